@@ -1,0 +1,23 @@
+#pragma once
+// What one run works on: the console and units, the basin store, the grid-header
+// record and the answers. The main routine owns it and hands it to every step.
+
+#include "builder/answers.hpp"
+#include "common/io.hpp"
+#include "common/store.hpp"
+#include "gridio/grid_header.hpp"
+
+namespace wpp {
+
+struct Run {
+  explicit Run(Io& io) : io(io) {}
+  Io& io;
+  Store st;
+  GridHeader hdr;
+  Answers ans;
+};
+
+// The main routine: the road of one run, step by step.
+void wpp(Io& io);
+
+}  // namespace wpp

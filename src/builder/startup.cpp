@@ -1,0 +1,129 @@
+#include "builder/startup.hpp"
+
+#include <cfenv>
+#include <string>
+#if defined(__x86_64__) || defined(__i386__)
+#include <xmmintrin.h>
+#endif
+
+#include "common/stop.hpp"
+
+namespace wpp {
+
+void set_floating_point_mode() {
+  std::feclearexcept(FE_ALL_EXCEPT);
+#if defined(__x86_64__) || defined(__i386__)
+  // MXCSR: flush-to-zero (bit 15) and denormals-are-zero (bit 6); every exception
+  // stays masked, so nothing traps.
+  _mm_setcsr(_mm_getcsr() | 0x8040u | _MM_MASK_MASK);
+#elif defined(__aarch64__)
+  // FPCR.FZ (bit 24) flushes both results and inputs; trap enables stay clear.
+  unsigned long fpcr;
+  __asm__ __volatile__("mrs %0, fpcr" : "=r"(fpcr));
+  fpcr |= (1ul << 24);
+  fpcr &= ~(0x9Ful << 8);
+  __asm__ __volatile__("msr fpcr, %0" : : "r"(fpcr));
+#endif
+}
+
+namespace {
+
+void read_run_options(Run& run) {
+  std::string arg;
+  int length = run.io.argument(arg);
+  run.st.frame_header_switch = (!arg.empty() && arg[0] == 'n') ? 'n' : 'y';
+  // the debug level counts the argument's characters; a one-character argument
+  // (the frame-header switch alone) leaves it off
+  if (length != 1) run.st.iopt = length;
+}
+
+void write_banner(Io& io) {
+  const char* lines[] = {
+      "********************************************************",
+      "*                                                      *",
+      "*           RILLMARK hydrological model suite          *",
+      "*                                                      *",
+      "*       WPP - watershed basin preprocessor (C++)       *",
+      "*                                                      *",
+      "*                     Version 1.0                      *",
+      "*        based on the revisions up to 2026-12-17       *",
+      "*                                                      *",
+      "*   builds new_shd.r2c from the basin map file         *",
+      "********************************************************",
+  };
+  for (const char* l : lines) io.print(kConsole, {l});
+  io.print(kConsole, {});
+}
+
+void write_notices(Io& io) {
+  const char* lines[] = {
+      "Please see file wpp_info.txt for information re: this run",
+      "",
+      "VERY IMPORTANT CHANGES:",
+      "",
+      "In the wshd.map file",
+      "the impervious area is now the LAST class - not the first",
+      "The no of classes is now the TOTAL number - including the",
+      "impervious class",
+      "",
+      "Please change the .map file accordingly if you have not",
+      "done so already - sorry for the inconvenience",
+      "",
+      "Program = modified to allow for non-contributing areas",
+      "The file nca.r2s is required - see RILLMARK manual",
+      "",
+      "Program = modified to allow for mean & max grid elev`s",
+      "The file dem.r2s is required - see RILLMARK manual",
+      "",
+      "Program = modified to insert frame headers as comments",
+      "To use olw way with no frame headers, ",
+      "Execute the program with argument ie. `wpp64x n`  ",
+      "                                  OR  `wpp64d n`  ",
+      "",
+  };
+  for (const char* l : lines) {
+    if (*l)
+      io.print(kConsole, {l});
+    else
+      io.print(kConsole, {});
+  }
+}
+
+void check_class_combine(Io& io) {
+  if (Io::exists("class_combine.csv")) return;
+  const char* lines[] = {
+      "class_combine.csv not found",
+      "Would you like to continue without this file?",
+      "If yes, classes will be transfereed to the shd file",
+      "in the same order as the map file. Not a good idea",
+      "unless you have reordered the classes in the map file",
+      " with glaciers (if present) wetland, water & impervious",
+      "as the last classes.",
+  };
+  for (const char* l : lines) io.print(kConsole, {l});
+  io.print(kConsole, {});
+  io.print(kConsole, {"y/n ?"});
+  Text answer(80);
+  io.read(kConsole, {answer}, nullptr, "the answer to the class_combine.csv question");
+  if (answer[0] == 'n') stop("Program aborted in wpp @ 211");
+}
+
+}  // namespace
+
+void start_up(Run& run) {
+  create_fln(run.st);
+  read_run_options(run);
+  run.st.nerr = 0;
+  run.st.nrvr = 0;
+  run.st.coordsys = "unknown";
+  run.st.datum1 = "unknown";
+  run.st.zone = "unknown";
+  write_banner(run.io);
+  write_notices(run.io);
+  run.io.pause("Hit enter to continue - Ctrl C to abort");
+  run.io.print(kConsole, {});
+  create_lastgrid(run.st);
+  check_class_combine(run.io);
+}
+
+}  // namespace wpp

@@ -1,0 +1,340 @@
+#include "common/edit.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace wpp::edit {
+namespace {
+
+void pad_append(std::string& out, std::string_view body, int w) {
+  if (w > static_cast<int>(body.size())) out.append(static_cast<std::size_t>(w) - body.size(), ' ');
+  out.append(body);
+}
+
+// Infinity and not-a-number, right-aligned, in the longest spelling that fits.
+void special(std::string& out, float v, int w) {
+  std::string_view s;
+  if (std::isnan(v))
+    s = "NaN";
+  else if (v > 0)
+    s = (w == 0 || w >= 8) ? "Infinity" : "Inf";
+  else
+    s = (w == 0 || w >= 9) ? "-Infinity" : "-Inf";
+  if (w == 0) w = static_cast<int>(s.size());
+  if (static_cast<int>(s.size()) > w)
+    stars(out, w);
+  else
+    pad_append(out, s, w);
+}
+
+// Digits of |v| in fixed point with d decimals, rounded to nearest, ties to even;
+// always with a decimal point ("12." for d = 0).
+std::string_view fixed_digits(char* buf, std::size_t cap, float a, int d) {
+  auto r = std::to_chars(buf, buf + cap - 1, a, std::chars_format::fixed, d);
+  if (d == 0) *r.ptr++ = '.';
+  return {buf, static_cast<std::size_t>(r.ptr - buf)};
+}
+
+// Decimal exponent e of |v| rounded to `sig` significant digits (v = m * 10**e,
+// 1 <= m < 10), and those digits without the point.
+int scientific_digits(float a, int sig, std::string& digits) {
+  char buf[64];
+  auto r = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, sig - 1);
+  std::string_view s(buf, static_cast<std::size_t>(r.ptr - buf));
+  std::size_t epos = s.find('e');
+  digits.clear();
+  for (char c : s.substr(0, epos))
+    if (c != '.') digits.push_back(c);
+  int e = 0;
+  std::string_view es = s.substr(epos + 1);
+  if (!es.empty() && es[0] == '+') es.remove_prefix(1);
+  std::from_chars(es.data(), es.data() + es.size(), e);
+  return e;
+}
+
+void append_exponent(std::string& body, int e, bool letter) {
+  char buf[8];
+  int a = e < 0 ? -e : e;
+  if (letter) body.push_back('E');
+  body.push_back(e < 0 ? '-' : '+');
+  auto r = std::to_chars(buf, buf + sizeof buf, a);
+  std::size_t n = static_cast<std::size_t>(r.ptr - buf);
+  std::size_t want = letter ? 2 : 3;
+  if (n < want) body.append(want - n, '0');
+  body.append(buf, n);
+}
+
+// Writes `body` (with an optional leading "0" that may be dropped) and a sign.
+void signed_field(std::string& out, bool neg, std::string_view body, int w) {
+  int len = static_cast<int>(body.size()) + (neg ? 1 : 0);
+  bool optional_zero = body.size() >= 2 && body[0] == '0' && body[1] == '.';
+  if (w == 0) w = len;
+  if (len > w) {
+    if (optional_zero && len - 1 <= w) {
+      body.remove_prefix(1);
+      --len;
+    } else {
+      stars(out, w);
+      return;
+    }
+  }
+  out.append(static_cast<std::size_t>(w - len), ' ');
+  if (neg) out.push_back('-');
+  out.append(body);
+}
+
+}  // namespace
+
+void stars(std::string& out, int w) {
+  if (w > 0) out.append(static_cast<std::size_t>(w), '*');
+}
+
+void integer(std::string& out, std::int64_t v, int w, int m) {
+  char buf[32];
+  std::uint64_t a = v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+  auto r = std::to_chars(buf, buf + sizeof buf, a);
+  std::string_view digits(buf, static_cast<std::size_t>(r.ptr - buf));
+  if (m == 0 && v == 0) digits = {};
+  int zeros = m > static_cast<int>(digits.size()) ? m - static_cast<int>(digits.size()) : 0;
+  int len = static_cast<int>(digits.size()) + zeros + (v < 0 ? 1 : 0);
+  if (w == 0) w = len;
+  if (len > w) {
+    stars(out, w);
+    return;
+  }
+  out.append(static_cast<std::size_t>(w - len), ' ');
+  if (v < 0) out.push_back('-');
+  out.append(static_cast<std::size_t>(zeros), '0');
+  out.append(digits);
+}
+
+void fixed(std::string& out, float v, int w, int d) {
+  if (!std::isfinite(v)) return special(out, v, w);
+  char buf[64];
+  std::string_view body = fixed_digits(buf, sizeof buf, std::fabs(v), d < 0 ? 0 : d);
+  signed_field(out, std::signbit(v), body, w);
+}
+
+void exponent(std::string& out, float v, int w, int d) {
+  if (!std::isfinite(v)) return special(out, v, w);
+  float a = std::fabs(v);
+  std::string digits;
+  int sig = d < 1 ? 1 : d;
+  int e = scientific_digits(a, sig, digits);
+  int fe = a == 0.0f ? 0 : e + 1;
+  std::string body = "0.";
+  body.append(digits, 0, static_cast<std::size_t>(d < 0 ? 0 : d));
+  int ae = fe < 0 ? -fe : fe;
+  append_exponent(body, fe, ae <= 99);
+  signed_field(out, std::signbit(v), body, w);
+}
+
+void general(std::string& out, float v, int w, int d) {
+  if (!std::isfinite(v)) return special(out, v, w);
+  float a = std::fabs(v);
+  int sig = d < 1 ? 1 : d;
+  int decimals;
+  if (a == 0.0f) {
+    decimals = sig - 1;
+  } else {
+    std::string digits;
+    int e = scientific_digits(a, sig, digits);
+    if (e < -1 || e > sig - 1) return exponent(out, v, w, d);
+    decimals = sig - 1 - e;
+  }
+  int fw = w - 4;
+  std::size_t before = out.size();
+  fixed(out, v, fw < 0 ? 0 : fw, decimals);
+  if (fw < 0 || out.find('*', before) != std::string::npos) {
+    out.resize(before);
+    stars(out, w);
+    return;
+  }
+  out.append(4, ' ');
+}
+
+void text(std::string& out, std::string_view s, int w) {
+  if (w < 0) {
+    out.append(s);
+  } else if (static_cast<int>(s.size()) >= w) {
+    out.append(s.substr(0, static_cast<std::size_t>(w)));
+  } else {
+    pad_append(out, s, w);
+  }
+}
+
+void logical(std::string& out, bool v, int w) {
+  if (w > 1) out.append(static_cast<std::size_t>(w - 1), ' ');
+  out.push_back(v ? 'T' : 'F');
+}
+
+void list_real(std::string& out, float v) {
+  if (!std::isfinite(v)) return special(out, v, kListRealWidth);
+  float a = std::fabs(v);
+  std::string digits;
+  int e = a == 0.0f ? 99 : scientific_digits(a, 7, digits);
+  if (e >= -1 && e <= 6) {
+    char buf[64];
+    std::string_view body = fixed_digits(buf, sizeof buf, a, 6 - e);
+    signed_field(out, std::signbit(v), body, 11);
+    out.append(4, ' ');
+    return;
+  }
+  // d.ddddddd with a signed exponent of at least two digits
+  e = scientific_digits(a, 8, digits);
+  if (a == 0.0f) e = 0;
+  std::string body;
+  body.push_back(digits[0]);
+  body.push_back('.');
+  body.append(digits, 1, std::string::npos);
+  append_exponent(body, e, true);
+  signed_field(out, std::signbit(v), body, kListRealWidth);
+}
+
+bool parse_integer(std::string_view t, std::int64_t& v) {
+  if (t.empty()) return false;
+  bool neg = false;
+  if (t[0] == '+' || t[0] == '-') {
+    neg = t[0] == '-';
+    t.remove_prefix(1);
+  }
+  if (t.empty()) return false;
+  std::uint64_t a = 0;
+  auto r = std::from_chars(t.data(), t.data() + t.size(), a);
+  if (r.ec != std::errc() || r.ptr != t.data() + t.size()) return false;
+  if (a > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return false;
+  v = neg ? -static_cast<std::int64_t>(a) : static_cast<std::int64_t>(a);
+  return true;
+}
+
+namespace {
+
+// Values too small to be normal count as zero in this program.
+float flush(float x) {
+  return std::fpclassify(x) == FP_SUBNORMAL ? std::copysign(0.0f, x) : x;
+}
+
+// Rewrites Fortran number spellings (leading +, D or Q exponents, an exponent that is
+// only a sign after the digits) into what std::from_chars takes.
+bool parse_real_slow(std::string_view t, float& v) {
+  std::string s;
+  s.reserve(t.size() + 2);
+  std::size_t k = 0;
+  if (k < t.size() && (t[k] == '+' || t[k] == '-')) {
+    if (t[k] == '-') s.push_back('-');
+    ++k;
+  }
+  bool mantissa_digit = false, seen_exp = false;
+  for (; k < t.size(); ++k) {
+    char c = t[k];
+    if (!seen_exp && (c == 'd' || c == 'D' || c == 'q' || c == 'Q' || c == 'e' || c == 'E')) {
+      if (!mantissa_digit) return false;
+      s.push_back('e');
+      seen_exp = true;
+      if (k + 1 < t.size() && t[k + 1] == '+') ++k;
+    } else if (!seen_exp && (c == '+' || c == '-') && mantissa_digit) {
+      s.push_back('e');
+      if (c == '-') s.push_back('-');
+      seen_exp = true;
+    } else {
+      if (c >= '0' && c <= '9' && !seen_exp) mantissa_digit = true;
+      s.push_back(c);
+    }
+  }
+  if (s.empty() || s == "-") return false;
+  float x = 0;
+  auto r = std::from_chars(s.data(), s.data() + s.size(), x);
+  if (r.ptr != s.data() + s.size()) return false;
+  if (r.ec == std::errc::result_out_of_range) {
+    // underflow reads as zero; overflow is not a value this program can hold
+    double d = 0;
+    auto rd = std::from_chars(s.data(), s.data() + s.size(), d);
+    if (rd.ec != std::errc() || std::fabs(d) > 1.0) return false;
+    v = std::copysign(0.0f, static_cast<float>(d));
+    return true;
+  }
+  if (r.ec != std::errc()) return false;
+  v = flush(x);
+  return true;
+}
+
+}  // namespace
+
+bool parse_real(std::string_view t, float& v) {
+  if (t.empty()) return false;
+  float x = 0;
+  auto r = std::from_chars(t.data(), t.data() + t.size(), x);
+  if (r.ec == std::errc() && r.ptr == t.data() + t.size()) {
+    v = flush(x);
+    return true;
+  }
+  return parse_real_slow(t, v);
+}
+
+bool parse_logical(std::string_view t, bool& v) {
+  if (!t.empty() && t[0] == '.') t.remove_prefix(1);
+  if (t.empty()) return false;
+  char c = t[0];
+  if (c == 'T' || c == 't') {
+    v = true;
+    return true;
+  }
+  if (c == 'F' || c == 'f') {
+    v = false;
+    return true;
+  }
+  return false;
+}
+
+namespace {
+std::string_view without_blanks(std::string_view field, char* buf, std::size_t cap) {
+  std::size_t n = 0;
+  for (char c : field)
+    if (c != ' ' && c != '\t' && n < cap) buf[n++] = c;
+  return {buf, n};
+}
+}  // namespace
+
+bool read_integer_field(std::string_view field, std::int64_t& v) {
+  char buf[128];
+  if (field.size() > sizeof buf) return false;
+  std::string_view t = without_blanks(field, buf, sizeof buf);
+  if (t.empty()) {
+    v = 0;
+    return true;
+  }
+  return parse_integer(t, v);
+}
+
+bool read_real_field(std::string_view field, int d, float& v) {
+  char buf[128];
+  if (field.size() > sizeof buf) return false;
+  std::string_view t = without_blanks(field, buf, sizeof buf);
+  if (t.empty()) {
+    v = 0.0f;
+    return true;
+  }
+  if (t.find('.') != std::string_view::npos || d <= 0) return parse_real(t, v);
+  // No point: the digits carry d implied decimals; split off any exponent.
+  std::size_t k = (t[0] == '+' || t[0] == '-') ? 1 : 0;
+  std::size_t m = k;
+  while (m < t.size() && t[m] >= '0' && t[m] <= '9') ++m;
+  if (m == k) return parse_real(t, v);  // Inf, NaN or not a number
+  std::int64_t e = 0;
+  if (m < t.size()) {
+    std::string_view rest = t.substr(m);
+    if (rest[0] == 'e' || rest[0] == 'E' || rest[0] == 'd' || rest[0] == 'D' || rest[0] == 'q' ||
+        rest[0] == 'Q')
+      rest.remove_prefix(1);
+    if (!parse_integer(rest, e)) return false;
+  }
+  std::string s(t.substr(0, m));
+  if (s[0] == '+') s.erase(0, 1);
+  s.push_back('e');
+  s += std::to_string(e - d);
+  return parse_real(s, v);
+}
+
+}  // namespace wpp::edit

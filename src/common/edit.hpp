@@ -1,0 +1,52 @@
+#pragma once
+// Edit emitters and field conversions: one small routine per edit kind. Output
+// routines append exactly one field to a record buffer; a number that does not fit
+// its field becomes a field of asterisks here and nowhere else. Numbers are rounded
+// on their exact binary value to the nearest result, ties to even (the digits come
+// from std::to_chars), as the Fortran runtimes do for formatted output.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace wpp::edit {
+
+// Iw and Iw.m (m < 0: no minimum digit count). w = 0 gives the minimal width.
+void integer(std::string& out, std::int64_t v, int w, int m = -1);
+// Fw.d: fixed point; the zero before the point only when the field has room for it.
+void fixed(std::string& out, float v, int w, int d);
+// Ew.d: 0.ddd...E+xx, the zero before the point only when the field has room for it.
+void exponent(std::string& out, float v, int w, int d);
+// Gw.d: fixed point in w-4 columns with d significant digits and four blanks for
+// magnitudes from 0.1 up to below 10**d (and for zero), else as Ew.d.
+void general(std::string& out, float v, int w, int d);
+// Aw (w >= 0): right-aligned, or the leftmost w characters; A (w < 0): the whole text.
+void text(std::string& out, std::string_view s, int w);
+// Lw: w-1 blanks and T or F.
+void logical(std::string& out, bool v, int w);
+void stars(std::string& out, int w);
+
+// The free-form writer's fields: a 4-byte integer in 12 columns, a 2-byte one in 7,
+// a real in 15 (7 significant digits in 11 columns and 4 blanks from 0.1 up to below
+// 10 000 000, otherwise d.ddddddd with a two-digit exponent), a logical in 2.
+inline constexpr int kListIntWidth = 12;
+inline constexpr int kListShortWidth = 7;
+inline constexpr int kListRealWidth = 15;
+inline constexpr int kListLogicalWidth = 2;
+void list_real(std::string& out, float v);
+
+// Field input (fixed-format reads). Blanks inside a field are ignored and an all-blank
+// field reads 0. false when the field is not a valid number.
+bool read_integer_field(std::string_view field, std::int64_t& v);
+// Fw.d input: a decimal point in the field overrides d; without one the digits are
+// divided by 10**d; an exponent (E, D, or a sign after the digits) may follow.
+bool read_real_field(std::string_view field, int d, float& v);
+
+// Free-form input values (blanks are separators, so none occur inside a token).
+// An integer is an optionally signed whole number; a real also takes decimals,
+// exponent forms and the infinity and not-a-number spellings.
+bool parse_integer(std::string_view token, std::int64_t& v);
+bool parse_real(std::string_view token, float& v);
+bool parse_logical(std::string_view token, bool& v);
+
+}  // namespace wpp::edit

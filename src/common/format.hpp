@@ -1,0 +1,102 @@
+#pragma once
+// Fixed-format record templates. A template such as (A14, I3, 1X, F8.3) is parsed
+// once into a list of edit items; applying it to the items of a write (or the
+// variables of a read) follows the rules of formatted I/O (ISO/IEC 1539-1, 13.4):
+//  - a number too wide for its field is written as asterisks;
+//  - when the items run out, output goes on through literal texts up to the next
+//    edit that needs an item, then the record ends;
+//  - when the closing parenthesis is reached with items left, the record ends and the
+//    template starts again at its last top-level group, with that group's repeat
+//    count, or at its start when it has no group;
+//  - every write or read statement begins a new record.
+// A repeat count may be a variable, written <name>: its value is given with each
+// write, as in Format("(A23, <m>I8)") applied with counts {m}.
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/function_ref.hpp"
+#include "common/items.hpp"
+
+namespace wpp {
+
+class FormatError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Receives the records that a write produces.
+using RecordSink = FunctionRef<void(std::string_view)>;
+
+// Hands out the records that a read consumes; false at the end of the file.
+using RecordSource = FunctionRef<bool(std::string_view&)>;
+
+class Format {
+ public:
+  enum class Op : std::uint8_t { literal, a, i, f, e, g, l, x, slash, open, close };
+  struct Edit {
+    explicit Edit(Op o) : op(o) {}
+    Op op;
+    int w = -1;      // field width; -1 where the edit has none (A without width)
+    int d = -1;      // decimals, digits (Iw.m), or -1
+    int repeat = 1;  // for open: repeat count, or -1 - k for the k-th variable count
+    int match = -1;  // for open and close: index of the matching parenthesis
+    bool group = false;  // for open: a parenthesised group (a reversion point)
+    std::string text;    // for literal
+  };
+
+  explicit Format(std::string_view tmpl);
+  const std::string& source() const { return source_; }
+  const std::vector<Edit>& edits() const { return edits_; }
+  int variable_counts() const { return nvars_; }
+  int reversion_point() const { return reversion_; }
+
+ private:
+  void parse_list(std::string_view s, std::size_t& k, bool top);
+  std::string source_;
+  std::vector<Edit> edits_;
+  int nvars_ = 0;
+  int reversion_ = 0;
+};
+
+// A format with the values of its variable repeat counts for one statement.
+struct Counts {
+  std::array<int, 4> v{};
+  int n = 0;
+  Counts() = default;
+  Counts(std::initializer_list<int> c) {
+    for (int x : c) v[static_cast<std::size_t>(n++)] = x;
+  }
+};
+
+// The parsed form of a template text, parsed once and kept for the whole run.
+const Format& format_of(std::string_view tmpl);
+
+// One fixed-format write: the records go to `sink`.
+void write_formatted(const Format& f, std::span<const Arg> args, const RecordSink& sink,
+                     const Counts& counts = {});
+
+// Result of a read: 0 success, -1 end of file, positive an error number.
+inline constexpr int kEndOfFile = -1;
+inline constexpr int kEndOfRecord = -2;
+inline constexpr int kErrorSyntax = 59;      // a value that is not of its variable's type
+inline constexpr int kErrorConversion = 64;  // a number out of its variable's range
+
+// One fixed-format read from the records of `source`. Returns the status.
+int read_formatted(const Format& f, std::span<const Target> vars, const RecordSource& source,
+                   const Counts& counts = {});
+
+// Records of one write into text values (an internal write).
+std::vector<std::string> format_records(const Format& f, std::span<const Arg> args,
+                                        const Counts& counts = {});
+std::string format_text(std::string_view tmpl, Args args);
+
+// Fixed-format read from a text value (an internal read of one record).
+int read_formatted_text(std::string_view text, const Format& f, std::span<const Target> vars);
+
+}  // namespace wpp

@@ -1,0 +1,464 @@
+#include "common/io.hpp"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <istream>
+#include <ostream>
+
+#include "common/stop.hpp"
+#include "common/text.hpp"
+
+namespace wpp {
+
+std::string stream_file_name(int unit) {
+  switch (unit) {
+    case kUnitSideLog: return "wpp_side_log.txt";
+    case kUnitDrainErrors: return "wpp_drain_errors.txt";
+    case kUnitElementPairs: return "wpp_element_pairs.txt";
+    case kUnitLegacyMapCopy: return "new_format.map";
+    case kUnitOptimiserWarnings: return "wpp_optimiser_warnings.txt";
+    case kUnitInfo: return "wpp_fallback.txt";
+    default: return "wpp_unit_" + std::to_string(unit) + ".txt";
+  }
+}
+
+std::string describe_status(int status) {
+  if (status == kEndOfFile) return "end of file";
+  if (status == kEndOfRecord) return "end of record";
+  if (status == kErrorSyntax) return "value not of its variable's type";
+  if (status == kErrorConversion) return "value out of its variable's range";
+  if (status > 0 && status < 1000) return std::strerror(status);
+  return "error " + std::to_string(status);
+}
+
+DateTime local_date_time() {
+  using namespace std::chrono;
+  auto now = system_clock::now();
+  std::time_t t = system_clock::to_time_t(now);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  int ms = static_cast<int>(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000);
+  char d[40], h[40];
+  std::snprintf(d, sizeof d, "%04d%02d%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
+  std::snprintf(h, sizeof h, "%02d%02d%02d.%03d", tm.tm_hour, tm.tm_min, tm.tm_sec, ms);
+  return {d, h};
+}
+
+// One open file. Reads go through a read-only mapping of the file; writes through a
+// buffer. The first write after an open or a rewind replaces the rest of the file
+// from the current record on, so the record written last becomes the file's end.
+class Io::Unit {
+ public:
+  Unit(std::string name, int recl) : name_(std::move(name)), recl_(recl) {}
+  ~Unit() {
+    try {
+      flush_and_close_writer();
+    } catch (...) {
+      // the owner flushes before closing; nothing more can be reported here
+    }
+    unmap();
+  }
+  const std::string& name() const { return name_; }
+  int wrap() const { return recl_ == kWrapListing ? kWrapListing : kWrapConsole; }
+
+  // false at the end of the file; errno-style status in `err` on failure.
+  bool next_record(std::string_view& rec, int& err) {
+    if (!ensure_reading(err)) return false;
+    if (pos_ >= size_) return false;
+    const char* b = data_ + pos_;
+    const void* nl = std::memchr(b, '\n', size_ - pos_);
+    std::size_t len = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - b) : size_ - pos_;
+    pos_ += len + (nl ? 1 : 0);
+    if (len > 0 && b[len - 1] == '\r') --len;
+    rec = std::string_view(b, len);
+    return true;
+  }
+
+  void write_record(std::string_view rec) {
+    if (!writer_) start_writing();
+    last_written_start_ = written_ + wbuf_.size();
+    wbuf_.append(rec);
+    wbuf_.append("\r\n");
+    if (wbuf_.size() >= (1u << 20)) flush_buffer();
+  }
+
+  void rewind() {
+    flush_and_close_writer();
+    unmap();
+    pos_ = 0;
+    mode_ = Mode::none;
+  }
+
+  void backspace() {
+    if (mode_ == Mode::writing) {
+      std::size_t at = last_written_start_;
+      flush_and_close_writer();
+      unmap();
+      mode_ = Mode::none;
+      pos_ = at;
+      return;
+    }
+    if (mode_ != Mode::reading) return;
+    if (pos_ == 0) return;
+    // back to the start of the record that ends just before the current position
+    std::size_t k = pos_ - 1;  // the line feed that ended the previous record
+    while (k > 0 && data_[k - 1] != '\n') --k;
+    pos_ = k;
+  }
+
+  bool at_end() {
+    int err = 0;
+    if (mode_ == Mode::writing) return true;
+    if (!ensure_reading(err)) return true;
+    return pos_ >= size_;
+  }
+
+  void flush() {
+    if (writer_) flush_buffer();
+  }
+
+ private:
+  enum class Mode { none, reading, writing };
+
+  bool ensure_reading(int& err) {
+    if (mode_ == Mode::reading) return true;
+    if (mode_ == Mode::writing) {
+      // reading after writing: there is nothing after the last record written
+      flush_and_close_writer();
+      mode_ = Mode::none;
+    }
+    int fd = ::open(name_.c_str(), O_RDONLY);
+    if (fd < 0) {
+      err = errno;
+      return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+      err = errno;
+      ::close(fd);
+      return false;
+    }
+    size_ = static_cast<std::size_t>(st.st_size);
+    if (size_ > 0) {
+      void* p = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd, 0);
+      if (p == MAP_FAILED) {
+        err = errno;
+        ::close(fd);
+        size_ = 0;
+        return false;
+      }
+      ::madvise(p, size_, MADV_SEQUENTIAL);
+      data_ = static_cast<const char*>(p);
+    }
+    ::close(fd);
+    if (pos_ > size_) pos_ = size_;
+    mode_ = Mode::reading;
+    return true;
+  }
+
+  void unmap() {
+    if (data_) ::munmap(const_cast<char*>(data_), size_);
+    data_ = nullptr;
+    size_ = 0;
+  }
+
+  void start_writing() {
+    std::size_t keep = pos_;
+    unmap();
+    // keep the records before the current position, replace the rest
+    if (::truncate(name_.c_str(), static_cast<off_t>(keep)) != 0 && errno != ENOENT) {
+      throw IoFailure("wpp: cannot write " + name_ + ": " + std::strerror(errno));
+    }
+    writer_ = std::fopen(name_.c_str(), "ab");
+    if (!writer_) throw IoFailure("wpp: cannot write " + name_ + ": " + std::strerror(errno));
+    written_ = keep;
+    mode_ = Mode::writing;
+  }
+
+  void flush_buffer() {
+    if (!wbuf_.empty() && std::fwrite(wbuf_.data(), 1, wbuf_.size(), writer_) != wbuf_.size())
+      throw IoFailure("wpp: write error on file " + name_ + ": " + std::strerror(errno));
+    written_ += wbuf_.size();
+    wbuf_.clear();
+  }
+
+  void flush_and_close_writer() {
+    if (!writer_) return;
+    flush_buffer();
+    std::fclose(writer_);
+    writer_ = nullptr;
+    pos_ = written_;
+  }
+
+  std::string name_;
+  int recl_;
+  Mode mode_ = Mode::none;
+  const char* data_ = nullptr;
+  std::size_t size_ = 0;
+  std::size_t pos_ = 0;
+  std::FILE* writer_ = nullptr;
+  std::string wbuf_;
+  std::size_t written_ = 0;
+  std::size_t last_written_start_ = 0;
+};
+
+Io::Io(std::istream& in, std::ostream& out, std::ostream& err)
+    : in_(in), out_(out), err_(err), clock_(local_date_time) {}
+
+Io::~Io() {
+  try {
+    close_all();
+  } catch (...) {
+  }
+}
+
+bool Io::exists(std::string_view name) {
+  std::string n(trim_right(name));
+  struct stat st {};
+  return !n.empty() && ::stat(n.c_str(), &st) == 0;
+}
+
+void Io::open(int unit, std::string_view name, OpenStatus status, int* iostat, int recl) {
+  std::string n(trim_right(name));
+  if (units_.count(unit)) close(unit);
+  int err = 0;
+  struct stat st {};
+  bool present = !n.empty() && ::stat(n.c_str(), &st) == 0;
+  if (n.empty()) {
+    err = ENOENT;
+  } else if (status == OpenStatus::old_file && !present) {
+    err = ENOENT;
+  } else if (status == OpenStatus::new_file && present) {
+    err = EEXIST;
+  } else if (present && S_ISDIR(st.st_mode)) {
+    err = EISDIR;
+  } else if (!present) {
+    // an open that may create the file creates it now, empty
+    int fd = ::open(n.c_str(), O_WRONLY | O_CREAT, 0644);
+    if (fd < 0)
+      err = errno;
+    else
+      ::close(fd);
+  } else if (::access(n.c_str(), R_OK) != 0) {
+    err = errno;
+  }
+  if (err != 0) {
+    if (iostat) {
+      *iostat = err;
+      return;
+    }
+    throw IoFailure("wpp: cannot open file " + n + " on unit " + std::to_string(unit) + ": " +
+                    std::strerror(err));
+  }
+  if (iostat) *iostat = 0;
+  units_[unit] = std::make_unique<Unit>(n, recl);
+}
+
+void Io::close(int unit, bool delete_file) {
+  auto it = units_.find(unit);
+  if (it == units_.end()) return;
+  std::string name = it->second->name();
+  it->second->flush();
+  units_.erase(it);
+  if (delete_file) ::unlink(name.c_str());
+}
+
+void Io::close_all() {
+  out_.flush();
+  for (auto& [n, u] : units_) {
+    try {
+      u->flush();
+    } catch (const IoFailure& e) {
+      err_ << e.what() << '\n';
+    }
+  }
+  units_.clear();
+}
+
+void Io::rewind(int unit) {
+  auto it = units_.find(unit);
+  if (it != units_.end()) it->second->rewind();
+}
+
+void Io::backspace(int unit) {
+  auto it = units_.find(unit);
+  if (it != units_.end()) it->second->backspace();
+}
+
+bool Io::at_end(int unit) {
+  if (unit == kConsole) return !in_.good() || in_.peek() == std::char_traits<char>::eof();
+  auto it = units_.find(unit);
+  return it == units_.end() || it->second->at_end();
+}
+
+bool Io::is_open(int unit) const { return units_.count(unit) != 0; }
+
+std::string Io::name_of(int unit) const {
+  if (unit == kConsole) return "console";
+  auto it = units_.find(unit);
+  return it == units_.end() ? stream_file_name(unit) : it->second->name();
+}
+
+Io::Unit& Io::unit_for_write(int unit) {
+  auto it = units_.find(unit);
+  if (it == units_.end()) {
+    // a unit written before it was opened: an output stream of its own
+    std::string name = stream_file_name(unit);
+    it = units_.emplace(unit, std::make_unique<Unit>(name, 0)).first;
+  }
+  return *it->second;
+}
+
+Io::Unit& Io::unit_for_read(int unit, std::string_view what) {
+  auto it = units_.find(unit);
+  if (it == units_.end()) fail(unit, ENOENT, what);
+  return *it->second;
+}
+
+int Io::wrap_of(int unit) {
+  if (unit == kConsole) return kWrapConsole;
+  return unit_for_write(unit).wrap();
+}
+
+void Io::sink(int unit, std::string_view rec) {
+  if (unit == kConsole) {
+    out_ << rec << '\n';
+  } else {
+    unit_for_write(unit).write_record(rec);
+  }
+}
+
+void Io::flush() {
+  out_.flush();
+  for (auto& [n, u] : units_) u->flush();
+}
+
+void Io::print(int unit, Args items) {
+  print(unit, std::span<const Arg>(items.begin(), items.size()));
+}
+
+void Io::print(int unit, std::span<const Arg> items) {
+  if (items.size() == 0) {  // an empty record
+    sink(unit, {});
+    return;
+  }
+  int wrap = wrap_of(unit);
+  write_list(items, wrap, [&](std::string_view rec) { sink(unit, rec); });
+}
+
+void Io::write(int unit, const Format& f, Args items, const Counts& counts) {
+  write(unit, f, std::span<const Arg>(items.begin(), items.size()), counts);
+}
+
+void Io::write(int unit, const Format& f, std::span<const Arg> items, const Counts& counts) {
+  if (unit == kConsole) {
+    write_formatted(f, items, [&](std::string_view rec) { out_ << rec << '\n'; }, counts);
+  } else {
+    Unit& u = unit_for_write(unit);
+    write_formatted(f, items, [&](std::string_view rec) { u.write_record(rec); }, counts);
+  }
+}
+
+bool Io::console_record(std::string_view& rec) {
+  out_.flush();
+  if (!std::getline(in_, console_line_)) return false;
+  if (!console_line_.empty() && console_line_.back() == '\r') console_line_.pop_back();
+  rec = console_line_;
+  return true;
+}
+
+[[noreturn]] void Io::fail(int unit, int status, std::string_view what) const {
+  std::string msg = "wpp: " + describe_status(status);
+  if (!what.empty()) msg += " while reading " + std::string(what);
+  msg += " (unit " + (unit == kConsole ? std::string("*") : std::to_string(unit)) + ", file " +
+         name_of(unit) + ")";
+  throw IoFailure(msg);
+}
+
+int Io::finish_read(int unit, int status, int* iostat, std::string_view what) {
+  if (iostat) {
+    *iostat = status;
+    return status;
+  }
+  if (status != 0) fail(unit, status, what);
+  return 0;
+}
+
+int Io::read(int unit, Targets vars, int* iostat, std::string_view what) {
+  return read(unit, std::span<const Target>(vars.begin(), vars.size()), iostat, what);
+}
+
+int Io::read(int unit, std::span<const Target> vars, int* iostat, std::string_view what) {
+  int status;
+  if (unit == kConsole) {
+    status = read_list(vars, [&](std::string_view& rec) { return console_record(rec); });
+  } else {
+    if (!is_open(unit)) return finish_read(unit, ENOENT, iostat, what);
+    Unit& u = unit_for_read(unit, what);
+    int err = 0;
+    status = read_list(vars, [&](std::string_view& rec) { return u.next_record(rec, err); });
+    if (err != 0) status = err;
+  }
+  return finish_read(unit, status, iostat, what);
+}
+
+int Io::read_fmt(int unit, const Format& f, Targets vars, int* iostat, std::string_view what) {
+  std::span<const Target> v(vars.begin(), vars.size());
+  int status;
+  if (unit == kConsole) {
+    status = read_formatted(f, v, [&](std::string_view& rec) { return console_record(rec); });
+  } else {
+    if (!is_open(unit)) return finish_read(unit, ENOENT, iostat, what);
+    Unit& u = unit_for_read(unit, what);
+    int err = 0;
+    status = read_formatted(f, v, [&](std::string_view& rec) { return u.next_record(rec, err); });
+    if (err != 0) status = err;
+  }
+  return finish_read(unit, status, iostat, what);
+}
+
+int Io::read_record(int unit, std::string& line, int* iostat, std::string_view what) {
+  std::string_view rec;
+  bool ok;
+  int err = 0;
+  if (unit == kConsole) {
+    ok = console_record(rec);
+  } else {
+    if (!is_open(unit)) return finish_read(unit, ENOENT, iostat, what);
+    ok = unit_for_read(unit, what).next_record(rec, err);
+  }
+  if (!ok) return finish_read(unit, err != 0 ? err : kEndOfFile, iostat, what);
+  line.assign(rec);
+  return finish_read(unit, 0, iostat, what);
+}
+
+void Io::pause(std::string_view text) {
+  bool digits_only = true;
+  for (char c : trim_right(text))
+    if (c < '0' || c > '9') digits_only = false;
+  if (trim_right(text).empty() || digits_only)
+    print(kConsole, {"Paused - hit enter to continue " + std::string(trim_right(text))});
+  else
+    print(kConsole, {text});
+  std::string_view ignored;
+  console_record(ignored);  // the end of console input also continues
+}
+
+int Io::argument(std::string& value) const {
+  if (args_.empty()) {
+    value.clear();
+    return -1;
+  }
+  value = args_.front();
+  return static_cast<int>(value.size());
+}
+
+}  // namespace wpp

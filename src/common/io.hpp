@@ -1,0 +1,130 @@
+#pragma once
+// Units, the console, pauses and the clock: the one layer through which the program
+// reads and writes text.
+//
+// A unit is a small integer naming one open text file for its whole life; kConsole
+// names the console (standard input for reads, standard output for writes). Files
+// are opened by name relative to the working directory; every record written to a
+// file ends with carriage return and line feed (console records end with a line
+// feed). A unit written before it was ever opened is an output stream of its own,
+// created on first use under the name that stream_file_name() gives.
+//
+// Reads and opens take an optional status result. With one, a failure never ends
+// the run: the result is 0 on success, kEndOfFile at the end of the file and a
+// positive error number otherwise. Without one, a failure ends the run with one
+// diagnostic line that names the error, what was being read, the unit and the file.
+
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/format.hpp"
+#include "common/items.hpp"
+#include "common/list_io.hpp"
+
+namespace wpp {
+
+inline constexpr int kConsole = -1;
+
+// Units the program writes without opening them, and the files they land in.
+inline constexpr int kUnitSideLog = 98;       // "Error: ", "Warning: " and "Info: " lines
+inline constexpr int kUnitDrainErrors = 95;   // cells that do not drain to a lower cell
+inline constexpr int kUnitElementPairs = 96;  // element and its receiving element
+inline constexpr int kUnitLegacyMapCopy = 41; // a legacy-layout map rewritten in the keyword layout
+inline constexpr int kUnitOptimiserWarnings = 97;
+inline constexpr int kUnitInfo = 51;          // before wpp_info.txt is opened: the fallback stream
+std::string stream_file_name(int unit);
+
+enum class OpenStatus { old_file, unknown, new_file };
+
+// The local date and time as eight digits (ccyymmdd) and ten characters (hhmmss.sss).
+struct DateTime {
+  std::string date;
+  std::string time;
+};
+DateTime local_date_time();
+
+class Io {
+ public:
+  Io(std::istream& in, std::ostream& out, std::ostream& err);
+  ~Io();
+  Io(const Io&) = delete;
+  Io& operator=(const Io&) = delete;
+
+  // --- units
+  void open(int unit, std::string_view name, OpenStatus status, int* iostat = nullptr,
+            int recl = 0);
+  void close(int unit, bool delete_file = false);
+  void close_all();
+  static bool exists(std::string_view name);
+  void rewind(int unit);
+  void backspace(int unit);
+  bool at_end(int unit);
+  bool is_open(int unit) const;
+  std::string name_of(int unit) const;
+
+  // --- free-form records
+  void print(int unit, Args items);
+  void print(int unit, std::span<const Arg> items);
+  // Returns the status; without `iostat` a failure ends the run. `what` says what
+  // was being read, for the diagnostic.
+  int read(int unit, Targets vars, int* iostat = nullptr, std::string_view what = {});
+  int read(int unit, std::span<const Target> vars, int* iostat = nullptr,
+           std::string_view what = {});
+
+  // --- fixed-format records
+  void write(int unit, const Format& f, Args items, const Counts& counts = {});
+  void write(int unit, std::string_view tmpl, Args items, const Counts& counts = {}) {
+    write(unit, format_of(tmpl), items, counts);
+  }
+  void write(int unit, const Format& f, std::span<const Arg> items, const Counts& counts = {});
+  int read_fmt(int unit, const Format& f, Targets vars, int* iostat = nullptr,
+               std::string_view what = {});
+  int read_fmt(int unit, std::string_view tmpl, Targets vars, int* iostat = nullptr,
+               std::string_view what = {}) {
+    return read_fmt(unit, format_of(tmpl), vars, iostat, what);
+  }
+  // One whole record as text (a read under (A) into a long enough variable).
+  int read_record(int unit, std::string& line, int* iostat = nullptr, std::string_view what = {});
+
+  // --- pauses, stops, the clock and the command line
+  void pause(std::string_view text = {});
+  std::ostream& err() { return err_; }
+  std::ostream& out() { return out_; }
+  void flush();
+  DateTime now() const { return clock_(); }
+  void set_clock(std::function<DateTime()> clock) { clock_ = std::move(clock); }
+  // The first command-line argument and its length; -1 when there is none.
+  int argument(std::string& value) const;
+  void set_arguments(std::vector<std::string> args) { args_ = std::move(args); }
+
+  // Writes a diagnostic and ends the run (exit status 2).
+  [[noreturn]] void fail(int unit, int status, std::string_view what) const;
+
+ private:
+  class Unit;
+  Unit& unit_for_write(int unit);
+  Unit& unit_for_read(int unit, std::string_view what);
+  bool console_record(std::string_view& rec);
+  void sink(int unit, std::string_view rec);
+  int wrap_of(int unit);
+  int finish_read(int unit, int status, int* iostat, std::string_view what);
+
+  std::istream& in_;
+  std::ostream& out_;
+  std::ostream& err_;
+  std::map<int, std::unique_ptr<Unit>> units_;
+  std::string console_line_;
+  std::function<DateTime()> clock_;
+  std::vector<std::string> args_;
+};
+
+std::string describe_status(int status);
+
+}  // namespace wpp

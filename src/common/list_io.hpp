@@ -1,0 +1,41 @@
+#pragma once
+// The free-form writer and reader (list-directed I/O).
+//
+// Writer: every record begins with one blank; a 4-byte integer takes 12 columns and
+// a 2-byte integer 7, right-aligned; a real takes 15 columns; a logical 2; a text is
+// written as it stands, with one blank before it when a number precedes it. When the
+// next item would pass the wrap width (80, or 2048 for the listing files) a new
+// record begins, again with one blank. A text longer than a whole record is kept in
+// one piece on a record of its own.
+//
+// Reader: values are separated by blanks, commas or record ends; two commas in a row
+// leave the variable unchanged; r*v stands for r copies of v and r* for r empty
+// values; a slash ends the read and leaves the remaining variables unchanged. A text
+// is quoted (apostrophes or double quotes, doubled inside) or ends at the first blank,
+// comma, slash or record end. A read starts at a new record, takes as many records
+// as it needs and discards the rest of the last one.
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "common/format.hpp"
+#include "common/items.hpp"
+
+namespace wpp {
+
+inline constexpr int kWrapConsole = 80;
+inline constexpr int kWrapListing = 2048;
+
+void write_list(std::span<const Arg> args, int wrap, const RecordSink& sink);
+
+// Returns 0, kEndOfFile, or a positive error number.
+int read_list(std::span<const Target> vars, const RecordSource& source);
+
+// Free-form read from a text value (one record).
+int read_list_text(std::string_view text, std::span<const Target> vars);
+inline int read_list_text(std::string_view text, Targets vars) {
+  return read_list_text(text, std::span<const Target>(vars.begin(), vars.size()));
+}
+
+}  // namespace wpp

@@ -1,0 +1,35 @@
+#pragma once
+// How a run ends early. A stop is an exception that the process entry catches: it
+// writes the stop text on standard error, closes every unit and returns the status.
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace wpp {
+
+// Exit statuses of the process.
+inline constexpr int kExitNormal = 0;
+inline constexpr int kExitStop = 1;       // a stop that aborts the run
+inline constexpr int kExitIoFailure = 2;  // a read or open without a status result failed
+
+// A stop with the program's stop text.
+struct Stop : std::runtime_error {
+  Stop(std::string_view text, int status)
+      : std::runtime_error(std::string(text)), status(status) {}
+  int status;
+};
+
+// A read, write or open that takes no status result failed: the run ends with a
+// diagnostic line that names the error, the unit and the file.
+struct IoFailure : std::runtime_error {
+  explicit IoFailure(const std::string& diagnostic) : std::runtime_error(diagnostic) {}
+};
+
+// Ends the run with a stop text (exit status 1).
+[[noreturn]] inline void stop(std::string_view text) { throw Stop(text, kExitStop); }
+
+// Ends the run normally with a stop text (exit status 0).
+[[noreturn]] inline void stop_normal(std::string_view text) { throw Stop(text, kExitNormal); }
+
+}  // namespace wpp

@@ -1,0 +1,167 @@
+#pragma once
+// Helpers shared by the tests: temporary working folders, runs of the real binary
+// with console input from a file, in-process consoles, file reading and date masking.
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "common/io.hpp"
+
+namespace wpp::test {
+
+namespace fs = std::filesystem;
+
+// A fresh folder under the system's temporary folder, removed with everything in it.
+class TempDir {
+ public:
+  TempDir() {
+    std::string tmpl = (fs::temp_directory_path() / "wpp-test-XXXXXX").string();
+    if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
+    path_ = tmpl;
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const fs::path& path() const { return path_; }
+  fs::path operator/(const std::string& name) const { return path_ / name; }
+
+ private:
+  fs::path path_;
+};
+
+// Makes a folder the working directory for the lifetime of the object.
+class ScopedCwd {
+ public:
+  explicit ScopedCwd(const fs::path& dir) : old_(fs::current_path()) { fs::current_path(dir); }
+  ~ScopedCwd() {
+    std::error_code ec;
+    fs::current_path(old_, ec);
+  }
+
+ private:
+  fs::path old_;
+};
+
+inline std::string read_file(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  if (!f) throw std::runtime_error("cannot read " + p.string());
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+inline void write_file(const fs::path& p, const std::string& content) {
+  std::ofstream f(p, std::ios::binary);
+  f << content;
+  if (!f) throw std::runtime_error("cannot write " + p.string());
+}
+
+// Records of a text file written by the program (CR LF line ends), without the line ends.
+inline std::vector<std::string> read_records(const fs::path& p) {
+  std::vector<std::string> out;
+  std::string all = read_file(p);
+  std::size_t b = 0;
+  while (b < all.size()) {
+    std::size_t e = all.find('\n', b);
+    std::string line = all.substr(b, e == std::string::npos ? std::string::npos : e - b);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    out.push_back(line);
+    if (e == std::string::npos) break;
+    b = e + 1;
+  }
+  return out;
+}
+
+// Replaces the dates and times that a run writes (":CreationDate  2026-12-17  19:49")
+// so that outputs of two runs compare equal.
+inline std::string mask_dates(const std::string& s) {
+  static const std::regex date(R"(\d{4}-\d\d-\d\d  ?\d\d:\d\d(:\d\d(\.\d+)?)?)");
+  return std::regex_replace(s, date, "YYYY-MM-DD hh:mm");
+}
+
+struct ProcessResult {
+  int status = -1;
+  std::string out, err;
+};
+
+// Runs a program in `dir` with standard input from `input`, as a user at the console would.
+inline ProcessResult run_program(const std::string& exe, const fs::path& dir,
+                                 const std::string& input,
+                                 const std::vector<std::string>& args = {}) {
+  char tmpl[] = "/tmp/wpp-run-XXXXXX";
+  if (!::mkdtemp(tmpl)) throw std::runtime_error("mkdtemp failed");
+  fs::path io_dir = tmpl;
+  write_file(io_dir / "stdin", input);
+  pid_t pid = ::fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    if (::chdir(dir.c_str()) != 0) _exit(126);
+    int in = ::open((io_dir / "stdin").c_str(), O_RDONLY);
+    int out = ::open((io_dir / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int err = ::open((io_dir / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0 || err < 0) _exit(126);
+    ::dup2(in, 0);
+    ::dup2(out, 1);
+    ::dup2(err, 2);
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(exe.c_str()));
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(exe.c_str(), argv.data());
+    _exit(127);
+  }
+  int wstatus = 0;
+  ::waitpid(pid, &wstatus, 0);
+  ProcessResult r;
+  r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+  r.out = read_file(io_dir / "stdout");
+  r.err = read_file(io_dir / "stderr");
+  std::error_code ec;
+  fs::remove_all(io_dir, ec);
+  return r;
+}
+
+inline ProcessResult run_wpp(const fs::path& dir, const std::string& input,
+                             const std::vector<std::string>& args = {}) {
+  return run_program(WPP_BINARY, dir, input, args);
+}
+
+inline fs::path source_dir() { return fs::path(WPP_SOURCE_DIR); }
+
+// Copies an example basin of the project into `dir`.
+inline void copy_example(const std::string& name, const fs::path& dir) {
+  fs::copy(source_dir() / "examples" / name, dir,
+           fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+}
+
+// An in-process console: input from a string, output and errors captured, a fixed clock.
+struct Console {
+  explicit Console(const std::string& input = {}) : in(input), io(in, out, err) {
+    io.set_clock([] { return DateTime{"20261217", "194916.123"}; });
+  }
+  std::istringstream in;
+  std::ostringstream out, err;
+  Io io;
+  // The console output as records (line feeds removed).
+  std::vector<std::string> lines() const {
+    std::vector<std::string> r;
+    std::istringstream s(out.str());
+    for (std::string l; std::getline(s, l);) r.push_back(l);
+    return r;
+  }
+};
+
+}  // namespace wpp::test
