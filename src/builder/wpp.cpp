@@ -1,11 +1,24 @@
+#include "builder/cell_geometry.hpp"
+#include "builder/first_blocks.hpp"
+#include "builder/map_header.hpp"
+#include "builder/nca_areas.hpp"
 #include "builder/run.hpp"
 #include "builder/startup.hpp"
+#include "gridio/grid_header.hpp"
 
 namespace wpp {
 
 void wpp(Io& io) {
   Run run(io);
   start_up(run);
+  // the answers (replayed from wpp_responses.txt or asked on the console) come here
+  open_run_files(run);
+  create_hdrcomments(run.hdr);
+  read_map_header(run);
+  create_area17(run.io, run.st);
+  read_first_blocks(run);
+  cell_geometry(run);
+  prepare_nca_areas(run);
 }
 
 }  // namespace wpp

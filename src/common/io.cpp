@@ -121,8 +121,13 @@ class Io::Unit {
     return pos_ >= size_;
   }
 
+  // Hands everything written so far to the file, so that it can be read by name
+  // while the unit stays open.
   void flush() {
-    if (writer_) flush_buffer();
+    if (!writer_) return;
+    flush_buffer();
+    if (std::fflush(writer_) != 0)
+      throw IoFailure("wpp: write error on file " + name_ + ": " + std::strerror(errno));
   }
 
  private:

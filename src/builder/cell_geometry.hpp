@@ -1,0 +1,24 @@
+#pragma once
+// Cell geometry: the area and side of every cell for the map's projection.
+
+#include "builder/run.hpp"
+
+namespace wpp {
+
+// Clamps the minimum channel slope into 1.0e-7 .. 1.0, then sets cellarea, the
+// nominal grid size al with side_km and echo_step, the cell sizes cell_dx_km and
+// cell_dy_km, turns frac_2d from shares into basin areas in m² and gives every
+// ChnlLength the cell side.
+void cell_geometry(Run& run);
+
+// UTM and CARTESIAN maps are projected (sizes in metres); every other accepted
+// projection is geographic (sizes in degrees).
+bool projected(const Store& st);
+
+// The area in m² of every cell of row i (1 = south), in single precision.
+float row_cell_area(const Store& st, int i);
+
+// The minimum channel slope held within 1.0e-7 .. 1.0; not-a-number gives 1.0e-7.
+float clamp_min_slope(float slope);
+
+}  // namespace wpp

@@ -1,0 +1,122 @@
+#include "builder/first_blocks.hpp"
+
+#include <cmath>
+
+#include "builder/cell_geometry.hpp"
+#include "builder/map_blocks.hpp"
+#include "common/stop.hpp"
+
+namespace wpp {
+namespace {
+
+void settle_header_defaults(Run& run) {
+  Io& io = run.io;
+  Store& st = run.st;
+  if (st.aimpr < 0.0f) {
+    io.print(kConsole, {"WARNING"});
+    io.print(kConsole, {"imperviousArea < 0 in the map file"});
+    io.print(kConsole, {"This will be replaced by 100"});
+    io.print(kConsole, {"I.e. impervious area in the shd file will be = "});
+    io.print(kConsole, {"to impervious area in the map file"});
+    io.print(kConsole, {"Please fix map file to desired value"});
+    st.aimpr = 100.0f;
+    io.pause("Hit enter to continue - ctrl C to stop");
+  }
+  if (st.elvconv == 0.0f) st.elvconv = 1.0f;
+  // the cells of the grids as created: a count below 1 gives none
+  st.cell_count = static_cast<int>(st.elv.size());
+}
+
+[[noreturn]] void row_failed(Io& io, std::string_view message, int number) {
+  io.print(kConsole, {message, number});
+  io.print(kConsole, {});
+  stop(" Program aborted");
+}
+
+void read_elevations(Run& run) {
+  static const LegacyRowFormat legacy{format_of("(999F4.0)"), format_of("(999(\" \", F5.0))")};
+  int status = 0;
+  int i = read_map_block(run.io, run.st, run.st.elv, legacy,
+                         "the separator line of the elevation block", status);
+  // elevation rows are counted from the north
+  if (i != 0) row_failed(run.io, " Problems reading the elevations on line", run.st.ycount - i + 1);
+}
+
+void read_fractions(Run& run) {
+  static const LegacyRowFormat legacy{format_of("(999F4.0)"), format_of("(999(I4))")};
+  int status = 0;
+  int i = read_map_block(run.io, run.st, run.st.frac_2d, legacy,
+                         "the separator line of the fraction block", status);
+  if (i != 0) row_failed(run.io, " Problems reading the fractions in row", i);
+  echo_grid(run.io, run.st, run.st.frac_2d, {"", " fraction of the elemement within the basin"},
+            run.st.xcount + 1);
+}
+
+void read_directions(Run& run) {
+  static const LegacyRowFormat legacy{format_of("(999I2)"), format_of("(999I2)")};
+  int status = 0;
+  int i = read_map_block(run.io, run.st, run.st.ddir, legacy,
+                         "the separator line of the drainage direction block", status);
+  if (i != 0) row_failed(run.io, " Problems reading the directions on line", i);
+  echo_grid(run.io, run.st, run.st.ddir,
+            {"", " drainage directions", " 1=ne,2=e,3=se,4=s,5=sw,6=w,7=nw,8=n"},
+            run.st.xcount + 1);
+}
+
+}  // namespace
+
+void convert_elevations(Store& st) {
+  float lowest = 1.0e30f;
+  int li = 0, lj = 0;
+  for (int i = 1; i <= st.elv.rows(); ++i) {
+    auto row = st.elv.row(i);
+    for (std::size_t k = 0; k < row.size(); ++k) {
+      row[k] = row[k] * st.elvconv;
+      // only a strictly smaller value wins, so not-a-number never does
+      if (row[k] < lowest) {
+        lowest = row[k];
+        li = i;
+        lj = static_cast<int>(k) + 1;
+      }
+    }
+  }
+  st.elvconv = 1.0f;
+  if (li == 0) return;  // no cell, or none below 1.0e30
+  // Cells of elevation 0 or less are never ranked: a negative minimum leaves the
+  // lowest cell just above 0. The other cells keep their elevations (see the report
+  // on basin cells below sea level).
+  if (lowest < 0.0f) lowest = lowest - 0.001f;
+  st.elv(li, lj) = st.elv(li, lj) - lowest;
+}
+
+void scale_fractions(Store& st) {
+  const int ny = st.frac_2d.rows(), nx = st.frac_2d.cols();
+  if (ny < 1 || nx < 1) return;
+  float& marker = st.frac_2d(ny, 1);
+  if (!(marker < 0.0f)) {
+    for (int i = 1; i <= ny; ++i)
+      for (float& v : st.frac_2d.row(i)) v = v * 0.01f;
+    return;
+  }
+  // Basin areas in km²: the share of each cell is its area over the cell's own area,
+  // and the cell geometry turns the share back into m² as for a percentage block.
+  for (int i = 1; i <= ny; ++i) {
+    const float km2 = row_cell_area(st, i) * 1.0e-6f;
+    for (float& v : st.frac_2d.row(i)) {
+      const float share = v / km2;
+      v = std::isfinite(share) ? share : 0.0f;
+    }
+  }
+  marker = 0.0f;
+}
+
+void read_first_blocks(Run& run) {
+  settle_header_defaults(run);
+  read_elevations(run);
+  convert_elevations(run.st);
+  read_fractions(run);
+  scale_fractions(run.st);
+  read_directions(run);
+}
+
+}  // namespace wpp

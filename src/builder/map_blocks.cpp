@@ -1,0 +1,147 @@
+#include "builder/map_blocks.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "common/text.hpp"
+
+namespace wpp {
+
+int to_int_toward_zero(float v) {
+  if (std::isnan(v)) return 0;
+  // 2147483648 is a float exactly; every float below it converts without overflow
+  if (v >= 2147483648.0f) return std::numeric_limits<int>::max();
+  if (v <= -2147483648.0f) return std::numeric_limits<int>::min();
+  return static_cast<int>(v);
+}
+
+namespace {
+
+bool has_integer_edit(const Format& f) {
+  for (const Format::Edit& e : f.edits())
+    if (e.op == Format::Op::i) return true;
+  return false;
+}
+
+int clamp_count(int n) { return n < 1 ? 0 : n; }
+
+// (i - 1) * echo_step as an INTEGER field; a product beyond the range prints as
+// asterisks either way.
+std::int32_t coordinate(int i, int step) {
+  std::int64_t v = static_cast<std::int64_t>(i - 1) * step;
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
+                                                            std::numeric_limits<std::int32_t>::max()));
+}
+
+void write_titles(Io& io, std::initializer_list<std::string_view> titles) {
+  static const Format& as_is = format_of("(A)");
+  for (std::string_view t : titles) io.write(kUnitInfo, as_is, {t});
+}
+
+// The column numbers 1..xcount and the column coordinates (j - 1) * echo_step.
+void column_records(const Store& st, std::vector<std::int32_t>& numbers,
+                    std::vector<std::int32_t>& coords) {
+  const int nx = clamp_count(st.xcount);
+  numbers.resize(static_cast<std::size_t>(nx));
+  coords.resize(static_cast<std::size_t>(nx));
+  for (int j = 1; j <= nx; ++j) {
+    numbers[static_cast<std::size_t>(j - 1)] = j;
+    coords[static_cast<std::size_t>(j - 1)] = coordinate(j, st.echo_step);
+  }
+}
+
+}  // namespace
+
+MapBlockReader::MapBlockReader(Io& io, const Store& st, LegacyRowFormat legacy)
+    : io_(io), legacy_(!keyword_layout(st)), fmt_(legacy), copy_as_integers_(has_integer_edit(legacy.copy)) {}
+
+const std::string& MapBlockReader::read_separator(std::string_view what) {
+  static const Format& a80 = format_of("(A80)");
+  io_.read_record(kUnitMap, separator_, nullptr, what);
+  // read under (A80): the line cut or padded to 80 columns
+  separator_.resize(80, ' ');
+  if (legacy_) io_.write(kUnitLegacyMapCopy, a80, {separator_});
+  return separator_;
+}
+
+int MapBlockReader::read_row(std::span<float> row) {
+  int status = 0;
+  if (!legacy_) return io_.read(kUnitMap, {row}, &status);
+  io_.read_fmt(kUnitMap, fmt_.read, {row}, &status);
+  if (status != 0) return status;
+  if (copy_as_integers_) {
+    whole_.resize(row.size());
+    for (std::size_t k = 0; k < row.size(); ++k) whole_[k] = to_int_toward_zero(row[k]);
+    io_.write(kUnitLegacyMapCopy, fmt_.copy, {std::span<const std::int32_t>(whole_)});
+  } else {
+    io_.write(kUnitLegacyMapCopy, fmt_.copy, {std::span<const float>(row)});
+  }
+  return 0;
+}
+
+int MapBlockReader::read_row(std::span<std::int32_t> row) {
+  int status = 0;
+  if (!legacy_) return io_.read(kUnitMap, {row}, &status);
+  io_.read_fmt(kUnitMap, fmt_.read, {row}, &status);
+  if (status != 0) return status;
+  io_.write(kUnitLegacyMapCopy, fmt_.copy, {std::span<const std::int32_t>(row)});
+  return 0;
+}
+
+namespace {
+
+template <class T>
+int read_block(Io& io, const Store& st, Grid<T>& g, LegacyRowFormat legacy, std::string_view what,
+               int& status, std::string* separator) {
+  MapBlockReader reader(io, st, legacy);
+  reader.read_separator(what);
+  if (separator) *separator = reader.separator();
+  status = 0;
+  for (int i = g.rows(); i >= 1; --i) {
+    status = reader.read_row(g.row(i));
+    if (status != 0) return i;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int read_map_block(Io& io, const Store& st, Grid<float>& g, LegacyRowFormat legacy,
+                   std::string_view what, int& status, std::string* separator) {
+  return read_block(io, st, g, legacy, what, status, separator);
+}
+
+int read_map_block(Io& io, const Store& st, Grid<std::int32_t>& g, LegacyRowFormat legacy,
+                   std::string_view what, int& status, std::string* separator) {
+  return read_block(io, st, g, legacy, what, status, separator);
+}
+
+void echo_real_grid(Io& io, const Store& st, RealRows rows,
+                    std::initializer_list<std::string_view> titles, int lead) {
+  static const Format& head = format_of("(2I4, 999I5)");
+  static const Format& body = format_of("(2I4, 999F5.0)");
+  std::vector<std::int32_t> numbers, coords;
+  column_records(st, numbers, coords);
+  const std::int32_t spare = st.xcount + 1;
+  write_titles(io, titles);
+  io.write(kUnitInfo, head, {lead, lead, std::span<const std::int32_t>(numbers)});
+  io.write(kUnitInfo, head, {spare, spare, std::span<const std::int32_t>(coords)});
+  for (int i = clamp_count(st.ycount); i >= 1; --i)
+    io.write(kUnitInfo, body, {coordinate(i, st.echo_step), i, rows(i)});
+}
+
+void echo_int_grid(Io& io, const Store& st, IntRows rows,
+                   std::initializer_list<std::string_view> titles, int lead) {
+  static const Format& all = format_of("(999I4)");
+  std::vector<std::int32_t> numbers, coords;
+  column_records(st, numbers, coords);
+  const std::int32_t spare = st.xcount + 1;
+  write_titles(io, titles);
+  io.write(kUnitInfo, all, {lead, lead, std::span<const std::int32_t>(numbers)});
+  io.write(kUnitInfo, all, {spare, spare, std::span<const std::int32_t>(coords)});
+  for (int i = clamp_count(st.ycount); i >= 1; --i)
+    io.write(kUnitInfo, all, {coordinate(i, st.echo_step), i, rows(i)});
+}
+
+}  // namespace wpp

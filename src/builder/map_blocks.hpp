@@ -1,0 +1,118 @@
+#pragma once
+// The data blocks of the map file and their grid echo on the info file.
+//
+// Every block of the map file is one separator line (its content is ignored) and then
+// one row per grid row, from the northern row (ycount) down to the southern row (1),
+// each row holding the values of columns 1..xcount from west to east. In the keyword
+// layout each row is one free-form read, so a row may span several lines and ends
+// where xcount values have been read; the rest of its last line is skipped. In the
+// legacy layout each row is read under a fixed template of the block, and the
+// separator line and every row are copied to the converted map (new_format.map).
+//
+// The grid echo lists a block on the info file:
+//   the title records;
+//   the column numbers: two leading fields (`lead`), then 1..xcount;
+//   the column coordinates: xcount + 1 twice, then (j - 1) * echo_step;
+//   one record per row from ycount down to 1: (i - 1) * echo_step, i, the values.
+// Real grids write the first two under (2I4, 999I5) and the rows under
+// (2I4, 999F5.0); integer grids write every record under (999I4). Rows longer than
+// 999 values go on over further records.
+
+#include <cstdint>
+#include <initializer_list>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/format.hpp"
+#include "common/function_ref.hpp"
+#include "common/grid.hpp"
+#include "common/io.hpp"
+#include "common/store.hpp"
+
+namespace wpp {
+
+inline constexpr int kUnitMap = 31;          // the map file, open for the whole run
+inline constexpr int kUnitParameters = 32;   // the parameter file, until its reader takes it
+inline constexpr int kUnitNewFormatShd = 36;
+inline constexpr int kUnitOldFormatShd = 37;
+inline constexpr int kUnitSsdata = 38;
+
+// The keyword layout begins with a "#" comment line or a ":" keyword line; any
+// other first character marks the legacy layout.
+inline bool keyword_layout(const Store& st) { return st.map_mode == '#' || st.map_mode == ':'; }
+
+// A REAL truncated toward zero into an INTEGER. Not-a-number gives 0 and values
+// beyond the INTEGER range give its nearest end, where a bare conversion would be
+// undefined.
+int to_int_toward_zero(float v);
+
+// How the legacy layout reads the rows of one block and copies them to
+// new_format.map, e.g. {format_of("(999F4.0)"), format_of("(999(\" \", F5.0))")}.
+// A copy template whose data edits are I writes real values truncated to whole
+// numbers.
+struct LegacyRowFormat {
+  const Format& read;
+  const Format& copy;
+};
+
+// Reads the blocks of one map file on unit 31, row by row. Reading a row allocates
+// nothing per value.
+class MapBlockReader {
+ public:
+  MapBlockReader(Io& io, const Store& st, LegacyRowFormat legacy);
+
+  // The separator line, cut or padded to 80 columns; in the legacy layout it is
+  // copied under (A80). The end of the file ends the run with a diagnostic that
+  // names `what`.
+  const std::string& read_separator(std::string_view what);
+
+  // One row: a free-form read in the keyword layout, a read under the legacy template
+  // followed by the copy otherwise (a row that fails is not copied). Returns the
+  // read's status: 0, kEndOfFile or a positive error number.
+  int read_row(std::span<float> row);
+  int read_row(std::span<std::int32_t> row);
+
+  const std::string& separator() const { return separator_; }
+
+ private:
+  Io& io_;
+  bool legacy_;
+  LegacyRowFormat fmt_;
+  bool copy_as_integers_;
+  std::string separator_;
+  std::vector<std::int32_t> whole_;  // a real row truncated for an integer copy
+};
+
+// Reads a whole block into a grid: the separator line, then rows ycount down to 1.
+// Returns 0 when every row was read, otherwise the row index i (1 = south) of the
+// first row whose read failed, with its status in `status`. The separator line is
+// left in `separator` when one is given.
+int read_map_block(Io& io, const Store& st, Grid<float>& g, LegacyRowFormat legacy,
+                   std::string_view what, int& status, std::string* separator = nullptr);
+int read_map_block(Io& io, const Store& st, Grid<std::int32_t>& g, LegacyRowFormat legacy,
+                   std::string_view what, int& status, std::string* separator = nullptr);
+
+// Row i (1 = south) of the grid being echoed.
+using RealRows = FunctionRef<std::span<const float>(int)>;
+using IntRows = FunctionRef<std::span<const std::int32_t>(int)>;
+
+// The grid echo of a block on the info file (unit 51). Each title record is written
+// as it stands ("" gives an empty record); `lead` fills the two leading fields of the
+// column-number record. The size comes from the store's xcount and ycount.
+void echo_real_grid(Io& io, const Store& st, RealRows rows,
+                    std::initializer_list<std::string_view> titles, int lead);
+void echo_int_grid(Io& io, const Store& st, IntRows rows,
+                   std::initializer_list<std::string_view> titles, int lead);
+
+inline void echo_grid(Io& io, const Store& st, const Grid<float>& g,
+                      std::initializer_list<std::string_view> titles, int lead) {
+  echo_real_grid(io, st, [&g](int i) { return g.row(i); }, titles, lead);
+}
+inline void echo_grid(Io& io, const Store& st, const Grid<std::int32_t>& g,
+                      std::initializer_list<std::string_view> titles, int lead) {
+  echo_int_grid(io, st, [&g](int i) { return g.row(i); }, titles, lead);
+}
+
+}  // namespace wpp

@@ -1,0 +1,490 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "builder/map_blocks.hpp"
+#include "map_fixture.hpp"
+
+namespace wpp {
+namespace {
+
+using test::crlf;
+using test::join;
+using test::MapRun;
+using test::stop_of;
+using test::utm_header;
+
+const std::string kBlank80(80, ' ');
+
+// ---------------------------------------------------------------- run files
+
+TEST(OpenRunFiles, CreatesTheListingsAndKeepsTheMapOpen) {
+  MapRun r;
+  r.write_map(crlf(utm_header(2, 2)));
+  open_run_files(r.run);
+  for (const char* name : {"new_format.shd", "old_format.shd", "ssdata.out", "wpp_info.txt"})
+    EXPECT_TRUE(Io::exists(name)) << name;
+  EXPECT_TRUE(r.run.io.is_open(kUnitMap));
+  EXPECT_EQ(r.run.st.parflag, 'n');
+  EXPECT_EQ(r.con.lines(), (std::vector<std::string>{" wshd_par.r2c not wanted for flowpath"}));
+  // the listings are opened with the long record length: no wrap at 80 columns
+  r.run.io.print(kUnitInfo, {1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f, 8.0f});
+  EXPECT_EQ(r.info().size(), 1u);
+}
+
+TEST(OpenRunFiles, AParameterFileNameBeginningWithNIsNotOpened) {
+  for (const char* name : {"na", "none", "n"}) {
+    MapRun r;
+    r.write_map(crlf(utm_header(2, 2)));
+    r.run.st.fln_slot(2) = name;
+    open_run_files(r.run);
+    EXPECT_EQ(r.run.st.parflag, 'n') << name;
+    EXPECT_FALSE(r.run.io.is_open(kUnitParameters)) << name;
+  }
+  MapRun r;
+  r.write_map(crlf(utm_header(2, 2)));
+  test::write_file(r.path("basin.par"), "#\r\n");
+  r.run.st.fln_slot(2) = "basin.par";
+  open_run_files(r.run);
+  EXPECT_EQ(r.run.st.parflag, 'y');
+  EXPECT_TRUE(r.run.io.is_open(kUnitParameters));
+  EXPECT_TRUE(r.con.lines().empty());
+}
+
+TEST(OpenRunFiles, DeletesTheOutputsOfEarlierVersions) {
+  MapRun r;
+  r.write_map(crlf(utm_header(2, 2)));
+  test::write_file(r.path("new.map"), "old\r\n");
+  test::write_file(r.path("new.shd"), "old\r\n");
+  open_run_files(r.run);
+  EXPECT_FALSE(Io::exists("new.map"));
+  EXPECT_FALSE(Io::exists("new.shd"));
+  EXPECT_EQ(r.con.lines(), (std::vector<std::string>{
+                               " wshd_par.r2c not wanted for flowpath",
+                               " existing new.map file deleted",
+                               " replaced by new_format.map ",
+                               "",
+                               " hit enter to continue",
+                               " existing new.txt file deleted",
+                               " replaced by new_format.map and old_format.map",
+                               "",
+                               " hit enter to continue",
+                           }));
+}
+
+TEST(OpenRunFiles, StopsWhenTheMapFileIsMissingOrCannotBeOpened) {
+  {
+    MapRun r;
+    r.run.ans.mapfile = "nosuch.map";
+    Stop s = stop_of([&] { open_run_files(r.run); });
+    EXPECT_STREQ(s.what(), "Program aborted in wpp.exe @ 324");
+    EXPECT_EQ(s.status, kExitStop);
+    EXPECT_EQ(r.con.lines(), (std::vector<std::string>{
+                                 " file nosuch.map" + std::string(30, ' ') + " not found", ""}));
+  }
+  {
+    MapRun r;
+    test::fs::create_directory(r.path("basin.map"));  // exists, but is no file
+    Stop s = stop_of([&] { open_run_files(r.run); });
+    EXPECT_STREQ(s.what(), " Program aborted");
+    EXPECT_EQ(s.status, kExitStop);
+    EXPECT_EQ(r.con.lines(), (std::vector<std::string>{
+                                 "  Unable to open the file ",
+                                 " basin.map" + std::string(247, ' '),
+                                 "  Are you in the proper directory?",
+                                 "  Did you enter the proper map file name?",
+                                 "  Does the file you named exist?",
+                                 "",
+                             }));
+  }
+}
+
+TEST(OpenRunFiles, AMissingParameterFileStopsWithTheWarningAlsoInTheFallbackStream) {
+  MapRun r;
+  r.write_map(crlf(utm_header(2, 2)));
+  r.run.st.fln_slot(2) = "wshd.par";
+  Stop s = stop_of([&] { open_run_files(r.run); });
+  EXPECT_STREQ(s.what(), "program aborted in wpp @ 139");
+  EXPECT_EQ(s.status, kExitStop);
+  const std::vector<std::string> warning = {
+      " Warning: Error opening or reading fln:wshd.par" + std::string(22, ' '),
+      " Probable cause: missing basin/wshd.par input file"};
+  EXPECT_EQ(r.con.lines(), (std::vector<std::string>{" Problems on unit 32", warning[0], warning[1],
+                                                     " iostat code =           2"}));
+  EXPECT_EQ(r.records("wpp_fallback.txt"), warning);
+}
+
+TEST(OpenRunFiles, AListingThatCannotBeOpenedStopsTheRun) {
+  struct Case {
+    const char* file;
+    const char* problem;
+  };
+  for (Case c : {Case{"new_format.shd", "  Problems opening the NEW1.SHD file "},
+                 Case{"old_format.shd", "  Problems opening the NEW.SHD file "},
+                 Case{"ssdata.out", "  Problems opening the ssdata.out file "},
+                 Case{"wpp_info.txt", "  Problems opening the wpp.err file "}}) {
+    SCOPED_TRACE(c.file);
+    MapRun r;
+    r.write_map(crlf(utm_header(2, 2)));
+    test::fs::create_directory(r.path(c.file));
+    Stop s = stop_of([&] { open_run_files(r.run); });
+    EXPECT_STREQ(s.what(), " Program WPP aborted");
+    EXPECT_EQ(s.status, kExitStop);
+    EXPECT_EQ(test::lines_from(r.con.lines(), c.problem),
+              (std::vector<std::string>{c.problem, "  Possible cause: file open or read only", ""}));
+  }
+}
+
+// ---------------------------------------------------------------- comment lines
+
+// A "#" line whose columns 41..80 hold `tail`.
+std::string comment_line(const std::string& head, const std::string& tail) {
+  std::string l = head;
+  l.resize(40, ' ');
+  return l + tail;
+}
+
+TEST(MapHeader, LeadingCommentLinesAreCountedStoredAndEchoed) {
+  MapRun r;
+  const std::string c1 = comment_line("# basin of the upper river", "written by the map tool");
+  const std::string c2 = comment_line("#", "second comment, right half");
+  const std::string c3 = "# short";
+  r.write_map(crlf(join({c1, c2, c3}, utm_header(2, 2))));
+  r.through_header();
+  EXPECT_EQ(r.run.st.map_mode, '#');
+  EXPECT_EQ(r.run.st.ncomment, 3);
+  // entry k keeps map columns 41..80 of line k, the first keyword line included
+  EXPECT_EQ(r.run.hdr.hdrcomments[1].trimmed(), "written by the map tool");
+  EXPECT_EQ(r.run.hdr.hdrcomments[2].trimmed(), "second comment, right half");
+  EXPECT_EQ(r.run.hdr.hdrcomments[3].trimmed(), "");
+  EXPECT_EQ(r.run.hdr.hdrcomments[4].trimmed(), "");
+  const std::string pad39(39, ' ');
+  const std::vector<std::string> echo = {
+      "#" + pad39 + padded("second comment, right half", 40),
+      "#" + pad39 + std::string(40, ' '),
+      ":" + pad39 + std::string(40, ' '),  // the first keyword line ends the comments
+  };
+  const std::vector<std::string> con = r.con.lines();
+  ASSERT_GE(con.size(), 7u);
+  EXPECT_EQ(std::vector<std::string>(con.begin(), con.begin() + 7),
+            (std::vector<std::string>{" wshd_par.r2c not wanted for flowpath", "", " Ensim compatible free format map file expected", "",
+                                      echo[0], echo[1], echo[2]}));
+  const std::vector<std::string> info = r.info();
+  ASSERT_GE(info.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(info.begin(), info.begin() + 3), echo);
+}
+
+TEST(MapHeader, AMapWithoutCommentLinesHasNoEcho) {
+  {
+    MapRun r;
+    r.write_map(crlf(utm_header(2, 2)));
+    r.through_header();
+    EXPECT_EQ(r.run.st.map_mode, ':');
+    EXPECT_EQ(r.run.st.ncomment, 0);
+    EXPECT_EQ(r.con.lines()[4], " projection=UTM       ");
+    EXPECT_TRUE(r.info().empty());
+  }
+  {
+    MapRun r;  // legacy layout: any other first character
+    r.write_map(crlf(join({"  legacy basin map"}, utm_header(2, 2))));
+    r.through_header();
+    EXPECT_EQ(r.run.st.map_mode, ' ');
+    EXPECT_EQ(r.run.st.ncomment, 0);
+    EXPECT_EQ(r.con.lines()[1], " projection=UTM       ");
+  }
+}
+
+TEST(MapHeader, NineHundredNinetyNineCommentLinesAreTheMostAMapMayHave) {
+  std::vector<std::string> comments(999, "# comment");
+  {
+    MapRun r;
+    r.write_map(crlf(join(comments, utm_header(2, 2))));
+    r.through_header();
+    EXPECT_EQ(r.run.st.ncomment, 999);
+    EXPECT_EQ(r.run.st.xcount, 2);
+  }
+  {
+    MapRun r;
+    comments.push_back("# one too many");
+    r.write_map(crlf(join(comments, utm_header(2, 2))));
+    Stop s = stop_of([&] { r.through_header(); });
+    EXPECT_STREQ(s.what(), "Program aborted: more than 999 comment lines in the map file");
+    EXPECT_EQ(s.status, kExitStop);
+    EXPECT_EQ(test::lines_from(r.con.lines(),
+                               " The map file begins with more than         999 comment lines (#)"),
+              (std::vector<std::string>{
+                  " The map file begins with more than         999 comment lines (#)",
+                  " Please remove some of them from the map file", ""}));
+  }
+}
+
+TEST(MapHeader, AMapOfCommentLinesOnlyStopsAtTheLineThatCannotBeRead) {
+  MapRun r;
+  r.write_map(crlf({"# one", "# two"}));
+  Stop s = stop_of([&] { r.through_header(); });
+  EXPECT_STREQ(s.what(), "Program aborted in WPP @ 237");
+  EXPECT_EQ(s.status, kExitStop);
+  EXPECT_EQ(test::lines_from(r.con.lines(), " error on line            3  of file"),
+            (std::vector<std::string>{" error on line            3  of file",
+                                      " basin.map" + std::string(247, ' '), " Please update WPP.EXE",
+                                      ""}));
+}
+
+// ---------------------------------------------------------------- keywords
+
+struct HeaderCase {
+  const char* what;
+  std::vector<std::string> lines;  // before the end line
+  std::function<void(const Store&)> check;
+};
+
+TEST(MapHeader, KeywordGrammar) {
+  const std::vector<HeaderCase> cases = {
+      {"keywords in another case are not recognised",
+       {":Projection UTM", ":xorigin 5.0", ":XCOUNT 3", ":xCount 4", ":yCount 2"},
+       [](const Store& st) {
+         EXPECT_EQ(st.xorigin, 0.0f);
+         EXPECT_EQ(st.xcount, 4);
+       }},
+      {":ENDHEADER does not end the header",
+       {":Projection UTM", ":ENDHEADER", ":xCount 7"},
+       [](const Store& st) { EXPECT_EQ(st.xcount, 7); }},
+      {":Zone and :ZoneNumber both set the zone",
+       {":Projection UTM", ":ZoneNumber 17"},
+       [](const Store& st) { EXPECT_EQ(st.zone, "17"); }},
+      {":Zone", {":Projection UTM", ":Zone 18"}, [](const Store& st) { EXPECT_EQ(st.zone, "18"); }},
+      {":Datum also matches :DatumName",
+       {":Projection UTM", ":DatumName NAD83"},
+       [](const Store& st) { EXPECT_EQ(st.datum1, "NAD83"); }},
+      {":Ellipsoid", {":Projection UTM", ":Ellipsoid WGS84"},
+       [](const Store& st) { EXPECT_EQ(st.datum1, "WGS84"); }},
+      {":CoordSys sets the projection, a later line replaces it",
+       {":CoordSys LATLONG", ":xCount 3", ":CoordSys UTM"},
+       [](const Store& st) { EXPECT_EQ(st.coordsys, "UTM"); }},
+      {"missing keywords keep their defaults",
+       {":Projection UTM"},
+       [](const Store& st) {
+         EXPECT_EQ(st.datum1, "unknown");
+         EXPECT_EQ(st.zone, "unknown");
+         EXPECT_EQ(st.xcount, 0);
+         EXPECT_EQ(st.aimpr, 0.0f);
+         EXPECT_EQ(st.elvconv, 0.0f);
+         EXPECT_EQ(st.ntype, -1);
+       }},
+      {"a class count is truncated",
+       {":Projection UTM", ":classCount 7.9"},
+       [](const Store& st) { EXPECT_EQ(st.ntype, 6); }},
+      {"every value",
+       {":Projection UTM", ":xOrigin 1.5", ":yOrigin -2.5", ":xCount 11", ":yCount 12",
+        ":xDelta 250", ":yDelta 500.0", ":contourInterval 2.5", ":imperviousArea 12.5",
+        ":classCount 4", ":elevConversion 0.3048", "#:xCount 99 a comment is skipped"},
+       [](const Store& st) {
+         EXPECT_EQ(st.xorigin, 1.5f);
+         EXPECT_EQ(st.yorigin, -2.5f);
+         EXPECT_EQ(st.xcount, 11);
+         EXPECT_EQ(st.ycount, 12);
+         EXPECT_EQ(st.xdelta, 250.0f);
+         EXPECT_EQ(st.ydelta, 500.0f);
+         EXPECT_EQ(st.cintv, 2.5f);
+         EXPECT_EQ(st.aimpr, 12.5f);
+         EXPECT_EQ(st.classcount, 4.0f);
+         EXPECT_EQ(st.ntype, 3);
+         EXPECT_EQ(st.elvconv, 0.3048f);
+       }},
+  };
+  for (const HeaderCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* end : {":endHeader", ":EndHeader"}) {
+      MapRun r;
+      r.write_map(crlf(join(c.lines, {end, ":xCount 999"})));
+      r.through_header();
+      c.check(r.run.st);
+      EXPECT_NE(r.run.st.xcount, 999) << "read past " << end;
+    }
+  }
+}
+
+TEST(MapHeader, AMissingOrUnreadableValueOrEndLineEndsTheRunWithADiagnostic) {
+  struct Case {
+    std::vector<std::string> lines;
+    const char* expected;
+  };
+  for (const Case& c : {
+           Case{{":Projection UTM", ":xCount"}, "end of file while reading the value of :xCount on line 2 of the map file (unit 31, file basin.map)"},
+           Case{{":Projection UTM", ":yCount 4.5", ":endHeader"}, "value not of its variable's type while reading the value of :yCount on line 2 of the map file (unit 31, file basin.map)"},
+           Case{{":Projection UTM", ":xCount 4"}, "end of file while reading the keyword header of the map file (unit 31, file basin.map)"},
+       }) {
+    MapRun r;
+    r.write_map(crlf(c.lines));
+    try {
+      r.through_header();
+      ADD_FAILURE() << "no failure for " << c.expected;
+    } catch (const IoFailure& e) {
+      EXPECT_EQ(std::string(e.what()), std::string("wpp: ") + c.expected);
+    }
+  }
+}
+
+TEST(MapHeader, ProjectionTest) {
+  struct Case {
+    const char* given;
+    const char* kept;  // nullptr: the run stops
+    bool projected;
+  };
+  for (Case c : {Case{"UTM", "UTM", true}, Case{"CARTESIAN", "CARTESIAN", true},
+                 Case{"Cartesian", "CARTESIAN", true}, Case{"LATLONG", "LATLONG", false},
+                 Case{"LatLong", "LATLONG", false}, Case{"UTM83", "UTM83", false},
+                 Case{"LatLongWGS", "LatLongWGS", false}, Case{"utm", nullptr, false},
+                 Case{"Geographic", nullptr, false}}) {
+    SCOPED_TRACE(c.given);
+    MapRun r;
+    r.write_map(crlf({std::string(":Projection ") + c.given, ":endHeader"}));
+    if (c.kept) {
+      r.through_header();
+      EXPECT_EQ(r.run.st.coordsys, c.kept);
+      EXPECT_EQ(projected(r.run.st), c.projected);
+      continue;
+    }
+    Stop s = stop_of([&] { r.through_header(); });
+    EXPECT_STREQ(s.what(), "Program aborted @ 407");
+    EXPECT_EQ(s.status, kExitStop);
+    EXPECT_EQ(test::lines_from(r.con.lines(), "  Valid format"),
+              (std::vector<std::string>{"  Valid format",
+                                        " (UTM, CARTESIAN, LatLong or LATLONG) not found",
+                                        " format found is ***" + padded(c.given, 10) + "***", "",
+                                        " If wrong, please assign a Projection (coordsys)",
+                                        " in Green Kenue", ""}));
+  }
+}
+
+TEST(MapHeader, EchoesTheHeaderAndAsksAboutTheClassCount) {
+  MapRun r;
+  r.write_map(crlf(utm_header(4, 3)));
+  r.through_header();
+  EXPECT_EQ(r.con.lines(), (std::vector<std::string>{
+                               " wshd_par.r2c not wanted for flowpath",
+                               "",
+                               " Ensim compatible free format map file expected",
+                               "",
+                               " projection=UTM       ",
+                               " datum1=GRS80     ",
+                               " zone=17        ",
+                               " xorigin=   500000.0    ",
+                               " yorigin=   4800000.    ",
+                               " xcount=           4",
+                               " ycount=           3",
+                               " xdelta=   1000.000    ",
+                               " ydelta=   1000.000    ",
+                               " cintv=   10.00000    ",
+                               " aimpr=   5.000000    ",
+                               " antype=   3.000000    ",
+                               " elvconv=   1.000000    ",
+                               " Number of classes now includes the impervious class",
+                               " Number of classes stipulated =            3",
+                               " Is this correct?",
+                               "",
+                               "  Hit enter to continue",
+                           }));
+  EXPECT_EQ(r.run.st.ntype, 2);
+  EXPECT_FALSE(Io::exists("new_format.map"));  // the keyword layout needs no converted copy
+}
+
+TEST(MapHeader, SplitBecomesAFractionWithinZeroAndOne) {
+  struct Case {
+    float percent;
+    float fraction;  // negative: the run stops
+  };
+  for (Case c : {Case{0.0f, 0.0f}, Case{50.0f, 0.5f}, Case{100.0f, 1.0f}, Case{100.5f, -1.0f},
+                 Case{-1.0f, -1.0f}}) {
+    SCOPED_TRACE(c.percent);
+    MapRun r;
+    r.write_map(crlf(utm_header(2, 2)));
+    r.run.ans.split = c.percent;
+    if (c.fraction >= 0.0f) {
+      r.through_header();
+      EXPECT_EQ(r.run.ans.split, c.fraction);
+      continue;
+    }
+    Stop s = stop_of([&] { r.through_header(); });
+    EXPECT_STREQ(s.what(), "Program aborted @ 483");
+    EXPECT_EQ(s.status, kExitStop);
+    EXPECT_EQ(test::lines_from(r.con.lines(), " value for split is outside acceptable range"),
+              (std::vector<std::string>{" value for split is outside acceptable range", ""}));
+  }
+}
+
+// ---------------------------------------------------------------- legacy layout
+
+TEST(MapHeader, ALegacyMapGetsItsHeaderInTheKeywordFormInItsCopy) {
+  {
+    MapRun r;
+    r.write_map(crlf({"legacy map", ":Projection UTM", ":Ellipsoid NAD83", ":Zone 17",
+                      ":xOrigin 436000", ":yOrigin 4790000.5", ":xCount 12", ":yCount 8",
+                      ":xDelta 1000", ":yDelta 1000", ":contourInterval 10",
+                      ":imperviousArea 3", ":classCount 6.9", ":elevConversion 0.5",
+                      ":endHeader"}));
+    r.through_header();
+    EXPECT_EQ(r.records("new_format.map"),
+              (std::vector<std::string>{
+                  "#",
+                  ":CoordSys           UTM       ",
+                  ":datum1              NAD83     ",
+                  ":Zone               17        ",
+                  "#",
+                  ":xOrigin              436000.000",
+                  ":yOrigin             4790000.500",
+                  "#",
+                  ":xCount                       12",
+                  ":yCount                        8",
+                  ":xDelta                 1000.000",
+                  ":yDelta                 1000.000",
+                  "#",
+                  ":ContourInterval          10.000",
+                  ":ImperviousArea            3.000",
+                  ":ClassCount                    7",
+                  ":ElevConversion            0.500",
+                  "#                      File converted from basin.map" + std::string(21, ' '),
+                  ":endHeader          ",
+              }));
+  }
+  {
+    MapRun r;
+    r.write_map(crlf({"legacy map", ":Projection LATLONG", ":Datum WGS84", ":xOrigin -80.25",
+                      ":yOrigin 45.5", ":xCount 3", ":yCount 2", ":xDelta 30", ":yDelta 15",
+                      ":endHeader"}));
+    r.through_header();
+    EXPECT_EQ(r.records("new_format.map"),
+              (std::vector<std::string>{
+                  "#",
+                  ":CoordSys           LATLONG   ",
+                  ":datum1              WGS84     ",
+                  "#",
+                  ":xOrigin               -80.25000",
+                  ":yOrigin                45.50000",
+                  "#",
+                  ":xCount                        3",
+                  ":yCount                        2",
+                  ":xDelta                  0.50000",
+                  ":yDelta                  0.25000",
+                  "#",
+                  ":ContourInterval           0.000",
+                  ":ImperviousArea            0.000",
+                  ":ClassCount                    1",
+                  ":ElevConversion            0.000",
+                  "#                      File converted from basin.map" + std::string(21, ' '),
+                  ":endHeader          ",
+              }));
+  }
+  {
+    MapRun r;  // other projections carry neither datum nor zone
+    r.write_map(crlf({"legacy map", ":Projection CARTESIAN", ":Datum X", ":Zone 3", ":endHeader"}));
+    r.through_header();
+    std::vector<std::string> copy = r.records("new_format.map");
+    ASSERT_GE(copy.size(), 3u);
+    EXPECT_EQ(copy[1], ":CoordSys           CARTESIAN ");
+    EXPECT_EQ(copy[2], "#");
+  }
+}
+
+}  // namespace
+}  // namespace wpp
