@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "builder/map_blocks.hpp"
+#include "map_fixture.hpp"
+
+namespace wpp {
+namespace {
+
+using test::crlf;
+
+// A store of `x` columns and `y` rows with the map open on unit 31 at its first line.
+struct BlockRun {
+  BlockRun(int x, int y, char mode, const std::string& map) {
+    st.xcount = x;
+    st.ycount = y;
+    st.map_mode = mode;
+    test::write_file(dir / "blocks.map", map);
+    con.io.open(kUnitMap, "blocks.map", OpenStatus::old_file);
+  }
+  std::vector<std::string> records(const std::string& name) {
+    con.io.flush();
+    return test::read_records(dir / name);
+  }
+  test::TempDir dir;
+  test::ScopedCwd cwd{dir.path()};
+  test::Console con;
+  Store st;
+};
+
+const LegacyRowFormat kIntRows{format_of("(999I2)"), format_of("(999(\" \", I2))")};
+
+TEST(MapBlocks, FreeFormRowsMaySpanLinesAndSkipTheRestOfTheirLastLine) {
+  BlockRun b(3, 3, ':',
+             crlf({"separator of the block", "1 2 3 99 99", "4", "5,6", "7 8 9", "next block"}));
+  Grid<std::int32_t> g;
+  g.create(3, 3);
+  int status = -5;
+  std::string sep;
+  EXPECT_EQ(read_map_block(b.con.io, b.st, g, kIntRows, "a test block", status, &sep), 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(sep, padded("separator of the block", 80));
+  // rows are listed from the north
+  EXPECT_EQ(std::vector<int>(g.row(3).begin(), g.row(3).end()), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(std::vector<int>(g.row(2).begin(), g.row(2).end()), (std::vector<int>{4, 5, 6}));
+  EXPECT_EQ(std::vector<int>(g.row(1).begin(), g.row(1).end()), (std::vector<int>{7, 8, 9}));
+  std::string next;
+  b.con.io.read_record(kUnitMap, next);
+  EXPECT_EQ(next, "next block");
+  EXPECT_FALSE(Io::exists("new_format.map"));  // the keyword layout has no copy
+}
+
+TEST(MapBlocks, AFailedRowGivesItsIndexAndStatus) {
+  struct Case {
+    std::vector<std::string> lines;
+    int row;
+    int status;
+  };
+  for (const Case& c : {Case{{"sep", "1 2", "3 x"}, 2, kErrorSyntax},
+                        Case{{"sep", "1 2", "3 4"}, 1, kEndOfFile},
+                        Case{{"sep", "1 2.5", "3 4", "5 6"}, 3, kErrorSyntax}}) {
+    BlockRun b(2, 3, '#', crlf(c.lines));
+    Grid<std::int32_t> g;
+    g.create(3, 2);
+    int status = 0;
+    EXPECT_EQ(read_map_block(b.con.io, b.st, g, kIntRows, "a test block", status), c.row);
+    EXPECT_EQ(status, c.status);
+  }
+}
+
+TEST(MapBlocks, AMissingSeparatorLineEndsTheRunWithADiagnostic) {
+  BlockRun b(2, 1, ':', "");
+  Grid<float> g;
+  g.create(1, 2);
+  int status = 0;
+  try {
+    read_map_block(b.con.io, b.st, g, {format_of("(999F4.0)"), format_of("(999F5.0)")},
+                   "the separator line of the test block", status);
+    FAIL();
+  } catch (const IoFailure& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "wpp: end of file while reading the separator line of the test block (unit 31, "
+              "file blocks.map)");
+  }
+}
+
+TEST(MapBlocks, LegacyRowsAreReadInFixedColumnsAndCopied) {
+  // (999F4.0): four columns a value, a point in the field wins over the template
+  BlockRun b(3, 2, ' ',
+             crlf({std::string(79, '.') + "|cut at column 80", " 12 3.5  -7", "1000  99   0 extra"}));
+  Grid<float> g;
+  g.create(2, 3);
+  int status = 0;
+  ASSERT_EQ(read_map_block(b.con.io, b.st, g,
+                           {format_of("(999F4.0)"), format_of("(999(\" \", F5.0))")},
+                           "a legacy block", status),
+            0);
+  EXPECT_EQ(std::vector<float>(g.row(2).begin(), g.row(2).end()),
+            (std::vector<float>{12.0f, 3.5f, -7.0f}));
+  EXPECT_EQ(std::vector<float>(g.row(1).begin(), g.row(1).end()),
+            (std::vector<float>{1000.0f, 99.0f, 0.0f}));
+  EXPECT_EQ(b.records("new_format.map"),
+            (std::vector<std::string>{
+                std::string(79, '.') + "|",
+                // the group's literal blank comes once more before the edit that finds no value
+                "   12.    4.   -7. ", " 1000.   99.    0. "}));
+}
+
+TEST(MapBlocks, AnIntegerCopyOfARealRowTruncatesEachValue) {
+  BlockRun b(5, 1, 'x', crlf({"fractions", "99.9-0.5 NaN 1e9 100"}));
+  Grid<float> g;
+  g.create(1, 5);
+  int status = 0;
+  ASSERT_EQ(read_map_block(b.con.io, b.st, g, {format_of("(999F4.0)"), format_of("(999(I4))")},
+                           "a legacy block", status),
+            0);
+  EXPECT_EQ(b.records("new_format.map"),
+            (std::vector<std::string>{padded("fractions", 80), "  99   0   0**** 100"}));
+}
+
+TEST(MapBlocks, ALegacyRowThatFailsIsNotCopied) {
+  BlockRun b(2, 2, 'x', crlf({"directions", " 1 2", " 3 x"}));
+  Grid<std::int32_t> g;
+  g.create(2, 2);
+  int status = 0;
+  EXPECT_EQ(read_map_block(b.con.io, b.st, g, kIntRows, "a legacy block", status), 1);
+  EXPECT_EQ(status, kErrorSyntax);
+  EXPECT_EQ(b.records("new_format.map"),
+            (std::vector<std::string>{padded("directions", 80), "  1  2 "}));
+}
+
+TEST(MapBlocks, ToIntTowardZero) {
+  struct Case {
+    float v;
+    int expected;
+  };
+  for (Case c : {Case{7.9f, 7}, Case{-7.9f, -7}, Case{-0.5f, 0}, Case{2.5e9f, 2147483647},
+                 Case{-2.5e9f, -2147483647 - 1}, Case{std::numeric_limits<float>::quiet_NaN(), 0},
+                 Case{std::numeric_limits<float>::infinity(), 2147483647}})
+    EXPECT_EQ(to_int_toward_zero(c.v), c.expected) << c.v;
+}
+
+// ---------------------------------------------------------------- grid echo
+
+TEST(GridEcho, RealGridLayout) {
+  BlockRun b(3, 2, ':', "");
+  b.st.echo_step = 2;
+  Grid<float> g;
+  g.create(2, 3);
+  g(1, 1) = 0.0f;
+  g(1, 2) = 12.4f;
+  g(1, 3) = -3.6f;
+  g(2, 1) = 100.0f;
+  g(2, 2) = 99999.0f;
+  g(2, 3) = 123456.0f;
+  echo_grid(b.con.io, b.st, g, {"", " a title"}, 7);
+  EXPECT_EQ(b.records("wpp_fallback.txt"), (std::vector<std::string>{
+                                               "",
+                                               " a title",
+                                               "   7   7    1    2    3",
+                                               "   4   4    0    2    4",
+                                               "   2   2 100.**********",  // values too wide for F5.0
+                                               "   0   1   0.  12.  -4.",
+                                           }));
+}
+
+TEST(GridEcho, IntegerGridLayout) {
+  BlockRun b(3, 2, ':', "");
+  b.st.echo_step = 10;
+  Grid<std::int32_t> g;
+  g.create(2, 3);
+  g(1, 1) = 1;
+  g(1, 2) = -2;
+  g(1, 3) = 12345;
+  g(2, 1) = 8;
+  g(2, 2) = 0;
+  g(2, 3) = 999;
+  echo_grid(b.con.io, b.st, g, {"separator line as title"}, 4);
+  EXPECT_EQ(b.records("wpp_fallback.txt"), (std::vector<std::string>{
+                                               "separator line as title",
+                                               "   4   4   1   2   3",
+                                               "   4   4   0  10  20",
+                                               "  10   2   8   0 999",
+                                               "   0   1   1  -2****",
+                                           }));
+}
+
+TEST(GridEcho, RowsOfMoreThan999ValuesGoOnOverFurtherRecords) {
+  BlockRun b(1000, 1, ':', "");
+  Grid<std::int32_t> g;
+  g.create(1, 1000);
+  g.fill(7);
+  echo_grid(b.con.io, b.st, g, {}, 1001);
+  std::vector<std::string> echo = b.records("wpp_fallback.txt");
+  // two leading fields and 1000 values: 999 on the first record, 3 on the next
+  ASSERT_EQ(echo.size(), 6u);
+  EXPECT_EQ(echo[0].size(), 999u * 4);
+  EXPECT_EQ(echo[0].substr(0, 16), "10011001   1   2");
+  EXPECT_EQ(echo[1], " 998 9991000");
+  EXPECT_EQ(echo[3], "   0   0   0");
+  EXPECT_EQ(echo[4].substr(0, 12), "   0   1   7");
+  EXPECT_EQ(echo[5], "   7   7   7");
+}
+
+}  // namespace
+}  // namespace wpp
