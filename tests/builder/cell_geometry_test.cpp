@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "builder/cell_geometry.hpp"
+#include "builder/nca_areas.hpp"
+#include "support/test_support.hpp"
+
+namespace wpp {
+namespace {
+
+// A run over a store with the area17 grids of `x` columns and `y` rows and every
+// basin share set to `share`.
+struct GeometryRun {
+  GeometryRun(const char* coordsys, int x, int y, float xdelta, float ydelta, float yorigin = 0.0f,
+              float share = 0.5f) {
+    Store& st = run.st;
+    st.coordsys = coordsys;
+    st.xcount = x;
+    st.ycount = y;
+    st.xdelta = xdelta;
+    st.ydelta = ydelta;
+    st.yorigin = yorigin;
+    create_area17(con.io, st);
+    st.frac_2d.fill(share);
+  }
+  test::Console con;
+  wpp::Run run{con.io};
+};
+
+TEST(CellGeometry, ProjectedMapsHaveOneCellSizeEverywhere) {
+  GeometryRun g("UTM", 4, 3, 1000.0f, 1000.0f);
+  cell_geometry(g.run);
+  const Store& st = g.run.st;
+  EXPECT_EQ(st.al, 1000.0f);
+  EXPECT_EQ(st.side_km, 1.0f);
+  EXPECT_EQ(st.echo_step, 1);
+  EXPECT_EQ(st.cell_dx_km, 1.0f);
+  EXPECT_EQ(st.cell_dy_km, 1.0f);
+  for (int i = 1; i <= 3; ++i)
+    for (int j = 1; j <= 4; ++j) {
+      EXPECT_EQ(st.cellarea(i, j), 1.0e6f);
+      EXPECT_EQ(st.ChnlLength(i, j), 1000.0f);
+      EXPECT_EQ(st.frac_2d(i, j), 0.5e6f);
+    }
+
+  GeometryRun c("CARTESIAN", 2, 2, 30.0f, 20.0f);
+  cell_geometry(c.run);
+  EXPECT_EQ(c.run.st.cellarea(2, 2), 600.0f);
+  EXPECT_EQ(c.run.st.al, std::sqrt(600.0f));
+  EXPECT_EQ(c.run.st.echo_step, 0);  // cells under a kilometre
+  EXPECT_FLOAT_EQ(c.run.st.cell_dx_km, 0.03f);
+  EXPECT_FLOAT_EQ(c.run.st.cell_dy_km, 0.02f);
+}
+
+// Kilometres per degree of latitude and longitude, in double precision.
+double lat_km(double phi) {
+  const double r = phi * M_PI / 180.0;
+  return 111.136 - 0.5623 * std::cos(2 * r) + 0.0011 * std::cos(4 * r);
+}
+double lon_km(double phi) {
+  const double r = phi * M_PI / 180.0;
+  return 111.4172 * std::cos(r) - 0.094 * std::cos(3 * r) + 0.0002 * std::cos(5 * r);
+}
+
+TEST(CellGeometry, GeographicCellsTakeTheSizeAtTheirRowsNorthernEdge) {
+  const float d = 1.0f / 60.0f;
+  GeometryRun g("LATLONG", 3, 4, d, d, 45.0f);
+  cell_geometry(g.run);
+  const Store& st = g.run.st;
+  for (int i = 1; i <= 4; ++i) {
+    const double phi = 45.0 + static_cast<double>(d) * i;
+    const double want = lat_km(phi) * lon_km(phi) * 1.0e6 * d * d;
+    SCOPED_TRACE(i);
+    EXPECT_NEAR(st.cellarea(i, 1), want, want * 2e-6);
+    for (int j = 1; j <= 3; ++j) {
+      EXPECT_EQ(st.cellarea(i, j), st.cellarea(i, 1));
+      EXPECT_EQ(st.ChnlLength(i, j), std::sqrt(st.cellarea(i, 1)));
+      EXPECT_EQ(st.frac_2d(i, j), 0.5f * st.cellarea(i, 1));
+    }
+    if (i > 1) {
+      EXPECT_LT(st.cellarea(i, 1), st.cellarea(i - 1, 1));  // northern cells are smaller
+    }
+  }
+  EXPECT_EQ(st.al, std::sqrt(st.cellarea(2, 1)));  // the middle cell
+  EXPECT_EQ(st.side_km, st.al * 0.001f);
+  EXPECT_EQ(st.echo_step, 1);
+  const double phi_m = 45.0 + static_cast<double>(d) * 2.0;
+  EXPECT_NEAR(st.cell_dx_km, lon_km(phi_m) * d, 1e-5);
+  EXPECT_NEAR(st.cell_dy_km, lat_km(phi_m) * d, 1e-5);
+}
+
+TEST(CellGeometry, GeographicGridsOfOneRowOrColumnOrNoCellsAtAll) {
+  const float d = 0.5f;
+  {
+    GeometryRun g("LATLONG", 3, 1, d, d, 10.0f);  // one row: no row ycount / 2
+    cell_geometry(g.run);
+    EXPECT_EQ(g.run.st.al, std::sqrt(g.run.st.cellarea(1, 1)));
+  }
+  {
+    GeometryRun g("LATLONG", 1, 4, d, d, 10.0f);  // one column
+    cell_geometry(g.run);
+    EXPECT_EQ(g.run.st.al, std::sqrt(g.run.st.cellarea(2, 1)));
+  }
+  {
+    GeometryRun g("UTM83", 0, 0, d, d, 10.0f);
+    EXPECT_NO_THROW(cell_geometry(g.run));
+    EXPECT_GT(g.run.st.al, 0.0f);
+  }
+}
+
+TEST(CellGeometry, TheMinimumSlopeIsClamped) {
+  struct Case {
+    float given, kept;
+  };
+  for (Case c : {Case{0.0f, 1.0e-7f}, Case{-1.0f, 1.0e-7f}, Case{5.0f, 1.0f}, Case{1.0f, 1.0f},
+                 Case{0.0001f, 0.0001f}, Case{std::numeric_limits<float>::quiet_NaN(), 1.0e-7f}}) {
+    GeometryRun g("UTM", 1, 1, 1.0f, 1.0f);
+    g.run.ans.min_allowed_slope = c.given;
+    cell_geometry(g.run);
+    EXPECT_EQ(g.run.ans.min_allowed_slope, c.kept) << c.given;
+  }
+}
+
+// ---------------------------------------------------------------- non-contributing areas
+
+TEST(NcaAreas, TheReducedAreaOfEachCell) {
+  struct Case {
+    float fraction, nca, frac, expected;
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  for (Case c : {Case{0.5f, 1.0f, 1.0e6f, 0.5e6f},   // half of an all non-contributing cell
+                 Case{1.0f, 0.25f, 1.0e6f, 0.75e6f},
+                 Case{0.5f, 1.0f, 0.0f, 1.0f},       // never below 1 m²
+                 Case{1.0f, 1.0f, 1.0e6f, 1.0f},
+                 Case{0.0f, 1.0f, 2.0e6f, 2.0e6f},   // 0 % takes nothing off
+                 Case{0.5f, nan, 1.0e6f, 1.0f}}) {   // a not-a-number product gives 1
+    Store st;
+    st.ycount = st.xcount = 1;
+    test::Console con;
+    create_area17(con.io, st);
+    st.nca.create(1, 1);
+    st.nca(1, 1) = c.nca;
+    st.frac_2d(1, 1) = c.frac;
+    st.nca_fraction = c.fraction;
+    compute_ncaarea(st);
+    EXPECT_EQ(st.ncaarea(1, 1), c.expected) << c.fraction << " " << c.nca << " " << c.frac;
+  }
+}
+
+TEST(NcaAreas, WithoutTheNcaAnswerNothingIsTakenOff) {
+  test::Console con;
+  wpp::Run run(con.io);
+  run.ans.adjust_frac = 'n';
+  run.st.nca_subtract = true;
+  prepare_nca_areas(run);
+  EXPECT_FALSE(run.st.nca_subtract);
+  EXPECT_EQ(con.lines(), (std::vector<std::string>{"", " frac will NOT be adjusted for nca",
+                                                   " but the class areas may be depending on your answer",
+                                                   ""}));
+}
+
+}  // namespace
+}  // namespace wpp
