@@ -69,7 +69,8 @@ void append_exponent(std::string& body, int e, bool letter) {
 // Writes `body` (with an optional leading "0" that may be dropped) and a sign.
 void signed_field(std::string& out, bool neg, std::string_view body, int w) {
   int len = static_cast<int>(body.size()) + (neg ? 1 : 0);
-  bool optional_zero = body.size() >= 2 && body[0] == '0' && body[1] == '.';
+  // the zero before the point may go when the field is short, but not the only digit
+  bool optional_zero = body.size() > 2 && body[0] == '0' && body[1] == '.';
   if (w == 0) w = len;
   if (len > w) {
     if (optional_zero && len - 1 <= w) {

@@ -444,8 +444,11 @@ void Io::pause(std::string_view text) {
   bool digits_only = true;
   for (char c : trim_right(text))
     if (c < '0' || c > '9') digits_only = false;
-  if (trim_right(text).empty() || digits_only)
-    print(kConsole, {"Paused - hit enter to continue " + std::string(trim_right(text))});
+  std::string_view t = trim_right(text);
+  if (t.empty())
+    print(kConsole, {"Paused - hit enter to continue"});
+  else if (digits_only)
+    print(kConsole, {"Paused - hit enter to continue " + std::string(t)});
   else
     print(kConsole, {text});
   std::string_view ignored;
