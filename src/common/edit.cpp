@@ -210,12 +210,11 @@ bool parse_integer(std::string_view t, std::int64_t& v) {
   return true;
 }
 
-namespace {
-
-// Values too small to be normal count as zero in this program.
-float flush(float x) {
+float flush_subnormal(float x) {
   return std::fpclassify(x) == FP_SUBNORMAL ? std::copysign(0.0f, x) : x;
 }
+
+namespace {
 
 // Rewrites Fortran number spellings (leading +, D or Q exponents, an exponent that is
 // only a sign after the digits) into what std::from_chars takes.
@@ -257,7 +256,7 @@ bool parse_real_slow(std::string_view t, float& v) {
     return true;
   }
   if (r.ec != std::errc()) return false;
-  v = flush(x);
+  v = flush_subnormal(x);
   return true;
 }
 
@@ -268,7 +267,7 @@ bool parse_real(std::string_view t, float& v) {
   float x = 0;
   auto r = std::from_chars(t.data(), t.data() + t.size(), x);
   if (r.ec == std::errc() && r.ptr == t.data() + t.size()) {
-    v = flush(x);
+    v = flush_subnormal(x);
     return true;
   }
   return parse_real_slow(t, v);
