@@ -392,26 +392,34 @@ TEST_F(NonDa, OpenAndAllocationFailuresStopWithTheirTexts) {
 TEST_F(NonDa, DegenerateCountsAndDeltasGiveNoCounts) {
   struct Case {
     const char* what;
-    float basin_delta;
+    int xcount, ycount;  // basin, origin (0, 0)
+    float delta;
+    float pixel_origin;  // pixels of 1
     int xcount_nca, ycount_nca;
     std::string data;
+    Cells nca;
   };
+  const Cells zero = {{0, 0}, {0, 0}};
   const std::vector<Case> cases = {
-      {"zero counts", 1, 0, 0, ""},
-      {"negative counts", 1, -3, -2, ""},
-      {"no columns: each row an empty record", 1, 0, 2, "\n\n"},
-      {"a basin delta of zero", 0, 2, 2, " 0 0\n 0 0\n"},
+      {"zero pixel counts", 2, 2, 1, -0.5f, 0, 0, "", zero},
+      {"negative pixel counts", 2, 2, 1, -0.5f, -3, -2, "", zero},
+      {"no pixel columns: each row an empty record", 2, 2, 1, -0.5f, 0, 2, "\n\n", zero},
+      // corners at 0 and 1 give a position not a number, and an infinite one
+      {"a basin delta of zero", 2, 2, 0, -1, 2, 2, " 0 0\n 0 0\n", zero},
+      // corners half a cell south-west of the origin truncate to row and column 0
+      {"a basin without cells", 0, 0, 1, -1.5f, 2, 2, " 0 0\n 0 0\n", {}},
+      {"a basin of negative counts", -2, -3, 1, -1.5f, 2, 2, " 0 0\n 0 0\n", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    basin(2, 2, 0, 0, c.basin_delta);
-    NcaFile f = pixel_file(-0.5f, -0.5f, 1, {});
+    basin(c.xcount, c.ycount, 0, 0, c.delta);
+    NcaFile f = pixel_file(c.pixel_origin, c.pixel_origin, 1, {});
     f.xcount = c.xcount_nca;
     f.ycount = c.ycount_nca;
     f.data = c.data;
     write_nca(f.text());
     run();
-    expect_nca({{0, 0}, {0, 0}});
+    expect_nca(c.nca);
   }
 }
 
