@@ -103,6 +103,7 @@ NcaHeader read_header(Io& io) {
   } else {
     io.print(kConsole, {" Valid format (UTM, CARTESIAN, or LATLONG) not found"});
     io.print(kConsole, {"coordsys found=", h.projection});
+    // the routine's old name stays in this stop text: scripts match it
     stop("Program aborted in non_ca@ 89");
   }
 
@@ -278,7 +279,7 @@ void non_da(Io& io, Store& st) {
 
   io.print(kConsole, {" writing the nca.xyz file "});
   write_nca_points(io, st);
-  io.print(kConsole, {"nca.xyx written"});
+  io.print(kConsole, {"nca.xyx written"});  // sic: the line users have always seen
   io.print(kConsole, {});
   io.print(kConsole, {" done computing non contributing areas"});
 }
