@@ -103,7 +103,7 @@ NcaHeader read_header(Io& io) {
   } else {
     io.print(kConsole, {" Valid format (UTM, CARTESIAN, or LATLONG) not found"});
     io.print(kConsole, {"coordsys found=", h.projection});
-    // the routine's old name stays in this stop text: scripts match it
+    // the routine's old name stays in this stop text, as users know it
     stop("Program aborted in non_ca@ 89");
   }
 
