@@ -1,3 +1,4 @@
+#include "builder/responses.hpp"
 #include "builder/run.hpp"
 #include "builder/startup.hpp"
 
@@ -6,6 +7,7 @@ namespace wpp {
 void wpp(Io& io) {
   Run run(io);
   start_up(run);
+  gather_answers(run);
 }
 
 }  // namespace wpp
