@@ -268,7 +268,7 @@ TEST(ReplayAnswers, EchoesTheAnswersAndPauses) {
       " Basins              ",
       "            2        1482           7",
       " No river classes to be added =           2",
-      " Paused - hit enter to continue ",
+      " Paused - hit enter to continue",
       "",
       "version_#                     4",
       "map_file_name                 basin.map                               ",

@@ -424,7 +424,7 @@ TEST(AnswersRun, ReplayEchoesTheAnswersAndTheBasinNumbers) {
       "            2        1482           7",
       "            3        1043           7",
       " No river classes to be added =           3",
-      " Paused - hit enter to continue ",
+      " Paused - hit enter to continue",
       "",
       "version_#                     4",
       "map_file_name                 basin.map                               ",

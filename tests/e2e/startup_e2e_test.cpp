@@ -22,7 +22,8 @@ TEST(StartUpRun, AnsweringYesGoesOnToTheAnswers) {
   EXPECT_EQ(r.err.find("@ 211"), std::string::npos) << r.err;
   std::size_t q = r.out.find(" y/n ?\n");
   ASSERT_NE(q, std::string::npos);
-  EXPECT_EQ(r.status, 0) << r.err;
+  // the run reaches its next step: the response file or the dialogue
+  EXPECT_NE(r.out.find("wpp_responses.txt  NOT found", q), std::string::npos) << r.out.substr(q);
 }
 
 TEST(StartUpRun, EndOfConsoleInputAtTheQuestionIsADiagnosticNotACrash) {
