@@ -2,6 +2,7 @@
 #include "builder/first_blocks.hpp"
 #include "builder/map_header.hpp"
 #include "builder/nca_areas.hpp"
+#include "builder/responses.hpp"
 #include "builder/run.hpp"
 #include "builder/startup.hpp"
 #include "gridio/grid_header.hpp"
@@ -11,7 +12,7 @@ namespace wpp {
 void wpp(Io& io) {
   Run run(io);
   start_up(run);
-  // the answers (replayed from wpp_responses.txt or asked on the console) come here
+  gather_answers(run);
   open_run_files(run);
   create_hdrcomments(run.hdr);
   read_map_header(run);

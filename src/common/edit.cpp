@@ -69,7 +69,8 @@ void append_exponent(std::string& body, int e, bool letter) {
 // Writes `body` (with an optional leading "0" that may be dropped) and a sign.
 void signed_field(std::string& out, bool neg, std::string_view body, int w) {
   int len = static_cast<int>(body.size()) + (neg ? 1 : 0);
-  bool optional_zero = body.size() >= 2 && body[0] == '0' && body[1] == '.';
+  // the zero before the point may go when the field is short, but not the only digit
+  bool optional_zero = body.size() > 2 && body[0] == '0' && body[1] == '.';
   if (w == 0) w = len;
   if (len > w) {
     if (optional_zero && len - 1 <= w) {
@@ -209,12 +210,11 @@ bool parse_integer(std::string_view t, std::int64_t& v) {
   return true;
 }
 
-namespace {
-
-// Values too small to be normal count as zero in this program.
-float flush(float x) {
+float flush_subnormal(float x) {
   return std::fpclassify(x) == FP_SUBNORMAL ? std::copysign(0.0f, x) : x;
 }
+
+namespace {
 
 // Rewrites Fortran number spellings (leading +, D or Q exponents, an exponent that is
 // only a sign after the digits) into what std::from_chars takes.
@@ -256,7 +256,7 @@ bool parse_real_slow(std::string_view t, float& v) {
     return true;
   }
   if (r.ec != std::errc()) return false;
-  v = flush(x);
+  v = flush_subnormal(x);
   return true;
 }
 
@@ -267,7 +267,7 @@ bool parse_real(std::string_view t, float& v) {
   float x = 0;
   auto r = std::from_chars(t.data(), t.data() + t.size(), x);
   if (r.ec == std::errc() && r.ptr == t.data() + t.size()) {
-    v = flush(x);
+    v = flush_subnormal(x);
     return true;
   }
   return parse_real_slow(t, v);

@@ -49,4 +49,7 @@ bool parse_integer(std::string_view token, std::int64_t& v);
 bool parse_real(std::string_view token, float& v);
 bool parse_logical(std::string_view token, bool& v);
 
+// Values too small to be normal count as zero in this program.
+float flush_subnormal(float x);
+
 }  // namespace wpp::edit

@@ -153,7 +153,7 @@ class Io::Unit {
     }
     size_ = static_cast<std::size_t>(st.st_size);
     if (size_ > 0) {
-      void* p = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd, 0);
+      void* p = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
       if (p == MAP_FAILED) {
         err = errno;
         ::close(fd);
@@ -449,8 +449,11 @@ void Io::pause(std::string_view text) {
   bool digits_only = true;
   for (char c : trim_right(text))
     if (c < '0' || c > '9') digits_only = false;
-  if (trim_right(text).empty() || digits_only)
-    print(kConsole, {"Paused - hit enter to continue " + std::string(trim_right(text))});
+  std::string_view t = trim_right(text);
+  if (t.empty())
+    print(kConsole, {"Paused - hit enter to continue"});
+  else if (digits_only)
+    print(kConsole, {"Paused - hit enter to continue " + std::string(t)});
   else
     print(kConsole, {text});
   std::string_view ignored;

@@ -1,5 +1,6 @@
 #include "common/list_io.hpp"
 
+#include <charconv>
 #include <limits>
 
 #include "common/edit.hpp"
@@ -119,6 +120,28 @@ int read_list(std::span<const Target> vars, const RecordSource& source) {
     if (c == ',') {  // an empty value: the variable keeps its value
       ++pos;
       continue;
+    }
+    // The common case, a plain number: convert it in place and check that it ends
+    // where a value must end; anything else takes the general path below.
+    if (slot.kind == ValueKind::real || slot.kind == ValueKind::i4) {
+      const char* b = rec.data() + pos;
+      const char* e = rec.data() + rec.size();
+      std::from_chars_result r;
+      if (slot.kind == ValueKind::real) {
+        float x;
+        r = std::from_chars(b, e, x);
+        if (r.ec == std::errc() && (r.ptr == e || ends_token(*r.ptr))) *static_cast<float*>(slot.p) = edit::flush_subnormal(x);
+      } else {
+        std::int32_t x;
+        r = std::from_chars(b, e, x);
+        if (r.ec == std::errc() && (r.ptr == e || ends_token(*r.ptr))) *static_cast<std::int32_t*>(slot.p) = x;
+      }
+      if (r.ec == std::errc() && (r.ptr == e || ends_token(*r.ptr))) {
+        pos = static_cast<std::size_t>(r.ptr - rec.data());
+        while (pos < rec.size() && is_blank(rec[pos])) ++pos;
+        if (pos < rec.size() && rec[pos] == ',') ++pos;
+        continue;
+      }
     }
     // r*v and r*: a repeat count
     long count = 1;

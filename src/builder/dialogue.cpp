@@ -1,0 +1,299 @@
+#include "builder/dialogue.hpp"
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "builder/responses.hpp"
+#include "common/stop.hpp"
+
+namespace wpp {
+
+namespace {
+
+// Free-form console records, one per text; an empty text is an empty record.
+void say(Io& io, std::initializer_list<std::string_view> lines) {
+  for (std::string_view l : lines) {
+    if (l.empty())
+      io.print(kConsole, {});
+    else
+      io.print(kConsole, {l});
+  }
+}
+
+// A one-character answer: the first character of a free-form text value; an empty
+// value (a lone comma or a slash) keeps the answer as it was.
+void read_char(Io& io, char& c, std::string_view what) {
+  Text value(1, std::string_view(&c, 1));
+  io.read(kConsole, {value}, nullptr, what);
+  c = value[0];
+}
+
+void ask_map_file(Run& run) {
+  say(run.io, {"Enter the basin (map) file name:"});
+  run.io.read(kConsole, {run.ans.mapfile}, nullptr, "the map file name");
+}
+
+void ask_par_file(Run& run) {
+  say(run.io, {"Enter the parameter (par) file name ONLY",
+               "if you need a wshd_par.r2c file for FLOWPATH",
+               "other wise, enter:    na"});
+  run.io.read(kConsole, {run.st.fln_slot(2)}, nullptr, "the parameter file name");
+  say(run.io, {""});
+}
+
+void ask_initials(Run& run) {
+  say(run.io, {"Enter your name or initials"});
+  run.io.read(kConsole, {run.hdr.WrittenBy}, nullptr, "the name or initials");
+}
+
+void ask_outlets(Run& run) {
+  Io& io = run.io;
+  Store& st = run.st;
+  say(io, {"Once you have a shd file for the whole domain",
+           "you can extract sub-watersheds to run on their own",
+           "I.e. you can remove downstream grids from the modelling",
+           "Load the shd file for the whole domain",
+           "into GreenKenue and note the rank(s)",
+           "of the location(s) where you would like an outlet -",
+           "normally at streamflow locations but not necessarily so",
+           "Enter the number of sub-watersheds",
+           "(to NOT remove downstream gridsenter 0)"});
+  io.read(kConsole, {st.no_outlets}, nullptr, "the number of sub-watersheds");
+  check_table_count("outlets", st.no_outlets, kMaxOutlets);
+  say(io, {"",
+           "Enter the outlet grid rank(s) you would ",
+           "like included in the simulation",
+           "These should NOT be the receiving grids!!!!",
+           ""});
+  io.print(kConsole, {"Please enter the rank of", st.no_outlets, " outlet(s):"});
+  say(io, {"", "example:  1482", "example:  1043", "example:  1899", ""});
+  if (st.no_outlets == 0) st.lastgrid(1) = 0;
+  for (int k = 1; k <= st.no_outlets; ++k) {
+    io.print(kConsole, {"enter outlet grid #", k});
+    // kept on purpose: a rank is read from a fixed five-column field, so a longer
+    // number is cut and an empty line gives 0
+    io.read_fmt(kConsole, "(I5)", {st.lastgrid(k)}, nullptr,
+                "the rank of outlet " + std::to_string(k));
+  }
+}
+
+void ask_inlets(Run& run) {
+  Io& io = run.io;
+  Store& st = run.st;
+  say(io, {"Similarly,",
+           "Upstream watersheds can be removed from the modelling",
+           "Enter the number of inlet grids",
+           "To use the all upstream watershes enter 0",
+           "OR enter the no of grids where upstream area is NOT",
+           "to be modelled:"});
+  io.read(kConsole, {st.no_inlets}, nullptr, "the number of inlet grids");
+  check_table_count("inlets", st.no_inlets, kMaxInlets);
+  say(io, {"",
+           "Enter the inlet grid rank(s) you would ",
+           "like to use for the simulation",
+           "These would normally be streamgage locations",
+           "where you could add inflow to be routed downstream",
+           "using either the str or div files",
+           ""});
+  io.print(kConsole, {"Please enter the rank of", st.no_inlets, " inlet(s) "});
+  say(io, {"", " example:   482", " example:    43", " example:    99", ""});
+  for (int k = 1; k <= st.no_inlets; ++k) {
+    io.print(kConsole, {"enter inlet grid #", k});
+    io.read_fmt(kConsole, "(I5)", {st.inletgrid(k)}, nullptr,
+                "the rank of inlet " + std::to_string(k));
+  }
+}
+
+void ask_wetland_split(Run& run) {
+  Io& io = run.io;
+  Answers& a = run.ans;
+  say(io, {"",
+           "Enter the split: % of wetland coupled to channel",
+           "only if you have two identical sets of wetland ",
+           "land cover grids as the 2 classes before the ",
+           "water class in the land use section of the map file",
+           "Enter 0 if you have just 1 block of wetland cover",
+           "",
+           "Split = ?"});
+  io.read(kConsole, {a.split}, nullptr, "the wetland split");
+  if (!(a.split > 0.0f)) {
+    a.split_type = '1';
+    return;
+  }
+  const std::string indent(18, ' ');
+  say(io, {"",
+           "NEW  June 22/11",
+           "Wetland split options:",
+           "Option 1: Old way - split % of wetland - 1% minimum",
+           "Option 2: New way - split % =  max % wetland coupled",
+           indent + "- wetland >  split % not coupled",
+           indent + "- wetland <= split % all coupled",
+           "",
+           "Enter 1 or 2"});
+  read_char(io, a.split_type, "the wetland split option");
+  io.print(kConsole, {"You have entered ", std::string_view(&a.split_type, 1)});
+  if (a.split_type != '1' && a.split_type != '2') {
+    say(io, {"invaled answer", "default = 1 assumed"});
+    a.split_type = '1';
+    say(io, {"Please edit wpp_response.txt to correct this"});
+    io.pause("Hit enter to continue with this entry");
+  }
+}
+
+void ask_min_slope(Run& run) {
+  // no test here: the cell geometry clamps the slope to its range
+  say(run.io, {"",
+               " Often DEM have flat spots filled and you end up with",
+               " unwanted flat spots in your river profile",
+               " It causes severe flattening of the hydrographs",
+               " Enter the minimum allowable river slope",
+               " that you have in your sustem - e.g. 0.0001",
+               " Min accepted value = 0.0000001",
+               " Max value accepted is 1.0 (45 degrees!)",
+               ""});
+  run.io.read(kConsole, {run.ans.min_allowed_slope}, nullptr, "the minimum allowable river slope");
+}
+
+void ask_nca_choice(Run& run) {
+  Io& io = run.io;
+  Answers& a = run.ans;
+  run.st.nca_fraction = 1.0f;
+  say(io, {"",
+           "nca.r2s file found",
+           "You have 2 choices for using the non contr. area",
+           "1. simply reduce the value of frac for each cell",
+           "   by it`s % non-contributing",
+           "   No extra classes.",
+           "   nca(s) is (are) eliminated from the modelling",
+           "OR",
+           "2. divide up to 3 land cover classes into contr.",
+           "   and non-contr. using the % non-contr.",
+           "   These will be additional classes which need to be",
+           "   accounted for in the par file. Thus these nca`s",
+           "   can be made to contribute during very wet years",
+           "",
+           "Continue with adjustment of frac?",
+           "1 = choice # 1",
+           "2 = choice # 2"});
+  io.read(kConsole, {a.nca_choice}, nullptr, "the choice for non-contributing areas");
+  a.nsplit = 0;
+  if (a.nca_choice == 1) {
+    say(io, {"What % of the nca would you like to use?", "acceptable range 0%-100%"});
+    io.read(kConsole, {a.nca_percent}, nullptr, "the % of the nca to use");
+    take_nca_percent(run);
+  } else if (a.nca_choice == 2) {
+    say(io, {"Would you like to split any classes into ",
+             "contributing and non-contributing?",
+             "You can only split the first `n` classes",
+             "in the shd file (not the map file)",
+             "e.g. if crops & grass are the first 2",
+             "you can split these by answering 2",
+             "If you want to split only the first one",
+             "enter 1  -  for no split, enter 0",
+             "3 is the maximum",
+             "How many?"});
+    io.read(kConsole, {a.nsplit}, nullptr, "the number of classes to split");
+    if (a.nsplit >= 4) {
+      say(io, {"", "WHOAH!!!!", "3 is the maximum allowed"});
+      stop("Program aborted at 920");
+    }
+    io.print(kConsole, {"You have elected to split", a.nsplit, " land cover classes"});
+    io.print(kConsole, {});
+  }
+}
+
+void ask_nca(Run& run) {
+  Io& io = run.io;
+  Answers& a = run.ans;
+  say(io, {"Do you want to incorporate",
+           "non-contributing areas (nca)   y/n?",
+           "To incorporate nca`s an nca.r2s file is required",
+           ""});
+  read_char(io, a.adjust_frac, "the answer on non-contributing areas");
+  run.st.fln_slot(200) = "nca.r2s";
+  if (Io::exists(run.st.fln_slot(200)) && a.adjust_frac == 'y') {
+    ask_nca_choice(run);
+    return;
+  }
+  if (a.adjust_frac == 'y') say(io, {"", "WARNING:", "nca.2rs file not found", ""});
+  // adjust_frac keeps its answer: non_da finds the file missing later on
+  a.nca_choice = 0;
+  a.nsplit = 0;
+  a.nca_percent = 0.0f;
+  say(io, {"non-contributing areas will not be incorporated", "in the shed file", ""});
+}
+
+void ask_dem(Run& run) {
+  Io& io = run.io;
+  say(io, {"Do you want to create  new",
+           "elev_means.r2c & elev_max.r2c files   y/n?",
+           "To create these files, a dem.2rs file is required",
+           "which can be created in GK by saving the dem",
+           "as an r2s file",
+           ""});
+  read_char(io, run.ans.answer_dem, "the answer on the DEM files");
+  if (Io::exists("dem.r2s"))
+    say(io, {"",
+             "A DEM file has been found",
+             "so mean grid elevations will be calculated",
+             "and written to a files: elev_means.r2c",
+             "These mean elevations will be used for lapse rate",
+             "adjustments to temperature & precip if left in",
+             "the basin directory",
+             ""});
+}
+
+}  // namespace
+
+void show_and_write_answers(Run& run) {
+  Io& io = run.io;
+  say(io, {"", "A new (Ver. 4) wpp_resonse.txt file will be created",
+           "Any old file will be overwritted with:", ""});
+  write_answers(run, kConsole, kSplitTypeKeyFile);
+  say(io, {""});
+  if (Io::exists(kResponseFile)) {
+    say(io, {"", "If you wish to keep the existing wpp_responses.txt,", "file, please move it now"});
+    io.pause(" Waiting  .......  hit return to continue");
+  }
+  int ios = 0;
+  io.open(kUnitResponses, kResponseFile, OpenStatus::unknown, &ios);
+  if (ios != 0) {
+    say(io, {"Problems opening wpp_responses.txt", "Please ensure the file is not already open"});
+    // the answers are not lost: the user can copy them from the screen into the file
+    io.pause("The answers will be shown on the screen only - hit return to continue");
+    write_answers(run, kConsole, kSplitTypeKeyFile);
+    say(io, {"", "wpp_responses.txt NOT written - copy the lines above into it"});
+    return;
+  }
+  write_answers(run, kUnitResponses, kSplitTypeKeyFile);
+  io.close(kUnitResponses);
+  say(io, {"", "New wpp_response.txt file written"});
+}
+
+void ask_answers(Run& run) {
+  Io& io = run.io;
+  if (Io::exists(kResponseFile)) say(io, {"Old format wpp_responses.txt file found"});
+  say(io, {"Please create a new file by answering the following:"});
+  int ios = 0;
+  io.open(kUnitResponses, kResponseFile, OpenStatus::unknown, &ios);
+  if (ios != 0) {
+    say(io, {"Problem opening wpp_responses.txt", ""});
+    stop("Program aborted in wpp @ 247");
+  }
+  say(io, {"Opened wpp_responses.txt", ""});
+
+  ask_map_file(run);
+  ask_par_file(run);
+  ask_initials(run);
+  ask_outlets(run);
+  ask_inlets(run);
+  ask_wetland_split(run);
+  ask_min_slope(run);
+  ask_nca(run);
+  ask_dem(run);
+  show_and_write_answers(run);
+  // the basin-number tail is written by hand only: a dialogue leaves tailcount 0
+}
+
+}  // namespace wpp
