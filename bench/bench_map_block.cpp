@@ -1,0 +1,91 @@
+// Reading one map block: the free-form block reader against the least a reader of
+// the same text must do (find each number and convert it).
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "builder/map_blocks.hpp"
+#include "parse_baseline.hpp"
+
+namespace {
+
+constexpr int kSide = 4000;
+
+// A 4000 x 4000 elevation block: the rows in memory, and a map file holding the
+// block's separator line and the same rows.
+struct Block {
+  Block() {
+    rows = wpp::bench::make_real_rows(kSide, kSide);
+    char tmpl[] = "/tmp/wpp-bench-XXXXXX";
+    if (!::mkdtemp(tmpl)) throw std::runtime_error("mkdtemp failed");
+    dir = tmpl;
+    path = (dir / "block.map").string();
+    std::ofstream f(path, std::ios::binary);
+    f << ":elevations\r\n" << rows;
+  }
+  ~Block() {
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+  std::string rows;
+  std::filesystem::path dir;
+  std::string path;
+};
+
+Block& block() {
+  static Block b;
+  return b;
+}
+
+void plain_parse(benchmark::State& state) {
+  const Block& b = block();
+  std::vector<float> out(static_cast<std::size_t>(kSide) * kSide);
+  for (auto _ : state) {
+    std::size_t n = wpp::bench::plain_parse(b.rows, out);
+    benchmark::DoNotOptimize(n);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(b.rows.size()));
+}
+
+void map_block_reader(benchmark::State& state) {
+  const Block& b = block();
+  std::istringstream in;
+  std::ostringstream out, err;
+  wpp::Io io(in, out, err);
+  wpp::Store st;
+  st.xcount = st.ycount = kSide;
+  st.map_mode = ':';
+  if (!st.elv.create(kSide, kSide)) {
+    state.SkipWithError("no memory for the grid");
+    return;
+  }
+  io.open(wpp::kUnitMap, b.path, wpp::OpenStatus::old_file);
+  static const wpp::LegacyRowFormat legacy{wpp::format_of("(999F4.0)"),
+                                           wpp::format_of("(999(\" \", F5.0))")};
+  for (auto _ : state) {
+    io.rewind(wpp::kUnitMap);
+    int status = 0;
+    if (wpp::read_map_block(io, st, st.elv, legacy, "the benchmark block", status) != 0) {
+      state.SkipWithError("a row could not be read");
+      return;
+    }
+    benchmark::DoNotOptimize(st.elv.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(b.rows.size()));
+}
+
+}  // namespace
+
+BENCHMARK(plain_parse)->Unit(benchmark::kMillisecond);
+BENCHMARK(map_block_reader)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();
