@@ -149,6 +149,46 @@ TEST(NcaAreas, TheReducedAreaOfEachCell) {
   }
 }
 
+// A 2 x 2 basin of 1000 m cells with 500 m pixels of nca.r2s, four to a cell, rows
+// from the south: cell (1, 1) all non-contributing, cells (1, 2) and (2, 1) all
+// contributing, cell (2, 2) one pixel in four non-contributing.
+const char* kNcaFile =
+    "########################################\n:FileType r2s  ASCII  EnSim 1.0\n#\n#\n#\n"
+    ":Application EnSimHydrologic\n:Version 2.1.23\n:WrittenBy nk\n"
+    ":CreationDate 2026-01-05  10:12\n#\n#\n#\n"
+    ":Projection UTM\n:Ellipsoid WGS84\n:Zone 17\n#\n"
+    ":xOrigin -500\n:yOrigin -500\n#\n:xCount 4\n:yCount 4\n:xDelta 500\n:yDelta 500\n#\n"
+    ":EndHeader\n0 0 1 1\n0 0 1 1\n1 1 0 1\n1 1 1 1\n";
+
+TEST(NcaAreas, TheNcaAnswerResamplesNcaR2sAndReducesTheCellAreas) {
+  struct Case {
+    float fraction;
+    bool file;
+    std::vector<float> expected;  // (1, 1), (1, 2), (2, 1), (2, 2); empty: nothing taken off
+  };
+  for (const Case& c : {Case{0.5f, true, {0.5e6f, 1.0e6f, 1.0e6f, 0.875e6f}},
+                        Case{1.0f, true, {1.0f, 1.0e6f, 1.0e6f, 0.75e6f}},
+                        Case{0.0f, true, {1.0e6f, 1.0e6f, 1.0e6f, 1.0e6f}},  // option 1 at 0 %
+                        Case{0.5f, false, {}}}) {
+    SCOPED_TRACE(c.fraction);
+    test::TempDir dir;
+    test::ScopedCwd cwd(dir.path());
+    if (c.file) test::write_file(dir / "nca.r2s", kNcaFile);
+    GeometryRun g("UTM", 2, 2, 1000.0f, 1000.0f, 0.0f, 1.0f);
+    create_fln(g.run.st);
+    cell_geometry(g.run);
+    g.run.ans.adjust_frac = 'y';
+    g.run.st.nca_fraction = c.fraction;
+    g.run.st.nca_subtract = true;
+    prepare_nca_areas(g.run);
+    const Store& st = g.run.st;
+    EXPECT_EQ(st.nca_subtract, c.file);
+    const std::vector<float> got = {st.ncaarea(1, 1), st.ncaarea(1, 2), st.ncaarea(2, 1),
+                                    st.ncaarea(2, 2)};
+    EXPECT_EQ(got, c.expected.empty() ? std::vector<float>(4, 0.0f) : c.expected);
+  }
+}
+
 TEST(NcaAreas, WithoutTheNcaAnswerNothingIsTakenOff) {
   test::Console con;
   wpp::Run run(con.io);
