@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -84,8 +85,38 @@ void map_block_reader(benchmark::State& state) {
                           static_cast<std::int64_t>(b.rows.size()));
 }
 
+// The grid echo of the same block on the info file, for comparison: every map block
+// is echoed once it is read.
+void grid_echo(benchmark::State& state) {
+  const Block& b = block();
+  std::istringstream in;
+  std::ostringstream out, err;
+  wpp::Io io(in, out, err);
+  wpp::Store st;
+  st.xcount = st.ycount = kSide;
+  st.map_mode = ':';
+  st.echo_step = 1;
+  if (!st.elv.create(kSide, kSide)) {
+    state.SkipWithError("no memory for the grid");
+    return;
+  }
+  std::vector<float> values(static_cast<std::size_t>(kSide) * kSide);
+  wpp::bench::plain_parse(b.rows, values);
+  std::copy(values.begin(), values.end(), st.elv.data());
+  const std::string info = (b.dir / "wpp_info.txt").string();
+  std::int64_t bytes = 0;
+  for (auto _ : state) {
+    io.open(wpp::kUnitInfo, info, wpp::OpenStatus::unknown, nullptr, wpp::kWrapListing);
+    wpp::echo_grid(io, st, st.elv, {"", " title"}, kSide + 1);
+    io.close(wpp::kUnitInfo);
+    bytes += static_cast<std::int64_t>(std::filesystem::file_size(info));
+  }
+  state.SetBytesProcessed(bytes);
+}
+
 }  // namespace
 
 BENCHMARK(plain_parse)->Unit(benchmark::kMillisecond);
 BENCHMARK(map_block_reader)->Unit(benchmark::kMillisecond);
+BENCHMARK(grid_echo)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

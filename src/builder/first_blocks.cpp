@@ -83,8 +83,9 @@ void convert_elevations(Store& st) {
   st.elvconv = 1.0f;
   if (li == 0) return;  // no cell, or none below 1.0e30
   // Cells of elevation 0 or less are never ranked: a negative minimum leaves the
-  // lowest cell just above 0. The other cells keep their elevations (see the report
-  // on basin cells below sea level).
+  // lowest cell just above 0. No other cell is raised: a margin that holds a large
+  // negative no-data value would otherwise shift every basin elevation by it, and
+  // basins below sea level are to be given a datum in the map itself.
   if (lowest < 0.0f) lowest = lowest - 0.001f;
   st.elv(li, lj) = st.elv(li, lj) - lowest;
 }

@@ -117,18 +117,36 @@ int read_map_block(Io& io, const Store& st, Grid<std::int32_t>& g, LegacyRowForm
   return read_block(io, st, g, legacy, what, status, separator);
 }
 
+namespace {
+
+// One record of two INTEGER fields and up to 999 values under `first`; values beyond
+// the 999th go on over further records under `rest`, which holds the values' own edit.
+// Reverting to the start of `first` would put the 1000th value under I4, which a
+// REAL cannot take, and would shift the columns by the two leading fields.
+template <class T>
+void write_wide_record(Io& io, const Format& first, const Format& rest, std::int32_t a,
+                       std::int32_t b, std::span<const T> values) {
+  constexpr std::size_t kPerRecord = 999;
+  io.write(kUnitInfo, first, {a, b, values.first(std::min(values.size(), kPerRecord))});
+  if (values.size() > kPerRecord) io.write(kUnitInfo, rest, {values.subspan(kPerRecord)});
+}
+
+}  // namespace
+
 void echo_real_grid(Io& io, const Store& st, RealRows rows,
                     std::initializer_list<std::string_view> titles, int lead) {
   static const Format& head = format_of("(2I4, 999I5)");
+  static const Format& head_rest = format_of("(999I5)");
   static const Format& body = format_of("(2I4, 999F5.0)");
+  static const Format& body_rest = format_of("(999F5.0)");
   std::vector<std::int32_t> numbers, coords;
   column_records(st, numbers, coords);
   const std::int32_t spare = st.xcount + 1;
   write_titles(io, titles);
-  io.write(kUnitInfo, head, {lead, lead, std::span<const std::int32_t>(numbers)});
-  io.write(kUnitInfo, head, {spare, spare, std::span<const std::int32_t>(coords)});
+  write_wide_record(io, head, head_rest, lead, lead, std::span<const std::int32_t>(numbers));
+  write_wide_record(io, head, head_rest, spare, spare, std::span<const std::int32_t>(coords));
   for (int i = clamp_count(st.ycount); i >= 1; --i)
-    io.write(kUnitInfo, body, {coordinate(i, st.echo_step), i, rows(i)});
+    write_wide_record(io, body, body_rest, coordinate(i, st.echo_step), i, rows(i));
 }
 
 void echo_int_grid(Io& io, const Store& st, IntRows rows,

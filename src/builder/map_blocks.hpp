@@ -16,7 +16,8 @@
 //   one record per row from ycount down to 1: (i - 1) * echo_step, i, the values.
 // Real grids write the first two under (2I4, 999I5) and the rows under
 // (2I4, 999F5.0); integer grids write every record under (999I4). Rows longer than
-// 999 values go on over further records.
+// 999 values go on over further records: those of real grids under (999I5) and
+// (999F5.0), so that the columns stay in line, those of integer grids under (999I4).
 
 #include <cstdint>
 #include <initializer_list>

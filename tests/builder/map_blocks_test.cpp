@@ -204,5 +204,28 @@ TEST(GridEcho, RowsOfMoreThan999ValuesGoOnOverFurtherRecords) {
   EXPECT_EQ(echo[5], "   7   7   7");
 }
 
+TEST(GridEcho, WideRealRowsGoOnUnderTheValuesOwnEdit) {
+  BlockRun b(1001, 2, ':', "");
+  b.st.echo_step = 3;
+  Grid<float> g;
+  g.create(2, 1001);
+  g.fill(7.0f);
+  g(2, 1000) = 10.0f;
+  g(2, 1001) = 11.0f;
+  echo_grid(b.con.io, b.st, g, {" wide"}, 1002);
+  std::vector<std::string> echo = b.records("wpp_fallback.txt");
+  ASSERT_EQ(echo.size(), 9u);
+  EXPECT_EQ(echo[0], " wide");
+  EXPECT_EQ(echo[1].size(), 8u + 999 * 5);
+  EXPECT_EQ(echo[1].substr(0, 18), "10021002    1    2");
+  EXPECT_EQ(echo[2], " 1000 1001");
+  EXPECT_EQ(echo[3].substr(0, 18), "10021002    0    3");
+  EXPECT_EQ(echo[4], " 2997 3000");
+  EXPECT_EQ(echo[5].substr(0, 18), "   3   2   7.   7.");
+  EXPECT_EQ(echo[6], "  10.  11.");
+  EXPECT_EQ(echo[7].substr(0, 18), "   0   1   7.   7.");
+  EXPECT_EQ(echo[8], "   7.   7.");
+}
+
 }  // namespace
 }  // namespace wpp
