@@ -144,6 +144,31 @@ TEST(FirstBlocks, ARowThatCannotBeReadStopsTheRun) {
   }
 }
 
+TEST(FirstBlocks, HeaderCountsOfZeroOrBelowGiveEmptyGrids) {
+  struct Case {
+    int x, y;
+    Lines echo_tail;  // the records after the fraction title
+  };
+  for (const Case& c : {Case{3, 0, {"   4   4    1    2    3", "   4   4    0    0    0"}},
+                        Case{0, 2, {"   1   1", "   1   1", "   0   2", "   0   1"}},
+                        Case{-2, -5, {"  -1  -1", "  -1  -1"}}}) {
+    SCOPED_TRACE(std::to_string(c.x) + " x " + std::to_string(c.y));
+    MapRun r;
+    // a row of no values is still one read, which takes one line
+    const Lines rows(static_cast<std::size_t>(std::max(0, c.y)), "");
+    r.write_map(crlf(keyword_map(header(c.x, c.y), join({":e"}, rows), join({":f"}, rows),
+                                 join({":d"}, rows))));
+    r.through_first_blocks();
+    cell_geometry(r.run);
+    EXPECT_EQ(r.run.st.elv.size(), 0u);
+    EXPECT_EQ(r.run.st.cell_count, 0);
+    const Lines info = r.info();
+    ASSERT_GE(info.size(), 2 + c.echo_tail.size());
+    EXPECT_EQ(Lines(info.begin() + 2, info.begin() + 2 + static_cast<std::ptrdiff_t>(c.echo_tail.size())),
+              c.echo_tail);
+  }
+}
+
 TEST(FirstBlocks, ANegativeImperviousAreaBecomes100AfterAWarning) {
   MapRun r;
   r.write_map(crlf(keyword_map(header(4, 3, {":imperviousArea -3"}))));
