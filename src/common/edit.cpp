@@ -32,6 +32,32 @@ void special(std::string& out, float v, int w) {
 // Digits of |v| in fixed point with d decimals, rounded to nearest, ties to even;
 // always with a decimal point ("12." for d = 0).
 std::string_view fixed_digits(char* buf, std::size_t cap, float a, int d) {
+  // A float times 10**d (d <= 8) is exact in double precision (24 + 27 bits), so
+  // rounding that product to an integer in the default mode rounds the exact binary
+  // value to nearest, ties to even, as the general path does, only much faster.
+  static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+  if (d >= 0 && d <= 8 && a < 1e15 / kPow10[d]) {
+    double y = std::nearbyint(static_cast<double>(a) * kPow10[d]);
+    char digits[24];
+    auto r = std::to_chars(digits, digits + sizeof digits, static_cast<std::uint64_t>(y));
+    std::size_t n = static_cast<std::size_t>(r.ptr - digits);
+    std::size_t ud = static_cast<std::size_t>(d);
+    char* p = buf;
+    if (n <= ud) {  // no digit before the point: 0.0dd
+      *p++ = '0';
+      *p++ = '.';
+      for (std::size_t k = n; k < ud; ++k) *p++ = '0';
+      std::memcpy(p, digits, n);
+      p += n;
+    } else {
+      std::memcpy(p, digits, n - ud);
+      p += n - ud;
+      *p++ = '.';
+      std::memcpy(p, digits + (n - ud), ud);
+      p += ud;
+    }
+    return {buf, static_cast<std::size_t>(p - buf)};
+  }
   auto r = std::to_chars(buf, buf + cap - 1, a, std::chars_format::fixed, d);
   if (d == 0) *r.ptr++ = '.';
   return {buf, static_cast<std::size_t>(r.ptr - buf)};

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -231,6 +234,38 @@ TEST(FixedReads, SlashAndReversionTakeFurtherRecordsAndTheEndOfFileIsReported) {
   EXPECT_EQ(read_formatted(format_of("(A3, /, I2)"), std::vector<Target>{Target(t), Target(n)}, source),
             kEndOfFile);
   EXPECT_EQ(t, "end");
+}
+
+}  // namespace
+}  // namespace wpp
+
+namespace wpp {
+namespace {
+
+// The fixed-point field has a fast path for short decimals; it must round exactly as
+// the general conversion does, ties to even on the exact binary value.
+TEST(FixedEdits, FastPathAgreesWithTheGeneralConversion) {
+  std::uint32_t seed = 2024;
+  auto next = [&] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed;
+  };
+  for (int k = 0; k < 200000; ++k) {
+    std::uint32_t bits = next();
+    float v;
+    std::memcpy(&v, &bits, sizeof v);
+    if (!std::isfinite(v) || std::fabs(v) > 1e12f) continue;
+    if (k % 2) v = static_cast<float>(next() % 2000000) / 8.0f - 125000.0f;  // many exact ties
+    int d = static_cast<int>(next() % 9);
+    char buf[128];
+    auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::fixed, d);
+    std::string want(buf, r.ptr);
+    if (d == 0) want += '.';
+    if (std::signbit(v)) want = "-" + want;
+    std::string got;
+    edit::fixed(got, v, 0, d);
+    ASSERT_EQ(got, want) << "value " << v << " decimals " << d;
+  }
 }
 
 }  // namespace
