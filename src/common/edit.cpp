@@ -273,6 +273,14 @@ bool parse_real(std::string_view t, float& v) {
   return parse_real_slow(t, v);
 }
 
+std::size_t parse_real_prefix(std::string_view t, float& v) {
+  float x = 0;
+  auto r = std::from_chars(t.data(), t.data() + t.size(), x);
+  if (r.ec != std::errc()) return 0;
+  v = flush(x);
+  return static_cast<std::size_t>(r.ptr - t.data());
+}
+
 bool parse_logical(std::string_view t, bool& v) {
   if (!t.empty() && t[0] == '.') t.remove_prefix(1);
   if (t.empty()) return false;

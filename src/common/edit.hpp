@@ -47,6 +47,11 @@ bool read_real_field(std::string_view field, int d, float& v);
 // exponent forms and the infinity and not-a-number spellings.
 bool parse_integer(std::string_view token, std::int64_t& v);
 bool parse_real(std::string_view token, float& v);
+// The real at the start of `text` in the plain form std::from_chars reads: the number
+// of characters it takes, or 0 when the text does not start so or the value is out
+// of range (parse_real then decides). The value is what parse_real gives for those
+// characters.
+std::size_t parse_real_prefix(std::string_view text, float& v);
 bool parse_logical(std::string_view token, bool& v);
 
 }  // namespace wpp::edit

@@ -44,6 +44,12 @@ namespace {
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 bool ends_token(char c) { return is_blank(c) || c == ',' || c == '/'; }
 
+// The separator after a value: blanks and at most one comma.
+void skip_separator(std::string_view rec, std::size_t& pos) {
+  while (pos < rec.size() && is_blank(rec[pos])) ++pos;
+  if (pos < rec.size() && rec[pos] == ',') ++pos;
+}
+
 int store(Slot s, std::string_view token, bool quoted) {
   switch (s.kind) {
     case ValueKind::text:
@@ -120,6 +126,19 @@ int read_list(std::span<const Target> vars, const RecordSource& source) {
       ++pos;
       continue;
     }
+    if (slot.kind == ValueKind::real) {
+      // Grids are mostly plain reals: take one in a single scan when a separator
+      // follows it. Anything else (r*v, Fortran exponents, a leading +) goes the
+      // general way below, which reads such a plain real the same.
+      float v;
+      std::size_t n = edit::parse_real_prefix(rec.substr(pos), v);
+      if (n > 0 && (pos + n == rec.size() || ends_token(rec[pos + n]))) {
+        *static_cast<float*>(slot.p) = v;
+        pos += n;
+        skip_separator(rec, pos);
+        continue;
+      }
+    }
     // r*v and r*: a repeat count
     long count = 1;
     {
@@ -179,9 +198,7 @@ int read_list(std::span<const Target> vars, const RecordSource& source) {
       repeat_token = token;
       repeat_quoted = quoted;
     }
-    // the separator after the value: blanks and at most one comma
-    while (pos < rec.size() && is_blank(rec[pos])) ++pos;
-    if (pos < rec.size() && rec[pos] == ',') ++pos;
+    skip_separator(rec, pos);
   }
   return 0;
 }
