@@ -86,28 +86,42 @@ void bin_dem_points(Io& io, Store& st, const GridHeader& hdr) {
     basin_col[static_cast<std::size_t>(c - 1)] = truncate(
         (static_cast<float>(c - 1) * hdr.xDelta + hdr.xOrigin - st.xorigin) * per_xdelta + 1.0f);
 
+  const int nrows = st.ycount, ncols = st.xcount;
   const int progress_step = hdr.yCount >= 10 ? hdr.yCount / 10 : 0;
   for (int r = 1; r <= dem_rows; ++r) {
     if (progress_step > 0 && r % progress_step == 0)
       io.print(kConsole, {"doing row", r, "/", hdr.yCount});
     const int i = truncate(
         ((hdr.yOrigin - st.yorigin) + static_cast<float>(r - 1) * hdr.yDelta) / st.ydelta + 1.0f);
-    if (i < 1 || i > st.ycount) continue;
-    const std::span<const float> values = st.inarray.row(r);
+    if (i < 1 || i > nrows) continue;
+    const float* values = st.inarray.row(r).data();
     float* sum = st.elv_sum.row(i).data();
     float* top = st.elv_max.row(i).data();
     std::int32_t* npts = st.elv_npts.row(i).data();
-    for (int c = 0; c < dem_cols; ++c) {
+    // Neighbouring DEM columns mostly share a basin cell: each run of them is summed
+    // in a register, in the order of the points, so the sum rounds as point-by-point
+    // additions to the cell would.
+    for (int c = 0; c < dem_cols;) {
       const int j = basin_col[static_cast<std::size_t>(c)];
-      if (j < 1 || j > st.xcount) continue;
-      const float v = values[static_cast<std::size_t>(c)];
-      const std::size_t k = static_cast<std::size_t>(j - 1);
-      if (v > 0.0f) {
-        sum[k] += v;
-        npts[k] += 1;
-        if (v > top[k]) top[k] = v;
+      int end = c + 1;
+      while (end < dem_cols && basin_col[static_cast<std::size_t>(end)] == j) ++end;
+      if (j >= 1 && j <= ncols) {
+        const std::size_t k = static_cast<std::size_t>(j - 1);
+        float s = sum[k], m = top[k];
+        std::int32_t n = npts[k];
+        for (int p = c; p < end; ++p) {
+          const float v = values[p];
+          if (v > 0.0f) {
+            s += v;
+            n += 1;
+            if (v > m) m = v;
+          }
+        }
+        sum[k] = s;
+        top[k] = m;
+        npts[k] = std::max(n, 1);  // a cell that any point reaches counts at least one
       }
-      if (npts[k] < 1) npts[k] = 1;
+      c = end;
     }
   }
 }
