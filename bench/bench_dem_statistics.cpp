@@ -71,6 +71,7 @@ DemData& data() {
 // A run whose basin geometry is set as the cell geometry leaves it.
 struct BenchRun {
   BenchRun() : io(in, out, out), run(io) {
+    data();  // dem.r2s in the working directory
     wpp::create_fln(run.st);
     run.st.xcount = run.st.ycount = kBasinCount;
     run.st.xdelta = run.st.ydelta = kBasinDelta;
