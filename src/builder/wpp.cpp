@@ -1,4 +1,5 @@
 #include "builder/cell_geometry.hpp"
+#include "builder/dem_statistics.hpp"
 #include "builder/first_blocks.hpp"
 #include "builder/map_header.hpp"
 #include "builder/nca_areas.hpp"
@@ -20,6 +21,7 @@ void wpp(Io& io) {
   read_first_blocks(run);
   cell_geometry(run);
   prepare_nca_areas(run);
+  dem_statistics(run);
 }
 
 }  // namespace wpp

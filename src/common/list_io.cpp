@@ -45,6 +45,12 @@ namespace {
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 bool ends_token(char c) { return is_blank(c) || c == ',' || c == '/'; }
 
+// The separator after a value: blanks and at most one comma.
+void skip_separator(std::string_view rec, std::size_t& pos) {
+  while (pos < rec.size() && is_blank(rec[pos])) ++pos;
+  if (pos < rec.size() && rec[pos] == ',') ++pos;
+}
+
 int store(Slot s, std::string_view token, bool quoted) {
   switch (s.kind) {
     case ValueKind::text:
@@ -138,8 +144,7 @@ int read_list(std::span<const Target> vars, const RecordSource& source) {
       }
       if (r.ec == std::errc() && (r.ptr == e || ends_token(*r.ptr))) {
         pos = static_cast<std::size_t>(r.ptr - rec.data());
-        while (pos < rec.size() && is_blank(rec[pos])) ++pos;
-        if (pos < rec.size() && rec[pos] == ',') ++pos;
+        skip_separator(rec, pos);
         continue;
       }
     }
@@ -202,9 +207,7 @@ int read_list(std::span<const Target> vars, const RecordSource& source) {
       repeat_token = token;
       repeat_quoted = quoted;
     }
-    // the separator after the value: blanks and at most one comma
-    while (pos < rec.size() && is_blank(rec[pos])) ++pos;
-    if (pos < rec.size() && rec[pos] == ',') ++pos;
+    skip_separator(rec, pos);
   }
   return 0;
 }

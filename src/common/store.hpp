@@ -41,6 +41,14 @@ inline constexpr int kMaxOutlets = 100;
 inline constexpr int kMaxInlets = 99;
 inline constexpr int kMaxBasinEntries = 99;  // entries k = 2..100
 
+// What the last split of a file name found (split_fln, convert_fln): kept until the
+// next split.
+struct FlnSplit {
+  Text filestem{225};       // the name up to and including its first "."
+  Text filetype{3};         // the three characters after that "."
+  int filename_length = 0;  // position of that "." plus 3
+};
+
 struct Store {
   // --- basin grid geometry and map-header values
   Text coordsys{10, "unknown"};
@@ -82,6 +90,11 @@ struct Store {
     assert(k >= 1 && k <= kFlnSlots && !fln.empty());
     return fln[static_cast<std::size_t>(k)];
   }
+  const Text& fln_slot(int k) const {
+    assert(k >= 1 && k <= kFlnSlots && !fln.empty());
+    return fln[static_cast<std::size_t>(k)];
+  }
+  FlnSplit fln_split;
 
   // --- outlet, inlet and basin-number tables
   Vec<std::int32_t> lastgrid;  // stage 2, 100 entries

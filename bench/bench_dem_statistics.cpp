@@ -1,0 +1,123 @@
+// The DEM statistics on a generated 4000 x 4000 dem.r2s binned onto a 400 x 400
+// basin, beside the plain parse loop over the same data text: the step should cost
+// little more than finding and converting the numbers.
+
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+#include "builder/dem_statistics.hpp"
+#include "gridio/read_r2s.hpp"
+#include "parse_baseline.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kDemCount = 4000;
+constexpr int kBasinCount = 400;
+constexpr float kDemDelta = 10.0f;
+constexpr float kBasinDelta = 100.0f;
+
+// Console output that goes nowhere.
+class NullBuf : public std::streambuf {
+ protected:
+  int overflow(int c) override { return c; }
+  std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+};
+
+// The data text and dem.r2s in a scratch folder that is the working directory of the
+// whole benchmark run.
+struct DemData {
+  DemData() {
+    std::string tmpl = (fs::temp_directory_path() / "wpp-bench-XXXXXX").string();
+    if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
+    dir = tmpl;
+    fs::current_path(dir);
+    rows = wpp::bench::make_real_rows(kDemCount, kDemCount);
+    std::ofstream f("dem.r2s", std::ios::binary);
+    f << ":FileType r2s  ASCII  EnSim 1.0\r\n"
+      << ":Projection         UTM\r\n:Ellipsoid          GRS80\r\n:Zone 11\r\n"
+      << ":xOrigin 0\r\n:yOrigin 0\r\n"
+      << ":xCount " << kDemCount << "\r\n:yCount " << kDemCount << "\r\n"
+      << ":xDelta " << kDemDelta << "\r\n:yDelta " << kDemDelta << "\r\n"
+      << ":endHeader\r\n"
+      << rows;
+    f.close();
+    file_bytes = static_cast<std::int64_t>(fs::file_size("dem.r2s"));
+  }
+  ~DemData() {
+    std::error_code ec;
+    fs::current_path(fs::temp_directory_path(), ec);
+    fs::remove_all(dir, ec);
+  }
+  fs::path dir;
+  std::string rows;
+  std::int64_t file_bytes = 0;
+};
+
+DemData& data() {
+  static DemData d;
+  return d;
+}
+
+// A run whose basin geometry is set as the cell geometry leaves it.
+struct BenchRun {
+  BenchRun() : io(in, out, out), run(io) {
+    data();  // dem.r2s in the working directory
+    wpp::create_fln(run.st);
+    run.st.xcount = run.st.ycount = kBasinCount;
+    run.st.xdelta = run.st.ydelta = kBasinDelta;
+    run.ans.answer_dem = 'y';
+  }
+  NullBuf sink;
+  std::istringstream in;
+  std::ostream out{&sink};
+  wpp::Io io;
+  wpp::Run run;
+};
+
+void plain_parse(benchmark::State& state) {
+  const std::string& text = data().rows;
+  std::vector<float> values(static_cast<std::size_t>(kDemCount) * kDemCount);
+  for (auto _ : state) {
+    std::size_t n = wpp::bench::plain_parse(text, values);
+    benchmark::DoNotOptimize(n);
+    benchmark::DoNotOptimize(values.data());
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+
+void read_r2s_only(benchmark::State& state) {
+  BenchRun b;
+  for (auto _ : state) {
+    wpp::read_r2s(b.io, b.run.st, b.run.hdr, 99, "dem.r2s");
+    benchmark::DoNotOptimize(b.run.st.inarray.data());
+  }
+  state.SetBytesProcessed(state.iterations() * data().file_bytes);
+}
+
+void dem_statistics(benchmark::State& state) {
+  BenchRun b;
+  for (auto _ : state) {
+    wpp::dem_statistics(b.run);
+    benchmark::DoNotOptimize(b.run.st.elv_mean.data());
+  }
+  if (b.run.st.elv_npts(1, 1) != 100) state.SkipWithError("the DEM did not bin 100 points per cell");
+  state.SetBytesProcessed(state.iterations() * data().file_bytes);
+}
+
+}  // namespace
+
+BENCHMARK(plain_parse)->Unit(benchmark::kMillisecond);
+BENCHMARK(read_r2s_only)->Unit(benchmark::kMillisecond);
+BENCHMARK(dem_statistics)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,169 @@
+#include "builder/dem_statistics.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "common/stop.hpp"
+#include "gridio/read_r2s.hpp"
+
+namespace wpp {
+
+namespace {
+
+constexpr int kDemUnit = 99;
+constexpr int kScratchSlot = 99;
+
+// A real converted to an integer truncates toward zero. A value beyond the integer
+// range, or not a number, gives the lowest integer, as the processor's conversion
+// does; it lies outside every grid.
+int truncate(float x) {
+  if (x > -2147483648.0f && x < 2147483648.0f) return static_cast<int>(x);
+  return INT32_MIN;
+}
+
+void warn_missing_dem(Run& run) {
+  Io& io = run.io;
+  io.print(kConsole, {});
+  io.print(kConsole, {"WARNING:"});
+  io.print(kConsole, {"The file dem.r2s is NOT found"});
+  io.print(kConsole, {"so the elv_means.r2c file can not be created."});
+  io.print(kConsole, {"The implication is that lapse rate computations will"});
+  io.print(kConsole, {"be based on the channel elevations and not the mean"});
+  io.print(kConsole, {"grid elevations"});
+  io.print(kConsole, {});
+  run.ans.answer_dem = 'n';
+  io.print(kConsole, {"answer_dem =", std::string_view(&run.ans.answer_dem, 1)});
+  io.pause("Program pause in wpp @ 1017 - hit enter to continue");
+}
+
+void announce_dem(Io& io) {
+  io.print(kConsole, {});
+  io.print(kConsole, {"A DEM file has been found"});
+  io.print(kConsole, {"so mean grid elevations will be calculated"});
+  io.print(kConsole, {"and written to a files: elev_means.r2c"});
+  io.print(kConsole, {"These mean elevations will be used for lapse rate"});
+  io.print(kConsole, {"adjustments to temperature & precip if left in"});
+  io.print(kConsole, {"the basin directory"});
+  io.print(kConsole, {});
+  io.print(kConsole, {"reading dem.r2s file"});
+}
+
+// A DEM without a positive cell size places no point anywhere: stop instead of
+// dividing by it.
+void check_dem_cell_size(Io& io, const GridHeader& hdr) {
+  if (hdr.xDelta > 0.0f && hdr.yDelta > 0.0f) return;
+  io.print(kConsole, {"dem.r2s: :xDelta and :yDelta must be above 0"});
+  io.print(kConsole, {"xDelta=", hdr.xDelta, "yDelta=", hdr.yDelta});
+  stop("Program aborted in wpp: dem.r2s has a cell size of 0 or less");
+}
+
+// Stage 6 of the basin store.
+void create_elv_dem(Store& st) {
+  const std::int64_t ny = std::max(st.ycount, 0), nx = std::max(st.xcount, 0);
+  const std::int64_t cells = detail::extent_count(ny, nx, 1, sizeof(float));
+  bool ok = cells >= 0 && memory_allows(4 * sizeof(float) * static_cast<std::uint64_t>(cells)) &&
+            st.elv_mean.create(ny, nx) && st.elv_sum.create(ny, nx) &&
+            st.elv_max.create(ny, nx) && st.elv_npts.create(ny, nx);
+  if (!ok) stop("Error with allocation of elv_dem in wpp @ 905");
+  st.elv_sum.fill(0.0f);
+  st.elv_max.fill(-1000.0f);
+  st.elv_npts.fill(0);
+}
+
+// One pass over the DEM points. Each point goes to the basin cell that holds its
+// south-west corner; points outside the basin grid are skipped.
+void bin_dem_points(Io& io, Store& st, const GridHeader& hdr) {
+  const int dem_rows = std::min(hdr.yCount, st.inarray.rows());
+  const int dem_cols = std::min(hdr.xCount, st.inarray.cols());
+
+  // the basin column of a DEM column is the same on every DEM row
+  std::vector<int> basin_col(static_cast<std::size_t>(std::max(dem_cols, 0)));
+  const float per_xdelta = 1.0f / st.xdelta;
+  for (int c = 1; c <= dem_cols; ++c)
+    basin_col[static_cast<std::size_t>(c - 1)] = truncate(
+        (static_cast<float>(c - 1) * hdr.xDelta + hdr.xOrigin - st.xorigin) * per_xdelta + 1.0f);
+
+  const int nrows = st.ycount, ncols = st.xcount;
+  const int progress_step = hdr.yCount >= 10 ? hdr.yCount / 10 : 0;
+  for (int r = 1; r <= dem_rows; ++r) {
+    if (progress_step > 0 && r % progress_step == 0)
+      io.print(kConsole, {"doing row", r, "/", hdr.yCount});
+    const int i = truncate(
+        ((hdr.yOrigin - st.yorigin) + static_cast<float>(r - 1) * hdr.yDelta) / st.ydelta + 1.0f);
+    if (i < 1 || i > nrows) continue;
+    const float* values = st.inarray.row(r).data();
+    float* sum = st.elv_sum.row(i).data();
+    float* top = st.elv_max.row(i).data();
+    std::int32_t* npts = st.elv_npts.row(i).data();
+    // Neighbouring DEM columns mostly share a basin cell: each run of them is summed
+    // in a register, in the order of the points, so the sum rounds as point-by-point
+    // additions to the cell would.
+    for (int c = 0; c < dem_cols;) {
+      const int j = basin_col[static_cast<std::size_t>(c)];
+      int end = c + 1;
+      while (end < dem_cols && basin_col[static_cast<std::size_t>(end)] == j) ++end;
+      if (j >= 1 && j <= ncols) {
+        const std::size_t k = static_cast<std::size_t>(j - 1);
+        float s = sum[k], m = top[k];
+        std::int32_t n = npts[k];
+        for (int p = c; p < end; ++p) {
+          const float v = values[p];
+          if (v > 0.0f) {
+            s += v;
+            n += 1;
+            if (v > m) m = v;
+          }
+        }
+        sum[k] = s;
+        top[k] = m;
+        npts[k] = std::max(n, 1);  // a cell that any point reaches counts at least one
+      }
+      c = end;
+    }
+  }
+}
+
+void mean_elevations(Store& st) {
+  const std::size_t n = st.elv_mean.size();
+  const float* sum = st.elv_sum.data();
+  const std::int32_t* npts = st.elv_npts.data();
+  float* mean = st.elv_mean.data();
+  for (std::size_t k = 0; k < n; ++k)
+    mean[k] = npts[k] >= 1 ? sum[k] / static_cast<float>(npts[k]) : -999.0f;
+}
+
+}  // namespace
+
+void dem_statistics(Run& run) {
+  Io& io = run.io;
+  Store& st = run.st;
+  GridHeader& hdr = run.hdr;
+  create_outarray(st);
+  const bool present = Io::exists("dem.r2s");
+  if (run.ans.answer_dem != 'y') return;
+  if (!present) {
+    warn_missing_dem(run);
+    return;
+  }
+
+  announce_dem(io);
+  st.fln_slot(kScratchSlot) = "dem.r2s";
+  read_r2s(io, st, hdr, kDemUnit, st.fln_slot(kScratchSlot).view());
+  check_dem_cell_size(io, hdr);
+  io.print(kConsole, {st.xdelta, hdr.xDelta, st.ydelta, hdr.yDelta});
+  // DEM points expected per basin cell
+  io.print(kConsole, {"no points in the dem.r2s file:",
+                      truncate((st.xdelta / hdr.xDelta + 1.0f) * (st.ydelta / hdr.yDelta + 1.0f))});
+
+  create_elv_dem(st);
+  bin_dem_points(io, st, hdr);
+  io.print(kConsole, {"calculating means"});
+  mean_elevations(st);
+  io.print(kConsole, {"Done calculating mean elevations"});
+  io.print(kConsole, {});
+}
+
+}  // namespace wpp

@@ -1,0 +1,24 @@
+#pragma once
+// The r2s grid-file reader (EnSim ASCII "2D Rect Cell", one frame). The header's
+// projection and geometry go into the grid-header record, the values into the
+// store's `inarray`, row 1 (the southern row) first as the file lists them.
+//
+// Header keywords are recognised by the leading characters of a line, case-sensitive,
+// over the keyword's own length; the header ends at ":endHeader" (or ":EndHeader").
+// Each grid row is one free-form read: it starts on a new line and may go on over as
+// many lines as it needs.
+
+#include <string_view>
+
+#include "common/io.hpp"
+#include "common/store.hpp"
+#include "gridio/grid_header.hpp"
+
+namespace wpp {
+
+// Reads the file named by the first 30 characters of `filename1` on `unit_no`. The
+// caller makes sure the file exists. `inarray` is created with the file's counts on
+// the first call, and created again when a later file has other counts.
+void read_r2s(Io& io, Store& st, GridHeader& hdr, int unit_no, std::string_view filename1);
+
+}  // namespace wpp
