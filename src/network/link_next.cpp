@@ -1,0 +1,89 @@
+#include "network/link_next.hpp"
+
+#include <cstdint>
+
+#include "common/directions.hpp"
+
+namespace wpp {
+
+namespace {
+
+// The larger of the lower bound and the larger of s and 1.0e-7; a not-a-number s
+// fails every comparison and so counts as 1.0e-7.
+float clamp_slope(float s, float min_slope) {
+  const float t = s > 1.0e-7f ? s : 1.0e-7f;
+  return min_slope > t ? min_slope : t;
+}
+
+void report_drain_error(Io& io, int nerr, std::int32_t n, std::int32_t r, std::int32_t c,
+                        std::int32_t next) {
+  static const Format& first = format_of(
+      "(\" ERROR: grid does not drain to lower grid\", /,"
+      " \" next(i,j) set to n+1 <<<<<<FIX FIX FIX\", /,"
+      " \" please fix - location n,row,col,next(i,j)/\", 4I5)");
+  static const Format& later = format_of("(\" please fix - location n,row,col,next(i,j)/\", 4I5)");
+  io.write(kUnitDrainErrors, nerr == 0 ? first : later, {n, r, c, next});
+}
+
+}  // namespace
+
+void link_next(Io& io, Store& st, float& min_allowed_slope, int& nerr) {
+  const float min_slope = min_allowed_slope;
+  const int ny = st.ycount, nx = st.xcount;
+  const float straight = st.al;
+  const float diagonal = st.al * 1.4142f;
+  for (std::int32_t n = 1; n <= st.naa; ++n) {
+    const std::int32_t r = st.row(n), c = st.col(n);
+    const int d = st.ddir(r, c);
+    std::int32_t& next = st.next(r, c);
+    float& slope = st.ChnlSlope(r, c);
+    float s;
+    if (is_direction(d)) {
+      const int to_r = r + kRowStep[static_cast<std::size_t>(d)];
+      const int to_c = c + kColStep[static_cast<std::size_t>(d)];
+      // A receiver beyond the outer rows or columns counts as a cell of the blank
+      // margin that a map should have there: unranked, with elevation 0. The element
+      // then becomes a drain error below.
+      const bool inside = to_r >= 1 && to_r <= ny && to_c >= 1 && to_c <= nx;
+      next = inside ? st.rank(to_r, to_c) : 0;
+      const float length = kDiagonal[static_cast<std::size_t>(d)] ? diagonal : straight;
+      st.ChnlLength(r, c) = length;
+      s = (st.elv(r, c) - (inside ? st.elv(to_r, to_c) : 0.0f)) / length;
+    } else {
+      s = slope;
+    }
+    slope = clamp_slope(s, min_slope);
+    if (n >= next) {
+      report_drain_error(io, nerr, n, r, c, next);
+      ++nerr;
+      next = n + 1;
+      slope = -slope;
+    }
+    io.print(kUnitElementPairs, {n, next});
+  }
+  write_network_points(io, st);
+}
+
+// Points for display in a GIS: x at the cell centre, y a quarter of the cell height
+// above the row's south edge, then the rank and the receiving rank of the cell.
+void write_network_points(Io& io, const Store& st) {
+  const auto x_of = [&](int j) { return (static_cast<float>(j - 1) + 0.5f) * st.xdelta + st.xorigin; };
+  const auto y_of = [&](int i) { return (static_cast<float>(i - 1) + 0.25f) * st.ydelta + st.yorigin; };
+
+  io.open(kUnitNetworkPoints, "next.xyz", OpenStatus::unknown);
+  for (int i = 1; i <= st.ycount; ++i) {
+    const float y = y_of(i);
+    for (int j = 1; j <= st.xcount; ++j)
+      io.print(kUnitNetworkPoints, {x_of(j), y, st.rank(i, j), st.next(i, j), 0});
+  }
+  io.close(kUnitNetworkPoints);
+
+  io.open(kUnitNetworkPoints, "rank_n2.xyz", OpenStatus::unknown);
+  for (int n = 1; n <= st.naa; ++n) {
+    const int r = st.row(n), c = st.col(n);
+    io.print(kUnitNetworkPoints, {x_of(c), y_of(r), st.rank(r, c), st.next(r, c), 0});
+  }
+  io.close(kUnitNetworkPoints);
+}
+
+}  // namespace wpp
