@@ -1,5 +1,6 @@
 #include "network/rank_grids.hpp"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cassert>
@@ -32,6 +33,10 @@ std::uint32_t bits_of(float v) {
   return b;
 }
 
+// A cell counts as ranked when its elevation is above 0: 0, negative and
+// not-a-number elevations never are.
+bool ranked(float elevation) { return elevation > 0.0f; }
+
 // The ranking order is elevation descending, then row ascending, then column
 // ascending. Every ranked cell gets one 64-bit key: the inverted bits of its
 // elevation in the high half (the bits of positive floats order like their values,
@@ -39,22 +44,30 @@ std::uint32_t bits_of(float v) {
 // half (row-major with row 1 first, so the index orders by row, then column). Keys
 // are built in storage order; a stable sort on the high half alone then leaves equal
 // elevations in row-then-column order.
+//
+// A basin has fewer than 2^31 cells (its element vectors are indexed by INTEGER), so
+// bit 31 of the low half is free: it marks the outlet cells (frac_2d 0 or less).
+constexpr std::uint64_t kOutletBit = std::uint64_t{1} << 31;
+constexpr std::uint64_t kIndexMask = kOutletBit - 1;
+
 struct RankKeys {
   std::unique_ptr<std::uint64_t[]> keys, scratch;
   std::size_t n = 0;
   std::uint32_t lowest = 0, highest = 0;  // range of the high halves
 };
 
-// Copies elv into work_grid and collects the keys of the cells that are ranked: those
-// whose elevation is above 0 (0, negative and not-a-number cells never are).
+// Copies elv into work_grid with 0 at every ranked cell, and collects the keys of
+// the ranked cells.
 RankKeys collect_keys(Store& st, std::size_t cells) {
   const float* elv = st.elv.data();
+  const float* frac = st.frac_2d.data();
   float* work = st.work_grid.data();
   RankKeys rk;
   for (std::size_t k = 0; k < cells; ++k) {
     const float v = elv[k];
-    work[k] = v;
-    if (v > 0.0f) ++rk.n;
+    const bool r = ranked(v);
+    work[k] = r ? 0.0f : v;
+    rk.n += r;
   }
   if (rk.n == 0) return rk;
   rk.keys.reset(new (std::nothrow) std::uint64_t[rk.n]);
@@ -64,11 +77,13 @@ RankKeys collect_keys(Store& st, std::size_t cells) {
   std::uint64_t* out = rk.keys.get();
   for (std::size_t k = 0; k < cells; ++k) {
     const float v = elv[k];
-    if (!(v > 0.0f)) continue;
+    if (!ranked(v)) continue;
     const std::uint32_t h = ~bits_of(v);
     lo = h < lo ? h : lo;
     hi = h > hi ? h : hi;
-    *out++ = (static_cast<std::uint64_t>(h) << 32) | static_cast<std::uint32_t>(k);
+    // not-a-number is not 0 or less: such a cell is no outlet
+    const std::uint64_t outlet = frac[k] <= 0.0f ? kOutletBit : 0;
+    *out++ = (static_cast<std::uint64_t>(h) << 32) | outlet | k;
   }
   rk.lowest = lo;
   rk.highest = hi;
@@ -79,7 +94,7 @@ RankKeys collect_keys(Store& st, std::size_t cells) {
 // the bits in which the high halves differ are sorted on, in at most three passes of
 // up to 11 bits; a pass whose digit all keys share is skipped. Returns the buffer
 // that holds the sorted keys (the keys or the scratch array).
-const std::uint64_t* sort_by_elevation(RankKeys& rk) {
+std::uint64_t* sort_by_elevation(RankKeys& rk) {
   const std::size_t n = rk.n;
   const std::uint32_t lo = rk.lowest;
   const int bits = std::bit_width(rk.highest - lo);
@@ -123,33 +138,50 @@ const std::uint64_t* sort_by_elevation(RankKeys& rk) {
   return src;
 }
 
-// Gives the sorted cells their element numbers, row and col, marks them in work_grid,
-// and reports and counts the outlet cells among them.
-void number_elements(Io& io, Store& st, const std::uint64_t* keys, std::size_t n) {
+// Gives the sorted cells their row and col in element order, and reports and counts
+// the outlet cells among them.
+void number_elements(Io& io, Store& st, const std::uint64_t* sorted, std::size_t n) {
   static const Format& outlet_record = format_of("(A30, 4I5)");
   const std::uint32_t nx = static_cast<std::uint32_t>(st.xcount);
-  const std::size_t rank_stride = static_cast<std::size_t>(st.rank.cols());
-  std::int32_t* rank = st.rank.data();
-  float* work = st.work_grid.data();
-  const float* frac = st.frac_2d.data();
   std::int32_t* row = st.row.data();
   std::int32_t* col = st.col.data();
   for (std::size_t k = 0; k < n; ++k) {
-    const std::uint32_t idx = static_cast<std::uint32_t>(keys[k]);
-    const std::int32_t i = static_cast<std::int32_t>(k + 1);
-    const std::uint32_t r0 = idx / nx, c0 = idx % nx;
-    row[k] = static_cast<std::int32_t>(r0 + 1);
-    col[k] = static_cast<std::int32_t>(c0 + 1);
-    rank[r0 * rank_stride + c0] = i;
-    work[idx] = 0.0f;
-    // not-a-number is not 0 or less: such a cell is no outlet
-    if (frac[idx] <= 0.0f) {
+    const std::uint32_t idx = static_cast<std::uint32_t>(sorted[k] & kIndexMask);
+    row[k] = static_cast<std::int32_t>(idx / nx + 1);
+    col[k] = static_cast<std::int32_t>(idx % nx + 1);
+    if (sorted[k] & kOutletBit) {
       ++st.outlet_count;
       io.write(kConsole, outlet_record,
-               {"outlet grid rank,row,col,frac", i, row[k], col[k], truncate_to_int(frac[idx])});
+               {"outlet grid rank,row,col,frac", static_cast<std::int32_t>(k + 1), row[k],
+                col[k], truncate_to_int(st.frac_2d.data()[idx])});
     }
   }
   st.na = static_cast<int>(n);
+}
+
+// Writes each element's number into the rank grid. In element order the cells are
+// spread over the whole grid, and on a large grid nearly every write would miss the
+// caches; so the (number, cell) pairs are first grouped into blocks of neighbouring
+// cells (one radix pass on the cell index into the free buffer) and then written
+// block by block.
+void write_ranks(Store& st, const std::uint64_t* sorted, std::uint64_t* spare, std::size_t n,
+                 std::size_t cells) {
+  const std::uint32_t nx = static_cast<std::uint32_t>(st.xcount);
+  std::int32_t* rank = st.rank.data();
+  const int shift = std::max(0, static_cast<int>(std::bit_width(cells)) - 10);
+  const std::size_t blocks = (cells >> shift) + 1;
+  auto start = std::make_unique<std::size_t[]>(blocks + 1);  // zeroed
+  for (std::size_t k = 0; k < n; ++k) ++start[((sorted[k] & kIndexMask) >> shift) + 1];
+  for (std::size_t b = 1; b <= blocks; ++b) start[b] += start[b - 1];
+  for (std::size_t k = 0; k < n; ++k) {
+    const std::uint64_t idx = sorted[k] & kIndexMask;
+    spare[start[idx >> shift]++] = (static_cast<std::uint64_t>(k + 1) << 32) | idx;
+  }
+  for (std::size_t k = 0; k < n; ++k) {
+    const std::uint32_t idx = static_cast<std::uint32_t>(spare[k]);
+    // the rank grid has one spare column: its rows are one cell longer
+    rank[idx + idx / nx] = static_cast<std::int32_t>(spare[k] >> 32);
+  }
 }
 
 void report_outlets(Io& io, const Store& st) {
@@ -162,41 +194,140 @@ void report_outlets(Io& io, const Store& st) {
   io.print(kConsole, {});
 }
 
-// Drainage area of elements 1..naa in element order, so that every element is
-// visited after all higher ones: the cell's own area in km² plus the total of each
-// neighbour that drains into it, in direction-code order. A neighbour ranked later,
-// or not at all, still holds 0. Elements on the outer rows or columns have no full
-// set of neighbours and keep their own area.
-void accumulate_drainage_areas(Io& io, const Store& st, const Grid<float>& area,
-                               Grid<float>& total) {
-  const int ny = st.ycount, nx = st.xcount;
-  // the neighbour that drains into a cell along code d lies one step against d
-  std::array<std::ptrdiff_t, kDirections + 1> from{};
-  for (int d = 1; d <= kDirections; ++d)
-    from[static_cast<std::size_t>(d)] =
-        -static_cast<std::ptrdiff_t>(kRowStep[static_cast<std::size_t>(d)]) * nx -
-        kColStep[static_cast<std::size_t>(d)];
-  const std::int32_t* ddir = st.ddir.data();
-  const float* own = area.data();
-  float* da = total.data();
-  const std::int32_t* row = st.row.data();
-  const std::int32_t* col = st.col.data();
-  for (int n = 0; n < st.naa; ++n) {
-    const int r = row[n], c = col[n];
-    const std::ptrdiff_t idx = static_cast<std::ptrdiff_t>(r - 1) * nx + (c - 1);
-    float v = own[idx] * 1.0e-6f;
-    if (r == 1 || c == 1 || r == ny || c == nx) {
-      da[idx] = v;
-      io.print(kConsole, {"WARNING: missing blank edge(s) - crash possible"});
-      continue;
-    }
+// Drainage areas of elements 1..naa. Taken element by element in rank order, an
+// element's area is its own area in km² plus, in direction-code order, the da of
+// each neighbour that drains into it: the total of a neighbour ranked earlier, the
+// 0 that the grid starts with for a neighbour ranked later or not at all. Elements
+// on the outer rows or columns have no full set of neighbours and keep their own area.
+//
+// Each element thus depends only on the earlier-ranked neighbours that drain into it,
+// so any order that takes an element after those gives the same sums, bit for bit. In
+// rank order the cells jump across the whole grid; here they are taken along the flow
+// paths instead (each element waits for the count of its earlier-ranked inflows,
+// and the walk from a finished element goes on downstream once its receiver has no
+// inflow left to wait for), which keeps the grid accesses close together.
+class DrainageAreas {
+ public:
+  explicit DrainageAreas(Store& st)
+      : ny_(st.ycount),
+        nx_(st.xcount),
+        naa_(st.naa),
+        ddir_(st.ddir.data()),
+        rank_(st.rank.data()),
+        frac_(st.frac_2d.data()),
+        nca_area_(st.nca_subtract ? st.ncaarea.data() : nullptr),
+        da_(st.da.data()),
+        da_nca_(st.nca_subtract ? st.da_nca.data() : nullptr) {
     for (int d = 1; d <= kDirections; ++d) {
-      const std::ptrdiff_t nb = idx + from[static_cast<std::size_t>(d)];
-      if (ddir[nb] == d) v += da[nb];
+      const std::size_t k = static_cast<std::size_t>(d);
+      // the neighbour that drains into a cell along code d lies one step against d
+      from_cell_[k] = -static_cast<std::ptrdiff_t>(kRowStep[k]) * nx_ - kColStep[k];
+      from_rank_[k] = -static_cast<std::ptrdiff_t>(kRowStep[k]) * (nx_ + 1) - kColStep[k];
     }
-    da[idx] = v;
   }
-}
+
+  // Returns the number of elements on the outer rows or columns.
+  int run() {
+    const std::size_t cells = static_cast<std::size_t>(ny_) * static_cast<std::size_t>(nx_);
+    waiting_.reset(new (std::nothrow) std::uint8_t[cells]);
+    if (!waiting_) stop("**Allocation failed for the drainage-area work grid in rank_grids**");
+    int edge = 0;
+    for (int r = 1; r <= ny_; ++r)
+      for (int c = 1; c <= nx_; ++c) {
+        const Cell x = cell(r, c);
+        const bool computed = x.element >= 1 && x.element <= naa_;
+        waiting_[x.g] = computed ? 0 : kNotComputed;
+        edge += computed && on_edge(r, c);
+      }
+    int tr, tc;
+    for (int r = 1; r <= ny_; ++r)
+      for (int c = 1; c <= nx_; ++c) {
+        const Cell x = cell(r, c);
+        if (x.element >= 1 && x.element <= naa_ && receiver_waiting_on(r, c, x, tr, tc))
+          ++waiting_[cell_index(tr, tc)];
+      }
+    for (int r = 1; r <= ny_; ++r)
+      for (int c = 1; c <= nx_; ++c)
+        if (waiting_[cell_index(r, c)] == 0) walk_downstream(r, c);
+    return edge;
+  }
+
+ private:
+  static constexpr std::uint8_t kNotComputed = 0xFF;  // done, or no element 1..naa
+
+  struct Cell {
+    std::ptrdiff_t g;  // index in the basin grids
+    std::ptrdiff_t q;  // index in the rank grid
+    std::int32_t element;
+  };
+
+  std::ptrdiff_t cell_index(int r, int c) const {
+    return static_cast<std::ptrdiff_t>(r - 1) * nx_ + (c - 1);
+  }
+  Cell cell(int r, int c) const {
+    const std::ptrdiff_t q = static_cast<std::ptrdiff_t>(r - 1) * (nx_ + 1) + (c - 1);
+    return {cell_index(r, c), q, rank_[q]};
+  }
+  bool on_edge(int r, int c) const { return r == 1 || c == 1 || r == ny_ || c == nx_; }
+
+  // Whether the element x at (r, c) is an earlier-ranked inflow of the element its
+  // direction points at, (tr, tc): the one case in which that element reads x's area.
+  bool receiver_waiting_on(int r, int c, const Cell& x, int& tr, int& tc) const {
+    const int d = ddir_[x.g];
+    if (!is_direction(d)) return false;
+    tr = r + kRowStep[static_cast<std::size_t>(d)];
+    tc = c + kColStep[static_cast<std::size_t>(d)];
+    if (tr < 2 || tr > ny_ - 1 || tc < 2 || tc > nx_ - 1) return false;  // edge cells take no inflow
+    const std::int32_t e = rank_[static_cast<std::ptrdiff_t>(tr - 1) * (nx_ + 1) + (tc - 1)];
+    return e <= naa_ && e > x.element;
+  }
+
+  void compute(const Cell& x, bool edge) {
+    float v = frac_[x.g] * 1.0e-6f;
+    float w = nca_area_ ? nca_area_[x.g] * 1.0e-6f : 0.0f;
+    if (!edge) {
+      for (int d = 1; d <= kDirections; ++d) {
+        const std::size_t k = static_cast<std::size_t>(d);
+        const std::ptrdiff_t nb = x.g + from_cell_[k];
+        if (ddir_[nb] != d) continue;
+        // A neighbour ranked later, or not at all, would still hold the 0 that the
+        // grid starts with; in this order it may hold its total already, so the 0
+        // is added here in its place.
+        const std::int32_t e = rank_[x.q + from_rank_[k]];
+        const bool earlier = e >= 1 && e < x.element;
+        v += earlier ? da_[nb] : 0.0f;
+        if (nca_area_) w += earlier ? da_nca_[nb] : 0.0f;
+      }
+    }
+    da_[x.g] = v;
+    if (nca_area_) da_nca_[x.g] = w;
+  }
+
+  void walk_downstream(int r, int c) {
+    int tr, tc;
+    for (;;) {
+      const Cell x = cell(r, c);
+      compute(x, on_edge(r, c));
+      waiting_[x.g] = kNotComputed;
+      if (!receiver_waiting_on(r, c, x, tr, tc)) return;
+      std::uint8_t& t = waiting_[cell_index(tr, tc)];
+      assert(t > 0 && t != kNotComputed);
+      if (--t != 0) return;
+      r = tr;
+      c = tc;
+    }
+  }
+
+  const int ny_, nx_, naa_;
+  const std::int32_t* ddir_;
+  const std::int32_t* rank_;
+  const float* frac_;
+  const float* nca_area_;
+  float* da_;
+  float* da_nca_;
+  std::array<std::ptrdiff_t, kDirections + 1> from_cell_{}, from_rank_{};
+  std::unique_ptr<std::uint8_t[]> waiting_;
+};
 
 }  // namespace
 
@@ -206,6 +337,7 @@ void rank_grids(Io& io, Store& st) {
   const std::size_t cells = static_cast<std::size_t>(ny) * static_cast<std::size_t>(nx);
   assert(cells == 0 || (st.elv.rows() == ny && st.elv.cols() == nx && st.rank.rows() == ny + 1 &&
                         st.rank.cols() == nx + 1));
+  assert(cells <= kIndexMask);
   st.rank.fill(0, ny, nx);
   st.next.fill(0, ny, nx);
   st.outlet_count = 0;
@@ -213,12 +345,19 @@ void rank_grids(Io& io, Store& st) {
   {
     // the two key arrays are the ranking's only work memory; they go at the block's end
     RankKeys rk = collect_keys(st, cells);
-    number_elements(io, st, sort_by_elevation(rk), rk.n);
+    std::uint64_t* sorted = sort_by_elevation(rk);
+    std::uint64_t* spare = sorted == rk.keys.get() ? rk.scratch.get() : rk.keys.get();
+    number_elements(io, st, sorted, rk.n);
+    write_ranks(st, sorted, spare, rk.n, cells);
   }
   st.naa = st.na - st.outlet_count;
   report_outlets(io, st);
-  accumulate_drainage_areas(io, st, st.frac_2d, st.da);
-  if (st.nca_subtract) accumulate_drainage_areas(io, st, st.ncaarea, st.da_nca);
+  if (st.naa < 1) return;
+  const int edge_elements = DrainageAreas(st).run();
+  // the warnings come once per element for da and once more for da_nca
+  for (int pass = st.nca_subtract ? 2 : 1; pass > 0; --pass)
+    for (int k = 0; k < edge_elements; ++k)
+      io.print(kConsole, {"WARNING: missing blank edge(s) - crash possible"});
 }
 
 }  // namespace wpp
