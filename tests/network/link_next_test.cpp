@@ -269,6 +269,38 @@ TEST(LinkNext, PointFilesGiveEveryCellAndEveryBasinElement) {
             }));
 }
 
+TEST(LinkNext, PointRecordsAreTheFreeFormRecordsOfTheirValuesInEveryNumberForm) {
+  struct Geometry {
+    float xorigin, yorigin, xdelta, ydelta;
+  };
+  // small values in the exponent form, negative geographic ones, and large ones on
+  // both sides of 10 000 000
+  for (Geometry g : {Geometry{0.0f, 0.0f, 0.001f, 0.3f}, Geometry{-123.456f, 45.5f, 0.01f, 0.0125f},
+                     Geometry{9999990.0f, 2.5e7f, 3.0f, 30.0f}}) {
+    TempDir dir;
+    ScopedCwd cwd(dir.path());
+    Store st;
+    one_row(st, {10, 4, 3, 0}, {2, 2, 0, 0}, {1, 2, 3, 0});
+    st.naa = 2;
+    st.xorigin = g.xorigin;
+    st.yorigin = g.yorigin;
+    st.xdelta = g.xdelta;
+    st.ydelta = g.ydelta;
+    Console con;
+    float min_slope = 1.0e-7f;
+    int nerr = 0;
+    link_next(con.io, st, min_slope, nerr);
+    for (int j = 1; j <= 4; ++j)
+      con.io.print(50, {(static_cast<float>(j - 1) + 0.5f) * g.xdelta + g.xorigin,
+                        (0.0f + 0.25f) * g.ydelta + g.yorigin, st.rank(1, j), st.next(1, j), 0});
+    con.io.close_all();
+    const auto expected = read_records(stream_file_name(50));
+    EXPECT_EQ(read_records("next.xyz"), expected);
+    EXPECT_EQ(read_records("rank_n2.xyz"),
+              (std::vector<std::string>{expected[0], expected[1]}));
+  }
+}
+
 TEST(LinkNext, PointFileThatCannotBeOpenedEndsTheRun) {
   TempDir dir;
   ScopedCwd cwd(dir.path());
