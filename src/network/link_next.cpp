@@ -118,18 +118,19 @@ std::string real_field(float v) {
 void write_network_points(Io& io, const Store& st) {
   std::vector<std::string> x(static_cast<std::size_t>(std::max(st.xcount, 0)) + 1);
   std::vector<std::string> y(static_cast<std::size_t>(std::max(st.ycount, 0)) + 1);
+  const auto x_of = [&](int j) -> const std::string& { return x[static_cast<std::size_t>(j)]; };
+  const auto y_of = [&](int i) -> const std::string& { return y[static_cast<std::size_t>(i)]; };
   for (int j = 1; j <= st.xcount; ++j)
-    x[static_cast<std::size_t>(j)] = real_field((static_cast<float>(j - 1) + 0.5f) * st.xdelta + st.xorigin);
+    x[static_cast<std::size_t>(j)] =
+        real_field((static_cast<float>(j - 1) + 0.5f) * st.xdelta + st.xorigin);
   for (int i = 1; i <= st.ycount; ++i)
-    y[static_cast<std::size_t>(i)] = real_field((static_cast<float>(i - 1) + 0.25f) * st.ydelta + st.yorigin);
+    y[static_cast<std::size_t>(i)] =
+        real_field((static_cast<float>(i - 1) + 0.25f) * st.ydelta + st.yorigin);
 
   io.open(kUnitNetworkPoints, "next.xyz", OpenStatus::unknown);
-  for (int i = 1; i <= st.ycount; ++i) {
-    const std::string_view yi = y[static_cast<std::size_t>(i)];
+  for (int i = 1; i <= st.ycount; ++i)
     for (int j = 1; j <= st.xcount; ++j)
-      io.print(kUnitNetworkPoints, {std::string_view(x[static_cast<std::size_t>(j)]), yi,
-                                    st.rank(i, j), st.next(i, j), 0});
-  }
+      io.print(kUnitNetworkPoints, {x_of(j), y_of(i), st.rank(i, j), st.next(i, j), 0});
   io.close(kUnitNetworkPoints);
 
   io.open(kUnitNetworkPoints, "rank_n2.xyz", OpenStatus::unknown);
@@ -140,9 +141,7 @@ void write_network_points(Io& io, const Store& st) {
       __builtin_prefetch(&st.rank(ra, ca));
     }
     const int r = st.row(n), c = st.col(n);
-    io.print(kUnitNetworkPoints, {std::string_view(x[static_cast<std::size_t>(c)]),
-                                  std::string_view(y[static_cast<std::size_t>(r)]), st.rank(r, c),
-                                  st.next(r, c), 0});
+    io.print(kUnitNetworkPoints, {x_of(c), y_of(r), st.rank(r, c), st.next(r, c), 0});
   }
   io.close(kUnitNetworkPoints);
 }
