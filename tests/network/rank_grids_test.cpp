@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/directions.hpp"
 #include "network/basin_fixture.hpp"
 #include "support/test_support.hpp"
 
@@ -331,31 +332,54 @@ TEST(RankGrids, SortGivesExactlyTheOrderAndAreasOfTheScanPerValue) {
   }
 }
 
-TEST(RankGrids, LargeGridWithManyDistinctElevationsMatchesTheScanPerValue) {
-  // enough distinct values for every pass of the sort to matter
-  std::mt19937 gen(7);
-  std::uniform_real_distribution<float> height(-50.0f, 5000.0f);
-  std::uniform_int_distribution<int> code(1, 8);
-  const int ny = 40, nx = 37;
-  Store a, b;
-  shape_basin(a, ny, nx);
-  shape_basin(b, ny, nx);
-  for (int i = 1; i <= ny; ++i)
-    for (int j = 1; j <= nx; ++j) {
-      float h = height(gen);
-      if ((i * j) % 11 == 0) h = 1234.5f;  // a flat
-      a.elv(i, j) = b.elv(i, j) = h;
-      a.frac_2d(i, j) = b.frac_2d(i, j) = (i + j) % 97 == 0 ? 0.0f : 1.0e6f + static_cast<float>(i);
-      a.ddir(i, j) = b.ddir(i, j) = code(gen);
-    }
-  Console ca(enters()), cb(enters());
-  rank_grids(ca.io, a);
-  ranked_by_scans(cb.io, b);
-  ASSERT_EQ(a.na, b.na);
-  ASSERT_EQ(a.naa, b.naa);
-  for (int n = 1; n <= a.na; ++n) ASSERT_EQ(a.rank(b.row(n), b.col(n)), n);
-  expect_same_grid(a.da, b.da, ny, nx, "da");
-  ASSERT_EQ(ca.out.str(), cb.out.str());
+TEST(RankGrids, LargerGridsWithManyDistinctElevationsMatchTheScanPerValue) {
+  // enough distinct values for every pass of the sort to matter, with directions at
+  // random or down the steepest slope (long flow paths that join)
+  for (bool downhill : {false, true}) {
+    SCOPED_TRACE(downhill ? "downhill directions" : "random directions");
+    std::mt19937 gen(7);
+    std::uniform_real_distribution<float> height(-50.0f, 5000.0f), noise(0.0f, 40.0f);
+    std::uniform_int_distribution<int> code(1, 8);
+    const int ny = 40, nx = 37;
+    Store a, b;
+    shape_basin(a, ny, nx);
+    shape_basin(b, ny, nx);
+    a.nca_subtract = b.nca_subtract = true;
+    for (int i = 1; i <= ny; ++i)
+      for (int j = 1; j <= nx; ++j) {
+        float h = downhill ? 100.0f + 30.0f * static_cast<float>(std::abs(j - 19)) +
+                                 10.0f * static_cast<float>(i) + noise(gen)
+                           : height(gen);
+        if ((i * j) % 11 == 0) h = 1234.5f;  // a flat
+        a.elv(i, j) = b.elv(i, j) = h;
+        a.frac_2d(i, j) = b.frac_2d(i, j) =
+            (i + j) % 97 == 0 ? 0.0f : 1.0e6f + static_cast<float>(i * 7 + j);
+        a.ncaarea(i, j) = b.ncaarea(i, j) = 0.3e6f + static_cast<float>(j * 13);
+      }
+    for (int i = 1; i <= ny; ++i)
+      for (int j = 1; j <= nx; ++j) {
+        int best = code(gen);
+        float drop = 0.0f;
+        for (int d = 1; downhill && d <= kDirections; ++d) {
+          const int r = i + kRowStep[static_cast<std::size_t>(d)];
+          const int c = j + kColStep[static_cast<std::size_t>(d)];
+          if (r >= 1 && r <= ny && c >= 1 && c <= nx && a.elv(i, j) - a.elv(r, c) > drop) {
+            drop = a.elv(i, j) - a.elv(r, c);
+            best = d;
+          }
+        }
+        a.ddir(i, j) = b.ddir(i, j) = best;
+      }
+    Console ca(enters()), cb(enters());
+    rank_grids(ca.io, a);
+    ranked_by_scans(cb.io, b);
+    ASSERT_EQ(a.na, b.na);
+    ASSERT_EQ(a.naa, b.naa);
+    for (int n = 1; n <= a.na; ++n) ASSERT_EQ(a.rank(b.row(n), b.col(n)), n);
+    expect_same_grid(a.da, b.da, ny, nx, "da");
+    expect_same_grid(a.da_nca, b.da_nca, ny, nx, "da_nca");
+    ASSERT_EQ(ca.out.str(), cb.out.str());
+  }
 }
 
 }  // namespace
