@@ -21,7 +21,7 @@ void revise_outlets(Io& io, Store& st) {
     st.no_outlets = 1;
     return;
   }
-  const int outlets = std::min(st.no_outlets, st.lastgrid.size());
+  const int outlets = std::min(st.no_outlets, st.lastgrid.size());  // the table holds 100
 
   // An outlet number that names no element has no cell to look up.
   for (int k = 1; k <= outlets; ++k) {
