@@ -3,6 +3,7 @@
 #include "builder/first_blocks.hpp"
 #include "builder/map_header.hpp"
 #include "builder/nca_areas.hpp"
+#include "builder/outlets.hpp"
 #include "builder/responses.hpp"
 #include "builder/run.hpp"
 #include "builder/startup.hpp"
@@ -22,6 +23,7 @@ void wpp(Io& io) {
   cell_geometry(run);
   prepare_nca_areas(run);
   dem_statistics(run);
+  analyse_network(run);
 }
 
 }  // namespace wpp

@@ -1,0 +1,171 @@
+// The network analysis on generated basins of 1000 x 1000 to 4000 x 4000 cells:
+// the ranking with drainage areas, the linking of receiving cells with its three
+// output files, and, as the yardstick for the ranking, a plain std::sort of as many
+// floats as the basin has cells.
+
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/directions.hpp"
+#include "common/io.hpp"
+#include "common/store.hpp"
+#include "network/link_next.hpp"
+#include "network/rank_grids.hpp"
+
+namespace {
+
+using namespace wpp;
+
+// A console that answers every pause and keeps what is written out of the way.
+struct QuietConsole {
+  std::istringstream in{std::string(100000, '\n')};
+  std::ostringstream out, err;
+  Io io{in, out, err};
+};
+
+struct Basin {
+  Store st;
+  std::vector<float> heights;  // the elevations in storage order, for the sort yardstick
+};
+
+// Rolling terrain with valleys, a general slope, elevations to the centimetre (so
+// many distinct values and some ties), a few flat lakes and a blank margin. Every
+// cell drains to its steepest lower neighbour; pits and flats point east.
+std::unique_ptr<Basin> make_basin(int n) {
+  auto b = std::make_unique<Basin>();
+  Store& st = b->st;
+  st.xcount = st.ycount = n;
+  QuietConsole con;
+  create_area17(con.io, st);
+  st.al = st.xdelta = st.ydelta = 1000.0f;
+  st.xorigin = 300000.0f;
+  st.yorigin = 5000000.0f;
+  std::mt19937 gen(42);
+  std::uniform_real_distribution<double> noise(0.0, 1.5);
+  for (int i = 1; i <= n; ++i)
+    for (int j = 1; j <= n; ++j) {
+      if (i == 1 || j == 1 || i == n || j == n) {
+        st.elv(i, j) = 0.0f;
+        continue;
+      }
+      double h = 150.0 + 0.04 * i + 0.03 * j + 60.0 * std::sin(i / 97.0) * std::cos(j / 131.0) +
+                 25.0 * std::sin((i + 2.0 * j) / 41.0) + noise(gen);
+      if (std::sin(i / 57.0) * std::sin(j / 63.0) > 0.93) h = std::floor(h / 5.0) * 5.0;  // lakes
+      st.elv(i, j) = static_cast<float>(std::round(h * 100.0) / 100.0);
+    }
+  for (int i = 1; i <= n; ++i)
+    for (int j = 1; j <= n; ++j) {
+      st.frac_2d(i, j) = 1.0e6f;
+      int best = 0;
+      float drop = 0.0f;
+      if (st.elv(i, j) > 0.0f) {
+        for (int d = 1; d <= kDirections; ++d) {
+          const int r = i + kRowStep[static_cast<std::size_t>(d)];
+          const int c = j + kColStep[static_cast<std::size_t>(d)];
+          if (r < 1 || r > n || c < 1 || c > n || st.elv(r, c) <= 0.0f) continue;
+          float g = st.elv(i, j) - st.elv(r, c);
+          if (kDiagonal[static_cast<std::size_t>(d)]) g /= 1.4142f;
+          if (g > drop) {
+            drop = g;
+            best = d;
+          }
+        }
+      }
+      st.ddir(i, j) = best == 0 ? 2 : best;
+    }
+  b->heights.assign(st.elv.data(), st.elv.data() + st.elv.size());
+  QuietConsole ranked;
+  rank_grids(ranked.io, st);
+  return b;
+}
+
+Basin& basin(int n) {
+  static std::map<int, std::unique_ptr<Basin>> made;
+  auto& b = made[n];
+  if (!b) b = make_basin(n);
+  return *b;
+}
+
+void BM_SortFloats(benchmark::State& state) {
+  const Basin& b = basin(static_cast<int>(state.range(0)));
+  std::vector<float> v;
+  for (auto _ : state) {
+    state.PauseTiming();
+    v = b.heights;
+    state.ResumeTiming();
+    std::sort(v.begin(), v.end(), std::greater<float>());
+    benchmark::DoNotOptimize(v.data());
+  }
+  state.counters["cells"] = static_cast<double>(v.size());
+}
+
+void BM_RankGrids(benchmark::State& state) {
+  Basin& b = basin(static_cast<int>(state.range(0)));
+  QuietConsole con;
+  for (auto _ : state) {
+    state.PauseTiming();
+    b.st.da.fill(0.0f);  // as the main routine leaves it
+    con.out.str({});
+    state.ResumeTiming();
+    rank_grids(con.io, b.st);
+  }
+  state.counters["na"] = b.st.na;
+}
+
+void BM_LinkNext(benchmark::State& state) {
+  Basin& b = basin(static_cast<int>(state.range(0)));
+  QuietConsole con;
+  int nerr = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    b.st.next.fill(0);
+    b.st.ChnlSlope.fill(0.0f);
+    nerr = 0;
+    state.ResumeTiming();
+    float min_slope = 1.0e-4f;
+    link_next(con.io, b.st, min_slope, nerr);
+    // the two streams are written to their end in every run
+    con.io.close(kUnitElementPairs);
+    con.io.close(kUnitDrainErrors);
+  }
+  state.counters["naa"] = b.st.naa;
+  state.counters["nerr"] = nerr;
+}
+
+void sizes(benchmark::internal::Benchmark* b) {
+  b->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+BENCHMARK(BM_SortFloats)->Apply(sizes);
+BENCHMARK(BM_RankGrids)->Apply(sizes);
+BENCHMARK(BM_LinkNext)->Apply(sizes);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // the output files of link_next go to a folder of their own
+  char tmpl[] = "/tmp/wpp-bench-network-XXXXXX";
+  if (!::mkdtemp(tmpl)) return 1;
+  const std::filesystem::path dir = tmpl;
+  std::filesystem::current_path(dir);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::filesystem::current_path("/");
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+  return 0;
+}

@@ -1,0 +1,149 @@
+#include "network/link_next.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/directions.hpp"
+#include "common/list_io.hpp"
+
+namespace wpp {
+
+namespace {
+
+// The larger of the lower bound and the larger of s and 1.0e-7; a not-a-number s
+// fails every comparison and so counts as 1.0e-7.
+float clamp_slope(float s, float min_slope) {
+  const float t = s > 1.0e-7f ? s : 1.0e-7f;
+  return min_slope > t ? min_slope : t;
+}
+
+// Element order jumps across the grid: asking for the cell of the element a few
+// places ahead hides most of the wait for memory. (The prefetches stay in the loops:
+// a function holding nothing else counts as free of effects and its calls vanish.)
+constexpr int kLookAhead = 8;
+
+void report_drain_error(Io& io, int nerr, std::int32_t n, std::int32_t r, std::int32_t c,
+                        std::int32_t next) {
+  static const Format& first = format_of(
+      "(\" ERROR: grid does not drain to lower grid\", /,"
+      " \" next(i,j) set to n+1 <<<<<<FIX FIX FIX\", /,"
+      " \" please fix - location n,row,col,next(i,j)/\", 4I5)");
+  static const Format& later = format_of("(\" please fix - location n,row,col,next(i,j)/\", 4I5)");
+  io.write(kUnitDrainErrors, nerr == 0 ? first : later, {n, r, c, next});
+}
+
+// The receiving element, channel length and clamped slope of every element
+// 1..naa. What one element gets depends on nothing that another element gets, so the
+// cells are taken row by row, in storage order, rather than in element order, which
+// would jump across the whole grid for each of them.
+void link_cells(Store& st, float min_slope) {
+  const int ny = st.ycount, nx = st.xcount;
+  const float straight = st.al;
+  const float diagonal = st.al * 1.4142f;
+  for (int r = 1; r <= ny; ++r)
+    for (int c = 1; c <= nx; ++c) {
+      const std::int32_t n = st.rank(r, c);
+      if (n < 1 || n > st.naa) continue;
+      const int d = st.ddir(r, c);
+      float& slope = st.ChnlSlope(r, c);
+      float s;
+      if (is_direction(d)) {
+        const int to_r = r + kRowStep[static_cast<std::size_t>(d)];
+        const int to_c = c + kColStep[static_cast<std::size_t>(d)];
+        // A receiver beyond the outer rows or columns counts as a cell of the blank
+        // margin that a map should have there: unranked, with elevation 0. The
+        // element then becomes a drain error.
+        const bool inside = to_r >= 1 && to_r <= ny && to_c >= 1 && to_c <= nx;
+        st.next(r, c) = inside ? st.rank(to_r, to_c) : 0;
+        const float length = kDiagonal[static_cast<std::size_t>(d)] ? diagonal : straight;
+        st.ChnlLength(r, c) = length;
+        s = (st.elv(r, c) - (inside ? st.elv(to_r, to_c) : 0.0f)) / length;
+      } else {
+        s = slope;  // next and ChnlLength stay as they are
+      }
+      slope = clamp_slope(s, min_slope);
+    }
+}
+
+// In element order: each element that does not drain into a later element is a
+// drain error, reported and repaired to drain into the next element with its slope
+// made negative as a mark; every element goes to the element-pair stream.
+void repair_and_list(Io& io, Store& st, int& nerr) {
+  for (std::int32_t n = 1; n <= st.naa; ++n) {
+    if (n + kLookAhead <= st.naa)
+      __builtin_prefetch(&st.next(st.row(n + kLookAhead), st.col(n + kLookAhead)));
+    const std::int32_t r = st.row(n), c = st.col(n);
+    std::int32_t& next = st.next(r, c);
+    if (n >= next) {
+      report_drain_error(io, nerr, n, r, c, next);
+      ++nerr;
+      next = n + 1;
+      st.ChnlSlope(r, c) = -st.ChnlSlope(r, c);
+    }
+    io.print(kUnitElementPairs, {n, next});
+  }
+}
+
+}  // namespace
+
+void link_next(Io& io, Store& st, float& min_allowed_slope, int& nerr) {
+  link_cells(st, min_allowed_slope);
+  repair_and_list(io, st, nerr);
+  write_network_points(io, st);
+}
+
+namespace {
+
+// The free-form field of one REAL, without the record's leading blank.
+std::string real_field(float v) {
+  std::string field;
+  const Arg item[] = {v};
+  write_list(item, kWrapConsole, [&](std::string_view rec) { field.assign(rec.substr(1)); });
+  return field;
+}
+
+}  // namespace
+
+// Points for display in a GIS: x at the cell centre, y a quarter of the cell height
+// above the row's south edge, then the rank and the receiving rank of the cell.
+//
+// Every record of a column has the same x and every record of a row the same y, and
+// turning a REAL into its decimal form costs more than all the rest of a record: so
+// each column's x and each row's y are written into their free-form fields once, and
+// the records take these fields as texts. A text that follows a text gets no blank
+// before it and a number after a text none either, so the records are the same.
+void write_network_points(Io& io, const Store& st) {
+  std::vector<std::string> x(static_cast<std::size_t>(std::max(st.xcount, 0)) + 1);
+  std::vector<std::string> y(static_cast<std::size_t>(std::max(st.ycount, 0)) + 1);
+  const auto x_of = [&](int j) -> const std::string& { return x[static_cast<std::size_t>(j)]; };
+  const auto y_of = [&](int i) -> const std::string& { return y[static_cast<std::size_t>(i)]; };
+  for (int j = 1; j <= st.xcount; ++j)
+    x[static_cast<std::size_t>(j)] =
+        real_field((static_cast<float>(j - 1) + 0.5f) * st.xdelta + st.xorigin);
+  for (int i = 1; i <= st.ycount; ++i)
+    y[static_cast<std::size_t>(i)] =
+        real_field((static_cast<float>(i - 1) + 0.25f) * st.ydelta + st.yorigin);
+
+  io.open(kUnitNetworkPoints, "next.xyz", OpenStatus::unknown);
+  for (int i = 1; i <= st.ycount; ++i)
+    for (int j = 1; j <= st.xcount; ++j)
+      io.print(kUnitNetworkPoints, {x_of(j), y_of(i), st.rank(i, j), st.next(i, j), 0});
+  io.close(kUnitNetworkPoints);
+
+  io.open(kUnitNetworkPoints, "rank_n2.xyz", OpenStatus::unknown);
+  for (int n = 1; n <= st.naa; ++n) {
+    if (n + kLookAhead <= st.naa) {
+      const int ra = st.row(n + kLookAhead), ca = st.col(n + kLookAhead);
+      __builtin_prefetch(&st.next(ra, ca));
+      __builtin_prefetch(&st.rank(ra, ca));
+    }
+    const int r = st.row(n), c = st.col(n);
+    io.print(kUnitNetworkPoints, {x_of(c), y_of(r), st.rank(r, c), st.next(r, c), 0});
+  }
+  io.close(kUnitNetworkPoints);
+}
+
+}  // namespace wpp

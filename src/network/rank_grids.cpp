@@ -1,0 +1,363 @@
+#include "network/rank_grids.hpp"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cassert>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <new>
+#include <utility>
+
+#include "common/directions.hpp"
+#include "common/stop.hpp"
+
+namespace wpp {
+
+namespace {
+
+// An INTEGER conversion of a REAL truncates toward zero. Values beyond the INTEGER
+// range and not-a-number give the most negative INTEGER, as the x86 conversion does,
+// rather than undefined behaviour.
+std::int32_t truncate_to_int(float v) {
+  if (v >= -2147483648.0f && v < 2147483648.0f) return static_cast<std::int32_t>(v);
+  return std::numeric_limits<std::int32_t>::min();
+}
+
+std::uint32_t bits_of(float v) {
+  std::uint32_t b;
+  std::memcpy(&b, &v, sizeof b);
+  return b;
+}
+
+// A cell counts as ranked when its elevation is above 0: 0, negative and
+// not-a-number elevations never are.
+bool ranked(float elevation) { return elevation > 0.0f; }
+
+// The ranking order is elevation descending, then row ascending, then column
+// ascending. Every ranked cell gets one 64-bit key: the inverted bits of its
+// elevation in the high half (the bits of positive floats order like their values,
+// so inverting them puts the highest cell first) and its storage index in the low
+// half (row-major with row 1 first, so the index orders by row, then column). Keys
+// are built in storage order; a stable sort on the high half alone then leaves equal
+// elevations in row-then-column order.
+//
+// A basin has fewer than 2^31 cells (its element vectors are indexed by INTEGER), so
+// bit 31 of the low half is free: it marks the outlet cells (frac_2d 0 or less).
+constexpr std::uint64_t kOutletBit = std::uint64_t{1} << 31;
+constexpr std::uint64_t kIndexMask = kOutletBit - 1;
+
+struct RankKeys {
+  std::unique_ptr<std::uint64_t[]> keys, scratch;
+  std::size_t n = 0;
+  std::uint32_t lowest = 0, highest = 0;  // range of the high halves
+};
+
+// Copies elv into work_grid with 0 at every ranked cell, and collects the keys of
+// the ranked cells.
+RankKeys collect_keys(Store& st, std::size_t cells) {
+  const float* elv = st.elv.data();
+  const float* frac = st.frac_2d.data();
+  float* work = st.work_grid.data();
+  RankKeys rk;
+  for (std::size_t k = 0; k < cells; ++k) {
+    const float v = elv[k];
+    const bool r = ranked(v);
+    work[k] = r ? 0.0f : v;
+    rk.n += r;
+  }
+  if (rk.n == 0) return rk;
+  rk.keys.reset(new (std::nothrow) std::uint64_t[rk.n]);
+  rk.scratch.reset(new (std::nothrow) std::uint64_t[rk.n]);
+  if (!rk.keys || !rk.scratch) stop("**Allocation failed for the ranking keys in rank_grids**");
+  std::uint32_t lo = std::numeric_limits<std::uint32_t>::max(), hi = 0;
+  std::uint64_t* out = rk.keys.get();
+  for (std::size_t k = 0; k < cells; ++k) {
+    const float v = elv[k];
+    if (!ranked(v)) continue;
+    const std::uint32_t h = ~bits_of(v);
+    lo = h < lo ? h : lo;
+    hi = h > hi ? h : hi;
+    // not-a-number is not 0 or less: such a cell is no outlet
+    const std::uint64_t outlet = frac[k] <= 0.0f ? kOutletBit : 0;
+    *out++ = (static_cast<std::uint64_t>(h) << 32) | outlet | k;
+  }
+  rk.lowest = lo;
+  rk.highest = hi;
+  return rk;
+}
+
+// Least-significant-digit radix sort of the keys on their high half, stable. Only
+// the bits in which the high halves differ are sorted on, in at most three passes of
+// up to 11 bits; a pass whose digit all keys share is skipped. Returns the buffer
+// that holds the sorted keys (the keys or the scratch array).
+std::uint64_t* sort_by_elevation(RankKeys& rk) {
+  const std::size_t n = rk.n;
+  const std::uint32_t lo = rk.lowest;
+  const int bits = std::bit_width(rk.highest - lo);
+  if (n == 0 || bits == 0) return rk.keys.get();
+  const int passes = (bits + 10) / 11;
+  const int width = (bits + passes - 1) / passes;
+  const std::uint32_t mask = (1u << width) - 1u;
+  const std::size_t buckets = std::size_t{1} << width;
+
+  std::array<std::unique_ptr<std::size_t[]>, 3> count;
+  for (int p = 0; p < passes; ++p) {
+    count[p] = std::make_unique<std::size_t[]>(buckets);  // zeroed; at most 2048 entries
+  }
+  const std::uint64_t* keys = rk.keys.get();
+  for (std::size_t k = 0; k < n; ++k) {
+    const std::uint32_t d = static_cast<std::uint32_t>(keys[k] >> 32) - lo;
+    for (int p = 0; p < passes; ++p) ++count[p][(d >> (p * width)) & mask];
+  }
+
+  std::uint64_t* src = rk.keys.get();
+  std::uint64_t* dst = rk.scratch.get();
+  for (int p = 0; p < passes; ++p) {
+    std::size_t* c = count[p].get();
+    bool shared = false;
+    std::size_t sum = 0;
+    for (std::size_t b = 0; b < buckets; ++b) {
+      const std::size_t t = c[b];
+      shared = shared || t == n;
+      c[b] = sum;
+      sum += t;
+    }
+    if (shared) continue;
+    const int shift = p * width;
+    for (std::size_t k = 0; k < n; ++k) {
+      const std::uint64_t key = src[k];
+      const std::uint32_t d = ((static_cast<std::uint32_t>(key >> 32) - lo) >> shift) & mask;
+      dst[c[d]++] = key;
+    }
+    std::swap(src, dst);
+  }
+  return src;
+}
+
+// Gives the sorted cells their row and col in element order, and reports and counts
+// the outlet cells among them.
+void number_elements(Io& io, Store& st, const std::uint64_t* sorted, std::size_t n) {
+  static const Format& outlet_record = format_of("(A30, 4I5)");
+  const std::uint32_t nx = static_cast<std::uint32_t>(st.xcount);
+  std::int32_t* row = st.row.data();
+  std::int32_t* col = st.col.data();
+  for (std::size_t k = 0; k < n; ++k) {
+    const std::uint32_t idx = static_cast<std::uint32_t>(sorted[k] & kIndexMask);
+    row[k] = static_cast<std::int32_t>(idx / nx + 1);
+    col[k] = static_cast<std::int32_t>(idx % nx + 1);
+    if (sorted[k] & kOutletBit) {
+      ++st.outlet_count;
+      io.write(kConsole, outlet_record,
+               {"outlet grid rank,row,col,frac", static_cast<std::int32_t>(k + 1), row[k],
+                col[k], truncate_to_int(st.frac_2d.data()[idx])});
+    }
+  }
+  st.na = static_cast<int>(n);
+}
+
+// Writes each element's number into the rank grid. In element order the cells are
+// spread over the whole grid, and on a large grid nearly every write would miss the
+// caches; so the (number, cell) pairs are first grouped into blocks of neighbouring
+// cells (one radix pass on the cell index into the free buffer) and then written
+// block by block.
+void write_ranks(Store& st, const std::uint64_t* sorted, std::uint64_t* spare, std::size_t n,
+                 std::size_t cells) {
+  const std::uint32_t nx = static_cast<std::uint32_t>(st.xcount);
+  std::int32_t* rank = st.rank.data();
+  const int shift = std::max(0, static_cast<int>(std::bit_width(cells)) - 10);
+  const std::size_t blocks = (cells >> shift) + 1;
+  auto start = std::make_unique<std::size_t[]>(blocks + 1);  // zeroed
+  for (std::size_t k = 0; k < n; ++k) ++start[((sorted[k] & kIndexMask) >> shift) + 1];
+  for (std::size_t b = 1; b <= blocks; ++b) start[b] += start[b - 1];
+  for (std::size_t k = 0; k < n; ++k) {
+    const std::uint64_t idx = sorted[k] & kIndexMask;
+    spare[start[idx >> shift]++] = (static_cast<std::uint64_t>(k + 1) << 32) | idx;
+  }
+  for (std::size_t k = 0; k < n; ++k) {
+    const std::uint32_t idx = static_cast<std::uint32_t>(spare[k]);
+    // the rank grid has one spare column: its rows are one cell longer
+    rank[idx + idx / nx] = static_cast<std::int32_t>(spare[k] >> 32);
+  }
+}
+
+void report_outlets(Io& io, const Store& st) {
+  io.print(kConsole, {"We have found ", st.outlet_count, "outlets"});
+  io.print(kConsole, {"If this is not correct, check that all receiving grids"});
+  io.print(kConsole, {"have the same elv &  > 0.0  (e.g.0.001) and frac = 0"});
+  io.pause("Hit enter to continue or Ctrl C to quit");
+  io.print(kConsole, {});
+  io.print(kConsole, {"Arrange grids for // computing y/n ?"});
+  io.print(kConsole, {});
+}
+
+// Drainage areas of elements 1..naa. Taken element by element in rank order, an
+// element's area is its own area in km² plus, in direction-code order, the da of
+// each neighbour that drains into it: the total of a neighbour ranked earlier, the
+// 0 that the grid starts with for a neighbour ranked later or not at all. Elements
+// on the outer rows or columns have no full set of neighbours and keep their own area.
+//
+// Each element thus depends only on the earlier-ranked neighbours that drain into it,
+// so any order that takes an element after those gives the same sums, bit for bit. In
+// rank order the cells jump across the whole grid; here they are taken along the flow
+// paths instead (each element waits for the count of its earlier-ranked inflows,
+// and the walk from a finished element goes on downstream once its receiver has no
+// inflow left to wait for), which keeps the grid accesses close together.
+class DrainageAreas {
+ public:
+  explicit DrainageAreas(Store& st)
+      : ny_(st.ycount),
+        nx_(st.xcount),
+        naa_(st.naa),
+        ddir_(st.ddir.data()),
+        rank_(st.rank.data()),
+        frac_(st.frac_2d.data()),
+        nca_area_(st.nca_subtract ? st.ncaarea.data() : nullptr),
+        da_(st.da.data()),
+        da_nca_(st.nca_subtract ? st.da_nca.data() : nullptr) {
+    for (int d = 1; d <= kDirections; ++d) {
+      const std::size_t k = static_cast<std::size_t>(d);
+      // the neighbour that drains into a cell along code d lies one step against d
+      from_cell_[k] = -static_cast<std::ptrdiff_t>(kRowStep[k]) * nx_ - kColStep[k];
+      from_rank_[k] = -static_cast<std::ptrdiff_t>(kRowStep[k]) * (nx_ + 1) - kColStep[k];
+    }
+  }
+
+  // Returns the number of elements on the outer rows or columns.
+  int run() {
+    const std::size_t cells = static_cast<std::size_t>(ny_) * static_cast<std::size_t>(nx_);
+    waiting_.reset(new (std::nothrow) std::uint8_t[cells]);
+    if (!waiting_) stop("**Allocation failed for the drainage-area work grid in rank_grids**");
+    int edge = 0;
+    for (int r = 1; r <= ny_; ++r)
+      for (int c = 1; c <= nx_; ++c) {
+        const Cell x = cell(r, c);
+        const bool computed = x.element >= 1 && x.element <= naa_;
+        waiting_[x.g] = computed ? 0 : kNotComputed;
+        edge += computed && on_edge(r, c);
+      }
+    int tr, tc;
+    for (int r = 1; r <= ny_; ++r)
+      for (int c = 1; c <= nx_; ++c) {
+        const Cell x = cell(r, c);
+        if (x.element >= 1 && x.element <= naa_ && receiver_waiting_on(r, c, x, tr, tc))
+          ++waiting_[cell_index(tr, tc)];
+      }
+    for (int r = 1; r <= ny_; ++r)
+      for (int c = 1; c <= nx_; ++c)
+        if (waiting_[cell_index(r, c)] == 0) walk_downstream(r, c);
+    return edge;
+  }
+
+ private:
+  static constexpr std::uint8_t kNotComputed = 0xFF;  // done, or no element 1..naa
+
+  struct Cell {
+    std::ptrdiff_t g;  // index in the basin grids
+    std::ptrdiff_t q;  // index in the rank grid
+    std::int32_t element;
+  };
+
+  std::ptrdiff_t cell_index(int r, int c) const {
+    return static_cast<std::ptrdiff_t>(r - 1) * nx_ + (c - 1);
+  }
+  Cell cell(int r, int c) const {
+    const std::ptrdiff_t q = static_cast<std::ptrdiff_t>(r - 1) * (nx_ + 1) + (c - 1);
+    return {cell_index(r, c), q, rank_[q]};
+  }
+  bool on_edge(int r, int c) const { return r == 1 || c == 1 || r == ny_ || c == nx_; }
+
+  // Whether the element x at (r, c) is an earlier-ranked inflow of the element its
+  // direction points at, (tr, tc): the one case in which that element reads x's area.
+  bool receiver_waiting_on(int r, int c, const Cell& x, int& tr, int& tc) const {
+    const int d = ddir_[x.g];
+    if (!is_direction(d)) return false;
+    tr = r + kRowStep[static_cast<std::size_t>(d)];
+    tc = c + kColStep[static_cast<std::size_t>(d)];
+    if (tr < 2 || tr > ny_ - 1 || tc < 2 || tc > nx_ - 1) return false;  // edge cells take no inflow
+    const std::int32_t e = rank_[static_cast<std::ptrdiff_t>(tr - 1) * (nx_ + 1) + (tc - 1)];
+    return e <= naa_ && e > x.element;
+  }
+
+  void compute(const Cell& x, bool edge) {
+    float v = frac_[x.g] * 1.0e-6f;
+    float w = nca_area_ ? nca_area_[x.g] * 1.0e-6f : 0.0f;
+    if (!edge) {
+      for (int d = 1; d <= kDirections; ++d) {
+        const std::size_t k = static_cast<std::size_t>(d);
+        const std::ptrdiff_t nb = x.g + from_cell_[k];
+        if (ddir_[nb] != d) continue;
+        // A neighbour ranked later, or not at all, would still hold the 0 that the
+        // grid starts with; in this order it may hold its total already, so the 0
+        // is added here in its place.
+        const std::int32_t e = rank_[x.q + from_rank_[k]];
+        const bool earlier = e >= 1 && e < x.element;
+        v += earlier ? da_[nb] : 0.0f;
+        if (nca_area_) w += earlier ? da_nca_[nb] : 0.0f;
+      }
+    }
+    da_[x.g] = v;
+    if (nca_area_) da_nca_[x.g] = w;
+  }
+
+  void walk_downstream(int r, int c) {
+    int tr, tc;
+    for (;;) {
+      const Cell x = cell(r, c);
+      compute(x, on_edge(r, c));
+      waiting_[x.g] = kNotComputed;
+      if (!receiver_waiting_on(r, c, x, tr, tc)) return;
+      std::uint8_t& t = waiting_[cell_index(tr, tc)];
+      assert(t > 0 && t != kNotComputed);
+      if (--t != 0) return;
+      r = tr;
+      c = tc;
+    }
+  }
+
+  const int ny_, nx_, naa_;
+  const std::int32_t* ddir_;
+  const std::int32_t* rank_;
+  const float* frac_;
+  const float* nca_area_;
+  float* da_;
+  float* da_nca_;
+  std::array<std::ptrdiff_t, kDirections + 1> from_cell_{}, from_rank_{};
+  std::unique_ptr<std::uint8_t[]> waiting_;
+};
+
+}  // namespace
+
+void rank_grids(Io& io, Store& st) {
+  const int ny = st.ycount < 1 ? 0 : st.ycount;
+  const int nx = st.xcount < 1 ? 0 : st.xcount;
+  const std::size_t cells = static_cast<std::size_t>(ny) * static_cast<std::size_t>(nx);
+  assert(cells == 0 || (st.elv.rows() == ny && st.elv.cols() == nx && st.rank.rows() == ny + 1 &&
+                        st.rank.cols() == nx + 1));
+  assert(cells <= kIndexMask);
+  st.rank.fill(0, ny, nx);
+  st.next.fill(0, ny, nx);
+  st.outlet_count = 0;
+  st.na = 0;
+  {
+    // the two key arrays are the ranking's only work memory; they go at the block's end
+    RankKeys rk = collect_keys(st, cells);
+    std::uint64_t* sorted = sort_by_elevation(rk);
+    std::uint64_t* spare = sorted == rk.keys.get() ? rk.scratch.get() : rk.keys.get();
+    number_elements(io, st, sorted, rk.n);
+    write_ranks(st, sorted, spare, rk.n, cells);
+  }
+  st.naa = st.na - st.outlet_count;
+  report_outlets(io, st);
+  if (st.naa < 1) return;
+  const int edge_elements = DrainageAreas(st).run();
+  // the warnings come once per element for da and once more for da_nca
+  for (int pass = st.nca_subtract ? 2 : 1; pass > 0; --pass)
+    for (int k = 0; k < edge_elements; ++k)
+      io.print(kConsole, {"WARNING: missing blank edge(s) - crash possible"});
+}
+
+}  // namespace wpp

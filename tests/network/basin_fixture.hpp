@@ -1,0 +1,58 @@
+#pragma once
+// Small basins built by hand for the network tests. Grids are written as a map lists
+// them: the first line is the northern row (row ycount), the last the southern row 1.
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "common/store.hpp"
+#include "support/test_support.hpp"
+
+namespace wpp::test {
+
+// Gives the store the basin shape (ycount rows, xcount columns) with its grids and
+// element vectors created and zeroed, 1 km cells and the origin at (0, 0).
+inline void shape_basin(Store& st, int ycount, int xcount) {
+  Console scratch;
+  st.xcount = xcount;
+  st.ycount = ycount;
+  create_area17(scratch.io, st);
+  st.al = 1000.0f;
+  st.xdelta = st.ydelta = 1000.0f;
+}
+
+template <class T>
+void set_rows(Grid<T>& g, std::initializer_list<std::initializer_list<T>> north_first) {
+  int i = static_cast<int>(north_first.size());
+  for (const auto& line : north_first) {
+    int j = 1;
+    for (T v : line) g(i, j++) = v;
+    --i;
+  }
+}
+
+// Every cell of a grid set to one value.
+template <class T>
+void set_all(Grid<T>& g, T v) {
+  for (int i = 1; i <= g.rows(); ++i)
+    for (int j = 1; j <= g.cols(); ++j) g(i, j) = v;
+}
+
+// The grid's rows 1..ny, columns 1..nx, as a map lists them (north first).
+template <class T>
+std::vector<std::vector<T>> rows_of(const Grid<T>& g, int ny, int nx) {
+  std::vector<std::vector<T>> out;
+  for (int i = ny; i >= 1; --i) {
+    std::vector<T> line;
+    for (int j = 1; j <= nx; ++j) line.push_back(g(i, j));
+    out.push_back(line);
+  }
+  return out;
+}
+
+// Enough console lines for every pause of a step.
+inline std::string enters(int n = 20) { return std::string(static_cast<std::size_t>(n), '\n'); }
+
+}  // namespace wpp::test
