@@ -200,18 +200,27 @@ void logical(std::string& out, bool v, int w) {
 void list_real(std::string& out, float v) {
   if (!std::isfinite(v)) return special(out, v, kListRealWidth);
   float a = std::fabs(v);
-  std::string digits;
-  int e = a == 0.0f ? 99 : scientific_digits(a, 7, digits);
-  if (e >= -1 && e <= 6) {
-    char buf[64];
-    std::string_view body = fixed_digits(buf, sizeof buf, a, 6 - e);
-    signed_field(out, std::signbit(v), body, 11);
-    out.append(4, ' ');
-    return;
+  if (a == 0.0f) return signed_field(out, std::signbit(v), "0.0000000E+00", kListRealWidth);
+  // The fixed form holds 7 significant digits for magnitudes that round to 0.1 up to
+  // below 10 000 000. Find the decade, round, and step up a decade when the rounding
+  // carried into an eighth digit.
+  if (a >= 0.01f && a < 1.0e7f) {
+    static constexpr double kDecade[] = {1e-1, 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
+    int e = -2;
+    while (e < 6 && static_cast<double>(a) >= kDecade[e + 2]) ++e;
+    static constexpr double kScale[] = {1e8, 1e7, 1e6, 1e5, 1e4, 1e3, 1e2, 1e1, 1e0};
+    if (std::nearbyint(static_cast<double>(a) * kScale[e + 2]) >= 1e7) ++e;
+    if (e >= -1 && e <= 6) {
+      char buf[64];
+      std::string_view body = fixed_digits(buf, sizeof buf, a, 6 - e);
+      signed_field(out, std::signbit(v), body, 11);
+      out.append(4, ' ');
+      return;
+    }
   }
   // d.ddddddd with a signed exponent of at least two digits
-  e = scientific_digits(a, 8, digits);
-  if (a == 0.0f) e = 0;
+  std::string digits;
+  int e = scientific_digits(a, 8, digits);
   std::string body;
   body.push_back(digits[0]);
   body.push_back('.');

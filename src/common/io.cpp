@@ -328,11 +328,6 @@ Io::Unit& Io::unit_for_read(int unit, std::string_view what) {
   return *it->second;
 }
 
-int Io::wrap_of(int unit) {
-  if (unit == kConsole) return kWrapConsole;
-  return unit_for_write(unit).wrap();
-}
-
 void Io::sink(int unit, std::string_view rec) {
   if (unit == kConsole) {
     out_ << rec << '\n';
@@ -355,8 +350,12 @@ void Io::print(int unit, std::span<const Arg> items) {
     sink(unit, {});
     return;
   }
-  int wrap = wrap_of(unit);
-  write_list(items, wrap, [&](std::string_view rec) { sink(unit, rec); });
+  if (unit == kConsole) {
+    write_list(items, kWrapConsole, [&](std::string_view rec) { out_ << rec << '\n'; });
+    return;
+  }
+  Unit& u = unit_for_write(unit);
+  write_list(items, u.wrap(), [&](std::string_view rec) { u.write_record(rec); });
 }
 
 void Io::write(int unit, const Format& f, Args items, const Counts& counts) {

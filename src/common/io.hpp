@@ -113,7 +113,6 @@ class Io {
   Unit& unit_for_read(int unit, std::string_view what);
   bool console_record(std::string_view& rec);
   void sink(int unit, std::string_view rec);
-  int wrap_of(int unit);
   int finish_read(int unit, int status, int* iostat, std::string_view what);
 
   std::istream& in_;

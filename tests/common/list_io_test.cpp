@@ -1,8 +1,13 @@
 #include "common/list_io.hpp"
 
+#include "common/edit.hpp"
+
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <limits>
 
 namespace wpp {
@@ -174,6 +179,64 @@ TEST(FreeFormReader, AReadTakesAsManyRecordsAsItNeedsAndDropsTheRestOfTheLast) {
   k = 0;
   EXPECT_EQ(read_list(std::vector<Target>{}, source), 0);
   EXPECT_EQ(k, 1u);
+}
+
+}  // namespace
+}  // namespace wpp
+
+namespace wpp {
+namespace {
+
+// The free-form real field decides between its two forms on the value rounded to
+// seven significant digits; a reference built on the general conversion must agree.
+std::string reference_list_real(float v) {
+  char buf[64];
+  float a = std::fabs(v);
+  std::string body;
+  int e = 0;
+  if (a != 0.0f) {
+    auto r = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, 6);
+    std::string s(buf, r.ptr);
+    e = std::stoi(s.substr(s.find('e') + 1));
+  }
+  if (a != 0.0f && e >= -1 && e <= 6) {
+    auto r = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::fixed, 6 - e);
+    body.assign(buf, r.ptr);
+    if (e == 6) body += '.';
+    if (std::signbit(v)) body = "-" + body;
+    return std::string(11 - body.size(), ' ') + body + "    ";
+  }
+  auto r = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, 7);
+  std::string s(buf, r.ptr);
+  int ex = std::stoi(s.substr(s.find('e') + 1));
+  body = s.substr(0, s.find('e'));
+  char eb[24];
+  std::snprintf(eb, sizeof eb, "E%c%02d", ex < 0 ? '-' : '+', ex < 0 ? -ex : ex);
+  body += eb;
+  if (std::signbit(v)) body = "-" + body;
+  return std::string(15 - body.size(), ' ') + body;
+}
+
+TEST(FreeFormWriter, RealFieldAgreesWithTheGeneralConversion) {
+  std::uint32_t seed = 77;
+  auto next = [&] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed;
+  };
+  std::vector<float> values = {0.1f, 0.099999994f, 0.09999999f, 9999999.0f, 9999999.5f, 1.0e7f,
+                               0.0999999985f, 99999.995f, 0.0f, -0.0f, 1.0f, 0.01f};
+  for (int k = 0; k < 200000; ++k) {
+    std::uint32_t bits = next();
+    float v;
+    std::memcpy(&v, &bits, sizeof v);
+    if (k % 3 == 0) v = std::ldexp(static_cast<float>(next() % 16777216), static_cast<int>(next() % 60) - 40);
+    if (std::isfinite(v) && std::fpclassify(v) != FP_SUBNORMAL) values.push_back(v);
+  }
+  for (float v : values) {
+    std::string got;
+    edit::list_real(got, v);
+    ASSERT_EQ(got, reference_list_real(v)) << "value " << v;
+  }
 }
 
 }  // namespace
