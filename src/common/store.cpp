@@ -57,12 +57,13 @@ void create_area17(Io& io, Store& st) {
        st.cellarea.create(ny, nx);
   if (!ok) stop("**Allocation failed for area17 in wppa l303**");
   io.print(kConsole, {"area17 allocated"});
-  const int rows = static_cast<int>(ny), cols = static_cast<int>(nx);
   st.elv.fill(0.0f);
   st.da.fill(0.0f);
   st.da_nca.fill(0.0f);
   st.ChnlSlope.fill(0.0f);
-  st.rank.fill(0, rows, cols);  // the spare row and column stay as they are
+  // the spare row and column of rank hold no element; zero them too, so that nothing
+  // can ever read indeterminate memory there
+  st.rank.fill(0);
   st.frac_2d.fill(0.0f);
   st.next.fill(0);
   st.rivclass.fill(0);

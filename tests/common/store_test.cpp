@@ -16,6 +16,7 @@ TEST(Store, Area17ZeroesItsMembersAndGivesRankASpareRowAndColumn) {
   EXPECT_EQ(con.lines(), (std::vector<std::string>{" before allocating area17", " area17 allocated"}));
   EXPECT_EQ(st.rank.rows(), 4);
   EXPECT_EQ(st.rank.cols(), 5);
+  EXPECT_EQ(st.rank(4, 5), 0);  // the spare row and column hold no element
   for (int i = 1; i <= 3; ++i)
     for (int j = 1; j <= 4; ++j) {
       EXPECT_EQ(st.elv(i, j), 0.0f);
