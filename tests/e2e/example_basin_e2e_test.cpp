@@ -1,0 +1,92 @@
+// Runs of the real binary on the example basins. The point files of the network and
+// of the non-contributing areas are compared with files worked out apart from the
+// program (tests/e2e/data/make_expected_points.py).
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "support/test_support.hpp"
+
+namespace wpp {
+namespace {
+
+struct ExampleRun {
+  explicit ExampleRun(const std::string& name) {
+    test::copy_example(name, dir.path());
+    r = test::run_wpp(dir.path(), test::read_file(test::source_dir() / "examples" / (name + ".input")));
+  }
+  test::TempDir dir;
+  test::ProcessResult r;
+};
+
+const ExampleRun& keyword_run() {
+  static ExampleRun run("snake_river");
+  return run;
+}
+
+TEST(ExampleBasin, RunsWithoutAStop) {
+  const ExampleRun& run = keyword_run();
+  EXPECT_EQ(run.r.err, "");
+  EXPECT_EQ(run.r.status, 0);
+}
+
+TEST(ExampleBasin, NetworkPointFilesMatchTheIndependentComputation) {
+  const ExampleRun& run = keyword_run();
+  for (const char* f : {"next.xyz", "rank_n2.xyz", "nca.xyz"}) {
+    EXPECT_EQ(test::read_file(run.dir / f),
+              test::read_file(test::source_dir() / "tests/e2e/data/snake_river" / f))
+        << f;
+  }
+  // every element drains to a later one: no drain error was written
+  EXPECT_FALSE(test::fs::exists(run.dir / "wpp_drain_errors.txt"));
+  EXPECT_EQ(test::read_records(run.dir / "wpp_element_pairs.txt").size(), 897u);
+}
+
+TEST(ExampleBasin, ConsoleShowsTheRunsSteps) {
+  const std::string& out = keyword_run().r.out;
+  std::vector<std::string> in_order = {
+      " Found wpp_responses.txt",
+      " Ensim compatible free format map file expected",
+      " projection=UTM",
+      " area17 allocated",
+      " nca.r2s file found",
+      " A DEM file has been found",
+      " no points in the dem.r2s file:          16",
+      " Done calculating mean elevations",
+      " outlet grid rank,row,col,frac  898   24    2    0",
+      " We have found            1 outlets",
+  };
+  std::size_t at = 0;
+  for (const std::string& s : in_order) {
+    std::size_t k = out.find(s, at);
+    ASSERT_NE(k, std::string::npos) << "missing or out of order: " << s;
+    at = k + s.size();
+  }
+  EXPECT_EQ(out.find("WARNING: missing blank edge(s)"), std::string::npos);
+}
+
+TEST(ExampleBasin, InfoFileHasTheFirstEchoes) {
+  std::vector<std::string> info = test::read_records(keyword_run().dir / "wpp_info.txt");
+  auto has = [&](const std::string& s) { return std::find(info.begin(), info.end(), s) != info.end(); };
+  EXPECT_TRUE(has(" fraction of the elemement within the basin"));
+  EXPECT_TRUE(has(" drainage directions"));
+  EXPECT_TRUE(has(" 1=ne,2=e,3=se,4=s,5=sw,6=w,7=nw,8=n"));
+  EXPECT_TRUE(has("    class   col  row   total   # in class"));
+}
+
+TEST(ExampleBasin, LegacyLayoutTwinRunsAndWritesTheConvertedMap) {
+  ExampleRun run("snake_river_legacy");
+  EXPECT_EQ(run.r.err, "");
+  EXPECT_EQ(run.r.status, 0);
+  std::vector<std::string> copy = test::read_records(run.dir / "new_format.map");
+  ASSERT_GT(copy.size(), 20u);
+  EXPECT_EQ(copy[0], "#");
+  EXPECT_EQ(copy[1], ":CoordSys           UTM       ");
+  // the same basin: as many elements drain as in the keyword twin
+  EXPECT_EQ(test::read_records(run.dir / "rank_n2.xyz").size(), 897u);
+  EXPECT_FALSE(test::fs::exists(run.dir / "wpp_drain_errors.txt"));
+}
+
+}  // namespace
+}  // namespace wpp
