@@ -40,7 +40,7 @@ void projected_geometry(Store& st) {
   st.cellarea.fill(a);
   st.al = std::sqrt(a);
   st.side_km = st.al * 0.001f;
-  st.echo_step = to_int_toward_zero(st.side_km);
+  st.echo_step = to_integer(st.side_km);
   for (int i = 1; i <= st.frac_2d.rows(); ++i)
     for (float& v : st.frac_2d.row(i)) v = v * a;
   st.ChnlLength.fill(st.al);
@@ -72,7 +72,7 @@ void geographic_geometry(Store& st) {
   st.cell_dx_km = m.lon_km * st.xdelta;
   st.cell_dy_km = m.lat_km * st.ydelta;
   st.side_km = st.al * 0.001f;
-  st.echo_step = to_int_toward_zero(st.side_km);
+  st.echo_step = to_integer(st.side_km);
 }
 
 }  // namespace

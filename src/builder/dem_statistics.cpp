@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/convert.hpp"
 #include "common/stop.hpp"
 #include "gridio/read_r2s.hpp"
 
@@ -16,39 +17,20 @@ namespace {
 constexpr int kDemUnit = 99;
 constexpr int kScratchSlot = 99;
 
-// A real converted to an integer truncates toward zero. A value beyond the integer
-// range, or not a number, gives the lowest integer, as the processor's conversion
-// does; it lies outside every grid.
-int truncate(float x) {
-  if (x > -2147483648.0f && x < 2147483648.0f) return static_cast<int>(x);
-  return INT32_MIN;
-}
 
 void warn_missing_dem(Run& run) {
   Io& io = run.io;
-  io.print(kConsole, {});
-  io.print(kConsole, {"WARNING:"});
-  io.print(kConsole, {"The file dem.r2s is NOT found"});
-  io.print(kConsole, {"so the elv_means.r2c file can not be created."});
-  io.print(kConsole, {"The implication is that lapse rate computations will"});
-  io.print(kConsole, {"be based on the channel elevations and not the mean"});
-  io.print(kConsole, {"grid elevations"});
-  io.print(kConsole, {});
+  io.say(kConsole, {"",
+                    "WARNING:",
+                    "The file dem.r2s is NOT found",
+                    "so the elv_means.r2c file can not be created.",
+                    "The implication is that lapse rate computations will",
+                    "be based on the channel elevations and not the mean",
+                    "grid elevations",
+                    ""});
   run.ans.answer_dem = 'n';
   io.print(kConsole, {"answer_dem =", std::string_view(&run.ans.answer_dem, 1)});
   io.pause("Program pause in wpp @ 1017 - hit enter to continue");
-}
-
-void announce_dem(Io& io) {
-  io.print(kConsole, {});
-  io.print(kConsole, {"A DEM file has been found"});
-  io.print(kConsole, {"so mean grid elevations will be calculated"});
-  io.print(kConsole, {"and written to a files: elev_means.r2c"});
-  io.print(kConsole, {"These mean elevations will be used for lapse rate"});
-  io.print(kConsole, {"adjustments to temperature & precip if left in"});
-  io.print(kConsole, {"the basin directory"});
-  io.print(kConsole, {});
-  io.print(kConsole, {"reading dem.r2s file"});
 }
 
 // A DEM without a positive cell size places no point anywhere: stop instead of
@@ -83,7 +65,7 @@ void bin_dem_points(Io& io, Store& st, const GridHeader& hdr) {
   std::vector<int> basin_col(static_cast<std::size_t>(std::max(dem_cols, 0)));
   const float per_xdelta = 1.0f / st.xdelta;
   for (int c = 1; c <= dem_cols; ++c)
-    basin_col[static_cast<std::size_t>(c - 1)] = truncate(
+    basin_col[static_cast<std::size_t>(c - 1)] = to_integer(
         (static_cast<float>(c - 1) * hdr.xDelta + hdr.xOrigin - st.xorigin) * per_xdelta + 1.0f);
 
   const int nrows = st.ycount, ncols = st.xcount;
@@ -91,7 +73,7 @@ void bin_dem_points(Io& io, Store& st, const GridHeader& hdr) {
   for (int r = 1; r <= dem_rows; ++r) {
     if (progress_step > 0 && r % progress_step == 0)
       io.print(kConsole, {"doing row", r, "/", hdr.yCount});
-    const int i = truncate(
+    const int i = to_integer(
         ((hdr.yOrigin - st.yorigin) + static_cast<float>(r - 1) * hdr.yDelta) / st.ydelta + 1.0f);
     if (i < 1 || i > nrows) continue;
     const float* values = st.inarray.row(r).data();
@@ -137,6 +119,17 @@ void mean_elevations(Store& st) {
 
 }  // namespace
 
+void announce_dem(Io& io) {
+  io.say(kConsole, {"",
+                    "A DEM file has been found",
+                    "so mean grid elevations will be calculated",
+                    "and written to a files: elev_means.r2c",
+                    "These mean elevations will be used for lapse rate",
+                    "adjustments to temperature & precip if left in",
+                    "the basin directory",
+                    ""});
+}
+
 void dem_statistics(Run& run) {
   Io& io = run.io;
   Store& st = run.st;
@@ -150,13 +143,14 @@ void dem_statistics(Run& run) {
   }
 
   announce_dem(io);
+  io.print(kConsole, {"reading dem.r2s file"});
   st.fln_slot(kScratchSlot) = "dem.r2s";
   read_r2s(io, st, hdr, kDemUnit, st.fln_slot(kScratchSlot).view());
   check_dem_cell_size(io, hdr);
   io.print(kConsole, {st.xdelta, hdr.xDelta, st.ydelta, hdr.yDelta});
   // DEM points expected per basin cell
   io.print(kConsole, {"no points in the dem.r2s file:",
-                      truncate((st.xdelta / hdr.xDelta + 1.0f) * (st.ydelta / hdr.yDelta + 1.0f))});
+                      to_integer((st.xdelta / hdr.xDelta + 1.0f) * (st.ydelta / hdr.yDelta + 1.0f))});
 
   create_elv_dem(st);
   bin_dem_points(io, st, hdr);

@@ -10,4 +10,7 @@ namespace wpp {
 // basin cell that holds its south-west corner.
 void dem_statistics(Run& run);
 
+// The console notice that dem.r2s was found and what it will be used for.
+void announce_dem(Io& io);
+
 }  // namespace wpp

@@ -1,5 +1,7 @@
 #include "builder/dialogue.hpp"
 
+#include "builder/dem_statistics.hpp"
+
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -11,16 +13,6 @@ namespace wpp {
 
 namespace {
 
-// Free-form console records, one per text; an empty text is an empty record.
-void say(Io& io, std::initializer_list<std::string_view> lines) {
-  for (std::string_view l : lines) {
-    if (l.empty())
-      io.print(kConsole, {});
-    else
-      io.print(kConsole, {l});
-  }
-}
-
 // A one-character answer: the first character of a free-form text value; an empty
 // value (a lone comma or a slash) keeps the answer as it was.
 void read_char(Io& io, char& c, std::string_view what) {
@@ -30,27 +22,27 @@ void read_char(Io& io, char& c, std::string_view what) {
 }
 
 void ask_map_file(Run& run) {
-  say(run.io, {"Enter the basin (map) file name:"});
+  run.io.say(kConsole, {"Enter the basin (map) file name:"});
   run.io.read(kConsole, {run.ans.mapfile}, nullptr, "the map file name");
 }
 
 void ask_par_file(Run& run) {
-  say(run.io, {"Enter the parameter (par) file name ONLY",
+  run.io.say(kConsole, {"Enter the parameter (par) file name ONLY",
                "if you need a wshd_par.r2c file for FLOWPATH",
                "other wise, enter:    na"});
   run.io.read(kConsole, {run.st.fln_slot(2)}, nullptr, "the parameter file name");
-  say(run.io, {""});
+  run.io.say(kConsole, {""});
 }
 
 void ask_initials(Run& run) {
-  say(run.io, {"Enter your name or initials"});
+  run.io.say(kConsole, {"Enter your name or initials"});
   run.io.read(kConsole, {run.hdr.WrittenBy}, nullptr, "the name or initials");
 }
 
 void ask_outlets(Run& run) {
   Io& io = run.io;
   Store& st = run.st;
-  say(io, {"Once you have a shd file for the whole domain",
+  io.say(kConsole, {"Once you have a shd file for the whole domain",
            "you can extract sub-watersheds to run on their own",
            "I.e. you can remove downstream grids from the modelling",
            "Load the shd file for the whole domain",
@@ -61,13 +53,13 @@ void ask_outlets(Run& run) {
            "(to NOT remove downstream gridsenter 0)"});
   io.read(kConsole, {st.no_outlets}, nullptr, "the number of sub-watersheds");
   check_table_count("outlets", st.no_outlets, kMaxOutlets);
-  say(io, {"",
+  io.say(kConsole, {"",
            "Enter the outlet grid rank(s) you would ",
            "like included in the simulation",
            "These should NOT be the receiving grids!!!!",
            ""});
   io.print(kConsole, {"Please enter the rank of", st.no_outlets, " outlet(s):"});
-  say(io, {"", "example:  1482", "example:  1043", "example:  1899", ""});
+  io.say(kConsole, {"", "example:  1482", "example:  1043", "example:  1899", ""});
   if (st.no_outlets == 0) st.lastgrid(1) = 0;
   for (int k = 1; k <= st.no_outlets; ++k) {
     io.print(kConsole, {"enter outlet grid #", k});
@@ -81,7 +73,7 @@ void ask_outlets(Run& run) {
 void ask_inlets(Run& run) {
   Io& io = run.io;
   Store& st = run.st;
-  say(io, {"Similarly,",
+  io.say(kConsole, {"Similarly,",
            "Upstream watersheds can be removed from the modelling",
            "Enter the number of inlet grids",
            "To use the all upstream watershes enter 0",
@@ -89,7 +81,7 @@ void ask_inlets(Run& run) {
            "to be modelled:"});
   io.read(kConsole, {st.no_inlets}, nullptr, "the number of inlet grids");
   check_table_count("inlets", st.no_inlets, kMaxInlets);
-  say(io, {"",
+  io.say(kConsole, {"",
            "Enter the inlet grid rank(s) you would ",
            "like to use for the simulation",
            "These would normally be streamgage locations",
@@ -97,7 +89,7 @@ void ask_inlets(Run& run) {
            "using either the str or div files",
            ""});
   io.print(kConsole, {"Please enter the rank of", st.no_inlets, " inlet(s) "});
-  say(io, {"", " example:   482", " example:    43", " example:    99", ""});
+  io.say(kConsole, {"", " example:   482", " example:    43", " example:    99", ""});
   for (int k = 1; k <= st.no_inlets; ++k) {
     io.print(kConsole, {"enter inlet grid #", k});
     io.read_fmt(kConsole, "(I5)", {st.inletgrid(k)}, nullptr,
@@ -108,7 +100,7 @@ void ask_inlets(Run& run) {
 void ask_wetland_split(Run& run) {
   Io& io = run.io;
   Answers& a = run.ans;
-  say(io, {"",
+  io.say(kConsole, {"",
            "Enter the split: % of wetland coupled to channel",
            "only if you have two identical sets of wetland ",
            "land cover grids as the 2 classes before the ",
@@ -122,7 +114,7 @@ void ask_wetland_split(Run& run) {
     return;
   }
   const std::string indent(18, ' ');
-  say(io, {"",
+  io.say(kConsole, {"",
            "NEW  June 22/11",
            "Wetland split options:",
            "Option 1: Old way - split % of wetland - 1% minimum",
@@ -134,16 +126,16 @@ void ask_wetland_split(Run& run) {
   read_char(io, a.split_type, "the wetland split option");
   io.print(kConsole, {"You have entered ", std::string_view(&a.split_type, 1)});
   if (a.split_type != '1' && a.split_type != '2') {
-    say(io, {"invaled answer", "default = 1 assumed"});
+    io.say(kConsole, {"invaled answer", "default = 1 assumed"});
     a.split_type = '1';
-    say(io, {"Please edit wpp_response.txt to correct this"});
+    io.say(kConsole, {"Please edit wpp_response.txt to correct this"});
     io.pause("Hit enter to continue with this entry");
   }
 }
 
 void ask_min_slope(Run& run) {
   // no test here: the cell geometry clamps the slope to its range
-  say(run.io, {"",
+  run.io.say(kConsole, {"",
                " Often DEM have flat spots filled and you end up with",
                " unwanted flat spots in your river profile",
                " It causes severe flattening of the hydrographs",
@@ -159,7 +151,7 @@ void ask_nca_choice(Run& run) {
   Io& io = run.io;
   Answers& a = run.ans;
   run.st.nca_fraction = 1.0f;
-  say(io, {"",
+  io.say(kConsole, {"",
            "nca.r2s file found",
            "You have 2 choices for using the non contr. area",
            "1. simply reduce the value of frac for each cell",
@@ -179,11 +171,11 @@ void ask_nca_choice(Run& run) {
   io.read(kConsole, {a.nca_choice}, nullptr, "the choice for non-contributing areas");
   a.nsplit = 0;
   if (a.nca_choice == 1) {
-    say(io, {"What % of the nca would you like to use?", "acceptable range 0%-100%"});
+    io.say(kConsole, {"What % of the nca would you like to use?", "acceptable range 0%-100%"});
     io.read(kConsole, {a.nca_percent}, nullptr, "the % of the nca to use");
     take_nca_percent(run);
   } else if (a.nca_choice == 2) {
-    say(io, {"Would you like to split any classes into ",
+    io.say(kConsole, {"Would you like to split any classes into ",
              "contributing and non-contributing?",
              "You can only split the first `n` classes",
              "in the shd file (not the map file)",
@@ -195,7 +187,7 @@ void ask_nca_choice(Run& run) {
              "How many?"});
     io.read(kConsole, {a.nsplit}, nullptr, "the number of classes to split");
     if (a.nsplit >= 4) {
-      say(io, {"", "WHOAH!!!!", "3 is the maximum allowed"});
+      io.say(kConsole, {"", "WHOAH!!!!", "3 is the maximum allowed"});
       stop("Program aborted at 920");
     }
     io.print(kConsole, {"You have elected to split", a.nsplit, " land cover classes"});
@@ -206,7 +198,7 @@ void ask_nca_choice(Run& run) {
 void ask_nca(Run& run) {
   Io& io = run.io;
   Answers& a = run.ans;
-  say(io, {"Do you want to incorporate",
+  io.say(kConsole, {"Do you want to incorporate",
            "non-contributing areas (nca)   y/n?",
            "To incorporate nca`s an nca.r2s file is required",
            ""});
@@ -216,72 +208,64 @@ void ask_nca(Run& run) {
     ask_nca_choice(run);
     return;
   }
-  if (a.adjust_frac == 'y') say(io, {"", "WARNING:", "nca.2rs file not found", ""});
+  if (a.adjust_frac == 'y') io.say(kConsole, {"", "WARNING:", "nca.2rs file not found", ""});
   // adjust_frac keeps its answer: non_da finds the file missing later on
   a.nca_choice = 0;
   a.nsplit = 0;
   a.nca_percent = 0.0f;
-  say(io, {"non-contributing areas will not be incorporated", "in the shed file", ""});
+  io.say(kConsole, {"non-contributing areas will not be incorporated", "in the shed file", ""});
 }
 
 void ask_dem(Run& run) {
   Io& io = run.io;
-  say(io, {"Do you want to create  new",
+  io.say(kConsole, {"Do you want to create  new",
            "elev_means.r2c & elev_max.r2c files   y/n?",
            "To create these files, a dem.2rs file is required",
            "which can be created in GK by saving the dem",
            "as an r2s file",
            ""});
   read_char(io, run.ans.answer_dem, "the answer on the DEM files");
-  if (Io::exists("dem.r2s"))
-    say(io, {"",
-             "A DEM file has been found",
-             "so mean grid elevations will be calculated",
-             "and written to a files: elev_means.r2c",
-             "These mean elevations will be used for lapse rate",
-             "adjustments to temperature & precip if left in",
-             "the basin directory",
-             ""});
+  if (Io::exists("dem.r2s")) announce_dem(io);
 }
 
 }  // namespace
 
 void show_and_write_answers(Run& run) {
   Io& io = run.io;
-  say(io, {"", "A new (Ver. 4) wpp_resonse.txt file will be created",
+  io.say(kConsole, {"", "A new (Ver. 4) wpp_resonse.txt file will be created",
            "Any old file will be overwritted with:", ""});
   write_answers(run, kConsole, kSplitTypeKeyFile);
-  say(io, {""});
+  io.say(kConsole, {""});
   if (Io::exists(kResponseFile)) {
-    say(io, {"", "If you wish to keep the existing wpp_responses.txt,", "file, please move it now"});
+    io.say(kConsole, {"", "If you wish to keep the existing wpp_responses.txt,", "file, please move it now"});
     io.pause(" Waiting  .......  hit return to continue");
   }
   int ios = 0;
   io.open(kUnitResponses, kResponseFile, OpenStatus::unknown, &ios);
   if (ios != 0) {
-    say(io, {"Problems opening wpp_responses.txt", "Please ensure the file is not already open"});
+    io.say(kConsole, {"Problems opening wpp_responses.txt", "Please ensure the file is not already open"});
     // the answers are not lost: the user can copy them from the screen into the file
     io.pause("The answers will be shown on the screen only - hit return to continue");
     write_answers(run, kConsole, kSplitTypeKeyFile);
-    say(io, {"", "wpp_responses.txt NOT written - copy the lines above into it"});
+    io.say(kConsole, {"", "wpp_responses.txt NOT written - copy the lines above into it"});
     return;
   }
   write_answers(run, kUnitResponses, kSplitTypeKeyFile);
   io.close(kUnitResponses);
-  say(io, {"", "New wpp_response.txt file written"});
+  io.say(kConsole, {"", "New wpp_response.txt file written"});
 }
 
 void ask_answers(Run& run) {
   Io& io = run.io;
-  if (Io::exists(kResponseFile)) say(io, {"Old format wpp_responses.txt file found"});
-  say(io, {"Please create a new file by answering the following:"});
+  if (Io::exists(kResponseFile)) io.say(kConsole, {"Old format wpp_responses.txt file found"});
+  io.say(kConsole, {"Please create a new file by answering the following:"});
   int ios = 0;
   io.open(kUnitResponses, kResponseFile, OpenStatus::unknown, &ios);
   if (ios != 0) {
-    say(io, {"Problem opening wpp_responses.txt", ""});
+    io.say(kConsole, {"Problem opening wpp_responses.txt", ""});
     stop("Program aborted in wpp @ 247");
   }
-  say(io, {"Opened wpp_responses.txt", ""});
+  io.say(kConsole, {"Opened wpp_responses.txt", ""});
 
   ask_map_file(run);
   ask_par_file(run);

@@ -8,14 +8,6 @@
 
 namespace wpp {
 
-int to_int_toward_zero(float v) {
-  if (std::isnan(v)) return 0;
-  // 2147483648 is a float exactly; every float below it converts without overflow
-  if (v >= 2147483648.0f) return std::numeric_limits<int>::max();
-  if (v <= -2147483648.0f) return std::numeric_limits<int>::min();
-  return static_cast<int>(v);
-}
-
 namespace {
 
 bool has_integer_edit(const Format& f) {
@@ -72,7 +64,7 @@ int MapBlockReader::read_row(std::span<float> row) {
   if (status != 0) return status;
   if (copy_as_integers_) {
     whole_.resize(row.size());
-    for (std::size_t k = 0; k < row.size(); ++k) whole_[k] = to_int_toward_zero(row[k]);
+    for (std::size_t k = 0; k < row.size(); ++k) whole_[k] = to_integer(row[k]);
     io_.write(kUnitLegacyMapCopy, fmt_.copy, {std::span<const std::int32_t>(whole_)});
   } else {
     io_.write(kUnitLegacyMapCopy, fmt_.copy, {std::span<const float>(row)});

@@ -26,6 +26,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/convert.hpp"
 #include "common/format.hpp"
 #include "common/function_ref.hpp"
 #include "common/grid.hpp"
@@ -44,10 +45,6 @@ inline constexpr int kUnitSsdata = 38;
 // other first character marks the legacy layout.
 inline bool keyword_layout(const Store& st) { return st.map_mode == '#' || st.map_mode == ':'; }
 
-// A REAL truncated toward zero into an INTEGER. Not-a-number gives 0 and values
-// beyond the INTEGER range give its nearest end, where a bare conversion would be
-// undefined.
-int to_int_toward_zero(float v);
 
 // How the legacy layout reads the rows of one block and copies them to
 // new_format.map, e.g. {format_of("(999F4.0)"), format_of("(999(\" \", F5.0))")}.

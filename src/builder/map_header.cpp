@@ -207,7 +207,7 @@ std::int32_t saturate(std::int64_t v) {
 void derive_run_values(Run& run) {
   Io& io = run.io;
   Store& st = run.st;
-  st.ntype = saturate(std::int64_t{to_int_toward_zero(st.classcount)} - 1);
+  st.ntype = saturate(std::int64_t{to_integer(st.classcount)} - 1);
   run.ans.split = run.ans.split * 0.01f;
   if (run.ans.split > 1.0f || run.ans.split < 0.0f) {
     io.print(kConsole, {"value for split is outside acceptable range"});
@@ -261,7 +261,7 @@ void write_converted_header(Run& run) {
   io.write(u, "(\":ImperviousArea     \", F12.3)", {st.aimpr});
   // legacy maps count the classes without the impervious class
   io.write(u, "(\":ClassCount         \", I12)",
-           {saturate(std::int64_t{to_int_toward_zero(st.classcount)} + 1)});
+           {saturate(std::int64_t{to_integer(st.classcount)} + 1)});
   io.write(u, "(\":ElevConversion     \", F12.3)", {st.elvconv});
   io.write(u, "(\"#            \", 2A30)",
            {"          File converted from ", run.ans.mapfile.first(30)});

@@ -358,6 +358,15 @@ void Io::print(int unit, std::span<const Arg> items) {
   write_list(items, u.wrap(), [&](std::string_view rec) { u.write_record(rec); });
 }
 
+void Io::say(int unit, std::initializer_list<std::string_view> lines) {
+  for (std::string_view l : lines) {
+    if (l.empty())
+      print(unit, {});
+    else
+      print(unit, {l});
+  }
+}
+
 void Io::write(int unit, const Format& f, Args items, const Counts& counts) {
   write(unit, f, std::span<const Arg>(items.begin(), items.size()), counts);
 }

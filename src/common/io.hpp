@@ -72,6 +72,8 @@ class Io {
   // --- free-form records
   void print(int unit, Args items);
   void print(int unit, std::span<const Arg> items);
+  // Free-form records of one text each; an empty text gives an empty record.
+  void say(int unit, std::initializer_list<std::string_view> lines);
   // Returns the status; without `iostat` a failure ends the run. `what` says what
   // was being read, for the diagnostic.
   int read(int unit, Targets vars, int* iostat = nullptr, std::string_view what = {});

@@ -12,20 +12,13 @@
 #include <new>
 #include <utility>
 
+#include "common/convert.hpp"
 #include "common/directions.hpp"
 #include "common/stop.hpp"
 
 namespace wpp {
 
 namespace {
-
-// An INTEGER conversion of a REAL truncates toward zero. Values beyond the INTEGER
-// range and not-a-number give the most negative INTEGER, as the x86 conversion does,
-// rather than undefined behaviour.
-std::int32_t truncate_to_int(float v) {
-  if (v >= -2147483648.0f && v < 2147483648.0f) return static_cast<std::int32_t>(v);
-  return std::numeric_limits<std::int32_t>::min();
-}
 
 std::uint32_t bits_of(float v) {
   std::uint32_t b;
@@ -153,7 +146,7 @@ void number_elements(Io& io, Store& st, const std::uint64_t* sorted, std::size_t
       ++st.outlet_count;
       io.write(kConsole, outlet_record,
                {"outlet grid rank,row,col,frac", static_cast<std::int32_t>(k + 1), row[k],
-                col[k], truncate_to_int(st.frac_2d.data()[idx])});
+                col[k], to_integer(st.frac_2d.data()[idx])});
     }
   }
   st.na = static_cast<int>(n);

@@ -117,7 +117,7 @@ TEST(MapBlocks, AnIntegerCopyOfARealRowTruncatesEachValue) {
                            "a legacy block", status),
             0);
   EXPECT_EQ(b.records("new_format.map"),
-            (std::vector<std::string>{padded("fractions", 80), "  99   0   0**** 100"}));
+            (std::vector<std::string>{padded("fractions", 80), "  99   0******** 100"}));  // NaN and 1e9 do not fit
 }
 
 TEST(MapBlocks, ALegacyRowThatFailsIsNotCopied) {
@@ -129,17 +129,6 @@ TEST(MapBlocks, ALegacyRowThatFailsIsNotCopied) {
   EXPECT_EQ(status, kErrorSyntax);
   EXPECT_EQ(b.records("new_format.map"),
             (std::vector<std::string>{padded("directions", 80), "  1  2 "}));
-}
-
-TEST(MapBlocks, ToIntTowardZero) {
-  struct Case {
-    float v;
-    int expected;
-  };
-  for (Case c : {Case{7.9f, 7}, Case{-7.9f, -7}, Case{-0.5f, 0}, Case{2.5e9f, 2147483647},
-                 Case{-2.5e9f, -2147483647 - 1}, Case{std::numeric_limits<float>::quiet_NaN(), 0},
-                 Case{std::numeric_limits<float>::infinity(), 2147483647}})
-    EXPECT_EQ(to_int_toward_zero(c.v), c.expected) << c.v;
 }
 
 // ---------------------------------------------------------------- grid echo
