@@ -245,10 +245,6 @@ bool parse_integer(std::string_view t, std::int64_t& v) {
   return true;
 }
 
-float flush_subnormal(float x) {
-  return std::fpclassify(x) == FP_SUBNORMAL ? std::copysign(0.0f, x) : x;
-}
-
 namespace {
 
 // Rewrites Fortran number spellings (leading +, D or Q exponents, an exponent that is

@@ -5,6 +5,7 @@
 // on their exact binary value to the nearest result, ties to even (the digits come
 // from std::to_chars), as the Fortran runtimes do for formatted output.
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -50,6 +51,8 @@ bool parse_real(std::string_view token, float& v);
 bool parse_logical(std::string_view token, bool& v);
 
 // Values too small to be normal count as zero in this program.
-float flush_subnormal(float x);
+inline float flush_subnormal(float x) {
+  return std::fpclassify(x) == FP_SUBNORMAL ? std::copysign(0.0f, x) : x;
+}
 
 }  // namespace wpp::edit

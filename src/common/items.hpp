@@ -132,6 +132,7 @@ class Target {
   }
 
   std::size_t size() const { return n_; }
+  ValueKind kind() const { return kind_; }
   Slot at(std::size_t k) const {
     if (!array_) return {kind_, p_};
     switch (kind_) {
@@ -162,6 +163,20 @@ class TargetCursor {
     ++k_;
     settle();
     return s;
+  }
+  // The variables left in the current array when it holds values of type T (float or
+  // int32_t), to be filled in one run; empty when the current variable is something else.
+  template <class T>
+  std::span<T> run_of() const {
+    constexpr ValueKind want = std::is_same_v<T, float> ? ValueKind::real : ValueKind::i4;
+    if (done()) return {};
+    const Target& t = t_[a_];
+    if (t.kind() != want || t.size() < 2) return {};
+    return {static_cast<T*>(t.at(k_).p), t.size() - k_};
+  }
+  void skip(std::size_t n) {
+    k_ += n;
+    settle();
   }
 
  private:

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <limits>
+#include <type_traits>
 
 #include "common/edit.hpp"
 
@@ -90,6 +91,38 @@ int store(Slot s, std::string_view token, bool quoted) {
   return kErrorSyntax;
 }
 
+// Fills `run` with plain numbers (as std::from_chars reads them, each followed by a
+// separator or the record's end) until a value is anything else. Returns how many
+// were taken; `status` becomes kEndOfFile when the records run out.
+template <class T>
+std::size_t read_plain_run(std::span<T> run, std::string_view& rec, std::size_t& pos,
+                           const RecordSource& source, int& status) {
+  std::size_t k = 0;
+  while (k < run.size()) {
+    while (pos < rec.size() && is_blank(rec[pos])) ++pos;
+    if (pos == rec.size()) {
+      if (!source(rec)) {
+        status = kEndOfFile;
+        return k;
+      }
+      pos = 0;
+      continue;
+    }
+    const char* b = rec.data() + pos;
+    const char* e = rec.data() + rec.size();
+    T x;
+    std::from_chars_result r = std::from_chars(b, e, x);
+    if (r.ec != std::errc() || (r.ptr != e && !ends_token(*r.ptr))) break;
+    if constexpr (std::is_same_v<T, float>)
+      run[k++] = edit::flush_subnormal(x);
+    else
+      run[k++] = x;
+    pos = static_cast<std::size_t>(r.ptr - rec.data());
+    skip_separator(rec, pos);
+  }
+  return k;
+}
+
 }  // namespace
 
 int read_list(std::span<const Target> vars, const RecordSource& source) {
@@ -105,6 +138,21 @@ int read_list(std::span<const Target> vars, const RecordSource& source) {
   thread_local std::string quoted_buf;
 
   while (!cur.done()) {
+    if (repeat_left == 0) {
+      // A grid row: take its plain numbers in one tight run; the first value that is
+      // anything else goes the general way below.
+      std::size_t k = 0;
+      int status = 0;
+      if (std::span<float> run = cur.run_of<float>(); !run.empty())
+        k = read_plain_run(run, rec, pos, source, status);
+      else if (std::span<std::int32_t> irun = cur.run_of<std::int32_t>(); !irun.empty())
+        k = read_plain_run(irun, rec, pos, source, status);
+      if (status != 0) return status;
+      if (k > 0) {
+        cur.skip(k);
+        continue;
+      }
+    }
     Slot slot = cur.next();
     if (repeat_left > 0) {
       --repeat_left;

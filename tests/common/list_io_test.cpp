@@ -241,3 +241,47 @@ TEST(FreeFormWriter, RealFieldAgreesWithTheGeneralConversion) {
 
 }  // namespace
 }  // namespace wpp
+
+namespace wpp {
+namespace {
+
+// Grid rows are read in runs of plain numbers; every other form inside a row must
+// still mean what it means for single variables.
+TEST(FreeFormReader, ArraysMixPlainNumbersWithEveryOtherForm) {
+  struct Case {
+    std::vector<std::string> lines;
+    std::vector<float> want;
+    int status;
+  };
+  const std::vector<Case> cases = {
+      {{"1 2 3 4 5 6"}, {1, 2, 3, 4, 5, 6}, 0},
+      {{"1 2,,4 5 6"}, {1, 2, -1, 4, 5, 6}, 0},
+      {{"1 2*7 4 5 6"}, {1, 7, 7, 4, 5, 6}, 0},
+      {{"1 2 /", "9 9 9"}, {1, 2, -1, -1, -1, -1}, 0},
+      {{"1 2", "3", "", "4 5 6 99"}, {1, 2, 3, 4, 5, 6}, 0},
+      {{"1 +2 1d1 .5 -0 1e-50"}, {1, 2, 10, 0.5f, -0.0f, 0}, 0},
+      {{"1 2 x 4 5 6"}, {1, 2, -1, -1, -1, -1}, kErrorSyntax},
+      {{"1 2 3"}, {1, 2, 3, -1, -1, -1}, kEndOfFile},
+      {{"1\t2\r", "3,4,5,6"}, {1, 2, 3, 4, 5, 6}, 0},
+  };
+  for (const Case& c : cases) {
+    std::size_t k = 0;
+    auto source = [&](std::string_view& r) {
+      if (k >= c.lines.size()) return false;
+      r = c.lines[k++];
+      return true;
+    };
+    std::vector<float> row(6, -1.0f);
+    EXPECT_EQ(read_list(std::vector<Target>{Target(std::span<float>(row))}, source), c.status) << c.lines[0];
+    EXPECT_EQ(row, c.want) << c.lines[0];
+  }
+  // integer rows: a decimal value is not an integer
+  std::vector<std::int32_t> ints(4, -1);
+  EXPECT_EQ(read_list_text("1 2 12.0 4", {std::span<std::int32_t>(ints)}), kErrorSyntax);
+  EXPECT_EQ(ints, (std::vector<std::int32_t>{1, 2, -1, -1}));
+  EXPECT_EQ(read_list_text("7 2*3 -4", {std::span<std::int32_t>(ints)}), 0);
+  EXPECT_EQ(ints, (std::vector<std::int32_t>{7, 3, 3, -4}));
+}
+
+}  // namespace
+}  // namespace wpp
