@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cassert>
-#include <deque>
 #include <string>
 
 #include "builder/dialogue.hpp"
@@ -57,44 +56,15 @@ void read_char(Io& io, int record, char& c) {
 }
 
 // Records 5 and 6: the key, a count and that many element numbers, all taken by one
-// free-form read that may run over several lines. The count decides inside the read
-// how many numbers follow, so the lines are read once to learn the count, and then
-// handed out again to the read of the whole record. The count is checked against
-// the table before a number is stored.
+// free-form read that may run over several lines. The count is checked against the
+// table before a number is stored.
 int read_counted_record(Io& io, int record, std::string_view table, std::span<std::int32_t> room) {
-  const std::string what = record_what(record);
-  std::deque<std::string> lines;  // the lines the record has used so far
-  int file_status = 0;
-  auto from_file = [&](std::string_view& rec) {
-    std::string line;
-    int ios = 0;
-    io.read_record(kUnit, line, &ios, what);
-    if (ios != 0) {
-      file_status = ios;
-      return false;
-    }
-    lines.push_back(std::move(line));
-    rec = lines.back();
-    return true;
-  };
-  auto check = [&](int status) {
-    if (status != 0) io.fail(kUnit, file_status > 0 ? file_status : status, what);
-  };
-
+  Io::Statement read(io, kUnit, nullptr, record_what(record));
   Text key(80);
   std::int32_t count = 0;
-  const Target head[] = {key, count};
-  check(read_list(head, from_file));
+  read.read({key, count});
   check_table_count(table, count, static_cast<int>(room.size()));
-
-  std::size_t next = 0;
-  auto again = [&](std::string_view& rec) {
-    if (next == lines.size() && !from_file(rec)) return false;
-    rec = lines[next++];
-    return true;
-  };
-  const Target whole[] = {key, count, room.first(static_cast<std::size_t>(count))};
-  check(read_list(whole, again));
+  read.read({room.first(static_cast<std::size_t>(count))});
   return count;
 }
 

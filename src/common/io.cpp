@@ -410,17 +410,26 @@ int Io::read(int unit, Targets vars, int* iostat, std::string_view what) {
 }
 
 int Io::read(int unit, std::span<const Target> vars, int* iostat, std::string_view what) {
-  int status;
-  if (unit == kConsole) {
-    status = read_list(vars, [&](std::string_view& rec) { return console_record(rec); });
-  } else {
-    if (!is_open(unit)) return finish_read(unit, ENOENT, iostat, what);
-    Unit& u = unit_for_read(unit, what);
-    int err = 0;
-    status = read_list(vars, [&](std::string_view& rec) { return u.next_record(rec, err); });
-    if (err != 0) status = err;
+  Statement statement(*this, unit, iostat, what);
+  return statement.read(vars);
+}
+
+Io::Statement::Statement(Io& io, int unit, int* iostat, std::string_view what)
+    : io_(io), unit_(unit), iostat_(iostat), what_(what) {}
+
+bool Io::Statement::next(std::string_view& rec) {
+  if (unit_ == kConsole) return io_.console_record(rec);
+  if (!io_.is_open(unit_)) {
+    err_ = ENOENT;
+    return false;
   }
-  return finish_read(unit, status, iostat, what);
+  return io_.unit_for_read(unit_, what_).next_record(rec, err_);
+}
+
+int Io::Statement::read(std::span<const Target> vars) {
+  int status = reader_.read(vars);
+  if (err_ != 0) status = err_;
+  return io_.finish_read(unit_, status, iostat_, what_);
 }
 
 int Io::read_fmt(int unit, const Format& f, Targets vars, int* iostat, std::string_view what) {

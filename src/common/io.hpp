@@ -80,6 +80,34 @@ class Io {
   int read(int unit, std::span<const Target> vars, int* iostat = nullptr,
            std::string_view what = {});
 
+  // One free-form read statement taken in parts, for records whose later values
+  // depend on earlier ones (a count followed by that many numbers):
+  //   Io::Statement r(io, 99, nullptr, "record 5 of wpp_responses.txt");
+  //   r.read({key, count});  ...check count...  r.read({table.first(count)});
+  // Each part's failure is handled as read() handles it.
+  class Statement {
+   public:
+    Statement(Io& io, int unit, int* iostat, std::string_view what);
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    int read(Targets vars) { return read(std::span<const Target>(vars.begin(), vars.size())); }
+    int read(std::span<const Target> vars);
+
+   private:
+    struct Source {
+      Statement* s;
+      bool operator()(std::string_view& rec) const { return s->next(rec); }
+    };
+    bool next(std::string_view& rec);
+    Io& io_;
+    int unit_;
+    int* iostat_;
+    std::string what_;
+    int err_ = 0;
+    Source source_{this};
+    ListReader reader_{source_};
+  };
+
   // --- fixed-format records
   void write(int unit, const Format& f, Args items, const Counts& counts = {});
   void write(int unit, std::string_view tmpl, Args items, const Counts& counts = {}) {

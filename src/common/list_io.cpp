@@ -125,139 +125,120 @@ std::size_t read_plain_run(std::span<T> run, std::string_view& rec, std::size_t&
 
 }  // namespace
 
-int read_list(std::span<const Target> vars, const RecordSource& source) {
-  std::string_view rec;
-  if (!source(rec)) return kEndOfFile;
-  std::size_t pos = 0;
+ListReader::ListReader(const RecordSource& source) : source_(source) {}
+
+int ListReader::read(std::span<const Target> vars) {
+  if (status_ != 0 || ended_) return status_;
+  if (!started_) {
+    started_ = true;
+    if (!source_(rec_)) return status_ = kEndOfFile;
+  }
   TargetCursor cur(vars);
-
-  long repeat_left = 0;      // copies of the last value still to hand out
-  bool repeat_null = false;  // ... as empty values
-  std::string_view repeat_token;
-  bool repeat_quoted = false;
-  thread_local std::string quoted_buf;
-
   while (!cur.done()) {
-    if (repeat_left == 0) {
+    if (repeat_left_ == 0) {
       // A grid row: take its plain numbers in one tight run; the first value that is
       // anything else goes the general way below.
       std::size_t k = 0;
-      int status = 0;
       if (std::span<float> run = cur.run_of<float>(); !run.empty())
-        k = read_plain_run(run, rec, pos, source, status);
+        k = read_plain_run(run, rec_, pos_, source_, status_);
       else if (std::span<std::int32_t> irun = cur.run_of<std::int32_t>(); !irun.empty())
-        k = read_plain_run(irun, rec, pos, source, status);
-      if (status != 0) return status;
+        k = read_plain_run(irun, rec_, pos_, source_, status_);
+      if (status_ != 0) return status_;
       if (k > 0) {
         cur.skip(k);
         continue;
       }
     }
     Slot slot = cur.next();
-    if (repeat_left > 0) {
-      --repeat_left;
-      if (!repeat_null) {
-        int st = store(slot, repeat_token, repeat_quoted);
-        if (st != 0) return st;
+    if (repeat_left_ > 0) {
+      --repeat_left_;
+      if (!repeat_null_) {
+        if (int st = store(slot, repeat_token_, repeat_quoted_); st != 0) return status_ = st;
       }
       continue;
     }
     // find the start of the next value; record ends count as blanks
     for (;;) {
-      while (pos < rec.size() && is_blank(rec[pos])) ++pos;
-      if (pos < rec.size()) break;
-      if (!source(rec)) return kEndOfFile;
-      pos = 0;
+      while (pos_ < rec_.size() && is_blank(rec_[pos_])) ++pos_;
+      if (pos_ < rec_.size()) break;
+      if (!source_(rec_)) return status_ = kEndOfFile;
+      pos_ = 0;
     }
-    char c = rec[pos];
-    if (c == '/') return 0;
+    char c = rec_[pos_];
+    if (c == '/') {  // the statement ends; the variables left keep their values
+      ended_ = true;
+      return 0;
+    }
     if (c == ',') {  // an empty value: the variable keeps its value
-      ++pos;
+      ++pos_;
       continue;
-    }
-    // The common case, a plain number: convert it in place and check that it ends
-    // where a value must end; anything else takes the general path below.
-    if (slot.kind == ValueKind::real || slot.kind == ValueKind::i4) {
-      const char* b = rec.data() + pos;
-      const char* e = rec.data() + rec.size();
-      std::from_chars_result r;
-      if (slot.kind == ValueKind::real) {
-        float x;
-        r = std::from_chars(b, e, x);
-        if (r.ec == std::errc() && (r.ptr == e || ends_token(*r.ptr))) *static_cast<float*>(slot.p) = edit::flush_subnormal(x);
-      } else {
-        std::int32_t x;
-        r = std::from_chars(b, e, x);
-        if (r.ec == std::errc() && (r.ptr == e || ends_token(*r.ptr))) *static_cast<std::int32_t*>(slot.p) = x;
-      }
-      if (r.ec == std::errc() && (r.ptr == e || ends_token(*r.ptr))) {
-        pos = static_cast<std::size_t>(r.ptr - rec.data());
-        skip_separator(rec, pos);
-        continue;
-      }
     }
     // r*v and r*: a repeat count
     long count = 1;
     {
-      std::size_t k = pos;
-      while (k < rec.size() && rec[k] >= '0' && rec[k] <= '9') ++k;
-      if (k > pos && k < rec.size() && rec[k] == '*') {
+      std::size_t k = pos_;
+      while (k < rec_.size() && rec_[k] >= '0' && rec_[k] <= '9') ++k;
+      if (k > pos_ && k < rec_.size() && rec_[k] == '*') {
         std::int64_t r = 0;
-        if (!edit::parse_integer(rec.substr(pos, k - pos), r) || r < 1) return kErrorSyntax;
+        if (!edit::parse_integer(rec_.substr(pos_, k - pos_), r) || r < 1) return status_ = kErrorSyntax;
         count = static_cast<long>(std::min<std::int64_t>(r, std::numeric_limits<long>::max()));
-        pos = k + 1;
-        if (pos >= rec.size() || ends_token(rec[pos])) {
-          repeat_left = count - 1;
-          repeat_null = true;
-          if (pos < rec.size() && rec[pos] == ',') ++pos;
+        pos_ = k + 1;
+        if (pos_ >= rec_.size() || ends_token(rec_[pos_])) {
+          repeat_left_ = count - 1;
+          repeat_null_ = true;
+          if (pos_ < rec_.size() && rec_[pos_] == ',') ++pos_;
           continue;
         }
       }
     }
     std::string_view token;
     bool quoted = false;
-    c = rec[pos];
+    c = rec_[pos_];
     if (c == '\'' || c == '"') {
       // a quoted text; a doubled quote stands for one, and it may go on over records
       quoted = true;
-      quoted_buf.clear();
-      ++pos;
+      quoted_.clear();
+      ++pos_;
       for (;;) {
-        if (pos >= rec.size()) {
-          if (!source(rec)) return kEndOfFile;
-          pos = 0;
+        if (pos_ >= rec_.size()) {
+          if (!source_(rec_)) return status_ = kEndOfFile;
+          pos_ = 0;
           continue;
         }
-        char q = rec[pos];
+        char q = rec_[pos_];
         if (q == c) {
-          if (pos + 1 < rec.size() && rec[pos + 1] == c) {
-            quoted_buf.push_back(c);
-            pos += 2;
+          if (pos_ + 1 < rec_.size() && rec_[pos_ + 1] == c) {
+            quoted_.push_back(c);
+            pos_ += 2;
             continue;
           }
-          ++pos;
+          ++pos_;
           break;
         }
-        quoted_buf.push_back(q);
-        ++pos;
+        quoted_.push_back(q);
+        ++pos_;
       }
-      token = quoted_buf;
+      token = quoted_;
     } else {
-      std::size_t b = pos;
-      while (pos < rec.size() && !ends_token(rec[pos])) ++pos;
-      token = rec.substr(b, pos - b);
+      std::size_t b = pos_;
+      while (pos_ < rec_.size() && !ends_token(rec_[pos_])) ++pos_;
+      token = rec_.substr(b, pos_ - b);
     }
-    int st = store(slot, token, quoted);
-    if (st != 0) return st;
+    if (int st = store(slot, token, quoted); st != 0) return status_ = st;
     if (count > 1) {
-      repeat_left = count - 1;
-      repeat_null = false;
-      repeat_token = token;
-      repeat_quoted = quoted;
+      repeat_left_ = count - 1;
+      repeat_null_ = false;
+      repeat_token_ = token;
+      repeat_quoted_ = quoted;
     }
-    skip_separator(rec, pos);
+    skip_separator(rec_, pos_);
   }
   return 0;
+}
+
+int read_list(std::span<const Target> vars, const RecordSource& source) {
+  ListReader reader(source);
+  return reader.read(vars);
 }
 
 int read_list_text(std::string_view text, std::span<const Target> vars) {

@@ -29,7 +29,34 @@ inline constexpr int kWrapListing = 2048;
 
 void write_list(std::span<const Arg> args, int wrap, const RecordSink& sink);
 
-// Returns 0, kEndOfFile, or a positive error number.
+// One free-form read statement whose later variables may depend on values read
+// earlier in it (a count followed by that many values): each call of read() goes on
+// where the last one stopped. The first call takes a new record. After a slash the
+// remaining calls leave their variables unchanged; after a failure they return it.
+class ListReader {
+ public:
+  explicit ListReader(const RecordSource& source);
+  ListReader(const ListReader&) = delete;
+  ListReader& operator=(const ListReader&) = delete;
+  // Returns 0, kEndOfFile, or a positive error number.
+  int read(std::span<const Target> vars);
+  int read(Targets vars) { return read(std::span<const Target>(vars.begin(), vars.size())); }
+
+ private:
+  RecordSource source_;
+  std::string_view rec_;
+  std::size_t pos_ = 0;
+  bool started_ = false;
+  bool ended_ = false;
+  int status_ = 0;
+  long repeat_left_ = 0;      // copies of the last value still to hand out
+  bool repeat_null_ = false;  // ... as empty values
+  std::string_view repeat_token_;
+  bool repeat_quoted_ = false;
+  std::string quoted_;
+};
+
+// One whole free-form read. Returns 0, kEndOfFile, or a positive error number.
 int read_list(std::span<const Target> vars, const RecordSource& source);
 
 // Free-form read from a text value (one record).

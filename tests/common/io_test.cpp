@@ -202,3 +202,30 @@ TEST(Clock, DateAndTimeHaveTheirFixedLengths) {
 
 }  // namespace
 }  // namespace wpp
+
+namespace wpp {
+namespace {
+
+TEST(Console, AStatementReadInPartsGoesOnWhereTheLastPartStopped) {
+  // a count, then that many numbers, over two lines; the rest of the last line is dropped
+  test::Console con("key 3 10\n20 30 40\nnext\n");
+  Text key(10);
+  std::int32_t n = 0;
+  std::int32_t table[5] = {};
+  {
+    Io::Statement read(con.io, kConsole, nullptr, "a counted record");
+    read.read({key, n});
+    ASSERT_EQ(n, 3);
+    read.read({std::span<std::int32_t>(table, static_cast<std::size_t>(n))});
+  }
+  EXPECT_EQ(std::vector<int>(table, table + 4), std::vector<int>({10, 20, 30, 0}));
+  Text word(10);
+  con.io.read(kConsole, {word});
+  EXPECT_EQ(word, "next");
+  // a part that runs out of records fails like a whole read
+  Io::Statement more(con.io, kConsole, nullptr, "a counted record");
+  EXPECT_THROW(more.read({n}), IoFailure);
+}
+
+}  // namespace
+}  // namespace wpp
