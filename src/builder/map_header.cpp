@@ -292,4 +292,17 @@ void read_map_header(Run& run) {
   if (!keyword_layout(run.st)) write_converted_header(run);
 }
 
+void require_land_cover_classes(Run& run) {
+  const std::int32_t classes = saturate(std::int64_t{run.st.ntype} + 1);
+  if (classes >= 3) return;
+  Io& io = run.io;
+  io.print(kConsole, {"Number of land cover classes in the map file =", classes});
+  io.print(kConsole, {"At least 3 classes are needed: the last three classes"});
+  io.print(kConsole, {"are wetland, water and impervious (in this order)"});
+  io.print(kConsole, {"Please fix :classCount and the class blocks of the map file"});
+  io.print(kConsole, {});
+  stop("Program aborted: the map file needs at least 3 land cover classes (:classCount), it gives " +
+       std::to_string(classes));
+}
+
 }  // namespace wpp

@@ -19,4 +19,8 @@ void open_run_files(Run& run);
 // new_format.map. Leaves the map file on the line after the header.
 void read_map_header(Run& run);
 
+// The class steps address the last three land-cover classes (wetland, water and
+// impervious): a map header that gives fewer than three classes stops the run.
+void require_land_cover_classes(Run& run);
+
 }  // namespace wpp

@@ -1,10 +1,13 @@
 #include "builder/cell_geometry.hpp"
+#include "builder/class_blocks.hpp"
 #include "builder/dem_statistics.hpp"
 #include "builder/first_blocks.hpp"
 #include "builder/map_header.hpp"
 #include "builder/nca_areas.hpp"
 #include "builder/outlets.hpp"
+#include "builder/remaining_blocks.hpp"
 #include "builder/responses.hpp"
+#include "builder/river_classes.hpp"
 #include "builder/run.hpp"
 #include "builder/startup.hpp"
 #include "gridio/grid_header.hpp"
@@ -18,12 +21,20 @@ void wpp(Io& io) {
   open_run_files(run);
   create_hdrcomments(run.hdr);
   read_map_header(run);
+  require_land_cover_classes(run);
   create_area17(run.io, run.st);
   read_first_blocks(run);
   cell_geometry(run);
   prepare_nca_areas(run);
   dem_statistics(run);
   analyse_network(run);
+  read_river_classes(run);
+  create_area4(run.st);
+  echo_river_classes(run);
+  read_channel_blocks(run);
+  wind_fetch(run);
+  create_class_arrays(run);
+  read_class_blocks(run);
 }
 
 }  // namespace wpp

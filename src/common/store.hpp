@@ -8,6 +8,7 @@
 #include <array>
 #include <cassert>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "common/grid.hpp"
@@ -83,6 +84,10 @@ struct Store {
   // --- run values of the main routine
   char frame_header_switch = 'y';  // 'n' drops the comment line before each frame
   int nerr = 0;                    // drain errors
+  // The 80-column line buffer of the map blocks: the separator line of the last block
+  // read, or the last class name. The river-class separator stays in it until the
+  // river-class echo, which comes after the area4 vectors are created.
+  std::string map_line;
 
   // --- file-name table (stage 1); slots 1..601
   std::vector<Text> fln;

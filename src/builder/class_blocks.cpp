@@ -1,0 +1,103 @@
+#include "builder/class_blocks.hpp"
+
+#include <cassert>
+#include <cstdint>
+#include <new>
+
+#include "builder/map_blocks.hpp"
+#include "common/stop.hpp"
+
+namespace wpp {
+namespace {
+
+constexpr const char* kAllocationStop = "**Allocation failed  in wpp @1197**";
+
+std::int64_t clamp_count(std::int64_t n) { return n < 1 ? 0 : n; }
+
+// Stops at the end of the map file; any other failure is reported and the run goes on
+// with the name left blank.
+void read_class_name(Run& run, int c) {
+  Io& io = run.io;
+  Store& st = run.st;
+  Text name(80);
+  int ios = 0;
+  io.read(kUnitMap, {name}, &ios);
+  st.map_line.assign(name.view());
+  if (ios == 0) {
+    st.classname[static_cast<std::size_t>(c)] = name.view();
+  } else {
+    io.print(kConsole, {"ios=", ios});
+    if (ios == kEndOfFile) {
+      io.print(kConsole, {"premature end of file found in map file"});
+      io.print(kConsole, {"looking for class no. ii"});
+      io.print(kConsole, {"no classes found =", c - 1});
+      io.print(kConsole, {"classcount in the map file header =", st.ntype + 1});
+      stop("Program aborted in wpp @ 1293");
+    }
+    io.print(kConsole, {"unknown error - program continues"});
+  }
+}
+
+void read_percentages(Run& run, MapBlockReader& reader, int c) {
+  Io& io = run.io;
+  Store& st = run.st;
+  for (int i = st.class_row_buffer.rows(); i >= 1; --i) {
+    std::span<std::int32_t> whole = st.class_row_buffer.row(i);
+    if (reader.read_row(whole) != 0) {
+      io.print(kConsole, {" Problems reading the class % on line", i});
+      io.print(kConsole, {" in class= ", st.map_line});
+      io.print(kConsole, {});
+      stop(" Program aborted");
+    }
+    std::span<float> pct = st.classpct.row(i, c);
+    for (std::size_t k = 0; k < whole.size(); ++k) pct[k] = static_cast<float>(whole[k]);
+  }
+}
+
+}  // namespace
+
+void create_class_arrays(Run& run) {
+  Store& st = run.st;
+  const std::int64_t ny = clamp_count(st.ycount), nx = clamp_count(st.xcount);
+  const std::int64_t classes = clamp_count(std::int64_t{st.ntype} + 1);
+  const std::int64_t cells = detail::extent_count(ny, nx, 1, 4);
+  const std::int64_t planes = detail::extent_count(ny, nx, 3 * classes + 2, 4);
+  // three sets of class planes, the row buffer, and the names
+  bool ok = cells >= 0 && planes >= 0 &&
+            memory_allows(4 * static_cast<std::uint64_t>(planes) +
+                          24 * static_cast<std::uint64_t>(classes + 2));
+  ok = ok && st.classfrac.create(ny, nx, classes + 1) && st.newclass.create(ny, nx, classes) &&
+       st.classpct.create(ny, nx, classes) && st.class_row_buffer.create(ny, nx);
+  if (ok) {
+    try {
+      st.classname.assign(static_cast<std::size_t>(classes + 2), Text(20));  // index 0 unused
+    } catch (const std::bad_alloc&) {
+      ok = false;
+    }
+  }
+  if (!ok) stop(kAllocationStop);
+}
+
+void read_class_blocks(Run& run) {
+  static const LegacyRowFormat legacy{format_of("(999(I4))"), format_of("(999(I4))")};
+  Io& io = run.io;
+  Store& st = run.st;
+  assert(st.ntype >= 2);
+  io.print(kConsole, {"Reading the class names as listed in the attribute list"});
+  io.print(kConsole, {"of the map file:"});
+  MapBlockReader reader(io, st, legacy);
+  for (int c = 1; c <= st.ntype + 1; ++c) {
+    read_class_name(run, c);
+    const Text& name = st.classname[static_cast<std::size_t>(c)];
+    if (!keyword_layout(st)) io.print(kUnitLegacyMapCopy, {name});
+    io.print(kConsole, {"map file class name: ", c, name});
+    read_percentages(run, reader, c);
+    io.print(kUnitInfo, {name, " class # read:  ", c});
+    echo_real_grid(io, st, [&st, c](int i) { return std::span<const float>(st.classpct.row(i, c)); }, {},
+                   st.xcount + 1);
+  }
+  io.print(kConsole, {"Finished reading the class list in the map file"});
+  for (int k = 0; k < 3; ++k) io.print(kUnitInfo, {"map file read in"});
+}
+
+}  // namespace wpp

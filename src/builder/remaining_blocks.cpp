@@ -1,0 +1,60 @@
+#include "builder/remaining_blocks.hpp"
+
+#include "builder/map_blocks.hpp"
+#include "common/stop.hpp"
+#include "network/fetch_2d.hpp"
+
+namespace wpp {
+namespace {
+
+struct IntegerBlock {
+  Grid<std::int32_t> Store::*grid;
+  const char* copy;  // the legacy copy template
+  const char* message;
+  const char* what;
+};
+
+void read_integer_block(Run& run, const IntegerBlock& b) {
+  Io& io = run.io;
+  Store& st = run.st;
+  const LegacyRowFormat legacy{format_of("(999I2)"), format_of(b.copy)};
+  int status = 0;
+  const int i = read_map_block(io, st, st.*b.grid, legacy, b.what, status, &st.map_line);
+  if (i != 0) {
+    io.print(kConsole, {b.message, i});
+    io.print(kConsole, {});
+    stop(" Program aborted");
+  }
+  echo_grid(io, st, st.*b.grid, {st.map_line}, st.xcount + 1);
+}
+
+}  // namespace
+
+void echo_river_classes(Run& run) {
+  const Store& st = run.st;
+  const int lead = st.naa < 1 ? st.xcount + 1 : st.col(st.naa);
+  echo_grid(run.io, st, st.rivclass, {st.map_line}, lead);
+}
+
+void read_channel_blocks(Run& run) {
+  static const IntegerBlock blocks[] = {
+      {&Store::contours, "(999(\" \", I2))", " Problems reading the no countours on line",
+       "the separator line of the contour block"},
+      {&Store::channels, "(999I2)", " Problems reading the no channels on line",
+       "the separator line of the channel block"},
+      {&Store::ireach, "(999(\" \", I2))", " Problems reading the reach no on line",
+       "the separator line of the reach number block"},
+  };
+  for (const IntegerBlock& b : blocks) read_integer_block(run, b);
+}
+
+void wind_fetch(Run& run) {
+  Io& io = run.io;
+  io.print(kConsole, {"ntype=", run.st.ntype});
+  io.print(kConsole, {"Gone to fetch"});
+  fetch_2d(io, run.st);
+  io.print(kConsole, {"Back from fetch"});
+  io.print(kConsole, {});
+}
+
+}  // namespace wpp

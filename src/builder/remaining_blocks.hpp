@@ -1,0 +1,21 @@
+#pragma once
+// The map blocks after the river classes: the echo of the river classes, the
+// contour, channel and reach-number blocks, and the wind fetch over the reaches.
+
+#include "builder/run.hpp"
+
+namespace wpp {
+
+// Echoes rivclass on the info file under the river-class separator line kept in
+// map_line. The column-number record leads with the column of element naa (the last
+// element the river-class step visited), or xcount + 1 when there is none.
+void echo_river_classes(Run& run);
+
+// Reads the contour, channel and reach-number blocks into contours, channels and
+// ireach, each echoed on the info file. A row that cannot be read stops the run.
+void read_channel_blocks(Run& run);
+
+// The wind fetch over the reaches (fetch_2d) with its console lines.
+void wind_fetch(Run& run);
+
+}  // namespace wpp

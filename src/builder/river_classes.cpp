@@ -1,0 +1,123 @@
+#include "builder/river_classes.hpp"
+
+#include <algorithm>
+#include <string>
+
+#include "builder/map_blocks.hpp"
+#include "common/stop.hpp"
+
+namespace wpp {
+namespace {
+
+void read_block(Run& run) {
+  static const LegacyRowFormat legacy{format_of("(999I2)"), format_of("(999I2)")};
+  static const Format& console_row = format_of("(999I2)");
+  Io& io = run.io;
+  Store& st = run.st;
+  io.print(kConsole, {st.xcount, st.ycount});
+  MapBlockReader reader(io, st, legacy);
+  st.map_line = reader.read_separator("the separator line of the river class block");
+  for (int i = st.rivclass.rows(); i >= 1; --i) {
+    if (reader.read_row(st.rivclass.row(i)) != 0) {
+      io.print(kConsole, {" Problems reading the river class on line", i});
+      io.print(kConsole, {});
+      stop(" Program aborted");
+    }
+    if (!keyword_layout(st))
+      io.write(kConsole, console_row, {std::span<const std::int32_t>(st.rivclass.row(i))});
+  }
+}
+
+int largest_class(const Store& st, int nrvr) {
+  const std::int32_t* v = st.rivclass.data();
+  for (std::size_t k = 0, n = st.rivclass.size(); k < n; ++k) nrvr = std::max(nrvr, v[k]);
+  return nrvr;
+}
+
+// Every entry must name an element: its row and column are looked up.
+void check_basin_entries(Io& io, const Store& st) {
+  int bad = 0;
+  for (int k = 2; k <= st.tailcount; ++k) {
+    const int e = st.basin_element(k);
+    if (e >= 1 && e <= st.na) continue;
+    if (bad == 0) {
+      io.print(kConsole, {"A basin number entry at the end of wpp_responses.txt"});
+      io.print(kConsole, {"names a grid that is not a rank of the watershed (1..na):"});
+    }
+    io.print(kConsole, {"basin no,rank,na", k, e, st.na});
+    if (bad == 0) bad = k;
+  }
+  if (bad == 0) return;
+  io.print(kConsole, {});
+  stop("Program aborted: basin number " + std::to_string(bad) + " of wpp_responses.txt is set at rank " +
+       std::to_string(st.basin_element(bad)) + ", which is not a rank of the watershed (na = " +
+       std::to_string(st.na) + ")");
+}
+
+// Elements are numbered from upstream to downstream, so visiting them downward from
+// naa gives every element its receiver's final number before its own is decided.
+void spread_upstream(Store& st) {
+  for (int n = st.naa; n >= 1; --n) {
+    const int r = st.row(n), c = st.col(n);
+    const int d = st.next(r, c);
+    // a receiver beyond na (the last element repaired to drain into na + 1 when the
+    // map has no outlet cell) has no cell to take a number from
+    if (d < 1 || d > st.na) continue;
+    const std::int32_t v = st.rivclass(st.row(d), st.col(d));
+    if (v != 1) st.rivclass(r, c) = v;
+  }
+}
+
+}  // namespace
+
+void apply_basin_numbers(Io& io, Store& st) {
+  check_basin_entries(io, st);
+  io.print(kConsole, {"WARNING:  !!!"});
+  io.print(kConsole, {"Found entries to set the basin numbers"});
+  io.print(kConsole, {"at the end of the wpp_responses.txt file"});
+  io.print(kConsole, {"ALL BASIN NO`S WILL BE SET TO 1 !!!"});
+  io.print(kConsole, {"and then replaced by the entries in the "});
+  io.print(kConsole, {"wpp_responses.txt file"});
+  io.print(kConsole, {"Save your old file if needed again"});
+  io.pause("Hit enter if ok   @ 1456");
+  st.rivclass.fill(1);
+  for (int k = 2; k <= st.tailcount; ++k) {
+    const int e = st.basin_element(k);
+    const int r = st.row(e), c = st.col(e);
+    io.print(kConsole, {k, e});
+    io.print(kConsole, {k, r, c});
+    st.rivclass(r, c) = k;
+    io.print(kConsole, {k, r, c, st.rivclass(r, c)});
+  }
+  spread_upstream(st);
+  st.nrvr = st.tailcount + 1;
+}
+
+void set_iak(Io& io, Store& st) {
+  for (int n = 1; n <= st.naa; ++n) {
+    const std::int32_t v = st.rivclass(st.row(n), st.col(n));
+    st.iak(n) = v;
+    if (v < 1 || v > st.na) {
+      io.print(kConsole, {"iak value not defined rank=", n, v});
+      io.print(kConsole, {"please correct the map file"});
+      io.pause();
+    }
+  }
+  for (int n = st.naa + 1; n <= st.na; ++n) st.iak(n) = 0;
+}
+
+void read_river_classes(Run& run) {
+  Io& io = run.io;
+  Store& st = run.st;
+  read_block(run);
+  st.nrvr = largest_class(st, st.nrvr);
+  if (st.tailcount >= 1) apply_basin_numbers(io, st);
+  io.print(kConsole, {"No of river classes found in the map file =", st.nrvr});
+  io.print(kConsole, {"This should match the number specified in the par file"});
+  io.print(kConsole, {});
+  io.pause("Hit enter if ok");
+  set_iak(io, st);
+  if (st.iopt > 0) io.print(kConsole, {"nrvr=", st.nrvr});
+}
+
+}  // namespace wpp

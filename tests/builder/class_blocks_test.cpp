@@ -1,0 +1,199 @@
+#include "builder/class_blocks.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "block_fixture.hpp"
+
+namespace wpp {
+namespace {
+
+using test::BlockRun;
+using test::join;
+using test::Lines;
+using test::section;
+using test::stop_of;
+
+// A run on a 2 x 3 grid with three land-cover classes and their arrays.
+void three_classes(BlockRun& r) {
+  r.shape(2, 3);
+  r.run.st.ntype = 2;
+  create_class_arrays(r.run);
+}
+
+std::vector<float> plane_row(const Store& st, int i, int c) {
+  auto row = st.classpct.row(i, c);
+  return {row.begin(), row.end()};
+}
+
+TEST(ClassBlocks, ClassArraysHaveOnePlanePerClassAndOneMoreForTheSplit) {
+  BlockRun r;
+  three_classes(r);
+  const Store& st = r.run.st;
+  for (const Grid3<float>* g : {&st.classpct, &st.newclass}) {
+    EXPECT_EQ(g->rows(), 2);
+    EXPECT_EQ(g->cols(), 3);
+    EXPECT_EQ(g->planes(), 3);
+  }
+  EXPECT_EQ(st.classfrac.planes(), 4);
+  EXPECT_EQ(st.classname.size(), 5u);  // names 1..4
+  EXPECT_EQ(st.classname[4], "");
+  EXPECT_EQ(st.classname[4].size(), 20u);
+  EXPECT_EQ(st.class_row_buffer.rows(), 2);
+  EXPECT_EQ(st.class_row_buffer.cols(), 3);
+}
+
+TEST(ClassBlocks, ClassArraysBeyondTheMachineStop) {
+  BlockRun r;
+  r.shape(100, 100);
+  r.run.st.ntype = 2000000000;
+  Stop s = stop_of([&] { create_class_arrays(r.run); });
+  EXPECT_STREQ(s.what(), "**Allocation failed  in wpp @1197**");
+  EXPECT_EQ(s.status, kExitStop);
+}
+
+const Lines kKeywordClasses = {"grass", "0 100 40", "0 12 0", "water     trailing words are ignored",
+                               "0 0 60", "0 88 0", "impervious", "0 0 0", "0 0 100"};
+
+TEST(ClassBlocks, KeywordLayoutReadsNamesAndWholeNumberPercentages) {
+  BlockRun r;
+  three_classes(r);
+  r.map(kKeywordClasses);
+  read_class_blocks(r.run);
+  const Store& st = r.run.st;
+  EXPECT_EQ(st.classname[1], "grass");
+  EXPECT_EQ(st.classname[2], "water");
+  EXPECT_EQ(st.classname[3], "impervious");
+  EXPECT_EQ(plane_row(st, 2, 1), (std::vector<float>{0, 100, 40}));
+  EXPECT_EQ(plane_row(st, 1, 1), (std::vector<float>{0, 12.0f, 0}));
+  EXPECT_EQ(plane_row(st, 1, 2), (std::vector<float>{0, 88, 0}));
+  EXPECT_EQ(plane_row(st, 1, 3), (std::vector<float>{0, 0, 100}));
+  EXPECT_EQ(r.console(), (Lines{" Reading the class names as listed in the attribute list",
+                                " of the map file:",
+                                " map file class name:            1 grass               ",
+                                " map file class name:            2 water               ",
+                                " map file class name:            3 impervious          ",
+                                " Finished reading the class list in the map file"}));
+  EXPECT_EQ(r.info(), (Lines{" grass                class # read:             1",
+                             "   4   4    1    2    3",
+                             "   4   4    0    0    0",
+                             "   0   2   0. 100.  40.",
+                             "   0   1   0.  12.   0.",
+                             " water                class # read:             2",
+                             "   4   4    1    2    3",
+                             "   4   4    0    0    0",
+                             "   0   2   0.   0.  60.",
+                             "   0   1   0.  88.   0.",
+                             " impervious           class # read:             3",
+                             "   4   4    1    2    3",
+                             "   4   4    0    0    0",
+                             "   0   2   0.   0.   0.",
+                             "   0   1   0.   0. 100.",
+                             " map file read in",
+                             " map file read in",
+                             " map file read in"}));
+  EXPECT_FALSE(test::fs::exists(r.dir / "new_format.map"));
+}
+
+TEST(ClassBlocks, LegacyLayoutReadsFourColumnFieldsAndCopiesNamesAndRows) {
+  BlockRun r;
+  three_classes(r);
+  r.map({"grass", "   0 100  40", "   0  12   0", "water", "   0   0  60", "   0  88   0", "impervious",
+         "   0   0   0", "   0   0 100"},
+        'L');
+  read_class_blocks(r.run);
+  const Store& st = r.run.st;
+  EXPECT_EQ(plane_row(st, 2, 1), (std::vector<float>{0, 100, 40}));
+  EXPECT_EQ(plane_row(st, 1, 3), (std::vector<float>{0, 0, 100}));
+  EXPECT_EQ(r.records("new_format.map"),
+            (Lines{" grass               ", "   0 100  40", "   0  12   0", " water               ",
+                   "   0   0  60", "   0  88   0", " impervious          ", "   0   0   0", "   0   0 100"}));
+}
+
+TEST(ClassBlocks, ARowThatCannotBeReadStopsNamingTheClass) {
+  struct Case {
+    const char* what;
+    Lines map;
+    char mode;
+    Lines message;
+  };
+  // the class name in 80 columns does not fit after the label: it takes a record of its own
+  const Lines water = {"  in class= ", " water" + std::string(75, ' ')};
+  for (const Case& c : {
+           Case{"a decimal value", join({"grass", "0 100 40", "0 12 0", "water"}, {"0 0 60", "0 12.5 0"}), ':',
+                join({"  Problems reading the class % on line           1"}, join(water, {""}))},
+           Case{"the end of the file", {"grass", "0 100 40", "0 12 0", "water", "0 0 60"}, ':',
+                join({"  Problems reading the class % on line           1"}, join(water, {""}))},
+           Case{"a legacy field", {"grass", "   0 100  40", "   0  12   0", "water", "   0 0.5   0"}, 'L',
+                join({"  Problems reading the class % on line           2"}, join(water, {""}))},
+       }) {
+    SCOPED_TRACE(c.what);
+    BlockRun r;
+    three_classes(r);
+    r.map(c.map, c.mode);
+    Stop s = stop_of([&] { read_class_blocks(r.run); });
+    EXPECT_STREQ(s.what(), " Program aborted");
+    EXPECT_EQ(s.status, kExitStop);
+    EXPECT_EQ(test::lines_from(r.console(), c.message[0]), c.message);
+  }
+}
+
+TEST(ClassBlocks, AMapThatEndsBeforeTheLastClassNameStops) {
+  BlockRun r;
+  three_classes(r);
+  r.map({"grass", "0 100 40", "0 12 0", "water", "0 0 60", "0 88 0"});
+  Stop s = stop_of([&] { read_class_blocks(r.run); });
+  EXPECT_STREQ(s.what(), "Program aborted in wpp @ 1293");
+  EXPECT_EQ(s.status, kExitStop);
+  EXPECT_EQ(section(r.console(), " map file class name:            2 water               ", 6),
+            (Lines{" map file class name:            2 water               ",
+                   " ios=          -1",
+                   " premature end of file found in map file",
+                   " looking for class no. ii",
+                   " no classes found =           2",
+                   " classcount in the map file header =           3"}));
+}
+
+TEST(ClassBlocks, AnUnreadableClassNameIsReportedAndTheRunGoesOn) {
+  BlockRun r;
+  three_classes(r);
+  r.map({"grass", "0 100 40", "0 12 0", "0*water", "0 0 60", "0 88 0", "impervious", "0 0 0", "0 0 100"});
+  read_class_blocks(r.run);
+  EXPECT_EQ(r.run.st.classname[2], "");
+  EXPECT_EQ(plane_row(r.run.st, 1, 2), (std::vector<float>{0, 88, 0}));
+  const Lines con = r.console();
+  ASSERT_GE(con.size(), 6u);
+  EXPECT_TRUE(con[3].starts_with(" ios=") && std::stoi(con[3].substr(5)) > 0) << con[3];
+  EXPECT_EQ(Lines(con.begin() + 4, con.begin() + 6),
+            (Lines{" unknown error - program continues", " map file class name:            2                     "}));
+}
+
+TEST(ClassBlocks, AMapHeaderWithFewerThanThreeClassesStops) {
+  struct Case {
+    const char* count;  // the :classCount line, none when empty
+    bool stops;
+  };
+  for (const Case& c : {Case{":classCount 3", false}, Case{":classCount 2.9", true}, Case{":classCount 1", true},
+                        Case{"", true}}) {
+    SCOPED_TRACE(c.count);
+    test::MapRun r;
+    Lines head = {":Projection UTM", ":xCount 3", ":yCount 2"};
+    if (*c.count) head.push_back(c.count);
+    head.push_back(":endHeader");
+    r.write_map(test::crlf(head));
+    r.through_header();
+    if (!c.stops) {
+      EXPECT_NO_THROW(require_land_cover_classes(r.run));
+      continue;
+    }
+    Stop s = stop_of([&] { require_land_cover_classes(r.run); });
+    EXPECT_EQ(s.status, kExitStop);
+    EXPECT_NE(std::string(s.what()).find("at least 3 land cover classes"), std::string::npos) << s.what();
+    EXPECT_EQ(test::lines_from(r.con.lines(), " At least 3 classes are needed: the last three classes").size(), 4u);
+  }
+}
+
+}  // namespace
+}  // namespace wpp
