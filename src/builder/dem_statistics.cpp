@@ -17,7 +17,6 @@ namespace {
 constexpr int kDemUnit = 99;
 constexpr int kScratchSlot = 99;
 
-
 void warn_missing_dem(Run& run) {
   Io& io = run.io;
   io.say(kConsole, {"",

@@ -38,7 +38,7 @@ void read_run_options(Run& run) {
 }
 
 void write_banner(Io& io) {
-  const char* lines[] = {
+  io.say(kConsole, {
       "********************************************************",
       "*                                                      *",
       "*           RILLMARK hydrological model suite          *",
@@ -50,13 +50,12 @@ void write_banner(Io& io) {
       "*                                                      *",
       "*   builds new_shd.r2c from the basin map file         *",
       "********************************************************",
-  };
-  for (const char* l : lines) io.print(kConsole, {l});
-  io.print(kConsole, {});
+      "",
+  });
 }
 
 void write_notices(Io& io) {
-  const char* lines[] = {
+  io.say(kConsole, {
       "Please see file wpp_info.txt for information re: this run",
       "",
       "VERY IMPORTANT CHANGES:",
@@ -80,18 +79,12 @@ void write_notices(Io& io) {
       "Execute the program with argument ie. `wpp64x n`  ",
       "                                  OR  `wpp64d n`  ",
       "",
-  };
-  for (const char* l : lines) {
-    if (*l)
-      io.print(kConsole, {l});
-    else
-      io.print(kConsole, {});
-  }
+  });
 }
 
 void check_class_combine(Io& io) {
   if (Io::exists("class_combine.csv")) return;
-  const char* lines[] = {
+  io.say(kConsole, {
       "class_combine.csv not found",
       "Would you like to continue without this file?",
       "If yes, classes will be transfereed to the shd file",
@@ -99,10 +92,9 @@ void check_class_combine(Io& io) {
       "unless you have reordered the classes in the map file",
       " with glaciers (if present) wetland, water & impervious",
       "as the last classes.",
-  };
-  for (const char* l : lines) io.print(kConsole, {l});
-  io.print(kConsole, {});
-  io.print(kConsole, {"y/n ?"});
+      "",
+      "y/n ?",
+  });
   Text answer(80);
   io.read(kConsole, {answer}, nullptr, "the answer to the class_combine.csv question");
   if (answer[0] == 'n') stop("Program aborted in wpp @ 211");

@@ -361,16 +361,7 @@ int store_field(const Format::Edit& e, std::string_view field, Slot s) {
       if (e.op != Op::i && e.op != Op::g) return kErrorSyntax;
       std::int64_t v = 0;
       if (!edit::read_integer_field(field, v)) return kErrorSyntax;
-      if (s.kind == ValueKind::i4) {
-        if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
-          return kErrorConversion;
-        *static_cast<std::int32_t*>(s.p) = static_cast<std::int32_t>(v);
-      } else {
-        if (v < std::numeric_limits<std::int16_t>::min() || v > std::numeric_limits<std::int16_t>::max())
-          return kErrorConversion;
-        *static_cast<std::int16_t*>(s.p) = static_cast<std::int16_t>(v);
-      }
-      return 0;
+      return store_integer(s, v);
     }
     case ValueKind::real: {
       if (e.op != Op::f && e.op != Op::e && e.op != Op::g) return kErrorSyntax;
@@ -392,6 +383,19 @@ int store_field(const Format::Edit& e, std::string_view field, Slot s) {
 }
 
 }  // namespace
+
+int store_integer(Slot s, std::int64_t v) {
+  if (s.kind == ValueKind::i4) {
+    if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
+      return kErrorConversion;
+    *static_cast<std::int32_t*>(s.p) = static_cast<std::int32_t>(v);
+  } else {
+    if (v < std::numeric_limits<std::int16_t>::min() || v > std::numeric_limits<std::int16_t>::max())
+      return kErrorConversion;
+    *static_cast<std::int16_t*>(s.p) = static_cast<std::int16_t>(v);
+  }
+  return 0;
+}
 
 int read_formatted(const Format& f, std::span<const Target> vars, const RecordSource& source,
                    const Counts& counts) {

@@ -87,6 +87,10 @@ inline constexpr int kEndOfRecord = -2;
 inline constexpr int kErrorSyntax = 59;      // a value that is not of its variable's type
 inline constexpr int kErrorConversion = 64;  // a number out of its variable's range
 
+// Stores an integer read from a record into a 4-byte or 2-byte INTEGER variable:
+// 0, or kErrorConversion when the value is out of the variable's range.
+int store_integer(Slot s, std::int64_t v);
+
 // One fixed-format read from the records of `source`. Returns the status.
 int read_formatted(const Format& f, std::span<const Target> vars, const RecordSource& source,
                    const Counts& counts = {});

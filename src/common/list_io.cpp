@@ -69,16 +69,7 @@ int store(Slot s, std::string_view token, bool quoted) {
       if (quoted) return kErrorSyntax;
       std::int64_t v;
       if (!edit::parse_integer(token, v)) return kErrorSyntax;
-      if (s.kind == ValueKind::i4) {
-        if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
-          return kErrorConversion;
-        *static_cast<std::int32_t*>(s.p) = static_cast<std::int32_t>(v);
-      } else {
-        if (v < std::numeric_limits<std::int16_t>::min() || v > std::numeric_limits<std::int16_t>::max())
-          return kErrorConversion;
-        *static_cast<std::int16_t*>(s.p) = static_cast<std::int16_t>(v);
-      }
-      return 0;
+      return store_integer(s, v);
     }
     case ValueKind::logical: {
       if (quoted) return kErrorSyntax;
