@@ -44,6 +44,29 @@ inline std::vector<std::string> standard_records() {
   };
 }
 
+// The same records as the replay echoes them on the console: record 8 under its
+// other key.
+inline std::vector<std::string> standard_echo() {
+  std::vector<std::string> r = standard_records();
+  r[7] = "split_type_1|2                2";
+  return r;
+}
+
+// The console lines of a replay of standard_records() with the given tail lines,
+// from "Found wpp_responses.txt" to the last pause.
+inline std::vector<std::string> replay_console(const std::vector<std::string>& tail) {
+  std::vector<std::string> r = {" Found wpp_responses.txt"};
+  r.insert(r.end(), tail.begin(), tail.end());
+  r.push_back(" Paused - hit enter to continue");
+  r.push_back("");
+  for (const std::string& rec : standard_echo()) r.push_back(rec);
+  for (const char* l : {"", " If these values are ok", " please hit enter to continue",
+                        " If not, hit ctrl_C & edit or delete wpp_responses.txt",
+                        " and relaunch this program.", "", " Waiting ............."})
+    r.push_back(l);
+  return r;
+}
+
 inline std::string crlf(const std::vector<std::string>& records) {
   std::string s;
   for (const auto& r : records) s += r + "\r\n";

@@ -263,35 +263,11 @@ TEST(ReplayAnswers, EchoesTheAnswersAndPauses) {
   write_file(dir / "basin.map", "");
   Session s(dir.path(), "\n\n");
   gather_answers(s.run);
-  const std::vector<std::string> expected = {
-      " Found wpp_responses.txt",
+  const std::vector<std::string> expected = test::replay_console({
       " Basins              ",
       "            2        1482           7",
       " No river classes to be added =           2",
-      " Paused - hit enter to continue",
-      "",
-      "version_#                     4",
-      "map_file_name                 basin.map                               ",
-      "par_file_name                 na                                      ",
-      "initial                       NK                                      ",
-      "no_outlets_&_locations        2    1482    1043",
-      "no_inlets_&_locations         1      43",
-      "wetland_split_%                 50.0000000",
-      "split_type_1|2                2",
-      "min_allowed_slope                0.0001000",
-      "adjust_frac_y|n               n",
-      "nca_choice_1|2                0",
-      "%_to_use(choice_1)               0.0000000",
-      "nca_classes(1-3)(choice_2)    0",
-      "create_max|mean.r2c_y~n       n",
-      "",
-      " If these values are ok",
-      " please hit enter to continue",
-      " If not, hit ctrl_C & edit or delete wpp_responses.txt",
-      " and relaunch this program.",
-      "",
-      " Waiting .............",
-  };
+  });
   EXPECT_EQ(s.con.lines(), expected);
   // the response file stays open on its unit
   EXPECT_TRUE(s.run.io.is_open(kUnitResponses));

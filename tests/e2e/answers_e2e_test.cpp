@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "builder/answers_fixture.hpp"
 #include "support/test_support.hpp"
 
 namespace wpp {
@@ -418,36 +419,12 @@ TEST(AnswersRun, ReplayEchoesTheAnswersAndTheBasinNumbers) {
   write_file(dir / "wpp_responses.txt",
              std::string(kStandardFile) + "Basin numbers\r\n1482 7\r\n1043 7\r\n5\r\n");
   auto r = run_wpp(dir.path(), "\n\n\n");
-  const std::vector<std::string> expected = {
-      " Found wpp_responses.txt",
+  const std::vector<std::string> expected = test::replay_console({
       " Basin               ",
       "            2        1482           7",
       "            3        1043           7",
       " No river classes to be added =           3",
-      " Paused - hit enter to continue",
-      "",
-      "version_#                     4",
-      "map_file_name                 basin.map                               ",
-      "par_file_name                 na                                      ",
-      "initial                       NK                                      ",
-      "no_outlets_&_locations        2    1482    1043",
-      "no_inlets_&_locations         1      43",
-      "wetland_split_%                 50.0000000",
-      "split_type_1|2                2",
-      "min_allowed_slope                0.0001000",
-      "adjust_frac_y|n               n",
-      "nca_choice_1|2                0",
-      "%_to_use(choice_1)               0.0000000",
-      "nca_classes(1-3)(choice_2)    0",
-      "create_max|mean.r2c_y~n       n",
-      "",
-      " If these values are ok",
-      " please hit enter to continue",
-      " If not, hit ctrl_C & edit or delete wpp_responses.txt",
-      " and relaunch this program.",
-      "",
-      " Waiting .............",
-  };
+  });
   EXPECT_EQ(section(r.out, " Found wpp_responses.txt", " Waiting ............."), expected);
 }
 
