@@ -16,7 +16,6 @@
 
 namespace wpp::test {
 
-using Lines = std::vector<std::string>;
 
 // One element: its cell and the element its cell drains into (0 for none).
 struct Element {
@@ -71,14 +70,5 @@ struct BlockRun {
   wpp::Run run{con.io};
 };
 
-// The `n` console lines from the first one equal to `first` on.
-inline Lines section(const Lines& lines, const std::string& first, std::size_t n) {
-  for (std::size_t k = 0; k < lines.size(); ++k)
-    if (lines[k] == first)
-      return Lines(lines.begin() + static_cast<std::ptrdiff_t>(k),
-                   lines.begin() + static_cast<std::ptrdiff_t>(std::min(lines.size(), k + n)));
-  ADD_FAILURE() << "no line '" << first << "'";
-  return {};
-}
 
 }  // namespace wpp::test

@@ -43,10 +43,6 @@ inline std::vector<std::string> utm_header(int x, int y) {
           ":endHeader"};
 }
 
-inline std::vector<std::string> join(std::vector<std::string> a, const std::vector<std::string>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
 
 struct MapRun {
   explicit MapRun(const std::string& console_input = {}) : con(console_input) {
@@ -96,11 +92,5 @@ Stop stop_of(F&& step) {
   return Stop("", -1);
 }
 
-// The console lines from the first one equal to `from` on (all of them when absent).
-inline std::vector<std::string> lines_from(const std::vector<std::string>& lines, const std::string& from) {
-  for (std::size_t k = 0; k < lines.size(); ++k)
-    if (lines[k] == from) return {lines.begin() + static_cast<std::ptrdiff_t>(k), lines.end()};
-  return lines;
-}
 
 }  // namespace wpp::test

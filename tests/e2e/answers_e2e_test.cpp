@@ -19,19 +19,9 @@ namespace fs = std::filesystem;
 using test::read_file;
 using test::run_wpp;
 using test::TempDir;
+using test::split_lines;
 using test::write_file;
 
-std::vector<std::string> split_lines(const std::string& text) {
-  std::vector<std::string> r;
-  std::size_t b = 0;
-  while (b < text.size()) {
-    std::size_t e = text.find('\n', b);
-    if (e == std::string::npos) e = text.size();
-    r.push_back(text.substr(b, e - b));
-    b = e + 1;
-  }
-  return r;
-}
 
 // The console lines from the line `first` up to and including the line `last`.
 std::vector<std::string> section(const std::string& out, const std::string& first,

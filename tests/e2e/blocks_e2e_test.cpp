@@ -16,21 +16,13 @@
 namespace wpp {
 namespace {
 
-using Lines = std::vector<std::string>;
+using test::Lines;
+using test::split_lines;
 using Values = std::vector<std::vector<int>>;  // rows as the map lists them, north first
 
 constexpr int kColumns = 34;
 constexpr int kRows = 38;
 
-Lines split_lines(const std::string& text) {
-  Lines r;
-  std::istringstream s(text);
-  for (std::string l; std::getline(s, l);) {
-    if (!l.empty() && l.back() == '\r') l.pop_back();
-    r.push_back(l);
-  }
-  return r;
-}
 
 // The index of the first line equal to `line` (after `from`); fails the test when absent.
 std::size_t find_line(const Lines& lines, const std::string& line, std::size_t from = 0) {

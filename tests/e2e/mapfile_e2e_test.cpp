@@ -13,7 +13,9 @@
 namespace wpp {
 namespace {
 
-using Lines = std::vector<std::string>;
+using test::join;
+using test::Lines;
+using test::section;
 
 std::string crlf(const Lines& lines) {
   std::string s;
@@ -21,27 +23,7 @@ std::string crlf(const Lines& lines) {
   return s;
 }
 
-Lines console_lines(const std::string& out) {
-  Lines r;
-  std::size_t b = 0;
-  while (b < out.size()) {
-    std::size_t e = out.find('\n', b);
-    if (e == std::string::npos) e = out.size();
-    r.push_back(out.substr(b, e - b));
-    b = e + 1;
-  }
-  return r;
-}
 
-// The lines from `first` on, `n` of them.
-Lines section(const Lines& lines, const std::string& first, std::size_t n) {
-  for (std::size_t k = 0; k < lines.size(); ++k)
-    if (lines[k] == first)
-      return Lines(lines.begin() + static_cast<std::ptrdiff_t>(k),
-                   lines.begin() + static_cast<std::ptrdiff_t>(std::min(lines.size(), k + n)));
-  ADD_FAILURE() << "no line '" << first << "'";
-  return {};
-}
 
 Lines prefix(const Lines& lines, std::size_t n) {
   return Lines(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(std::min(n, lines.size())));
@@ -72,10 +54,6 @@ const Lines kHeader = {":Projection UTM", ":Ellipsoid GRS80", ":Zone 17", ":xOri
                        ":yOrigin 4800000.0", ":xCount 3", ":yCount 2", ":xDelta 1000.0",
                        ":yDelta 1000.0", ":classCount 3", ":endHeader"};
 
-Lines join(Lines a, const Lines& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
 
 TEST(MapFileRun, KeywordMapEchoesItsHeaderAndBlocks) {
   test::TempDir dir;
@@ -83,7 +61,7 @@ TEST(MapFileRun, KeywordMapEchoesItsHeaderAndBlocks) {
                               {":elevations", "300 200 100", "310 210 110", ":fractions", "0 100 0",
                                "0 50 0", ":directions", "0 3 0", "0 2 0"})));
   test::ProcessResult r = test::run_wpp(dir.path(), "");
-  const Lines con = console_lines(r.out);
+  const Lines con = test::split_lines(r.out);
   EXPECT_EQ(section(con, " Ensim compatible free format map file expected", 25),
             (Lines{" Ensim compatible free format map file expected",
                    "",

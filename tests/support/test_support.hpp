@@ -2,10 +2,13 @@
 // Helpers shared by the tests: temporary working folders, runs of the real binary
 // with console input from a file, in-process consoles, file reading and date masking.
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -85,6 +88,41 @@ inline std::vector<std::string> read_records(const fs::path& p) {
   return out;
 }
 
+using Lines = std::vector<std::string>;
+
+// The lines of a console text (line feeds, a carriage return before one dropped).
+inline Lines split_lines(const std::string& text) {
+  Lines r;
+  std::istringstream s(text);
+  for (std::string l; std::getline(s, l);) {
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    r.push_back(l);
+  }
+  return r;
+}
+
+// The `n` lines from the first one equal to `first` on; fails the test when absent.
+inline Lines section(const Lines& lines, const std::string& first, std::size_t n) {
+  for (std::size_t k = 0; k < lines.size(); ++k)
+    if (lines[k] == first)
+      return Lines(lines.begin() + static_cast<std::ptrdiff_t>(k),
+                   lines.begin() + static_cast<std::ptrdiff_t>(std::min(lines.size(), k + n)));
+  ADD_FAILURE() << "no line '" << first << "'";
+  return {};
+}
+
+// The lines from the first one equal to `from` on (all of them when absent).
+inline Lines lines_from(const Lines& lines, const std::string& from) {
+  for (std::size_t k = 0; k < lines.size(); ++k)
+    if (lines[k] == from) return {lines.begin() + static_cast<std::ptrdiff_t>(k), lines.end()};
+  return lines;
+}
+
+inline Lines join(Lines a, const Lines& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
 // Replaces the dates and times that a run writes (":CreationDate  2026-12-17  19:49")
 // so that outputs of two runs compare equal.
 inline std::string mask_dates(const std::string& s) {
@@ -156,12 +194,7 @@ struct Console {
   std::ostringstream out, err;
   Io io;
   // The console output as records (line feeds removed).
-  std::vector<std::string> lines() const {
-    std::vector<std::string> r;
-    std::istringstream s(out.str());
-    for (std::string l; std::getline(s, l);) r.push_back(l);
-    return r;
-  }
+  std::vector<std::string> lines() const { return split_lines(out.str()); }
 };
 
 }  // namespace wpp::test
