@@ -39,6 +39,16 @@ void ask_initials(Run& run) {
   run.io.read(kConsole, {run.hdr.WrittenBy}, nullptr, "the name or initials");
 }
 
+// Ranks 1..n of a table, each asked for and read from a fixed five-column field (kept
+// on purpose: a longer number is cut and an empty line gives 0).
+template <class Slot>
+void read_ranks(Io& io, const std::string& kind, int n, Slot slot) {
+  for (int k = 1; k <= n; ++k) {
+    io.print(kConsole, {"enter " + kind + " grid #", k});
+    io.read_fmt(kConsole, "(I5)", {slot(k)}, nullptr, "the rank of " + kind + " " + std::to_string(k));
+  }
+}
+
 void ask_outlets(Run& run) {
   Io& io = run.io;
   Store& st = run.st;
@@ -61,13 +71,7 @@ void ask_outlets(Run& run) {
   io.print(kConsole, {"Please enter the rank of", st.no_outlets, " outlet(s):"});
   io.say(kConsole, {"", "example:  1482", "example:  1043", "example:  1899", ""});
   if (st.no_outlets == 0) st.lastgrid(1) = 0;
-  for (int k = 1; k <= st.no_outlets; ++k) {
-    io.print(kConsole, {"enter outlet grid #", k});
-    // kept on purpose: a rank is read from a fixed five-column field, so a longer
-    // number is cut and an empty line gives 0
-    io.read_fmt(kConsole, "(I5)", {st.lastgrid(k)}, nullptr,
-                "the rank of outlet " + std::to_string(k));
-  }
+  read_ranks(io, "outlet", st.no_outlets, [&](int k) -> std::int32_t& { return st.lastgrid(k); });
 }
 
 void ask_inlets(Run& run) {
@@ -90,11 +94,7 @@ void ask_inlets(Run& run) {
            ""});
   io.print(kConsole, {"Please enter the rank of", st.no_inlets, " inlet(s) "});
   io.say(kConsole, {"", " example:   482", " example:    43", " example:    99", ""});
-  for (int k = 1; k <= st.no_inlets; ++k) {
-    io.print(kConsole, {"enter inlet grid #", k});
-    io.read_fmt(kConsole, "(I5)", {st.inletgrid(k)}, nullptr,
-                "the rank of inlet " + std::to_string(k));
-  }
+  read_ranks(io, "inlet", st.no_inlets, [&](int k) -> std::int32_t& { return st.inletgrid(k); });
 }
 
 void ask_wetland_split(Run& run) {

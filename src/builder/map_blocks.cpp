@@ -50,10 +50,10 @@ MapBlockReader::MapBlockReader(Io& io, const Store& st, LegacyRowFormat legacy)
 
 const std::string& MapBlockReader::read_separator(std::string_view what) {
   static const Format& a80 = format_of("(A80)");
-  io_.read_record(kUnitMap, separator_, nullptr, what);
-  // read under (A80): the line cut or padded to 80 columns
-  separator_.resize(80, ' ');
-  if (legacy_) io_.write(kUnitLegacyMapCopy, a80, {separator_});
+  Text line(80);
+  io_.read_fmt(kUnitMap, a80, {line}, nullptr, what);
+  separator_.assign(line.view());
+  if (legacy_) io_.write(kUnitLegacyMapCopy, a80, {line});
   return separator_;
 }
 

@@ -147,13 +147,12 @@ void read_keywords(Run& run) {
       {":imperviousArea", st.aimpr},     {":classCount", st.classcount},
       {":elevConversion", st.elvconv},
   };
-  std::string record;
+  static const Format& a80 = format_of("(A80)");
+  Text line(80);
   Text key(50);
   for (int lineno = 1;; ++lineno) {
-    io.read_record(kUnitMap, record, nullptr, "the keyword header of the map file");
-    // read under (A80)
-    std::string line = padded(record, 80);
-    if (line.starts_with(":EndHeader")) line = padded(":endHeader", 80);
+    io.read_fmt(kUnitMap, a80, {line}, nullptr, "the keyword header of the map file");
+    if (line.starts_with(":EndHeader")) line = ":endHeader";
     for (const auto& [keyword, target] : keywords) {
       if (!line.starts_with(keyword)) continue;
       int status = read_list_text(line, {key, target});

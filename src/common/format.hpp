@@ -53,7 +53,6 @@ class Format {
   explicit Format(std::string_view tmpl);
   const std::string& source() const { return source_; }
   const std::vector<Edit>& edits() const { return edits_; }
-  int variable_counts() const { return nvars_; }
   int reversion_point() const { return reversion_; }
 
  private:
