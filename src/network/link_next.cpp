@@ -2,12 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <string>
-#include <string_view>
-#include <vector>
 
 #include "common/directions.hpp"
-#include "common/list_io.hpp"
 
 namespace wpp {
 
@@ -95,42 +91,18 @@ void link_next(Io& io, Store& st, float& min_allowed_slope, int& nerr) {
   write_network_points(io, st);
 }
 
-namespace {
-
-// The free-form field of one REAL, without the record's leading blank.
-std::string real_field(float v) {
-  std::string field;
-  const Arg item[] = {v};
-  write_list(item, kWrapConsole, [&](std::string_view rec) { field.assign(rec.substr(1)); });
-  return field;
-}
-
-}  // namespace
-
 // Points for display in a GIS: x at the cell centre, y a quarter of the cell height
 // above the row's south edge, then the rank and the receiving rank of the cell.
-//
-// Every record of a column has the same x and every record of a row the same y, and
-// turning a REAL into its decimal form costs more than all the rest of a record: so
-// each column's x and each row's y are written into their free-form fields once, and
-// the records take these fields as texts. A text that follows a text gets no blank
-// before it and a number after a text none either, so the records are the same.
 void write_network_points(Io& io, const Store& st) {
-  std::vector<std::string> x(static_cast<std::size_t>(std::max(st.xcount, 0)) + 1);
-  std::vector<std::string> y(static_cast<std::size_t>(std::max(st.ycount, 0)) + 1);
-  const auto x_of = [&](int j) -> const std::string& { return x[static_cast<std::size_t>(j)]; };
-  const auto y_of = [&](int i) -> const std::string& { return y[static_cast<std::size_t>(i)]; };
-  for (int j = 1; j <= st.xcount; ++j)
-    x[static_cast<std::size_t>(j)] =
-        real_field((static_cast<float>(j - 1) + 0.5f) * st.xdelta + st.xorigin);
-  for (int i = 1; i <= st.ycount; ++i)
-    y[static_cast<std::size_t>(i)] =
-        real_field((static_cast<float>(i - 1) + 0.25f) * st.ydelta + st.yorigin);
+  const auto x_of = [&](int j) { return (static_cast<float>(j - 1) + 0.5f) * st.xdelta + st.xorigin; };
+  const auto y_of = [&](int i) { return (static_cast<float>(i - 1) + 0.25f) * st.ydelta + st.yorigin; };
 
   io.open(kUnitNetworkPoints, "next.xyz", OpenStatus::unknown);
-  for (int i = 1; i <= st.ycount; ++i)
+  for (int i = 1; i <= st.ycount; ++i) {
+    const float y = y_of(i);
     for (int j = 1; j <= st.xcount; ++j)
-      io.print(kUnitNetworkPoints, {x_of(j), y_of(i), st.rank(i, j), st.next(i, j), 0});
+      io.print(kUnitNetworkPoints, {x_of(j), y, st.rank(i, j), st.next(i, j), 0});
+  }
   io.close(kUnitNetworkPoints);
 
   io.open(kUnitNetworkPoints, "rank_n2.xyz", OpenStatus::unknown);
