@@ -107,9 +107,13 @@ void signed_field(std::string& out, bool neg, std::string_view body, int w) {
       return;
     }
   }
-  out.append(static_cast<std::size_t>(w - len), ' ');
-  if (neg) out.push_back('-');
-  out.append(body);
+  const std::size_t at = out.size();
+  out.resize(at + static_cast<std::size_t>(w));
+  char* p = out.data() + at;
+  std::memset(p, ' ', static_cast<std::size_t>(w - len));
+  p += w - len;
+  if (neg) *p++ = '-';
+  std::memcpy(p, body.data(), body.size());
 }
 
 }  // namespace
@@ -119,22 +123,27 @@ void stars(std::string& out, int w) {
 }
 
 void integer(std::string& out, std::int64_t v, int w, int m) {
-  char buf[32];
+  char digits[24];
   std::uint64_t a = v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
-  auto r = std::to_chars(buf, buf + sizeof buf, a);
-  std::string_view digits(buf, static_cast<std::size_t>(r.ptr - buf));
-  if (m == 0 && v == 0) digits = {};
-  int zeros = m > static_cast<int>(digits.size()) ? m - static_cast<int>(digits.size()) : 0;
-  int len = static_cast<int>(digits.size()) + zeros + (v < 0 ? 1 : 0);
+  auto r = std::to_chars(digits, digits + sizeof digits, a);
+  int n = static_cast<int>(r.ptr - digits);
+  if (m == 0 && v == 0) n = 0;
+  const int zeros = m > n ? m - n : 0;
+  const int len = n + zeros + (v < 0 ? 1 : 0);
   if (w == 0) w = len;
   if (len > w) {
     stars(out, w);
     return;
   }
-  out.append(static_cast<std::size_t>(w - len), ' ');
-  if (v < 0) out.push_back('-');
-  out.append(static_cast<std::size_t>(zeros), '0');
-  out.append(digits);
+  // the field in one piece: blanks, sign, leading zeros, digits
+  const std::size_t at = out.size();
+  out.resize(at + static_cast<std::size_t>(w));
+  char* p = out.data() + at;
+  std::memset(p, ' ', static_cast<std::size_t>(w - len));
+  p += w - len;
+  if (v < 0) *p++ = '-';
+  std::memset(p, '0', static_cast<std::size_t>(zeros));
+  std::memcpy(p + zeros, digits, static_cast<std::size_t>(n));
 }
 
 void fixed(std::string& out, float v, int w, int d) {
