@@ -6,7 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "builder/map_blocks.hpp"
+#include "common/convert.hpp"
+#include "common/format.hpp"
+#include "common/units.hpp"
 #include "common/stop.hpp"
 
 namespace wpp {

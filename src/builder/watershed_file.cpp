@@ -33,7 +33,7 @@ void raise_negative_slopes(Store& st, const Window& w, float min_slope) {
 
 namespace {
 
-constexpr int kUnit = kUnitWatershedFile;
+constexpr int kUnit = kUnitWatershed;
 constexpr int kFetchFrames = 8;
 
 // The network and geometry frames: attribute line, frame title, row layout.

@@ -10,11 +10,10 @@
 
 #include "builder/run.hpp"
 #include "common/grid.hpp"
+#include "common/units.hpp"
 #include "gridio/r2c_writer.hpp"
 
 namespace wpp {
-
-inline constexpr int kUnitWatershedFile = 41;
 
 // The row layout of the rank and next frames for na_new elements: (999I5), (999I6)
 // from 10 000 elements, and always one column more than the digits of na_new, so
