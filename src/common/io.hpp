@@ -32,6 +32,10 @@ namespace wpp {
 
 inline constexpr int kConsole = -1;
 
+// The status of an open or read of something that is not a regular file (a named
+// pipe, a device or a socket), which could block the run or never end.
+inline constexpr int kErrorNotRegular = 1001;
+
 // Units the program writes without opening them, and the files they land in.
 inline constexpr int kUnitSideLog = 98;       // "Error: ", "Warning: " and "Info: " lines
 inline constexpr int kUnitDrainErrors = 95;   // cells that do not drain to a lower cell
@@ -140,6 +144,7 @@ class Io {
  private:
   class Unit;
   Unit& unit_for_write(int unit);
+  void refuse_if_held_elsewhere(int unit, const std::string& name, std::string_view action) const;
   Unit& unit_for_read(int unit, std::string_view what);
   bool console_record(std::string_view& rec);
   void sink(int unit, std::string_view rec);
