@@ -45,7 +45,7 @@ std::vector<std::string> files_the_run_writes(bool writes_responses) {
       "1D_reach_locations.xyz",
   };
   for (int unit : {kUnitSideLog, kUnitDrainErrors, kUnitElementPairs, kUnitLegacyMapCopy,
-                   kUnitOptimiserWarnings, kUnitInfo})
+                   kUnitOptimiserWarnings, kUnitFallback})
     names.push_back(stream_file_name(unit));
   for (int k = 1; k <= 10; ++k) {
     const std::string nn = (k < 10 ? "0" : "") + std::to_string(k);
@@ -77,7 +77,7 @@ void check_input_files(Run& run, bool writes_responses) {
   Io& io = run.io;
   std::vector<Input> inputs;
   inputs.push_back({std::string(trim_right(run.ans.mapfile.view())), "The map file"});
-  const Text& par = run.st.fln_slot(2);
+  const Text& par = run.st.fln_slot(kSlotParameterFile);
   if (par[0] != 'n') {
     inputs.push_back({std::string(trim_right(par.view())), "The parameter file"});
     inputs.push_back({"ddsflg_override.txt", "The optimiser switch file"});

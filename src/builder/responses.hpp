@@ -10,7 +10,6 @@
 
 namespace wpp {
 
-inline constexpr int kUnitResponses = 99;
 inline constexpr std::string_view kResponseFile = "wpp_responses.txt";
 // A dialogue writes its answers under this name first and gives them the response
 // file's name once they are complete, so that a dialogue that stops leaves the
