@@ -1,6 +1,7 @@
 #include "builder/bankfull.hpp"
 
 #include "builder/map_blocks.hpp"
+#include "common/units.hpp"
 
 namespace wpp {
 

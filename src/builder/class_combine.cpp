@@ -9,6 +9,7 @@
 #include "builder/class_planes.hpp"
 #include "common/list_io.hpp"
 #include "common/stop.hpp"
+#include "common/units.hpp"
 
 namespace wpp {
 namespace {
@@ -37,7 +38,7 @@ struct CombineTable {
 void read_csv_head(Io& io, CombineTable& t) {
   std::string rec;
   int ios = 0;
-  io.read_record(kUnitClassSideFile, rec, &ios);
+  io.read_record(kUnitClassCombine, rec, &ios);
   std::int32_t version = 0;
   if (ios == 0) ios = read_list_text(rec, {t.label, version});
   io.print(kConsole, {"class_combine_version ", version});
@@ -46,7 +47,7 @@ void read_csv_head(Io& io, CombineTable& t) {
     io.print(kConsole, {"values found", t.label, version});
     stop("Progran aborted in wpp @ 1410");
   }
-  io.read_record(kUnitClassSideFile, rec, &ios);
+  io.read_record(kUnitClassCombine, rec, &ios);
   if (ios != 0) {
     io.print(kConsole, {"Error on 2nd line of the class_combine.csv file"});
     io.print(kConsole, {"iostat = ", ios});
@@ -84,7 +85,7 @@ void read_entries(Io& io, CombineTable& t, int classes) {
   std::string rec;
   for (int line = v2 ? 2 : 0;;) {
     int ios = 0;
-    io.read_record(kUnitClassSideFile, rec, &ios);
+    io.read_record(kUnitClassCombine, rec, &ios);
     if (ios == kEndOfFile) break;
     ++line;
     ClassEntry e;
@@ -114,7 +115,7 @@ void read_entries(Io& io, CombineTable& t, int classes) {
       t.highest_line = line;
     }
   }
-  io.close(kUnitClassSideFile);
+  io.close(kUnitClassCombine);
   const std::int32_t count = static_cast<std::int32_t>(t.entries.size());
   io.print(kConsole, {});
   io.print(kConsole, {v2 ? "In class_combine.csv:" : "In class_combine.txt:"});
@@ -134,13 +135,13 @@ CombineTable read_table(Io& io, int classes) {
   if (Io::exists(kClassCombineCsv)) {
     t.present = true;
     t.file = kClassCombineCsv;
-    io.open(kUnitClassSideFile, t.file, OpenStatus::old_file);
+    io.open(kUnitClassCombine, t.file, OpenStatus::old_file);
     read_csv_head(io, t);
   } else if (Io::exists(kClassCombineTxt)) {
     t.present = true;
     t.file = kClassCombineTxt;
     t.version = 1;
-    io.open(kUnitClassSideFile, t.file, OpenStatus::old_file);
+    io.open(kUnitClassCombine, t.file, OpenStatus::old_file);
   } else {
     return t;
   }
@@ -183,8 +184,7 @@ void combine(Run& run, const CombineTable& t) {
   st.newclass.release();
   const std::uint64_t bytes = 4ull * st.classpct.size();
   if (!memory_allows(bytes) || !st.newclass.create(st.classpct.rows(), st.classpct.cols(), st.classpct.planes()))
-    stop("**Allocation failed  in wpp @1158**");
-  st.newclass.fill(0.0f);
+    stop("**Allocation failed  in wpp @1158**");  // created zeroed
 
   io.print(kUnitInfo, {"   Classes read:"});
   echo_planes(io, st.classpct, classes, "                            class no", false);

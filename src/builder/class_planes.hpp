@@ -10,10 +10,6 @@
 
 namespace wpp {
 
-// The side files of the class steps (class_combine.csv or .txt, SubBasinImpPc.txt)
-// are read one at a time on this unit.
-inline constexpr int kUnitClassSideFile = 99;
-
 // Plane k (1-based) of a stack of class planes.
 template <class T>
 std::span<T> plane(Grid3<T>& g, int k) {

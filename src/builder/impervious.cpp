@@ -10,6 +10,7 @@
 #include "common/convert.hpp"
 #include "common/list_io.hpp"
 #include "common/stop.hpp"
+#include "common/units.hpp"
 
 namespace wpp {
 namespace {
@@ -31,13 +32,13 @@ struct Share {
 // The lines of SubBasinImpPc.txt after its heading: sub-basin number and impervious
 // percentage. Only lines read cleanly are used, each under its own sub-basin number.
 std::vector<Share> read_shares(Io& io) {
-  io.open(kUnitClassSideFile, kSubBasinImpFile, OpenStatus::old_file);
+  io.open(kUnitImperviousTable, kSubBasinImpFile, OpenStatus::old_file);
   std::string rec;
-  io.read_record(kUnitClassSideFile, rec, nullptr, "the heading line of SubBasinImpPc.txt");
+  io.read_record(kUnitImperviousTable, rec, nullptr, "the heading line of SubBasinImpPc.txt");
   std::vector<Share> shares;
   for (int line = 1, position = 0;;) {
     int ios = 0;
-    io.read_record(kUnitClassSideFile, rec, &ios);
+    io.read_record(kUnitImperviousTable, rec, &ios);
     if (ios == kEndOfFile) break;
     ++line;
     if (ios != 0) {
@@ -66,7 +67,7 @@ std::vector<Share> read_shares(Io& io) {
     io.print(kConsole, {b, imp, 1.0f - imp});
     shares.push_back({b, imp});
   }
-  io.close(kUnitClassSideFile);
+  io.close(kUnitImperviousTable);
   return shares;
 }
 
