@@ -242,6 +242,7 @@ TEST(WatershedFile, WideWindowRowsContinueAndStopAtTheLastColumn) {
 }
 
 struct SlopeCase {
+  const char* name;
   const char* input;
   float slope;  // in frame 5 at the element
 };
@@ -265,8 +266,10 @@ TEST_P(NegativeSlopes, DialogueBetweenFramesFourAndFive) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, NegativeSlopes,
-                         ::testing::Values(SlopeCase{"y\n\n", 0.0001f}, SlopeCase{"Y\n", -0.002f},
-                                           SlopeCase{"n\n", -0.002f}));
+                         ::testing::Values(SlopeCase{"y", "y\n\n", 0.0001f},
+                                           SlopeCase{"upper_Y", "Y\n", -0.002f},
+                                           SlopeCase{"n", "n\n", -0.002f}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WatershedFile, EndOfInputAtTheSlopeQuestionEndsTheRun) {
   WatershedRun w("");
