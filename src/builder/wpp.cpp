@@ -1,7 +1,10 @@
 #include "builder/cell_geometry.hpp"
 #include "builder/class_blocks.hpp"
+#include "builder/crop.hpp"
 #include "builder/dem_statistics.hpp"
+#include "builder/extraction.hpp"
 #include "builder/first_blocks.hpp"
+#include "builder/map_checks.hpp"
 #include "builder/map_header.hpp"
 #include "builder/nca_areas.hpp"
 #include "builder/outlets.hpp"
@@ -35,6 +38,10 @@ void wpp(Io& io) {
   wind_fetch(run);
   create_class_arrays(run);
   read_class_blocks(run);
+  check_map(run);
+  extract_subwatershed(run);
+  ask_cropping(run);
+  clear_output_window(run);
 }
 
 }  // namespace wpp

@@ -160,6 +160,17 @@ struct Store {
   Grid3<float> newclass;                 // work planes of the class combining
   std::vector<Text> classname;           // ntype + 2 names of 20 characters; index 0 unused
   Grid<std::int32_t> class_row_buffer;   // one class block as read
+
+  // --- map checks, sub-watershed extraction and cropping
+  int errflg = 0;  // 1 once a map check has failed
+  // Elements kept by the extraction. After it, the rank and next grids, newnum and
+  // newnext number the kept elements 1..na_new, while na, naa, row, col and lastgrid
+  // keep the numbering of the whole map: newnum(n) and newnext(n) translate.
+  int na_new = 0;
+  // Rows removed on the north and south sides and columns removed on the west and
+  // east sides; all 0 unless cropping was accepted. The output window is rows
+  // crop_south+1..ycount-crop_north, columns crop_west+1..xcount-crop_east.
+  std::int32_t crop_north = 0, crop_south = 0, crop_west = 0, crop_east = 0;
 };
 
 // Creation stages. Each takes its sizes from the store's counts at that moment and
