@@ -15,7 +15,7 @@ void list_ranks(Io& io, const Store& st) {
   io.write(kUnitInfo, title, {" Grid ranking - highest =1"});
   echo_int_columns(io, st, st.xcount + 1);
   for (int i = st.ycount; i >= 1; --i) io.write(kUnitInfo, row, {st.rank.row(i, st.xcount)});
-  io.print(kUnitInfo, {"passed line ", 1479});
+  io.print(kUnitInfo, {"passed line 1479"});
 }
 
 // One record on the console and then on the info file.
@@ -113,7 +113,7 @@ void check_map(Run& run) {
   if (st.iopt == 1) io.pause("2");
 
   for (int n = st.naa + 1; n <= st.na; ++n) st.next(st.row(n), st.col(n)) = 0;
-  io.print(kUnitInfo, {"passed line ", 1549});
+  io.print(kUnitInfo, {"passed line 1549"});
   io.print(kUnitInfo, {});
 }
 

@@ -78,11 +78,11 @@ TEST(MapChecks, ReportEachFaultOnTheConsoleAndTheInfoFileThenPause) {
                 "   4   4   0   0   0",
                 "    1    2    3",
                 "    4    5    6",
-                " passed line         1479"};
+                " passed line 1479"};
   info = test::join(info, faults);
   info = test::join(info, {higher5});
   info = test::join(info, outlet);
-  info = test::join(info, {see, higher6, " passed line         1549", ""});
+  info = test::join(info, {see, higher6, " passed line 1549", ""});
   EXPECT_EQ(m.info(), info);
 }
 
