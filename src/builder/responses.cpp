@@ -2,9 +2,11 @@
 
 #include <array>
 #include <cassert>
+#include <filesystem>
 #include <string>
 
 #include "builder/dialogue.hpp"
+#include "builder/input_files.hpp"
 #include "common/stop.hpp"
 
 namespace wpp {
@@ -72,8 +74,8 @@ int read_counted_record(Io& io, int record, std::string_view table, std::span<st
 // the replay says nothing about it on the console.
 void derive_nca_settings(Run& run) {
   Store& st = run.st;
-  st.fln_slot(200) = "nca.r2s";
-  if (Io::exists(st.fln_slot(200)) && run.ans.adjust_frac == 'y') {
+  st.fln_slot(kSlotNca) = "nca.r2s";
+  if (Io::exists(st.fln_slot(kSlotNca)) && run.ans.adjust_frac == 'y') {
     st.nca_fraction = 1.0f;
     if (run.ans.nca_choice == 1) take_nca_percent(run);
   }
@@ -141,6 +143,10 @@ bool response_file_is_current(Io& io) {
   Text first(80);
   if (Io::exists(kResponseFile)) {
     io.print(kConsole, {"Found wpp_responses.txt"});
+    // a named pipe or a device would hold the run up; a folder of that name is not
+    // current, and the dialogue's stop says that it cannot be written
+    if (!std::filesystem::is_directory(kResponseFile))
+      require_regular_file(io, kResponseFile, "The response file");
     int ios = 0;
     io.open(kUnit, kResponseFile, OpenStatus::old_file, &ios);
     // a file that cannot be opened is not current: the dialogue's own open of it
@@ -171,8 +177,8 @@ void replay_answers(Run& run) {
     io.print(kConsole, {"not found - please check name"});
     stop("Program aborted @ 212");
   }
-  read_value(io, 3, st.fln_slot(2));
-  if (st.fln_slot(2).first(3) != "na " && !Io::exists(st.fln_slot(2))) {
+  read_value(io, 3, st.fln_slot(kSlotParameterFile));
+  if (st.fln_slot(kSlotParameterFile).first(3) != "na " && !Io::exists(st.fln_slot(kSlotParameterFile))) {
     io.print(kConsole, {"file not found - please check name"});
     stop("Program aborted @ 220");
   }
@@ -218,7 +224,7 @@ void write_answers(Run& run, int unit, std::string_view split_type_key) {
 
   io.write(unit, key_int, {key_text(kKeys[1]), 4});
   io.write(unit, key_name, {key_text(kKeys[2]), a.mapfile});
-  io.write(unit, key_name, {key_text(kKeys[3]), st.fln_slot(2)});
+  io.write(unit, key_name, {key_text(kKeys[3]), st.fln_slot(kSlotParameterFile)});
   io.write(unit, key_name, {key_text(kKeys[4]), run.hdr.WrittenBy});
   io.write(unit, key_numbers,
            {key_text(kKeys[5]), st.no_outlets,
@@ -239,10 +245,13 @@ void write_answers(Run& run, int unit, std::string_view split_type_key) {
 }
 
 void gather_answers(Run& run) {
-  if (response_file_is_current(run.io))
+  if (response_file_is_current(run.io)) {
     replay_answers(run);
-  else
+    check_input_files(run, /*writes_responses=*/false);
+  } else {
+    // the dialogue checks the inputs it was given before it writes its answers
     ask_answers(run);
+  }
 }
 
 }  // namespace wpp

@@ -27,18 +27,15 @@
 #include "common/format.hpp"
 #include "common/items.hpp"
 #include "common/list_io.hpp"
+#include "common/units.hpp"
 
 namespace wpp {
 
-inline constexpr int kConsole = -1;
+// The status of an open or read of something that is not a regular file (a named
+// pipe, a device or a socket), which could block the run or never end.
+inline constexpr int kErrorNotRegular = 1001;
 
-// Units the program writes without opening them, and the files they land in.
-inline constexpr int kUnitSideLog = 98;       // "Error: ", "Warning: " and "Info: " lines
-inline constexpr int kUnitDrainErrors = 95;   // cells that do not drain to a lower cell
-inline constexpr int kUnitElementPairs = 96;  // element and its receiving element
-inline constexpr int kUnitLegacyMapCopy = 41; // a legacy-layout map rewritten in the keyword layout
-inline constexpr int kUnitOptimiserWarnings = 97;
-inline constexpr int kUnitInfo = 51;          // before wpp_info.txt is opened: the fallback stream
+// The file that a unit written without an open lands in.
 std::string stream_file_name(int unit);
 
 enum class OpenStatus { old_file, unknown, new_file };
@@ -140,6 +137,7 @@ class Io {
  private:
   class Unit;
   Unit& unit_for_write(int unit);
+  void refuse_if_held_elsewhere(int unit, const std::string& name, std::string_view action) const;
   Unit& unit_for_read(int unit, std::string_view what);
   bool console_record(std::string_view& rec);
   void sink(int unit, std::string_view rec);
