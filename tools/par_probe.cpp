@@ -15,6 +15,7 @@
 #include "builder/run.hpp"
 #include "builder/startup.hpp"
 #include "common/stop.hpp"
+#include "common/units.hpp"
 #include "parfile/read_par.hpp"
 
 namespace {
@@ -40,11 +41,11 @@ int main(int argc, char** argv) {
   try {
     wpp::Run run(io);
     wpp::create_fln(run.st);
-    run.st.fln_slot(wpp::kFlnParFile) = argv[3];
+    run.st.fln_slot(wpp::kSlotParameterFile) = argv[3];
     run.st.nrvr = nrvr;
     run.par.classcount = classcount;
     wpp::create_areamelta_class_arrays(run.par);
-    wpp::read_par(io, run.st, run.par, wpp::kUnitParFile, wpp::kFlnParFile);
+    wpp::read_par(io, run.st, run.par, wpp::kUnitParameters, wpp::kSlotParameterFile);
   } catch (const wpp::Stop& s) {
     io.flush();
     std::cerr << s.what() << '\n';

@@ -53,18 +53,13 @@ void say_side_log(Io& io, std::initializer_list<std::string_view> lines) {
   io.say(kUnitSideLog, lines);
 }
 
-void create_rivtype(Io& io, std::vector<Text>& rivtype, std::int64_t nrvr, Budget& budget) {
+void create_rivtype(Io& io, TextTable& rivtype, std::int64_t nrvr, Budget& budget) {
   // A run's builder gives rivtype one entry per element; a basin with more river
-  // classes than elements still needs a name for every river class.
-  if (!rivtype.empty() && static_cast<std::int64_t>(rivtype.size()) > nrvr) return;
+  // classes than elements still needs a name for every river class. The names pass
+  // through a list of their own while their line is read.
+  if (static_cast<std::int64_t>(rivtype.size()) > nrvr) return;
   bool ok = budget.allows(kNameBytes * static_cast<std::uint64_t>(nrvr + 1));
-  if (ok) {
-    try {
-      rivtype.resize(static_cast<std::size_t>(nrvr) + 1, Text(kParClassNameLength));
-    } catch (const std::bad_alloc&) {
-      ok = false;
-    }
-  }
+  if (ok) ok = rivtype.create(static_cast<std::size_t>(nrvr) + 1, kParClassNameLength);
   if (ok) return;
   say_side_log(io, {"Error: with allocation of rivtype in rdpar",
                     "Error: program aborted in read_par_parser @ 122"});
@@ -205,7 +200,7 @@ void create_areamelta_class_arrays(ParStore& par) {
   if (!ok) stop("Error with allocation of areamelta arrays in wpp @ 158");
 }
 
-void create_par_store(Io& io, ParStore& par, std::vector<Text>& rivtype, int nrvr) {
+void create_par_store(Io& io, ParStore& par, TextTable& rivtype, int nrvr) {
   const std::int64_t nc = clamp_count(par.classcount);
   const std::int64_t nr = clamp_count(nrvr);
   Budget budget;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/grid.hpp"
+#include "common/text_table.hpp"
 #include "common/text.hpp"
 
 namespace wpp {
@@ -110,10 +111,10 @@ struct ParStore {
 void create_areamelta_class_arrays(ParStore& par);
 
 // Creates the groups of the store that do not exist yet, zeroed, and sets the
-// defaults. `rivtype` is the basin store's list of river-class names (index 0
+// defaults. `rivtype` is the basin store's table of river-class names (index 0
 // unused): created with `nrvr` entries when it does not exist, and grown to `nrvr`
-// entries when the builder made it shorter. Each group stops the run with its own
+// entries when the builder made it shorter (a basin of more river classes than elements). Each group stops the run with its own
 // text when its memory cannot be had.
-void create_par_store(Io& io, ParStore& par, std::vector<Text>& rivtype, int nrvr);
+void create_par_store(Io& io, ParStore& par, TextTable& rivtype, int nrvr);
 
 }  // namespace wpp

@@ -7,11 +7,8 @@ class Io;
 struct Store;
 struct ParStore;
 
-// The unit and the file-name slot on which a run reads its parameter file.
-inline constexpr int kUnitParFile = 32;
-inline constexpr int kFlnParFile = 2;
-
 // Reads the parameter file named in slot `slot` of the file-name table on `unit`
+// (a run reads slot kSlotParameterFile on kUnitParameters)
 // into the parameter store, which it creates first for `par.classcount` land-cover
 // classes and `st.nrvr` river classes. Sets the debug level `st.iopt` from the file.
 // Ends the run with a stop on a file it cannot use.

@@ -2,6 +2,8 @@
 // value per river class for each channel and lower-zone parameter.
 
 #include <span>
+#include <utility>
+#include <vector>
 
 #include "common/io.hpp"
 #include "common/stop.hpp"
@@ -35,10 +37,13 @@ void stop_on_count_mismatch(ParReader& r) {
 void read_routing_section(ParReader& r) {
   ParStore& p = r.par;
   const int nrvr = r.st.nrvr < 1 ? 0 : r.st.nrvr;
-  const std::span<Text> names(r.st.rivtype.data() + 1, static_cast<std::size_t>(nrvr));
+  // the names are read into a list of their own and go to rivtype after each line
+  std::vector<Text> names;
+  names.reserve(static_cast<std::size_t>(nrvr));
+  for (int k = 1; k <= nrvr; ++k) names.push_back(std::as_const(r.st.rivtype)[static_cast<std::size_t>(k)]);
   const ParKey keys[] = {
       {":RiverClasses", p.parnrvr, false},
-      {":RiverClassName", names},
+      {":RiverClassName", std::span<Text>(names)},
       {":flz", p.flz.all()},
       {":pwr", p.pwr.all()},
       {":r1n", p.r1n.all()},
@@ -56,6 +61,9 @@ void read_routing_section(ParReader& r) {
   };
   read_section_body(r, kRoutingSection, keys, [&](int k, int, int) {
     if (k == 0) stop_on_count_mismatch(r);
+    if (k == 1)
+      for (int i = 1; i <= nrvr; ++i)
+        r.st.rivtype[static_cast<std::size_t>(i)] = names[static_cast<std::size_t>(i - 1)].view();
   });
   check_section(r, {"read error in :RoutingParameters"},
                 {"Error: read error in :RoutingParameters",

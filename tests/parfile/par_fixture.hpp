@@ -10,6 +10,7 @@
 
 #include "common/stop.hpp"
 #include "common/store.hpp"
+#include "common/units.hpp"
 #include "parfile/par_store.hpp"
 #include "parfile/read_par.hpp"
 #include "support/test_support.hpp"
@@ -91,14 +92,14 @@ struct ParRead {
     write_file(dir / "basin_par.csv", text);
     Console con(input);
     create_fln(st);
-    st.fln_slot(kFlnParFile) = "basin_par.csv";
+    st.fln_slot(kSlotParameterFile) = "basin_par.csv";
     st.nrvr = nrvr;
     st.na = na;
     if (na > 0) create_area4(st);
     par.classcount = classcount;
     create_areamelta_class_arrays(par);
     try {
-      read_par(con.io, st, par, kUnitParFile, kFlnParFile);
+      read_par(con.io, st, par, kUnitParameters, kSlotParameterFile);
     } catch (const Stop& s) {
       status = s.status;
       stop_text = s.what();

@@ -465,9 +465,9 @@ TEST(ReadPar, MissingFileStopsWithItsTexts) {
   Store st;
   ParStore par;
   create_fln(st);
-  st.fln_slot(kFlnParFile) = "absent.csv";
+  st.fln_slot(kSlotParameterFile) = "absent.csv";
   try {
-    read_par(con.io, st, par, kUnitParFile, kFlnParFile);
+    read_par(con.io, st, par, kUnitParameters, kSlotParameterFile);
     FAIL() << "no stop";
   } catch (const Stop& s) {
     EXPECT_STREQ(s.what(), "Program aborted in read_par_parser @ 280");
