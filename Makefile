@@ -3,7 +3,7 @@ BUILD   ?= build
 EXAMPLE ?= snake_river
 JOBS    ?= $(shell nproc)
 
-.PHONY: setup build test demo bench clean
+.PHONY: setup build test test-asan demo bench clean
 
 setup:
 	@./scripts/setup.sh
@@ -14,6 +14,19 @@ build: setup
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The same tests with AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/:
+# a memory error, a leak or undefined behaviour in the program or a test fails the run.
+ASAN_BUILD ?= build-asan
+# A finding exits with 86, which no run of the program uses, so that a test expecting
+# a stop (status 1) of the real binary still fails on it.
+SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:allocator_may_return_null=1:exitcode=86 \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:exitcode=86
+
+test-asan: setup
+	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWPP_SANITIZE=ON >/dev/null
+	@cmake --build $(ASAN_BUILD) -j $(JOBS)
+	@cd $(ASAN_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
 
 # Runs the program's main job on the example basin in a scratch copy of it,
 # answering the console from the example's input file.
@@ -30,4 +43,4 @@ bench: setup
 	@for b in build-bench/bench_*; do echo "== $$b"; $$b || exit 1; done
 
 clean:
-	rm -rf $(BUILD) build-bench
+	rm -rf $(BUILD) $(ASAN_BUILD) build-bench

@@ -14,9 +14,6 @@ namespace wpp {
 
 namespace {
 
-constexpr int kDemUnit = 99;
-constexpr int kScratchSlot = 99;
-
 void warn_missing_dem(Run& run) {
   Io& io = run.io;
   io.say(kConsole, {"",
@@ -143,8 +140,8 @@ void dem_statistics(Run& run) {
 
   announce_dem(io);
   io.print(kConsole, {"reading dem.r2s file"});
-  st.fln_slot(kScratchSlot) = "dem.r2s";
-  read_r2s(io, st, hdr, kDemUnit, st.fln_slot(kScratchSlot).view());
+  st.fln_slot(kSlotGridFile) = "dem.r2s";
+  read_r2s(io, st, hdr, kUnitDem, st.fln_slot(kSlotGridFile).view());
   check_dem_cell_size(io, hdr);
   io.print(kConsole, {st.xdelta, hdr.xDelta, st.ydelta, hdr.yDelta});
   // DEM points expected per basin cell

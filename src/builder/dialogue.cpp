@@ -30,7 +30,7 @@ void ask_par_file(Run& run) {
   run.io.say(kConsole, {"Enter the parameter (par) file name ONLY",
                "if you need a wshd_par.r2c file for FLOWPATH",
                "other wise, enter:    na"});
-  run.io.read(kConsole, {run.st.fln_slot(2)}, nullptr, "the parameter file name");
+  run.io.read(kConsole, {run.st.fln_slot(kSlotParameterFile)}, nullptr, "the parameter file name");
   run.io.say(kConsole, {""});
 }
 
@@ -203,8 +203,8 @@ void ask_nca(Run& run) {
            "To incorporate nca`s an nca.r2s file is required",
            ""});
   read_char(io, a.adjust_frac, "the answer on non-contributing areas");
-  run.st.fln_slot(200) = "nca.r2s";
-  if (Io::exists(run.st.fln_slot(200)) && a.adjust_frac == 'y') {
+  run.st.fln_slot(kSlotNca) = "nca.r2s";
+  if (Io::exists(run.st.fln_slot(kSlotNca)) && a.adjust_frac == 'y') {
     ask_nca_choice(run);
     return;
   }

@@ -35,12 +35,6 @@
 
 namespace wpp {
 
-inline constexpr int kUnitMap = 31;          // the map file, open for the whole run
-inline constexpr int kUnitParameters = 32;   // the parameter file, until its reader takes it
-inline constexpr int kUnitNewFormatShd = 36;
-inline constexpr int kUnitOldFormatShd = 37;
-inline constexpr int kUnitSsdata = 38;
-
 // The keyword layout begins with a "#" comment line or a ":" keyword line; any
 // other first character marks the legacy layout.
 inline bool keyword_layout(const Store& st) { return st.map_mode == '#' || st.map_mode == ':'; }

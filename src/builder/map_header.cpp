@@ -35,7 +35,7 @@ void open_map_file(Run& run) {
 
 void open_parameter_file(Run& run) {
   Io& io = run.io;
-  const Text& par = run.st.fln_slot(2);
+  const Text& par = run.st.fln_slot(kSlotParameterFile);
   // "na", "none" ...: no channel-parameter grid wanted
   if (par[0] == 'n') {
     io.print(kConsole, {"wshd_par.r2c not wanted for flowpath"});
@@ -52,7 +52,7 @@ void open_parameter_file(Run& run) {
   io.print(kConsole, {"Problems on unit 32"});
   io.write(kConsole, warning, {par});
   // the info file is not open yet: these two records land in the fallback stream
-  io.write(kUnitInfo, warning, {par});
+  io.write(kUnitFallback, warning, {par});
   io.print(kConsole, {"iostat code =", ios});
   stop("program aborted in wpp @ 139");
 }
@@ -273,7 +273,7 @@ void open_run_files(Run& run) {
   Io& io = run.io;
   open_map_file(run);
   open_parameter_file(run);
-  delete_old_output(io, 999, "new.map", "existing new.map file deleted", "replaced by new_format.map ");
+  delete_old_output(io, kUnitOldNewMap, "new.map", "existing new.map file deleted", "replaced by new_format.map ");
   open_listing(io, kUnitNewFormatShd, "new_format.shd", " Problems opening the NEW1.SHD file ");
   delete_old_output(io, kUnitOldFormatShd, "new.shd", "existing new.txt file deleted",
                     "replaced by new_format.map and old_format.map");

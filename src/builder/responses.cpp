@@ -72,8 +72,8 @@ int read_counted_record(Io& io, int record, std::string_view table, std::span<st
 // the replay says nothing about it on the console.
 void derive_nca_settings(Run& run) {
   Store& st = run.st;
-  st.fln_slot(200) = "nca.r2s";
-  if (Io::exists(st.fln_slot(200)) && run.ans.adjust_frac == 'y') {
+  st.fln_slot(kSlotNca) = "nca.r2s";
+  if (Io::exists(st.fln_slot(kSlotNca)) && run.ans.adjust_frac == 'y') {
     st.nca_fraction = 1.0f;
     if (run.ans.nca_choice == 1) take_nca_percent(run);
   }
@@ -171,8 +171,8 @@ void replay_answers(Run& run) {
     io.print(kConsole, {"not found - please check name"});
     stop("Program aborted @ 212");
   }
-  read_value(io, 3, st.fln_slot(2));
-  if (st.fln_slot(2).first(3) != "na " && !Io::exists(st.fln_slot(2))) {
+  read_value(io, 3, st.fln_slot(kSlotParameterFile));
+  if (st.fln_slot(kSlotParameterFile).first(3) != "na " && !Io::exists(st.fln_slot(kSlotParameterFile))) {
     io.print(kConsole, {"file not found - please check name"});
     stop("Program aborted @ 220");
   }
@@ -218,7 +218,7 @@ void write_answers(Run& run, int unit, std::string_view split_type_key) {
 
   io.write(unit, key_int, {key_text(kKeys[1]), 4});
   io.write(unit, key_name, {key_text(kKeys[2]), a.mapfile});
-  io.write(unit, key_name, {key_text(kKeys[3]), st.fln_slot(2)});
+  io.write(unit, key_name, {key_text(kKeys[3]), st.fln_slot(kSlotParameterFile)});
   io.write(unit, key_name, {key_text(kKeys[4]), run.hdr.WrittenBy});
   io.write(unit, key_numbers,
            {key_text(kKeys[5]), st.no_outlets,

@@ -10,7 +10,6 @@
 
 namespace wpp {
 
-inline constexpr int kUnitResponses = 99;
 inline constexpr std::string_view kResponseFile = "wpp_responses.txt";
 
 // The keys of record 8: the file and the dialogue's echo use the first, the replay's

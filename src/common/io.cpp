@@ -25,7 +25,7 @@ std::string stream_file_name(int unit) {
     case kUnitElementPairs: return "wpp_element_pairs.txt";
     case kUnitLegacyMapCopy: return "new_format.map";
     case kUnitOptimiserWarnings: return "wpp_optimiser_warnings.txt";
-    case kUnitInfo: return "wpp_fallback.txt";
+    case kUnitFallback: return "wpp_fallback.txt";
     default: return "wpp_unit_" + std::to_string(unit) + ".txt";
   }
 }

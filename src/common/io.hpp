@@ -27,18 +27,11 @@
 #include "common/format.hpp"
 #include "common/items.hpp"
 #include "common/list_io.hpp"
+#include "common/units.hpp"
 
 namespace wpp {
 
-inline constexpr int kConsole = -1;
-
-// Units the program writes without opening them, and the files they land in.
-inline constexpr int kUnitSideLog = 98;       // "Error: ", "Warning: " and "Info: " lines
-inline constexpr int kUnitDrainErrors = 95;   // cells that do not drain to a lower cell
-inline constexpr int kUnitElementPairs = 96;  // element and its receiving element
-inline constexpr int kUnitLegacyMapCopy = 41; // a legacy-layout map rewritten in the keyword layout
-inline constexpr int kUnitOptimiserWarnings = 97;
-inline constexpr int kUnitInfo = 51;          // before wpp_info.txt is opened: the fallback stream
+// The file that a unit written without an open lands in.
 std::string stream_file_name(int unit);
 
 enum class OpenStatus { old_file, unknown, new_file };

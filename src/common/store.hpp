@@ -13,6 +13,7 @@
 
 #include "common/grid.hpp"
 #include "common/text.hpp"
+#include "common/text_table.hpp"
 
 namespace wpp {
 
@@ -152,7 +153,7 @@ struct Store {
 
   // --- group area4 (stage 7): per-element channel parameters, na entries each
   Vec<float> mndr_g, r1n_g, r2n_g, aa2_g, aa3_g, aa4_g;
-  std::vector<Text> rivtype;  // entries 1..na of 10 characters; index 0 unused
+  TextTable rivtype;  // entries 1..na of 10 characters, blank until written; index 0 unused
   Vec<float> theta_g, widep_g, kcond_g, flz_g, pwr_g;
 
   // --- created by the steps that own them

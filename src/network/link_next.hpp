@@ -5,9 +5,6 @@
 
 namespace wpp {
 
-// Unit of the two point files of the network (next.xyz, then rank_n2.xyz).
-inline constexpr int kUnitNetworkPoints = 92;
-
 // Links every element 1..naa to the element its drainage direction points at (next),
 // with channel length and slope; counts each element that does not drain to a later
 // element as a drain error in nerr, reports it on the drain-error stream and repairs

@@ -12,8 +12,6 @@ namespace wpp {
 
 namespace {
 
-constexpr int kUnit = 200;      // nca.r2s while it is read, then nca.xyz
-constexpr int kNameSlot = 200;  // fln slot of nca.r2s
 constexpr std::string_view kAllocationStop = "**Allocation failed for nca in non_da @ 57**";
 constexpr std::string_view kHeaderRead = "the nca.r2s header";
 constexpr std::string_view kPixelRead = "the nca.r2s pixel rows";
@@ -58,9 +56,9 @@ void write_found_notice(Io& io) {
 }
 
 void open_nca_file(Io& io, Store& st) {
-  const std::string name40 = st.fln_slot(kNameSlot).first(40);
+  const std::string name40 = st.fln_slot(kSlotNca).first(40);
   int ios = 0;
-  io.open(kUnit, st.fln_slot(kNameSlot).view(), OpenStatus::unknown, &ios);
+  io.open(kUnitNca, st.fln_slot(kSlotNca).view(), OpenStatus::unknown, &ios);
   if (ios != 0) {
     io.print(kConsole, {"problems opening file= ", name40});
     io.print(kConsole, {});
@@ -74,11 +72,11 @@ void open_nca_file(Io& io, Store& st) {
 template <class T>
 void read_labelled(Io& io, T& value) {
   Text label(30);
-  io.read(kUnit, {label, value}, nullptr, kHeaderRead);
+  io.read(kUnitNca, {label, value}, nullptr, kHeaderRead);
   io.print(kConsole, {label, value});
 }
 
-void skip_record(Io& io) { io.read(kUnit, std::span<const Target>{}, nullptr, kHeaderRead); }
+void skip_record(Io& io) { io.read(kUnitNca, std::span<const Target>{}, nullptr, kHeaderRead); }
 
 // The header is read by position, as the EnSim r2s writer lays it out: twelve
 // records of banner and provenance, the projection, its datum and zone records as
@@ -86,11 +84,11 @@ void skip_record(Io& io) { io.read(kUnit, std::span<const Target>{}, nullptr, kH
 // deltas.
 NcaHeader read_header(Io& io) {
   NcaHeader h;
-  io.rewind(kUnit);
+  io.rewind(kUnitNca);
   for (int k = 1; k <= 12; ++k) skip_record(io);
 
   Text label(30);
-  io.read(kUnit, {label, h.projection}, nullptr, kHeaderRead);
+  io.read(kUnitNca, {label, h.projection}, nullptr, kHeaderRead);
   if (h.projection == "LatLong") h.projection = "LATLONG";
   io.print(kConsole, {label, h.projection});
   if (h.projection.starts_with("UTM")) {
@@ -107,7 +105,7 @@ NcaHeader read_header(Io& io) {
     stop("Program aborted in non_ca@ 89");
   }
 
-  io.read(kUnit, {label}, nullptr, kHeaderRead);
+  io.read(kUnitNca, {label}, nullptr, kHeaderRead);
   io.print(kConsole, {label});
   read_labelled(io, h.xorigin);
   read_labelled(io, h.yorigin);
@@ -122,10 +120,10 @@ NcaHeader read_header(Io& io) {
 // Leaves unit 200 on the first record after the end of the header, found anew from
 // the top whatever the positional reading made of the header.
 void skip_to_end_of_header(Io& io) {
-  io.rewind(kUnit);
+  io.rewind(kUnitNca);
   Text token(30);
   do {
-    io.read(kUnit, {token}, nullptr, kHeaderRead);
+    io.read(kUnitNca, {token}, nullptr, kHeaderRead);
   } while (token.view().substr(0, 10) != ":EndHeader");
 }
 
@@ -202,7 +200,7 @@ class PixelCounter {
 void read_and_count_pixels(Io& io, const NcaHeader& h, PixelCounter& counter) {
   for (std::int64_t i = 1; i <= h.ycount; ++i) {
     std::span<std::int32_t> row = counter.clear_row();
-    io.read(kUnit, {row}, nullptr, kPixelRead);
+    io.read(kUnitNca, {row}, nullptr, kPixelRead);
     counter.count_row(static_cast<int>(i), row);
   }
 }
@@ -228,12 +226,12 @@ void compute_nca(const Grid<float>& ones, const Grid<float>& others, Grid<float>
 }
 
 void write_nca_points(Io& io, const Store& st) {
-  io.open(kUnit, "nca.xyz", OpenStatus::unknown);
+  io.open(kUnitNca, "nca.xyz", OpenStatus::unknown);
   for (int i = 1; i <= st.nca.rows(); ++i) {
     const float y = (static_cast<float>(i) - 0.5f) * st.ydelta + st.yorigin;
     for (int j = 1; j <= st.nca.cols(); ++j) {
       const float x = (static_cast<float>(j) - 0.5f) * st.xdelta + st.xorigin;
-      io.print(kUnit, {x, y, st.nca(i, j)});
+      io.print(kUnitNca, {x, y, st.nca(i, j)});
     }
   }
   // nca.xyz stays open on its unit to the end of the run
@@ -243,8 +241,8 @@ void write_nca_points(Io& io, const Store& st) {
 
 void non_da(Io& io, Store& st) {
   write_banner(io);
-  st.fln_slot(kNameSlot) = "nca.r2s";
-  if (!Io::exists(st.fln_slot(kNameSlot).view())) {
+  st.fln_slot(kSlotNca) = "nca.r2s";
+  if (!Io::exists(st.fln_slot(kSlotNca).view())) {
     st.nca_subtract = false;
     return;
   }
@@ -256,10 +254,7 @@ void non_da(Io& io, Store& st) {
   Grid<float> ones, others;  // pixels of value 1, and of any other value, per cell
   if (cells < 0 || !memory_allows(12 * static_cast<std::uint64_t>(cells)) ||
       !st.nca.create(ny, nx) || !ones.create(ny, nx) || !others.create(ny, nx))
-    stop(kAllocationStop);
-  st.nca.fill(0.0f);
-  ones.fill(0.0f);
-  others.fill(0.0f);
+    stop(kAllocationStop);  // all three come zeroed
 
   const NcaHeader h = read_header(io);
   PixelCounter counter(st, h, ones, others);
@@ -268,7 +263,7 @@ void non_da(Io& io, Store& st) {
   skip_to_end_of_header(io);
   io.print(kConsole, {" reading the nca file "});
   read_and_count_pixels(io, h, counter);
-  io.close(kUnit);
+  io.close(kUnitNca);
 
   write_extents(io, h);
   io.print(kConsole, {" counting pixels "});

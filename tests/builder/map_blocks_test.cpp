@@ -19,6 +19,7 @@ struct BlockRun {
     st.map_mode = mode;
     test::write_file(dir / "blocks.map", map);
     con.io.open(kUnitMap, "blocks.map", OpenStatus::old_file);
+    con.io.open(kUnitInfo, "wpp_info.txt", OpenStatus::unknown, nullptr, kWrapListing);
   }
   std::vector<std::string> records(const std::string& name) {
     con.io.flush();
@@ -145,7 +146,7 @@ TEST(GridEcho, RealGridLayout) {
   g(2, 2) = 99999.0f;
   g(2, 3) = 123456.0f;
   echo_grid(b.con.io, b.st, g, {"", " a title"}, 7);
-  EXPECT_EQ(b.records("wpp_fallback.txt"), (std::vector<std::string>{
+  EXPECT_EQ(b.records("wpp_info.txt"), (std::vector<std::string>{
                                                "",
                                                " a title",
                                                "   7   7    1    2    3",
@@ -167,7 +168,7 @@ TEST(GridEcho, IntegerGridLayout) {
   g(2, 2) = 0;
   g(2, 3) = 999;
   echo_grid(b.con.io, b.st, g, {"separator line as title"}, 4);
-  EXPECT_EQ(b.records("wpp_fallback.txt"), (std::vector<std::string>{
+  EXPECT_EQ(b.records("wpp_info.txt"), (std::vector<std::string>{
                                                "separator line as title",
                                                "   4   4   1   2   3",
                                                "   4   4   0  10  20",
@@ -182,7 +183,7 @@ TEST(GridEcho, RowsOfMoreThan999ValuesGoOnOverFurtherRecords) {
   g.create(1, 1000);
   g.fill(7);
   echo_grid(b.con.io, b.st, g, {}, 1001);
-  std::vector<std::string> echo = b.records("wpp_fallback.txt");
+  std::vector<std::string> echo = b.records("wpp_info.txt");
   // two leading fields and 1000 values: 999 on the first record, 3 on the next
   ASSERT_EQ(echo.size(), 6u);
   EXPECT_EQ(echo[0].size(), 999u * 4);
@@ -202,7 +203,7 @@ TEST(GridEcho, WideRealRowsGoOnUnderTheValuesOwnEdit) {
   g(2, 1000) = 10.0f;
   g(2, 1001) = 11.0f;
   echo_grid(b.con.io, b.st, g, {" wide"}, 1002);
-  std::vector<std::string> echo = b.records("wpp_fallback.txt");
+  std::vector<std::string> echo = b.records("wpp_info.txt");
   ASSERT_EQ(echo.size(), 9u);
   EXPECT_EQ(echo[0], " wide");
   EXPECT_EQ(echo[1].size(), 8u + 999 * 5);

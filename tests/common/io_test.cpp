@@ -119,10 +119,16 @@ TEST_F(IoTest, UnitsWrittenWithoutAnOpenAreStreamsWithTheirOwnNames) {
     test::Console con;
     con.io.print(kUnitLegacyMapCopy, {"#"});
     con.io.print(kUnitSideLog, {"Error: x"});
-    con.io.print(kUnitInfo, {"before the info file"});
-    // opening the unit on its real file ends the fallback stream
+    con.io.print(kUnitFallback, {"before the info file"});
     con.io.open(kUnitInfo, "wpp_info.txt", OpenStatus::unknown, nullptr, kWrapListing);
     con.io.print(kUnitInfo, {"info"});
+    // no open by name ends a stream: the files opened later in a run take other units
+    for (int unit : {kUnitMap, kUnitParameters, kUnitPdl, kUnitNewFormatShd, kUnitOldFormatShd,
+                     kUnitSsdata, kUnitWatershed, kUnitInfo, kUnitNetworkPoints, kUnitProfile,
+                     kUnitShared, kUnitNca, kUnitReachLocations})
+      for (int stream : {kUnitFallback, kUnitLegacyMapCopy, kUnitSideLog, kUnitDrainErrors,
+                         kUnitElementPairs, kUnitOptimiserWarnings})
+        EXPECT_NE(unit, stream);
   }
   EXPECT_EQ(read_file("new_format.map"), " #\r\n");
   EXPECT_EQ(read_file("wpp_side_log.txt"), " Error: x\r\n");

@@ -1,0 +1,73 @@
+#pragma once
+// Every unit the program reads or writes and every slot of the file-name table it
+// uses, in one place. A unit names one open file at a time; where a unit serves
+// several files in turn, its definition lists them in the order of a run. The
+// streams written without an open have numbers that no open ever uses, so opening a
+// file by name never ends one of them early.
+
+namespace wpp {
+
+// The console: standard input for reads, standard output for writes.
+inline constexpr int kConsole = -1;
+
+// --- units opened by name
+
+inline constexpr int kUnitMap = 31;         // the map file, open for the whole run
+inline constexpr int kUnitParameters = 32;  // the parameter file, until its reader closes it
+inline constexpr int kUnitPdl = 33;         // new.pdl
+inline constexpr int kUnitNewFormatShd = 36;
+inline constexpr int kUnitOldFormatShd = 37;  // new.shd (deleted at start), then old_format.shd
+inline constexpr int kUnitSsdata = 38;
+// new_shd.r2c, then new_ch_par.r2c
+inline constexpr int kUnitWatershed = 41;
+inline constexpr int kUnitChannelParameters = kUnitWatershed;
+inline constexpr int kUnitInfo = 51;            // wpp_info.txt, open to the end of the run
+inline constexpr int kUnitNetworkPoints = 92;   // next.xyz, then rank_n2.xyz
+inline constexpr int kUnitProfile = 98;         // profil01.dat .. profil10.dat, one at a time
+
+// Unit 99 holds one short-lived file at a time. Over a run, in turn:
+// wpp_responses.txt (read or written), dem.r2s, class_combine.csv or
+// class_combine.txt, SubBasinImpPc.txt, ddsflg_override.txt, the side grids
+// (elv_means.r2c, elv_max.r2c, frac_sum.r2c ...), rmk_spec.new and the river files
+// river01.xyz .. river10.xyz. The names below say which use a line of code makes.
+inline constexpr int kUnitShared = 99;
+inline constexpr int kUnitResponses = kUnitShared;
+inline constexpr int kUnitDem = kUnitShared;
+inline constexpr int kUnitClassCombine = kUnitShared;
+inline constexpr int kUnitImperviousTable = kUnitShared;
+inline constexpr int kUnitDdsOverride = kUnitShared;
+inline constexpr int kUnitSideGrid = kUnitShared;
+inline constexpr int kUnitSpec = kUnitShared;
+inline constexpr int kUnitRiver = kUnitShared;
+
+inline constexpr int kUnitNca = 200;  // nca.r2s while it is read, then nca.xyz
+
+// new.map (only opened to delete it at start), then 1D_reach_locations.xyz, which
+// stays open to the end of the run
+inline constexpr int kUnitReachLocations = 999;
+inline constexpr int kUnitOldNewMap = kUnitReachLocations;
+
+// --- streams written without an open (the files they land in: stream_file_name)
+
+inline constexpr int kUnitFallback = 90;       // records meant for the info file before it is opened
+inline constexpr int kUnitLegacyMapCopy = 93;  // a legacy-layout map rewritten in the keyword layout
+inline constexpr int kUnitSideLog = 94;        // "Error: ", "Warning: " and "Info: " lines
+inline constexpr int kUnitDrainErrors = 95;    // cells that do not drain to a lower cell
+inline constexpr int kUnitElementPairs = 96;   // element and its receiving element
+inline constexpr int kUnitOptimiserWarnings = 97;
+
+// --- slots of the file-name table fln (1..601)
+
+inline constexpr int kSlotParameterFile = 2;
+// The name a step sets right before each call of the grid reader or writer: dem.r2s,
+// then the side grids' names.
+inline constexpr int kSlotGridFile = 99;
+inline constexpr int kSlotNca = 200;  // "nca.r2s"
+// Slot numbers that the parameter-file writer also reads as a choice of variant:
+// 0 opens nothing and writes on the unit's current connection; 25 writes ":ddsflg,"
+// as 1; 26 writes ":ddsflg," as 0 and folds fratio into the interception capacities.
+inline constexpr int kSlotNone = 0;
+inline constexpr int kSlotParOptimiserOn = 25;
+inline constexpr int kSlotParFratioFolded = 26;
+
+}  // namespace wpp
