@@ -7,14 +7,12 @@
 #include "builder/river_walks.hpp"
 #include "common/convert.hpp"
 #include "common/stop.hpp"
+#include "common/units.hpp"
 
 namespace wpp {
 
 namespace {
 
-constexpr int kReachUnit = 999;
-constexpr int kProfileUnit = 98;
-constexpr int kRiverUnit = 99;
 constexpr int kRivers = 10;
 
 void wetland_notice(Run& run) {
@@ -63,7 +61,7 @@ CellCentre centre_of(const Store& st, int n) {
 void write_reach_locations(Io& io, const Store& st, std::span<const std::int32_t> old) {
   for (const ReachEnd& e : reach_ends(st, old)) {
     const CellCentre c = centre_of(st, e.element);
-    io.print(kReachUnit, {c.x, c.y, e.reach});
+    io.print(kUnitReachLocations, {c.x, c.y, e.reach});
   }
 }
 
@@ -87,18 +85,18 @@ void open_profile_file(Io& io, int unit, const std::string& name) {
 void write_river(Io& io, const Store& st, int k) {
   const std::string profile = numbered_name("profil", k, ".dat");
   const std::string river = numbered_name("river", k, ".xyz");
-  open_profile_file(io, kProfileUnit, profile);
-  open_profile_file(io, kRiverUnit, river);
+  open_profile_file(io, kUnitProfile, profile);
+  open_profile_file(io, kUnitRiver, river);
   for (int n = 1; n <= st.na; ++n) {
     if (st.river_no(n) != k) continue;
     if (k >= 2 && st.rank(st.row(n), st.col(n)) < 1) continue;
     const CellCentre c = centre_of(st, n);
     const Args record = {c.x, c.y, k, st.chainage(n), st.elv(st.row(n), st.col(n))};
-    io.print(kProfileUnit, record);
-    io.print(kRiverUnit, record);
+    io.print(kUnitProfile, record);
+    io.print(kUnitRiver, record);
   }
-  io.close(kProfileUnit);
-  io.close(kRiverUnit);
+  io.close(kUnitProfile);
+  io.close(kUnitRiver);
   io.print(kConsole, {"finished writing ", padded(profile, 50)});
   io.print(kConsole, {"finished writing ", padded(river, 50)});
 }
@@ -241,7 +239,7 @@ void end_of_run(Run& run) {
                     "a single watershed outlet", "", ""});
 
   st.nreach = largest_reach(st.ireach, st.ycount, st.xcount);
-  io.open(kReachUnit, "1D_reach_locations.xyz", OpenStatus::unknown);
+  io.open(kUnitReachLocations, "1D_reach_locations.xyz", OpenStatus::unknown);
   if (st.no_outlets >= 2) {
     io.say(kConsole, {"There is more than one outlet", "so river profiles are not computed", "",
                       ""});

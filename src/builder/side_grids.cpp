@@ -4,14 +4,13 @@
 #include <charconv>
 #include <string_view>
 
+#include "common/units.hpp"
 #include "gridio/write_r2c.hpp"
 
 namespace wpp {
 
 namespace {
 
-constexpr int kSideGridUnit = 99;
-constexpr int kScratchSlot = 99;
 constexpr int kFormatF8_2 = 12;
 
 void write_side_grid(Run& run, std::string_view file, std::string_view name,
@@ -20,9 +19,9 @@ void write_side_grid(Run& run, std::string_view file, std::string_view name,
   hdr.Name = name;
   hdr.SourceFile = source;
   hdr.WrittenBy = "rillmark/wpp";
-  run.st.fln_slot(kScratchSlot) = file;
-  write_r2c(run.io, run.st, hdr, kSideGridUnit, kScratchSlot, 0, 1, 0, 0, kFormatF8_2);
-  write_r2c(run.io, run.st, hdr, kSideGridUnit, kScratchSlot, 0, 1, 0, 1, kFormatF8_2);
+  run.st.fln_slot(kSlotGridFile) = file;
+  write_r2c(run.io, run.st, hdr, kUnitSideGrid, kSlotGridFile, 0, 1, 0, 0, kFormatF8_2);
+  write_r2c(run.io, run.st, hdr, kUnitSideGrid, kSlotGridFile, 0, 1, 0, 1, kFormatF8_2);
 }
 
 }  // namespace

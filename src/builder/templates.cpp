@@ -6,13 +6,11 @@
 
 #include "builder/output_window.hpp"
 #include "common/stop.hpp"
+#include "common/units.hpp"
 
 namespace wpp {
 
 namespace {
-
-constexpr int kRmkSpecUnit = 99;
-constexpr int kPdlUnit = 33;
 
 struct FixedAttribute {
   char flag;
@@ -68,7 +66,7 @@ void write_rmk_spec(Run& run) {
   Io& io = run.io;
   const int classes = run.st.ntype + run.ans.nsplit;
   int ios = 0;
-  io.open(kRmkSpecUnit, "rmk_spec.new", OpenStatus::unknown, &ios);
+  io.open(kUnitSpec, "rmk_spec.new", OpenStatus::unknown, &ios);
   if (ios != 0) {
     io.say(kConsole, {" unable to open a new rmk_spec.new file",
                       " program not aborted but file not written", ""});
@@ -79,23 +77,23 @@ void write_rmk_spec(Run& run) {
   static const Format& attribute = format_of("(A1, I4, A, I2)");
   const std::vector<OutputAttribute> lines = output_attributes(classes);
 
-  io.write(kRmkSpecUnit, text, {"  7.0 Version Number"});
-  io.write(kRmkSpecUnit, count, {16 * classes + 33});
-  io.write(kRmkSpecUnit, text, {"   24 ReportingTimeStep Hours"});
-  io.write(kRmkSpecUnit, text, {"    0 Start Reporting Time for GreenKenue (hr)"});
-  io.write(kRmkSpecUnit, text, {"    0 End Reporting Time for GreenKenue (hr)"});
+  io.write(kUnitSpec, text, {"  7.0 Version Number"});
+  io.write(kUnitSpec, count, {16 * classes + 33});
+  io.write(kUnitSpec, text, {"   24 ReportingTimeStep Hours"});
+  io.write(kUnitSpec, text, {"    0 Start Reporting Time for GreenKenue (hr)"});
+  io.write(kUnitSpec, text, {"    0 End Reporting Time for GreenKenue (hr)"});
   const std::size_t fixed = std::min(lines.size(), kFixedAttributes.size());
   for (std::size_t k = 0; k < fixed; ++k) {
     const OutputAttribute& a = lines[k];
-    io.write(kRmkSpecUnit, attribute, {one_char(a.flag), a.number, a.text});
+    io.write(kUnitSpec, attribute, {one_char(a.flag), a.number, a.text});
   }
   io.print(kConsole, {"NCA class count", run.ans.nsplit});
   io.pause("waiting");
   for (std::size_t k = fixed; k < lines.size(); ++k) {
     const OutputAttribute& a = lines[k];
-    io.write(kRmkSpecUnit, attribute, {one_char(a.flag), a.number, a.text, a.class_no});
+    io.write(kUnitSpec, attribute, {one_char(a.flag), a.number, a.text, a.class_no});
   }
-  io.close(kRmkSpecUnit);
+  io.close(kUnitSpec);
   io.print(kConsole, {"rmk_spec.new  written"});
 }
 
@@ -103,7 +101,7 @@ void write_pdl(Run& run) {
   Io& io = run.io;
   const Store& st = run.st;
   int ios = 0;
-  io.open(kPdlUnit, "new.pdl", OpenStatus::unknown, &ios);
+  io.open(kUnitPdl, "new.pdl", OpenStatus::unknown, &ios);
   if (ios != 0) {
     io.print(kConsole, {" problems opening file new.pdl   ios=", ios});
     stop("program aborted in inpgrd @ 44");
@@ -114,21 +112,21 @@ void write_pdl(Run& run) {
   static const Format& counted = format_of("(A23, I5)");
   auto real_line = [&](std::string_view label, float v) {
     std::string tmpl = std::string("(\"") + std::string(label) + (latlong ? "\", F12.5)" : "\", F12.3)");
-    io.write(kPdlUnit, format_of(tmpl), {v});
+    io.write(kUnitPdl, format_of(tmpl), {v});
   };
-  auto comment = [&] { io.write(kPdlUnit, hash, Args{}); };
+  auto comment = [&] { io.write(kUnitPdl, hash, Args{}); };
 
   comment();
-  io.write(kPdlUnit, "(A30)", {":FileType             wshd.pdl"});
-  io.write(kPdlUnit, "(\":CoordSys           \", A10)", {st.coordsys});
-  io.write(kPdlUnit, "(\":datum1              \", A10)", {st.datum1});
-  io.write(kPdlUnit, "(\":Zone               \", A10)", {st.zone});
+  io.write(kUnitPdl, "(A30)", {":FileType             wshd.pdl"});
+  io.write(kUnitPdl, "(\":CoordSys           \", A10)", {st.coordsys});
+  io.write(kUnitPdl, "(\":datum1              \", A10)", {st.datum1});
+  io.write(kUnitPdl, "(\":Zone               \", A10)", {st.zone});
   comment();
   real_line(":xOrigin            ", w.x_origin);
   real_line(":yOrigin            ", w.y_origin);
   comment();
-  io.write(kPdlUnit, "(\":xCount             \", I12)", {w.cols()});
-  io.write(kPdlUnit, "(\":yCount             \", I12)", {w.rows()});
+  io.write(kUnitPdl, "(\":xCount             \", I12)", {w.cols()});
+  io.write(kUnitPdl, "(\":yCount             \", I12)", {w.rows()});
   real_line(":xDelta             ", st.xdelta);
   real_line(":yDelta             ", st.ydelta);
   comment();
@@ -138,25 +136,25 @@ void write_pdl(Run& run) {
   // each block: the count line (its count is part of the text), a comment line, the
   // station and another comment line
   auto block = [&](std::string_view count_line) {
-    io.write(kPdlUnit, counted, {count_line});
+    io.write(kUnitPdl, counted, {count_line});
     comment();
   };
   for (std::string_view count_line :
        {":NoPrecipStations     1", ":NoSnowCourses        1", ":NoTempStations       1"}) {
     block(count_line);
-    io.print(kPdlUnit, {c.x, c.y, name});
+    io.print(kUnitPdl, {c.x, c.y, name});
     comment();
   }
   block(":NoFlowStations       1");
-  io.write(kPdlUnit, "(2F10.0, A13, A43)",
+  io.write(kUnitPdl, "(2F10.0, A13, A43)",
            {c.x, c.y, name, " 0.000E+00 0.000E+00 0.000E+00 0.000E+00  0"});
   comment();
   block(":NoReservoirs         1");
-  io.write(kPdlUnit, "(2F10.0, A13, A51)",
+  io.write(kUnitPdl, "(2F10.0, A13, A51)",
            {c.x, c.y, name, " 0.000E+00 0.000E+00 0.000E+00 0.000E+00  0.000E+00"});
   comment();
   block(":NoDamageSites        1");
-  io.close(kPdlUnit);
+  io.close(kUnitPdl);
   io.print(kConsole, {"new.pdl  written"});
   io.print(kConsole, {});
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "block_fixture.hpp"
+#include "common/units.hpp"
 
 namespace wpp {
 namespace {
@@ -72,7 +73,7 @@ TEST(SideGrids, WithoutDemOnlyTheFractionSumIsWrittenWithTheMapsProjection) {
   EXPECT_FALSE(test::fs::exists(r.dir / "elv_means.r2c"));
   EXPECT_FALSE(test::fs::exists(r.dir / "elv_max.r2c"));
   EXPECT_EQ(r.console(), (Lines{" Paused - hit enter to continue 88888", " frac_sum written"}));
-  EXPECT_EQ(r.run.st.fln_slot(99).trimmed(), "frac_sum.r2c");
+  EXPECT_EQ(r.run.st.fln_slot(kSlotGridFile).trimmed(), "frac_sum.r2c");
 }
 
 TEST(SideGrids, WithDemTheElevationGridsComeFirstUnderTheDemsProjection) {
