@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "builder/output_window.hpp"
 #include "common/stop.hpp"
 
 namespace wpp {
@@ -27,6 +28,10 @@ Margins blank_margins(const Grid<std::int32_t>& rank, int xcount, int ycount) {
 Margins keep_margin(const Margins& blank) {
   auto keep = [](std::int32_t c) { return c >= 3 ? c - 2 : 0; };
   return {keep(blank.south), keep(blank.north), keep(blank.west), keep(blank.east)};
+}
+
+std::int16_t as_crop_count(std::int32_t margin) {
+  return static_cast<std::int16_t>(std::clamp<std::int32_t>(margin, 0, INT16_MAX));
 }
 
 std::string crop_count_refusal(std::string_view what, std::int32_t count, std::int32_t blank,
@@ -71,10 +76,10 @@ std::int32_t ask_count(Io& io, std::string_view question, std::string_view what,
 }
 
 void report_counts(Io& io, const Store& st) {
-  io.print(kConsole, {"No. of rows removed north side = ", crop_field(st.crop_north)});
-  io.print(kConsole, {"No. of rows removed south side = ", crop_field(st.crop_south)});
-  io.print(kConsole, {"No. of columns removed west side = ", crop_field(st.crop_west)});
-  io.print(kConsole, {"No. of columns removed east side = ", crop_field(st.crop_east)});
+  io.print(kConsole, {"No. of rows removed north side = ", st.crop_north});
+  io.print(kConsole, {"No. of rows removed south side = ", st.crop_south});
+  io.print(kConsole, {"No. of columns removed west side = ", st.crop_west});
+  io.print(kConsole, {"No. of columns removed east side = ", st.crop_east});
 }
 
 }  // namespace
@@ -95,10 +100,10 @@ void ask_cropping(Run& run) {
   if (st.iopt == 1)
     for (const char* code : {"7", "8", "9", "10"}) io.pause(code);
   const Margins crop = keep_margin(blank);
-  st.crop_south = crop.south;
-  st.crop_north = crop.north;
-  st.crop_west = crop.west;
-  st.crop_east = crop.east;
+  st.crop_south = as_crop_count(crop.south);
+  st.crop_north = as_crop_count(crop.north);
+  st.crop_west = as_crop_count(crop.west);
+  st.crop_east = as_crop_count(crop.east);
   if (crop == Margins{}) return;
 
   io.say(kConsole, {"", "", "Grid size for the .shd file has been reduced by", ""});
@@ -109,14 +114,19 @@ void ask_cropping(Run& run) {
                     "same precip & temperature files "});
   if (read_answer(io, "the answer on the numbers of rows and columns removed") == 'n') {
     io.say(kConsole, {"Use same numbers as for the whole domain", ""});
-    st.crop_north = ask_count(io, "How many rows to remove in the north?", "rows to remove in the north",
-                              blank.north, 0, st.ycount);
-    st.crop_south = ask_count(io, "How many rows to remove in the south?", "rows to remove in the south",
-                              blank.south, st.crop_north, st.ycount);
-    st.crop_west = ask_count(io, "How many columns to remove in the west?",
-                             "columns to remove in the west", blank.west, 0, st.xcount);
-    st.crop_east = ask_count(io, "How many colums to remove in the east?",
-                             "columns to remove in the east", blank.east, st.crop_west, st.xcount);
+    // no typed count may pass the blank margin on its side, nor the range of a count
+    const Margins limit{as_crop_count(blank.south), as_crop_count(blank.north),
+                        as_crop_count(blank.west), as_crop_count(blank.east)};
+    st.crop_north = as_crop_count(ask_count(io, "How many rows to remove in the north?",
+                                            "rows to remove in the north", limit.north, 0, st.ycount));
+    st.crop_south = as_crop_count(ask_count(io, "How many rows to remove in the south?",
+                                            "rows to remove in the south", limit.south, st.crop_north,
+                                            st.ycount));
+    st.crop_west = as_crop_count(ask_count(io, "How many columns to remove in the west?",
+                                           "columns to remove in the west", limit.west, 0, st.xcount));
+    st.crop_east = as_crop_count(ask_count(io, "How many colums to remove in the east?",
+                                           "columns to remove in the east", limit.east, st.crop_west,
+                                           st.xcount));
   }
   io.print(kConsole, {"xcount=", st.xcount});
   io.print(kConsole, {"ycount=", st.ycount});
@@ -127,11 +137,10 @@ void ask_cropping(Run& run) {
 }
 
 void clear_window(Store& st) {
-  const int first_row = st.crop_south + 1, last_row = st.ycount - st.crop_north;
-  const int first_col = st.crop_west + 1, last_col = st.xcount - st.crop_east;
-  if (first_row > last_row || first_col > last_col) return;
-  const auto from = static_cast<std::size_t>(first_col - 1);
-  const auto width = static_cast<std::size_t>(last_col - first_col + 1);
+  const OutputWindow w = output_window(st);
+  if (w.empty()) return;
+  const auto from = static_cast<std::size_t>(w.first_col - 1);
+  const auto width = static_cast<std::size_t>(w.cols());
 
   // Clears the window cells of one grid row where the rank row holds 0.
   auto clear = [&](std::span<const std::int32_t> rank, auto row) {
@@ -139,7 +148,7 @@ void clear_window(Store& st) {
       if (rank[k] == 0) row[k] = 0;
   };
   const int planes = st.classfrac.exists() ? std::min(st.ntype + 1, st.classfrac.planes()) : 0;
-  for (int i = first_row; i <= last_row; ++i) {
+  for (int i = w.first_row; i <= w.last_row; ++i) {
     std::span<const std::int32_t> rank = st.rank.row(i, st.xcount);
     for (Grid<float>* g : {&st.da, &st.bankfull, &st.ChnlSlope, &st.elv, &st.ChnlLength, &st.frac_2d})
       clear(rank, g->row(i));

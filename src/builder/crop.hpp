@@ -11,7 +11,6 @@
 #include <string_view>
 
 #include "builder/run.hpp"
-#include "common/items.hpp"
 
 namespace wpp {
 
@@ -29,6 +28,10 @@ Margins blank_margins(const Grid<std::int32_t>& rank, int xcount, int ycount);
 // The counts that keep a margin of two blank rows or columns on each side.
 Margins keep_margin(const Margins& blank);
 
+// A margin as a crop count of the store, a 2-byte integer: a margin beyond its range
+// (a grid of more than 32767 rows or columns) removes only as many as it holds.
+std::int16_t as_crop_count(std::int32_t margin);
+
 // Why a typed crop count is refused, or an empty text when it is accepted: a
 // negative count, a count larger than the blank margin on its side (it would cut
 // kept elements out of the grids while the listings keep them), or a count that
@@ -36,13 +39,6 @@ Margins keep_margin(const Margins& blank);
 // `what` names the count ("rows to remove in the north").
 std::string crop_count_refusal(std::string_view what, std::int32_t count, std::int32_t blank,
                                std::int32_t opposite, std::int32_t extent);
-
-// A crop count as the console and the listings write it: a 2-byte integer field
-// while the count fits one.
-inline Arg crop_field(std::int32_t count) {
-  if (count >= INT16_MIN && count <= INT16_MAX) return Arg(static_cast<std::int16_t>(count));
-  return Arg(count);
-}
 
 // The cropping question and the crop counts (asked on the console in every run).
 void ask_cropping(Run& run);

@@ -53,6 +53,9 @@ TEST(Crop, BlankMarginsAroundTheKeptCellsAndTheMarginOfTwoThatStays) {
   empty.shape(6, 7);
   empty.run.st.rank(3, 3) = -4;  // a dropped element counts as blank
   EXPECT_EQ(blank_margins(empty.run.st.rank, 7, 6), Margins{});
+  // the store's counts are 2-byte integers: a wider margin removes what they hold
+  EXPECT_EQ(as_crop_count(40000), 32767);
+  EXPECT_EQ(as_crop_count(7), 7);
 }
 
 TEST(Crop, TypedCountsAreRefusedWhenNegativeBeyondTheBlankMarginOrLeavingNothing) {
