@@ -99,7 +99,9 @@ int read_keyword_line(ParReader& r, int n, const ParKey& key) {
   const Target vars[] = {Target(r.partoken), key.target};
   const int status = read_list_text(line, std::span<const Target>(vars));
   if (status != 0) {
-    const std::string cause = describe_status(status) + " (status " + std::to_string(status) + ")";
+    // a keyword line is the whole record of its read: running out of it means too few values
+    const std::string cause = (status == kEndOfFile ? std::string("too few values") : describe_status(status)) +
+                              " (status " + std::to_string(status) + ")";
     if (n >= r.body_first(kApiSection) && n <= r.body_last(kApiSection)) {
       // nothing checks this section; its failures are reported here, not by the next one
       warn_both(r.io, "Warning: read error in " + std::string(marker_name(kApiStart)) + " on " +
