@@ -12,7 +12,7 @@
 namespace wpp {
 namespace {
 
-struct MarkerSpec {
+struct MarkerText {
   std::string_view text;     // compared as a prefix
   std::size_t columns;       // columns compared (the text padded with blanks)
   std::string_view written;  // as the writer writes it
@@ -20,7 +20,7 @@ struct MarkerSpec {
 
 // ":GlobalParameters" is compared over 19 columns, so that a line that goes on with a
 // comma right after it (":GlobalParameters,") is not taken for the marker.
-constexpr std::array<MarkerSpec, kParMarkers + 1> kMarkers{{
+constexpr std::array<MarkerText, kParMarkers + 1> kMarkers{{
     {"", 0, ""},
     {":GlobalParameters", 19, ":GlobalParameters"},
     {":EndGlobalParameters", 20, ":EndGlobalParameters"},
@@ -51,7 +51,7 @@ constexpr std::array<MarkerSpec, kParMarkers + 1> kMarkers{{
 }};
 
 // The line's first `columns` characters equal the text padded with blanks.
-bool matches_marker(std::string_view line, const MarkerSpec& m) {
+bool matches_marker(std::string_view line, const MarkerText& m) {
   for (std::size_t k = 0; k < m.columns; ++k) {
     char lc = k < line.size() ? line[k] : ' ';
     char mc = k < m.text.size() ? m.text[k] : ' ';
