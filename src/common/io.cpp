@@ -68,6 +68,7 @@ class Io::Unit {
   }
   const std::string& name() const { return name_; }
   int wrap() const { return recl_ == kWrapListing ? kWrapListing : kWrapConsole; }
+  std::uint64_t records() const { return records_; }
 
   // false at the end of the file; errno-style status in `err` on failure.
   bool next_record(std::string_view& rec, int& err) {
@@ -77,6 +78,7 @@ class Io::Unit {
     const void* nl = std::memchr(b, '\n', size_ - pos_);
     std::size_t len = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - b) : size_ - pos_;
     pos_ += len + (nl ? 1 : 0);
+    ++records_;
     if (len > 0 && b[len - 1] == '\r') --len;
     rec = std::string_view(b, len);
     return true;
@@ -85,6 +87,7 @@ class Io::Unit {
   void write_record(std::string_view rec) {
     if (!writer_) start_writing();
     last_written_start_ = written_ + wbuf_.size();
+    ++records_;
     wbuf_.append(rec);
     wbuf_.append("\r\n");
     if (wbuf_.size() >= (1u << 20)) flush_buffer();
@@ -94,6 +97,7 @@ class Io::Unit {
     flush_and_close_writer();
     unmap();
     pos_ = 0;
+    records_ = 0;
     mode_ = Mode::none;
   }
 
@@ -104,10 +108,12 @@ class Io::Unit {
       unmap();
       mode_ = Mode::none;
       pos_ = at;
+      if (records_ > 0) --records_;
       return;
     }
     if (mode_ != Mode::reading) return;
     if (pos_ == 0) return;
+    if (records_ > 0) --records_;
     // back to the start of the record that ends just before the current position
     std::size_t k = pos_ - 1;  // the line feed that ended the previous record
     while (k > 0 && data_[k - 1] != '\n') --k;
@@ -213,6 +219,7 @@ class Io::Unit {
   std::string wbuf_;
   std::size_t written_ = 0;
   std::size_t last_written_start_ = 0;
+  std::uint64_t records_ = 0;  // records before the current position
 };
 
 Io::Io(std::istream& in, std::ostream& out, std::ostream& err)
@@ -305,6 +312,11 @@ bool Io::at_end(int unit) {
 }
 
 bool Io::is_open(int unit) const { return units_.count(unit) != 0; }
+
+std::uint64_t Io::record_number(int unit) const {
+  auto it = units_.find(unit);
+  return it == units_.end() ? 0 : it->second->records();
+}
 
 std::string Io::name_of(int unit) const {
   if (unit == kConsole) return "console";
