@@ -65,39 +65,45 @@ const std::string& MapBlockReader::read_separator() {
 
 namespace {
 
-// One free-form read of a row; `long_row` tells whether its last line holds values
-// beyond the row's end.
 template <class T>
-int read_free_row(Io& io, std::span<T> row, bool& long_row) {
+int read_row_free(Io& io, int i, std::span<T> row, LongRows& long_rows) {
   int status = 0;
   Io::Statement statement(io, kUnitMap, &status, {});
   statement.read({row});
-  long_row = status == 0 && statement.values_left();
+  if (status == 0 && statement.values_left()) long_rows.note(i, io.record_number(kUnitMap));
   return status;
 }
 
 }  // namespace
 
-void MapBlockReader::note_long_row(int i) {
-  if (long_rows_++ > 0) return;
-  first_long_row_ = i;
-  first_long_line_ = io_.record_number(kUnitMap);
+int read_free_form_row(Io& io, int i, std::span<float> row, LongRows& long_rows) {
+  return read_row_free(io, i, row, long_rows);
 }
 
-void MapBlockReader::long_rows_warning() {
-  if (long_rows_ == 0) return;
-  const std::string rows = long_rows_ == 1 ? "1 row" : std::to_string(long_rows_) + " rows";
-  const std::string first = "WARNING: " + rows + " of the " + block_ + " in " + io_.name_of(kUnitMap) +
-                            (long_rows_ == 1 ? " holds" : " hold") + " more than " +
-                            std::to_string(st_.xcount) + " values (:xCount);";
+int read_free_form_row(Io& io, int i, std::span<std::int32_t> row, LongRows& long_rows) {
+  return read_row_free(io, i, row, long_rows);
+}
+
+void LongRows::note(int i, std::uint64_t line) {
+  if (count_++ > 0) return;
+  first_row_ = i;
+  first_line_ = line;
+}
+
+void LongRows::warn(Io& io, const Store& st, std::string_view block) {
+  if (count_ == 0) return;
+  const std::string rows = count_ == 1 ? "1 row" : std::to_string(count_) + " rows";
+  const std::string first = "WARNING: " + rows + " of the " + std::string(block) + " in " +
+                            io.name_of(kUnitMap) + (count_ == 1 ? " holds" : " hold") + " more than " +
+                            std::to_string(st.xcount) + " values (:xCount);";
   const std::string second = "the values beyond are not read. First: grid row " +
-                             std::to_string(first_long_row_) + " (1 = southern row), line " +
-                             std::to_string(first_long_line_);
+                             std::to_string(first_row_) + " (1 = southern row), line " +
+                             std::to_string(first_line_);
   for (int unit : {kConsole, kUnitInfo}) {
-    io_.print(unit, {first});
-    io_.print(unit, {second});
+    io.print(unit, {first});
+    io.print(unit, {second});
   }
-  long_rows_ = 0;
+  count_ = 0;
 }
 
 void MapBlockReader::stop_on_row(int i, int status) const {
@@ -126,13 +132,8 @@ void stop_on_map_row(Io& io, std::string_view block, int i, int status, bool who
 
 int MapBlockReader::read_row(int i, std::span<float> row) {
   whole_numbers_ = false;
+  if (!legacy_) return read_free_form_row(io_, i, row, long_rows_);
   int status = 0;
-  if (!legacy_) {
-    bool long_row = false;
-    status = read_free_row(io_, row, long_row);
-    if (long_row) note_long_row(i);
-    return status;
-  }
   io_.read_fmt(kUnitMap, fmt_.read, {row}, &status);
   if (status != 0) return status;
   if (copy_as_integers_) {
@@ -147,13 +148,8 @@ int MapBlockReader::read_row(int i, std::span<float> row) {
 
 int MapBlockReader::read_row(int i, std::span<std::int32_t> row) {
   whole_numbers_ = true;
+  if (!legacy_) return read_free_form_row(io_, i, row, long_rows_);
   int status = 0;
-  if (!legacy_) {
-    bool long_row = false;
-    status = read_free_row(io_, row, long_row);
-    if (long_row) note_long_row(i);
-    return status;
-  }
   io_.read_fmt(kUnitMap, fmt_.read, {row}, &status);
   if (status != 0) return status;
   io_.write(kUnitLegacyMapCopy, fmt_.copy, {std::span<const std::int32_t>(row)});

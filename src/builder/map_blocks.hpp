@@ -49,6 +49,27 @@ struct LegacyRowFormat {
   const Format& copy;
 };
 
+// The rows of one block whose last line held values beyond xcount, which a free-form
+// row leaves unread.
+class LongRows {
+ public:
+  void note(int i, std::uint64_t line);
+  // One warning for the block on the console and the info file: how many rows, and
+  // the first of them with its line in the map file. Nothing when there were none;
+  // the count starts again for the next block.
+  void warn(Io& io, const Store& st, std::string_view block);
+
+ private:
+  int count_ = 0;
+  int first_row_ = 0;
+  std::uint64_t first_line_ = 0;
+};
+
+// Row i (1 = south) of a block as one free-form read of unit 31 with a status result,
+// noting in `long_rows` a row whose last line holds more values. Returns the status.
+int read_free_form_row(Io& io, int i, std::span<float> row, LongRows& long_rows);
+int read_free_form_row(Io& io, int i, std::span<std::int32_t> row, LongRows& long_rows);
+
 // Reads the blocks of one map file on unit 31, row by row. Reading a row allocates
 // nothing per value. `block` names the block being read in the messages ("elevation
 // block", "class % block of class 2 (forest)").
@@ -72,10 +93,8 @@ class MapBlockReader {
   int read_row(int i, std::span<std::int32_t> row);
 
   // The warning for the rows of the block that held more values than xcount (the
-  // values beyond are not read): on the console and the info file, once per block,
-  // with their number and the first of them. Nothing when there were none; the count
-  // starts again for the next block.
-  void long_rows_warning();
+  // values beyond are not read); see LongRows::warn.
+  void long_rows_warning() { long_rows_.warn(io_, st_, block_); }
 
   // Ends the run on row i of the block, whose read gave `status`; see stop_on_map_row.
   [[noreturn]] void stop_on_row(int i, int status) const;
@@ -83,8 +102,6 @@ class MapBlockReader {
   const std::string& separator() const { return separator_; }
 
  private:
-  void note_long_row(int i);
-
   Io& io_;
   const Store& st_;
   bool legacy_;
@@ -94,9 +111,7 @@ class MapBlockReader {
   std::string block_;
   std::string separator_;
   std::vector<std::int32_t> whole_;  // a real row truncated for an integer copy
-  int long_rows_ = 0;
-  int first_long_row_ = 0;
-  std::uint64_t first_long_line_ = 0;
+  LongRows long_rows_;
 };
 
 // Reads a whole block into a grid: the separator line, then rows ycount down to 1,

@@ -8,9 +8,11 @@
 #include <cstddef>
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <new>
 #include <span>
+#include <type_traits>
 
 namespace wpp {
 
@@ -25,12 +27,24 @@ inline std::int64_t extent_count(std::int64_t a, std::int64_t b, std::int64_t c,
   return ab * c;
 }
 
+// The buffer of a grid or vector. Its memory comes zeroed from the system (calloc:
+// large blocks are fresh pages that the kernel zeroes when they are first touched), so
+// a grid starts at 0 in every cell and one that nothing writes takes no memory.
 template <class T>
-bool allocate(std::unique_ptr<T[]>& buf, std::int64_t n) {
+struct FreeBuffer {
+  void operator()(T* p) const { std::free(p); }
+};
+template <class T>
+using Buffer = std::unique_ptr<T[], FreeBuffer<T>>;
+
+template <class T>
+bool allocate(Buffer<T>& buf, std::int64_t n) {
+  static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_default_constructible_v<T>,
+                "grids hold plain numbers, whose all-zero bytes are the value 0");
   if (n < 0) return false;
   buf.reset();
   if (n == 0) return true;
-  buf.reset(new (std::nothrow) T[static_cast<std::size_t>(n)]);
+  buf.reset(static_cast<T*>(std::calloc(static_cast<std::size_t>(n), sizeof(T))));
   return buf != nullptr;
 }
 }  // namespace detail
@@ -39,8 +53,8 @@ template <class T>
 class Vec {
  public:
   Vec() = default;
-  // Creates n entries 1..n (a count below 1 gives an empty vector); false when the
-  // memory cannot be had. The entries are not initialised.
+  // Creates n entries 1..n, all 0 (a count below 1 gives an empty vector); false
+  // when the memory cannot be had.
   bool create(std::int64_t n) {
     std::int64_t count = detail::extent_count(n, 1, 1, sizeof(T));
     if (count > INT32_MAX || !detail::allocate(buf_, count)) return false;
@@ -72,7 +86,7 @@ class Vec {
   }
 
  private:
-  std::unique_ptr<T[]> buf_;
+  detail::Buffer<T> buf_;
   int n_ = 0;
   bool exists_ = false;
 };
@@ -81,8 +95,8 @@ template <class T>
 class Grid {
  public:
   Grid() = default;
-  // Creates rows x cols cells (a count below 1 gives an empty extent); false when the
-  // product overflows or the memory cannot be had. The cells are not initialised.
+  // Creates rows x cols cells, all 0 (a count below 1 gives an empty extent); false
+  // when the product overflows or the memory cannot be had.
   bool create(std::int64_t rows, std::int64_t cols) {
     std::int64_t count = detail::extent_count(rows, cols, 1, sizeof(T));
     if (!detail::allocate(buf_, count)) return false;
@@ -134,7 +148,7 @@ class Grid {
   }
 
  private:
-  std::unique_ptr<T[]> buf_;
+  detail::Buffer<T> buf_;
   std::int64_t rows_ = 0, cols_ = 0;
   bool exists_ = false;
 };
@@ -145,6 +159,7 @@ template <class T>
 class Grid3 {
  public:
   Grid3() = default;
+  // Creates rows x cols x planes cells, all 0; false as for Grid::create.
   bool create(std::int64_t rows, std::int64_t cols, std::int64_t planes) {
     std::int64_t count = detail::extent_count(rows, cols, planes, sizeof(T));
     if (!detail::allocate(buf_, count)) return false;
@@ -184,7 +199,7 @@ class Grid3 {
   }
 
  private:
-  std::unique_ptr<T[]> buf_;
+  detail::Buffer<T> buf_;
   std::int64_t rows_ = 0, cols_ = 0, planes_ = 0;
   bool exists_ = false;
 };

@@ -24,7 +24,6 @@ void create_fln(Store& st) {
 
 void create_lastgrid(Store& st) {
   if (!st.lastgrid.create(kMaxOutlets)) stop("**Allocation failed for lastgrid**");
-  st.lastgrid.fill(0);
 }
 
 namespace {
@@ -57,22 +56,8 @@ void create_area17(Io& io, Store& st) {
        st.cellarea.create(ny, nx);
   if (!ok) stop("**Allocation failed for area17 in wppa l303**");
   io.print(kConsole, {"area17 allocated"});
-  st.elv.fill(0.0f);
-  st.da.fill(0.0f);
-  st.da_nca.fill(0.0f);
-  st.ChnlSlope.fill(0.0f);
-  // the spare row and column of rank hold no element; zero them too, so that nothing
-  // can ever read indeterminate memory there
-  st.rank.fill(0);
-  st.frac_2d.fill(0.0f);
-  st.next.fill(0);
-  st.rivclass.fill(0);
-  st.channels.fill(0);
-  st.bankfull.fill(0.0f);
-  st.ireach.fill(0);
-  st.ChnlLength.fill(0.0f);
-  // not zeroed by the stage, but only filled in one case later: start it at 0
-  st.ncaarea.fill(0.0f);
+  // Every member comes zeroed from its creation, the spare row and column of rank and
+  // ncaarea included; the members that nothing writes take no memory.
 }
 
 void create_outarray(Store& st) {
@@ -88,13 +73,7 @@ void create_area4(Store& st) {
   const std::int64_t n = clamp_count(st.na);
   bool ok = st.mndr_g.create(n) && st.r1n_g.create(n) && st.r2n_g.create(n) &&
             st.aa2_g.create(n) && st.aa3_g.create(n) && st.aa4_g.create(n);
-  if (ok) {
-    try {
-      st.rivtype.assign(static_cast<std::size_t>(n) + 1, Text(10));
-    } catch (const std::bad_alloc&) {
-      ok = false;
-    }
-  }
+  ok = ok && st.rivtype.create(static_cast<std::size_t>(n) + 1, 10);
   ok = ok && st.theta_g.create(n) && st.widep_g.create(n) && st.kcond_g.create(n) &&
        st.flz_g.create(n) && st.pwr_g.create(n);
   if (!ok) stop("Error with allocation of area4 arrays in wpp");

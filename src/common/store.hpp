@@ -13,6 +13,7 @@
 
 #include "common/grid.hpp"
 #include "common/text.hpp"
+#include "common/text_table.hpp"
 
 namespace wpp {
 
@@ -84,6 +85,12 @@ struct Store {
   // --- run values of the main routine
   char frame_header_switch = 'y';  // 'n' drops the comment line before each frame
   int nerr = 0;                    // drain errors
+  int nreach = 0;                  // the largest reach number of the ireach grid
+
+  // --- sub-watershed and output window
+  int na_new = 0;  // elements kept by the extraction, numbered 1..na_new
+  // rows removed on the north and south sides, columns on the west and east sides
+  std::int16_t crop_north = 0, crop_south = 0, crop_west = 0, crop_east = 0;
   // The 80-column line buffer of the map blocks: the separator line of the last block
   // read, or the last class name. The river-class separator stays in it until the
   // river-class echo, which comes after the area4 vectors are created.
@@ -146,7 +153,7 @@ struct Store {
 
   // --- group area4 (stage 7): per-element channel parameters, na entries each
   Vec<float> mndr_g, r1n_g, r2n_g, aa2_g, aa3_g, aa4_g;
-  std::vector<Text> rivtype;  // entries 1..na of 10 characters; index 0 unused
+  TextTable rivtype;  // entries 1..na of 10 characters, blank until written; index 0 unused
   Vec<float> theta_g, widep_g, kcond_g, flz_g, pwr_g;
 
   // --- created by the steps that own them

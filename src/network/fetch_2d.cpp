@@ -101,7 +101,7 @@ void fetch_2d(Io& io, Store& st) {
   if (values < 0 || !memory_allows(4 * static_cast<std::uint64_t>(values)) ||
       !st.ftch.create(ny, nx, kDirections))
     stop(kAllocationStop);
-  st.ftch.fill(0.0f);
+  // the planes come zeroed: away from the lakes they are never touched
   compute_fetch(st);
 }
 

@@ -254,10 +254,7 @@ void non_da(Io& io, Store& st) {
   Grid<float> ones, others;  // pixels of value 1, and of any other value, per cell
   if (cells < 0 || !memory_allows(12 * static_cast<std::uint64_t>(cells)) ||
       !st.nca.create(ny, nx) || !ones.create(ny, nx) || !others.create(ny, nx))
-    stop(kAllocationStop);
-  st.nca.fill(0.0f);
-  ones.fill(0.0f);
-  others.fill(0.0f);
+    stop(kAllocationStop);  // all three come zeroed
 
   const NcaHeader h = read_header(io);
   PixelCounter counter(st, h, ones, others);

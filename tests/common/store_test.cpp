@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+
 #include "common/stop.hpp"
 #include "common/store.hpp"
 #include "support/test_support.hpp"
@@ -76,6 +79,36 @@ TEST(Store, Area4VectorsHaveExactlyNaEntries) {
   EXPECT_EQ(st.pwr_g.size(), 7);
   EXPECT_EQ(st.rivtype.size(), 8u);  // index 0 unused
   EXPECT_EQ(st.rivtype[7].size(), 10u);
+  EXPECT_EQ(std::as_const(st.rivtype)[7].view(), std::string(10, ' '));
+}
+
+TEST(Store, RiverClassNamesReadBlankUntilWrittenAndSurviveGrowth) {
+  Store st;
+  st.na = 3;
+  create_area4(st);
+  st.rivtype[2] = "channel_with_a_long_name";
+  EXPECT_EQ(st.rivtype[2].view(), "channel_wi");
+  // the parameter reader needs room for nrvr names when nrvr exceeds na
+  ASSERT_TRUE(st.rivtype.create(6, 10));
+  EXPECT_EQ(st.rivtype.size(), 6u);
+  EXPECT_EQ(std::as_const(st.rivtype)[2].view(), "channel_wi");
+  EXPECT_EQ(std::as_const(st.rivtype)[5].view(), std::string(10, ' '));
+  st.rivtype[5] = "lake";
+  EXPECT_EQ(st.rivtype[5], "lake");
+}
+
+TEST(Store, GridsAndVectorsStartAtZero) {
+  Store st;
+  st.xcount = 300;
+  st.ycount = 200;
+  test::Console con;
+  create_area17(con.io, st);
+  create_outarray(st);
+  for (const Grid<float>* g : {&st.elv, &st.ncaarea, &st.work_grid, &st.cellarea, &st.outarray})
+    EXPECT_TRUE(std::all_of(g->data(), g->data() + g->size(), [](float v) { return v == 0.0f; }));
+  EXPECT_TRUE(std::all_of(st.rank.data(), st.rank.data() + st.rank.size(),
+                          [](std::int32_t v) { return v == 0; }));
+  EXPECT_EQ(st.newnum(st.newnum.size()), 0);
 }
 
 TEST(Store, FileNameSlotsAreIndependent) {
