@@ -199,11 +199,12 @@ TEST(FreeFormReader, ValuesLeftAfterARowAreThoseTheStatementDiscards) {
        }) {
     SCOPED_TRACE(c.lines[0]);
     std::size_t k = 0;
-    ListReader reader([&](std::string_view& r) {
+    auto source = [&](std::string_view& r) {
       if (k >= c.lines.size()) return false;
       r = c.lines[k++];
       return true;
-    });
+    };
+    ListReader reader(source);  // holds a reference to the source
     float v[3] = {};
     EXPECT_EQ(reader.read({std::span<float>(v)}), 0);
     EXPECT_EQ(reader.values_left(), c.left);
