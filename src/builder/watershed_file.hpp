@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "builder/run.hpp"
+#include "builder/listings.hpp"
 #include "common/grid.hpp"
 #include "common/units.hpp"
 #include "gridio/r2c_writer.hpp"

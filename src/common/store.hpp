@@ -82,10 +82,7 @@ struct Store {
   float nca_fraction = 0;
   bool nca_subtract = false;
 
-  // --- sub-watershed extraction and cropping
-  int na_new = 0;  // elements kept by the extraction, numbered 1..na_new
-  // rows removed on the north and south sides, columns on the west and east sides
-  std::int16_t crop_north = 0, crop_south = 0, crop_west = 0, crop_east = 0;
+  // --- legacy listings
   // grid extent of the legacy listing layout (minutes of arc for geographic maps);
   // no input sets it
   int iymin = 0, iymax = 0, jxmin = 0, jxmax = 0;
