@@ -106,13 +106,15 @@ void ParWriter::triplet(std::string_view comment, std::string_view stem, int wid
 
 // The reader keeps the first 512 characters of a line: a line whose values pass them
 // (39 classes and more on an 18-character label) is written all the same, and said so.
+// The comma after the last value may fall beyond them: the end of the line ends the value.
 void ParWriter::warn_if_too_long(std::string_view label, std::size_t count) const {
-  const std::size_t end = label.size() + count * kColumnsPerValue;
-  if (end <= kParLineLength) return;
+  if (count == 0) return;
+  const std::size_t last_column = label.size() + count * kColumnsPerValue - 1;
+  if (last_column <= kParLineLength) return;
   io.print(kUnitSideLog,
-           {"Warning: the " + std::string(trim_right(label)) + " line of " + name + " takes " +
-            std::to_string(end) + " columns for its " + std::to_string(count) +
-            " values; a reader keeps " + std::to_string(kParLineLength) +
+           {"Warning: the " + std::string(trim_right(label)) + " line of " + name + " has its " +
+            std::to_string(count) + " values up to column " + std::to_string(last_column) +
+            "; a reader keeps " + std::to_string(kParLineLength) +
             " columns of a line, so the file cannot be read back whole"});
 }
 
