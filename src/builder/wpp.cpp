@@ -9,6 +9,7 @@
 #include "builder/map_header.hpp"
 #include "builder/nca_areas.hpp"
 #include "builder/outlets.hpp"
+#include "builder/parameter_file.hpp"
 #include "builder/remaining_blocks.hpp"
 #include "builder/responses.hpp"
 #include "builder/river_classes.hpp"
@@ -45,6 +46,7 @@ void wpp(Io& io) {
   wetland_split(run);
   class_fractions(run);
   read_bankfull(run);
+  read_parameter_file(run);
 }
 
 }  // namespace wpp
