@@ -22,6 +22,10 @@ namespace wpp {
 
 void wpp(Io& io) {
   Run run(io);
+  wpp(run);
+}
+
+void wpp(Run& run) {
   start_up(run);
   gather_answers(run);
   open_run_files(run);
