@@ -173,6 +173,7 @@ HeaderTexts read_keywords(Run& run) {
       {":elevConversion", st.elvconv, &texts.elvconv},
       // the spellings of the header that a legacy map's converted copy carries, so
       // that the copy can be read back
+      {":datum1", st.datum1, nullptr},
       {":ContourInterval", st.cintv, &texts.cintv},
       {":ImperviousArea", st.aimpr, &texts.aimpr},
       {":ClassCount", st.classcount, &texts.classcount},
