@@ -85,6 +85,12 @@ struct Store {
   // --- run values of the main routine
   char frame_header_switch = 'y';  // 'n' drops the comment line before each frame
   int nerr = 0;                    // drain errors
+  int nreach = 0;                  // the largest reach number of the ireach grid
+
+  // --- sub-watershed and output window
+  int na_new = 0;  // elements kept by the extraction, numbered 1..na_new
+  // rows removed on the north and south sides, columns on the west and east sides
+  std::int16_t crop_north = 0, crop_south = 0, crop_west = 0, crop_east = 0;
   // The 80-column line buffer of the map blocks: the separator line of the last block
   // read, or the last class name. The river-class separator stays in it until the
   // river-class echo, which comes after the area4 vectors are created.
