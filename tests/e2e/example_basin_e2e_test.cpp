@@ -127,7 +127,8 @@ TEST(ExampleBasin, TheConvertedCopyOfTheLegacyMapRunsAsTheLegacyMapItself) {
 
   EXPECT_EQ(copy.status, legacy.r.status);
   EXPECT_EQ(copy.err, legacy.r.err);
-  for (const char* f : {"next.xyz", "rank_n2.xyz", "nca.xyz", "wpp_element_pairs.txt"})
+  for (const char* f : {"next.xyz", "rank_n2.xyz", "nca.xyz", "wpp_element_pairs.txt",
+                        "new_format.shd", "old_format.shd"})
     EXPECT_EQ(test::read_file(dir / f), test::read_file(legacy.dir / f)) << f;
   // the info file: the same echoes after the keyword layout's comment-line echo
   std::vector<std::string> info = test::read_records(dir / "wpp_info.txt");
