@@ -3,9 +3,12 @@
 #include "builder/class_blocks.hpp"
 #include "builder/class_combine.hpp"
 #include "builder/class_fractions.hpp"
+#include "builder/crop.hpp"
 #include "builder/dem_statistics.hpp"
+#include "builder/extraction.hpp"
 #include "builder/first_blocks.hpp"
 #include "builder/impervious.hpp"
+#include "builder/map_checks.hpp"
 #include "builder/map_header.hpp"
 #include "builder/nca_areas.hpp"
 #include "builder/outlets.hpp"
@@ -45,6 +48,10 @@ void wpp(Io& io) {
   wetland_split(run);
   class_fractions(run);
   read_bankfull(run);
+  check_map(run);
+  extract_subwatershed(run);
+  ask_cropping(run);
+  clear_output_window(run);
 }
 
 }  // namespace wpp

@@ -106,6 +106,8 @@ class Io {
   };
 
   // --- fixed-format records
+  // One record as it stands (a record that a writer has formatted itself).
+  void record(int unit, std::string_view rec) { sink(unit, rec); }
   void write(int unit, const Format& f, Args items, const Counts& counts = {});
   void write(int unit, std::string_view tmpl, Args items, const Counts& counts = {}) {
     write(unit, format_of(tmpl), items, counts);

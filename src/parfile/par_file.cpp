@@ -12,7 +12,7 @@
 namespace wpp {
 namespace {
 
-struct MarkerSpec {
+struct MarkerText {
   std::string_view text;     // compared as a prefix
   std::size_t columns;       // columns compared (the text padded with blanks)
   std::string_view written;  // as the writer writes it
@@ -20,7 +20,7 @@ struct MarkerSpec {
 
 // ":GlobalParameters" is compared over 19 columns, so that a line that goes on with a
 // comma right after it (":GlobalParameters,") is not taken for the marker.
-constexpr std::array<MarkerSpec, kParMarkers + 1> kMarkers{{
+constexpr std::array<MarkerText, kParMarkers + 1> kMarkers{{
     {"", 0, ""},
     {":GlobalParameters", 19, ":GlobalParameters"},
     {":EndGlobalParameters", 20, ":EndGlobalParameters"},
@@ -51,7 +51,7 @@ constexpr std::array<MarkerSpec, kParMarkers + 1> kMarkers{{
 }};
 
 // The line's first `columns` characters equal the text padded with blanks.
-bool matches_marker(std::string_view line, const MarkerSpec& m) {
+bool matches_marker(std::string_view line, const MarkerText& m) {
   for (std::size_t k = 0; k < m.columns; ++k) {
     char lc = k < line.size() ? line[k] : ' ';
     char mc = k < m.text.size() ? m.text[k] : ' ';
@@ -99,7 +99,9 @@ int read_keyword_line(ParReader& r, int n, const ParKey& key) {
   const Target vars[] = {Target(r.partoken), key.target};
   const int status = read_list_text(line, std::span<const Target>(vars));
   if (status != 0) {
-    const std::string cause = describe_status(status) + " (status " + std::to_string(status) + ")";
+    // a keyword line is the whole record of its read: running out of it means too few values
+    const std::string cause = (status == kEndOfFile ? std::string("too few values") : describe_status(status)) +
+                              " (status " + std::to_string(status) + ")";
     if (n >= r.body_first(kApiSection) && n <= r.body_last(kApiSection)) {
       // nothing checks this section; its failures are reported here, not by the next one
       warn_both(r.io, "Warning: read error in " + std::string(marker_name(kApiStart)) + " on " +

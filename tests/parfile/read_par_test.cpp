@@ -148,7 +148,7 @@ TEST(ReadPar, FailedLineIsClearedByALaterGoodLineOfItsSection) {
   EXPECT_EQ(r.par.pwr(1), 3.0f);
   EXPECT_EQ(r.par.pwr(2), 3.5f);
   EXPECT_EQ(r.par.pwr(3), 0.0f);
-  EXPECT_TRUE(r.side_log_has("Warning: read error on line 60 of the parameter file (:pwr): end of file (status -1)"));
+  EXPECT_TRUE(r.side_log_has("Warning: read error on line 60 of the parameter file (:pwr): too few values (status -1)"));
 }
 
 TEST(ReadPar, FailedLastLineStopsWithItsSectionsTexts) {
@@ -476,6 +476,54 @@ TEST(ReadPar, MissingFileStopsWithItsTexts) {
                                       " file name " + padded("absent.csv", 40),
                                       " but it is not found (in this location)",
                                       " check for correct keyword and/or file name", ""}));
+}
+
+TEST(ReadPar, FileThatCannotBeOpenedStopsWithItsTexts) {
+  test::TempDir dir;
+  test::ScopedCwd cwd(dir.path());
+  test::fs::create_directory(dir / "folder.csv");
+  test::Console con;
+  Store st;
+  ParStore par;
+  create_fln(st);
+  st.fln_slot(kSlotParameterFile) = "folder.csv";
+  try {
+    read_par(con.io, st, par, kUnitParameters, kSlotParameterFile);
+    FAIL() << "no stop";
+  } catch (const Stop& s) {
+    EXPECT_STREQ(s.what(), " Program aborted in read_par_parser @ 289");
+  }
+  con.io.close_all();
+  EXPECT_EQ(con.lines(), (test::Lines{"  Error opening" + padded("folder.csv", 40),
+                                      " on unit=          32", ""}));
+  EXPECT_EQ(test::read_records(dir / "wpp_side_log.txt").back(),
+            " Error: Program aborted in read_par_parser @ 289");
+}
+
+// Counts below the example's: no water class to test, river-class lines that read no value.
+TEST(ReadPar, SmallCountsReadWithoutAWaterClass) {
+  for (int classcount : {0, 1}) {
+    SCOPED_TRACE(classcount);
+    ParRead r(ParLines().replace(":LandCoverClasses", "#").replace(":RiverClasses", "#").text(), "", 0,
+              classcount);
+    EXPECT_EQ(r.status, kExitNormal) << r.stop_text;
+    EXPECT_FALSE(r.console_has("ftall for the water class"));
+  }
+  ParRead one(ParLines().replace(":LandCoverClasses", "#").text(), "", 3, 1);
+  ASSERT_EQ(one.status, kExitNormal) << one.stop_text;
+  EXPECT_EQ(one.par.ak(1), 5.0f);
+  EXPECT_EQ(one.par.intcap(1, 1), 0.5f);
+}
+
+TEST(ReadPar, DebugLevelOfTheFileHoldsForTheRestOfTheRun) {
+  ParRead r{ParLines().replace(":iopt", ":iopt, 2")};
+  ASSERT_EQ(r.status, kExitNormal) << r.stop_text;
+  EXPECT_EQ(r.st.iopt, 2);
+  EXPECT_EQ(r.console, (test::Lines{" param 10a"}));
+  ParRead again{ParLines().replace(":iopt", ":iopt, two").insert_after(":iopt", {":iopt, 1"})};
+  EXPECT_EQ(again.status, kExitNormal) << again.stop_text;
+  EXPECT_EQ(again.st.iopt, 1);
+  EXPECT_TRUE(again.console.empty());
 }
 
 TEST(ReadPar, StoreThatCannotBeHadStopsWithItsGroupsText) {
