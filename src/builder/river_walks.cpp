@@ -46,8 +46,10 @@ ElementLinks element_links(const Store& st, std::span<const std::int32_t> old) {
   links.ranked.resize(static_cast<std::size_t>(links.na));
   for (int n = 1; n <= links.na; ++n) {
     const int i = st.row(n), j = st.col(n);
-    links.down[at(n)] = old_number(old, st.next(i, j));
+    const std::int32_t d = old_number(old, st.next(i, j));
+    links.down[at(n)] = d;
     links.ranked[at(n)] = st.rank(i, j) >= 1;
+    if (d != 0 && d <= n) links.ordered = false;
   }
   return links;
 }
@@ -126,48 +128,104 @@ RiverPath mark_main_river(const ElementLinks& links, int far, std::span<std::int
   return path;
 }
 
+namespace {
+
+// Where the way down from m fails: an element without receiver, or one whose next
+// names no element, met before any element on a river; or a way that never ends.
+BranchSearch failed_way(const ElementLinks& links, std::span<const std::int32_t> river_no, int m) {
+  BranchSearch result;
+  int e = m;
+  for (int passed = 0;; ++passed) {
+    const std::int32_t d = links.down[at(e)];
+    if (d == 0) {
+      result.dead_end = e;
+      return result;
+    }
+    if (d == kNoElement) {
+      result.bad_receiver = e;
+      return result;
+    }
+    if (river_no[at(d)] != 0 || passed > links.na) break;
+    e = d;
+  }
+  result.loop_start = m;
+  return result;
+}
+
+constexpr std::int32_t kFails = -1;
+
+// steps[e] for every element off the rivers: the elements stepped over from e down to
+// the first element on a river, or kFails. Receivers carry higher numbers, so one
+// pass from the last element down finds each from its receiver's.
+void steps_in_order(const ElementLinks& links, std::span<const std::int32_t> river_no,
+                    std::vector<std::int32_t>& steps) {
+  for (int e = links.na; e >= 1; --e) {
+    if (river_no[at(e)] != 0) {
+      steps[at(e)] = 0;
+      continue;
+    }
+    const std::int32_t d = links.down[at(e)];
+    if (d < 1)
+      steps[at(e)] = kFails;
+    else if (river_no[at(d)] != 0)
+      steps[at(e)] = 1;
+    else
+      steps[at(e)] = steps[at(d)] == kFails ? kFails : steps[at(d)] + 1;
+  }
+}
+
+// The same for any numbering: each way down is followed once, as far as an element
+// whose count is known, and the counts are kept for every element on it.
+void steps_in_any_order(const ElementLinks& links, std::span<const std::int32_t> river_no,
+                        std::vector<std::int32_t>& steps) {
+  constexpr std::int32_t kUnknown = 0;
+  std::fill(steps.begin(), steps.end(), kUnknown);
+  std::vector<std::int32_t> way;
+  for (int m = 1; m <= links.na; ++m) {
+    if (river_no[at(m)] != 0 || steps[at(m)] != kUnknown) continue;
+    way.clear();
+    int e = m;
+    std::int32_t below = 0;
+    for (;;) {
+      if (steps[at(e)] != kUnknown) {
+        below = steps[at(e)];
+        break;
+      }
+      way.push_back(e);
+      const std::int32_t d = links.down[at(e)];
+      if (d < 1 || static_cast<int>(way.size()) > links.na) {
+        below = kFails;
+        break;
+      }
+      if (river_no[at(d)] != 0) break;
+      e = d;
+    }
+    for (auto w = way.rbegin(); w != way.rend(); ++w)
+      steps[at(*w)] = below == kFails ? kFails : ++below;
+  }
+}
+
+}  // namespace
+
 BranchSearch longest_branch(const ElementLinks& links, std::span<const std::int32_t> river_no,
                             float al, std::vector<std::int32_t>& steps) {
-  // steps[e]: elements stepped over from e down to the first element on a river, once
-  // known. Every way down is followed once and its count kept for each element on it,
-  // so the search is linear in na whatever the shape of the network.
-  BranchSearch result;
-  steps.assign(static_cast<std::size_t>(links.na), 0);
-  std::vector<std::int32_t> way;
+  steps.resize(static_cast<std::size_t>(links.na));
+  if (links.ordered)
+    steps_in_order(links, river_no, steps);
+  else
+    steps_in_any_order(links, river_no, steps);
+
   // The length of a way down is al in whole metres per element on it, the start
-  // included: for al of 1 or more it orders the starts as their element counts do.
+  // included: for al of 1 or more it orders the starts as their element counts do,
+  // and below 1 every length is 0 and no start wins.
   const bool counts = al >= 1.0f;
+  BranchSearch result;
   std::int64_t best = 0;
   for (int m = 1; m <= links.naa; ++m) {
     if (!links.ranked[at(m)]) continue;  // dropped by the extraction
-    std::int64_t elements = 1;
+    std::int64_t elements = 1;           // a start on a river
     if (river_no[at(m)] == 0) {
-      way.clear();
-      int e = m;
-      std::int32_t below = 0;
-      for (;;) {
-        if (steps[at(e)] > 0) {
-          below = steps[at(e)];
-          break;
-        }
-        way.push_back(e);
-        const std::int32_t d = links.down[at(e)];
-        if (d == 0) {
-          result.dead_end = e;
-          return result;
-        }
-        if (d == kNoElement) {
-          result.bad_receiver = e;
-          return result;
-        }
-        if (river_no[at(d)] != 0) break;
-        if (static_cast<int>(way.size()) > links.na) {
-          result.loop_start = m;
-          return result;
-        }
-        e = d;
-      }
-      for (auto w = way.rbegin(); w != way.rend(); ++w) steps[at(*w)] = ++below;
+      if (steps[at(m)] == kFails) return failed_way(links, river_no, m);
       elements += steps[at(m)];
     }
     if (counts && elements > best) {

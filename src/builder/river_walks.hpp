@@ -32,6 +32,9 @@ struct ElementLinks {
   int na = 0, naa = 0;
   std::vector<std::int32_t> down;    // receiver in whole-map numbers, 0 none, or kNoElement
   std::vector<std::uint8_t> ranked;  // 1 when the rank at the element's cell is 1 or more
+  // every receiver carries a higher number than its element, as the linking makes it:
+  // the walks can then be done in one pass from the last element down
+  bool ordered = true;
 };
 ElementLinks element_links(const Store& st, std::span<const std::int32_t> old);
 

@@ -9,6 +9,8 @@
 #include <cstdint>
 
 #include "builder/run.hpp"
+#include "builder/listings.hpp"
+#include "builder/output_window.hpp"
 #include "common/grid.hpp"
 #include "common/units.hpp"
 #include "gridio/r2c_writer.hpp"

@@ -82,10 +82,7 @@ struct Store {
   float nca_fraction = 0;
   bool nca_subtract = false;
 
-  // --- sub-watershed extraction and cropping
-  int na_new = 0;  // elements kept by the extraction, numbered 1..na_new
-  // rows removed on the north and south sides, columns on the west and east sides
-  std::int16_t crop_north = 0, crop_south = 0, crop_west = 0, crop_east = 0;
+  // --- legacy listings
   // grid extent of the legacy listing layout (minutes of arc for geographic maps);
   // no input sets it
   int iymin = 0, iymax = 0, jxmin = 0, jxmax = 0;
@@ -183,13 +180,6 @@ struct Store {
   // --- map checks, sub-watershed extraction and cropping
   int errflg = 0;  // 1 once a map check has failed
 };
-
-// The output window: the rows and columns of the basin grid that every grid output
-// of the run covers (all of it unless cropping removed blank margins).
-inline Window output_window(const Store& st) {
-  return {st.crop_south + 1, st.ycount - st.crop_north, st.crop_west + 1,
-          st.xcount - st.crop_east};
-}
 
 // Creation stages. Each takes its sizes from the store's counts at that moment and
 // stops the run with the stage's text when the memory cannot be had.

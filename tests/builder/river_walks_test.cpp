@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <random>
 #include <vector>
@@ -197,6 +198,17 @@ TEST(RiverWalks, AgreeWithOneWalkPerStartOnRandomNetworks) {
       next[static_cast<std::size_t>(n - 1)] = n + 1 + static_cast<int>(rng() % static_cast<unsigned>(top - n));
     }
     next[static_cast<std::size_t>(naa - 1)] = na;
+    if (rng() % 4 == 0) {
+      // numbers that do not follow the flow: receivers may carry lower numbers
+      std::vector<int> label(static_cast<std::size_t>(na) + 1);
+      for (int n = 0; n <= na; ++n) label[static_cast<std::size_t>(n)] = n;
+      std::shuffle(label.begin() + 1, label.begin() + naa + 1, rng);
+      std::vector<int> relabelled(static_cast<std::size_t>(na), 0);
+      for (int n = 1; n <= na; ++n)
+        relabelled[static_cast<std::size_t>(label[static_cast<std::size_t>(n)] - 1)] =
+            label[static_cast<std::size_t>(next[static_cast<std::size_t>(n - 1)])];
+      next = relabelled;
+    }
     Store st;
     walk_network(st, next, naa);
     const float als[] = {1000.0f, 90.0f, 1.5f, 0.5f, 1.0f};
