@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <regex>
 
 #include "support/test_support.hpp"
 
@@ -127,15 +128,26 @@ TEST(ExampleBasin, TheConvertedCopyOfTheLegacyMapRunsAsTheLegacyMapItself) {
 
   EXPECT_EQ(copy.status, legacy.r.status);
   EXPECT_EQ(copy.err, legacy.r.err);
+  // Every output alike but for the map's name, the clock and, at the top of the
+  // listings, the comment line that a map in the keyword layout begins with.
+  auto same_run = [](std::string text) {
+    static const std::regex name(R"((snake_river_legacy|converted)\.map *)");
+    static const std::regex clock(R"(\d\d:\d\d:\d\d  \d\d-\d\d-\d\d\d\d)");
+    text = std::regex_replace(test::mask_dates(text), name, "MAP");
+    return std::regex_replace(text, clock, "TIME");
+  };
+  auto without_comment_echo = [](const std::string& text) {
+    EXPECT_TRUE(text.starts_with("#" + std::string(79, ' ') + "\r\n") ||
+                text.starts_with(":" + std::string(79, ' ') + "\r\n"));
+    return text.substr(82);
+  };
   for (const char* f : {"next.xyz", "rank_n2.xyz", "nca.xyz", "wpp_element_pairs.txt",
-                        "new_format.shd", "old_format.shd"})
-    EXPECT_EQ(test::read_file(dir / f), test::read_file(legacy.dir / f)) << f;
-  // the info file: the same echoes after the keyword layout's comment-line echo
-  std::vector<std::string> info = test::read_records(dir / "wpp_info.txt");
-  ASSERT_FALSE(info.empty());
-  EXPECT_EQ(info.front(), ":" + std::string(79, ' '));
-  info.erase(info.begin());
-  EXPECT_EQ(info, test::read_records(legacy.dir / "wpp_info.txt"));
+                        "old_format.shd", "new_shd.r2c"})
+    EXPECT_EQ(same_run(test::read_file(dir / f)), same_run(test::read_file(legacy.dir / f))) << f;
+  for (const char* f : {"new_format.shd", "wpp_info.txt"})
+    EXPECT_EQ(same_run(without_comment_echo(test::read_file(dir / f))),
+              same_run(test::read_file(legacy.dir / f)))
+        << f;
   EXPECT_EQ(layout_free_console(copy.out), layout_free_console(legacy.r.out));
   // the copy of a copy is not written: the copy is in the keyword layout
   EXPECT_FALSE(test::fs::exists(dir / "new_format.map"));
