@@ -41,6 +41,7 @@ std::vector<std::string> files_the_run_writes(bool writes_responses) {
       "new.map",        "new.shd",          "new_format.shd",  "old_format.shd",
       "ssdata.out",     "wpp_info.txt",     "nca.xyz",         "next.xyz",
       "rank_n2.xyz",    "new_shd.r2c",      "new_ch_par.r2c",  "elv_means.r2c",
+      "new_shd.r2c.new",
       "elv_max.r2c",    "frac_sum.r2c",     "rmk_spec.new",    "new.pdl",
       "1D_reach_locations.xyz",
   };
