@@ -8,6 +8,7 @@
 #include "builder/extraction.hpp"
 #include "builder/first_blocks.hpp"
 #include "builder/impervious.hpp"
+#include "builder/listings.hpp"
 #include "builder/map_checks.hpp"
 #include "builder/map_header.hpp"
 #include "builder/nca_areas.hpp"
@@ -18,6 +19,7 @@
 #include "builder/river_classes.hpp"
 #include "builder/run.hpp"
 #include "builder/startup.hpp"
+#include "builder/watershed_file.hpp"
 #include "builder/wetland_split.hpp"
 #include "gridio/grid_header.hpp"
 
@@ -58,6 +60,8 @@ void wpp(Run& run) {
   ask_cropping(run);
   read_parameter_file(run);
   clear_output_window(run);
+  write_listings(run);
+  write_watershed_file(run);
 }
 
 }  // namespace wpp

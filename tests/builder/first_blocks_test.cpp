@@ -32,8 +32,8 @@ Lines header(int x, int y, const Lines& extra = {}, const char* projection = "UT
 }
 
 // The three blocks of a 4 x 3 basin, rows from the north; an elevation row spans two
-// lines and another carries a value too many.
-const Lines kElevations = {":elevations", "300 310 320 330 999", "200 150", " 250 260",
+// lines.
+const Lines kElevations = {":elevations", "300 310 320 330", "200 150", " 250 260",
                            "400 150 170 180"};
 const Lines kFractions = {":fractions", "0 0 0 0", "0 100 50 0", "0 100 100 0"};
 const Lines kDirections = {":directions", "0 0 0 0", "0 4 6 0", "0 8 2 0"};
@@ -111,8 +111,9 @@ TEST(FirstBlocks, LegacyLayoutReadsFixedColumnsAndCopiesEveryBlock) {
 }
 
 TEST(FirstBlocks, ARowThatCannotBeReadStopsTheRun) {
-  // each block with its northern row damaged: elevations count lines from the north,
-  // fractions and directions give the row index
+  // Every block gives the row as its echo numbers it (1 = south), the file's line and
+  // whether a value was unreadable or the file ended; the header takes lines 1 to 9,
+  // the elevation block lines 10 to 14, the fractions 15 to 18, the directions 19 on.
   const Lines bad_elv = {":elevations", "300 x 320 330", "200 150 250 260", "400 150 170 180"};
   const Lines bad_frac = {":fractions", "0 y 0 0", "0 100 50 0", "0 100 100 0"};
   // a row one value short takes the next line's first value: the rows shift and the
@@ -122,52 +123,44 @@ TEST(FirstBlocks, ARowThatCannotBeReadStopsTheRun) {
   struct Case {
     Lines map;
     std::string message;
+    std::string detail;
   };
   const Lines head = header(4, 3);
   for (const Case& c : {
-           Case{keyword_map(head, bad_elv), "  Problems reading the elevations on line           1"},
-           Case{keyword_map(head, kElevations, bad_frac), "  Problems reading the fractions in row           3"},
-           Case{keyword_map(head, kElevations, short_frac), "  Problems reading the fractions in row           1"},
-           Case{keyword_map(head, kElevations, kFractions, bad_dir), "  Problems reading the directions on line           3"},
+           Case{keyword_map(head, bad_elv), "  Problems reading the elevations on line           3",
+                "the elevation block in basin.map, grid row 3 (1 = southern row), line 11: a value is "
+                "not a number"},
+           Case{keyword_map(head, kElevations, bad_frac), "  Problems reading the fractions in row           3",
+                "the fraction block in basin.map, grid row 3 (1 = southern row), line 16: a value is not "
+                "a number"},
+           Case{keyword_map(head, kElevations, short_frac), "  Problems reading the fractions in row           1",
+                "the fraction block in basin.map, grid row 1 (1 = southern row), line 19: a value is not "
+                "a number"},
+           Case{keyword_map(head, kElevations, kFractions, bad_dir),
+                "  Problems reading the directions on line           3",
+                "the drainage direction block in basin.map, grid row 3 (1 = southern row), line 20: a "
+                "value is not a whole number"},
            Case{keyword_map(head, kElevations, kFractions, {":directions", "0 0 0 0", "0 4 6 0"}),
-                "  Problems reading the directions on line           1"},
+                "  Problems reading the directions on line           1",
+                "the drainage direction block in basin.map, grid row 1 (1 = southern row): the file ends "
+                "after line 21"},
            Case{join(join({"legacy"}, head), {"elevations", " 300 310 320 330", " 200 1x0 250 260"}),
-                "  Problems reading the elevations on line           2"},
+                "  Problems reading the elevations on line           2",
+                "the elevation block in basin.map, grid row 2 (1 = southern row), line 13: a value is "
+                "not a number"},
        }) {
     SCOPED_TRACE(c.message);
     MapRun r;
     r.write_map(crlf(c.map));
     Stop s = stop_of([&] { r.through_first_blocks(); });
-    EXPECT_STREQ(s.what(), " Program aborted");
+    EXPECT_EQ(s.what(), " Program aborted: " + c.detail);
     EXPECT_EQ(s.status, kExitStop);
-    EXPECT_EQ(test::lines_from(r.con.lines(), c.message), (Lines{c.message, ""}));
+    EXPECT_EQ(test::lines_from(r.con.lines(), c.message), (Lines{c.message, " " + c.detail, ""}));
   }
 }
 
-TEST(FirstBlocks, HeaderCountsOfZeroOrBelowGiveEmptyGrids) {
-  struct Case {
-    int x, y;
-    Lines echo_tail;  // the records after the fraction title
-  };
-  for (const Case& c : {Case{3, 0, {"   4   4    1    2    3", "   4   4    0    0    0"}},
-                        Case{0, 2, {"   1   1", "   1   1", "   0   2", "   0   1"}},
-                        Case{-2, -5, {"  -1  -1", "  -1  -1"}}}) {
-    SCOPED_TRACE(std::to_string(c.x) + " x " + std::to_string(c.y));
-    MapRun r;
-    // a row of no values is still one read, which takes one line
-    const Lines rows(static_cast<std::size_t>(std::max(0, c.y)), "");
-    r.write_map(crlf(keyword_map(header(c.x, c.y), join({":e"}, rows), join({":f"}, rows),
-                                 join({":d"}, rows))));
-    r.through_first_blocks();
-    cell_geometry(r.run);
-    EXPECT_EQ(r.run.st.elv.size(), 0u);
-    EXPECT_EQ(r.run.st.cell_count, 0);
-    const Lines info = r.info();
-    ASSERT_GE(info.size(), 2 + c.echo_tail.size());
-    EXPECT_EQ(Lines(info.begin() + 2, info.begin() + 2 + static_cast<std::ptrdiff_t>(c.echo_tail.size())),
-              c.echo_tail);
-  }
-}
+// Counts of 0 or below, and cell sizes of 0, stop the run at the header (see the
+// map header's tests): no block is read from them.
 
 TEST(FirstBlocks, ANegativeImperviousAreaBecomes100AfterAWarning) {
   MapRun r;
@@ -235,7 +228,8 @@ TEST(FirstBlocks, AFractionBlockOfAreasGivesEachCellItsShareAndThenItsAreaInSqua
 }
 
 TEST(FirstBlocks, AnAreaBlockNeverGivesInfiniteOrNotANumberShares) {
-  for (const char* delta : {"0.0", "1e-30"}) {
+  // (a cell size of 0 stops the run at the header)
+  for (const char* delta : {"1e-30", "1e-20"}) {
     SCOPED_TRACE(delta);
     MapRun r;
     const Lines areas = {":areas", "-1 0 0 0", "0 0.25 1e30 0", "0 0.25 0.3 0"};
