@@ -10,6 +10,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <string>
 #include <utility>
 
 #include "common/convert.hpp"
@@ -131,10 +132,30 @@ std::uint64_t* sort_by_elevation(RankKeys& rk) {
   return src;
 }
 
+// The width of an I field for values up to `largest`: 5, as the outlet report has
+// always had it, or, when that cannot hold them, their digits and a blank before them,
+// so that a six-digit rank still names its element.
+int report_width(std::uint64_t largest) {
+  int digits = 1;
+  for (; largest >= 10; largest /= 10) ++digits;
+  return digits <= 5 ? 5 : digits + 1;
+}
+
+// The outlet record (A30, 4I5), its rank, row and column fields widened for a grid
+// whose numbers need more than five digits.
+const Format& outlet_record_format(const Store& st, std::size_t n) {
+  const int rank = report_width(n);
+  const int row = report_width(static_cast<std::uint64_t>(std::max(st.ycount, 0)));
+  const int col = report_width(static_cast<std::uint64_t>(std::max(st.xcount, 0)));
+  if (rank == 5 && row == 5 && col == 5) return format_of("(A30, 4I5)");
+  return format_of("(A30, I" + std::to_string(rank) + ", I" + std::to_string(row) + ", I" +
+                   std::to_string(col) + ", I5)");
+}
+
 // Gives the sorted cells their row and col in element order, and reports and counts
 // the outlet cells among them.
 void number_elements(Io& io, Store& st, const std::uint64_t* sorted, std::size_t n) {
-  static const Format& outlet_record = format_of("(A30, 4I5)");
+  const Format& outlet_record = outlet_record_format(st, n);
   const std::uint32_t nx = static_cast<std::uint32_t>(st.xcount);
   std::int32_t* row = st.row.data();
   std::int32_t* col = st.col.data();
