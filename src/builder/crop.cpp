@@ -137,8 +137,8 @@ void ask_cropping(Run& run) {
 }
 
 void clear_window(Store& st) {
-  const OutputWindow w = output_window(st);
-  if (w.empty()) return;
+  const Window w = output_window(st);
+  if (w.rows() == 0 || w.cols() == 0) return;
   const auto from = static_cast<std::size_t>(w.first_col - 1);
   const auto width = static_cast<std::size_t>(w.cols());
 

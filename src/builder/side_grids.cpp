@@ -26,8 +26,8 @@ void write_side_grid(Run& run, std::string_view file, std::string_view name,
 
 }  // namespace
 
-void copy_window(const Grid<float>& grid, const OutputWindow& w, Grid<float>& out) {
-  if (w.empty()) return;
+void copy_window(const Grid<float>& grid, const Window& w, Grid<float>& out) {
+  if (w.rows() == 0 || w.cols() == 0) return;
   const auto cols = static_cast<std::size_t>(w.cols());
   for (int i = w.first_row; i <= w.last_row; ++i) {
     const auto from = grid.row(i).subspan(static_cast<std::size_t>(w.first_col - 1), cols);
@@ -35,10 +35,10 @@ void copy_window(const Grid<float>& grid, const OutputWindow& w, Grid<float>& ou
   }
 }
 
-void sum_class_fractions(const Grid3<float>& classfrac, int ntype, const OutputWindow& w,
+void sum_class_fractions(const Grid3<float>& classfrac, int ntype, const Window& w,
                          Grid<float>& out) {
   out.fill(0.0f);
-  if (w.empty()) return;
+  if (w.rows() == 0 || w.cols() == 0) return;
   const auto cols = static_cast<std::size_t>(w.cols());
   const int planes = std::min(ntype, classfrac.exists() ? classfrac.planes() : 0);
   // plane by plane, so that every cell adds its classes in class order
@@ -65,12 +65,13 @@ void write_side_grids(Run& run) {
   Store& st = run.st;
   GridHeader& hdr = run.hdr;
   Io& io = run.io;
-  const OutputWindow w = output_window(st);
+  const Window w = output_window(st);
+  const WindowOrigin origin = window_origin(st);
   const bool dem = run.ans.answer_dem == 'y';
 
   hdr.WrittenBy = "rillmark/wpp";
-  hdr.xOrigin = w.x_origin;
-  hdr.yOrigin = w.y_origin;
+  hdr.xOrigin = origin.x;
+  hdr.yOrigin = origin.y;
   hdr.xCount = w.cols();
   hdr.yCount = w.rows();
   hdr.xDelta = st.xdelta;

@@ -10,11 +10,11 @@
 namespace wpp {
 
 // The window cells of `grid` into rows and columns 1.. of `out`.
-void copy_window(const Grid<float>& grid, const OutputWindow& w, Grid<float>& out);
+void copy_window(const Grid<float>& grid, const Window& w, Grid<float>& out);
 
 // The sum of class planes 1..ntype of every window cell, added in class order, into
 // rows and columns 1.. of `out`; the last class plane is not part of it.
-void sum_class_fractions(const Grid3<float>& classfrac, int ntype, const OutputWindow& w,
+void sum_class_fractions(const Grid3<float>& classfrac, int ntype, const Window& w,
                          Grid<float>& out);
 
 // The header fields of the side grids when no DEM grid was read: the map's own

@@ -106,7 +106,8 @@ void write_pdl(Run& run) {
     io.print(kConsole, {" problems opening file new.pdl   ios=", ios});
     stop("program aborted in inpgrd @ 44");
   }
-  const OutputWindow w = output_window(st);
+  const Window w = output_window(st);
+  const WindowOrigin origin = window_origin(st);
   const bool latlong = st.coordsys == "LATLONG";
   static const Format& hash = format_of("(\"#\", A80)");
   static const Format& counted = format_of("(A23, I5)");
@@ -122,8 +123,8 @@ void write_pdl(Run& run) {
   io.write(kUnitPdl, "(\":datum1              \", A10)", {st.datum1});
   io.write(kUnitPdl, "(\":Zone               \", A10)", {st.zone});
   comment();
-  real_line(":xOrigin            ", w.x_origin);
-  real_line(":yOrigin            ", w.y_origin);
+  real_line(":xOrigin            ", origin.x);
+  real_line(":yOrigin            ", origin.y);
   comment();
   io.write(kUnitPdl, "(\":xCount             \", I12)", {w.cols()});
   io.write(kUnitPdl, "(\":yCount             \", I12)", {w.rows()});
