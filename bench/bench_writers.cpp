@@ -29,7 +29,7 @@
 #include "builder/map_blocks.hpp"
 #include "common/io.hpp"
 #include "common/store.hpp"
-#include "network/link_next.hpp"
+#include "builder/network_reports.hpp"
 
 namespace {
 
