@@ -1,17 +1,30 @@
 #include "builder/dialogue.hpp"
 
-#include "builder/dem_statistics.hpp"
+#include <unistd.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <initializer_list>
 #include <string>
 #include <string_view>
 
+#include "builder/dem_statistics.hpp"
+#include "builder/input_files.hpp"
 #include "builder/responses.hpp"
 #include "common/stop.hpp"
 
 namespace wpp {
 
 namespace {
+
+// Whether the response file can be replaced: an existing one must be a writable
+// regular file, a missing one needs a writable working directory.
+bool can_write_response_file() {
+  const std::string name(kResponseFile);
+  if (Io::exists(name))
+    return std::filesystem::is_regular_file(name) && ::access(name.c_str(), W_OK) == 0;
+  return ::access(".", W_OK) == 0;
+}
 
 // A one-character answer: the first character of a free-form text value; an empty
 // value (a lone comma or a slash) keeps the answer as it was.
@@ -236,32 +249,37 @@ void show_and_write_answers(Run& run) {
            "Any old file will be overwritted with:", ""});
   write_answers(run, kConsole, kSplitTypeKeyFile);
   io.say(kConsole, {""});
-  if (Io::exists(kResponseFile)) {
-    io.say(kConsole, {"", "If you wish to keep the existing wpp_responses.txt,", "file, please move it now"});
-    io.pause(" Waiting  .......  hit return to continue");
-  }
+  // Always asked, whether or not a file is there: earlier versions created the file
+  // when the dialogue began, and answer scripts count on this pause.
+  io.say(kConsole, {"", "If you wish to keep the existing wpp_responses.txt,", "file, please move it now"});
+  io.pause(" Waiting  .......  hit return to continue");
   int ios = 0;
-  io.open(kUnitResponses, kResponseFile, OpenStatus::unknown, &ios);
-  if (ios != 0) {
-    io.say(kConsole, {"Problems opening wpp_responses.txt", "Please ensure the file is not already open"});
-    // the answers are not lost: the user can copy them from the screen into the file
-    io.pause("The answers will be shown on the screen only - hit return to continue");
-    write_answers(run, kConsole, kSplitTypeKeyFile);
-    io.say(kConsole, {"", "wpp_responses.txt NOT written - copy the lines above into it"});
-    return;
+  io.open(kUnitResponses, kResponseFileNew, OpenStatus::unknown, &ios);
+  if (ios == 0) {
+    write_answers(run, kUnitResponses, kSplitTypeKeyFile);
+    io.close(kUnitResponses);
+    // the complete answers take the name at once: the file is never seen half written
+    const std::string from(kResponseFileNew), to(kResponseFile);
+    if (std::rename(from.c_str(), to.c_str()) == 0) {
+      io.say(kConsole, {"", "New wpp_response.txt file written"});
+      return;
+    }
+    std::remove(from.c_str());
   }
-  write_answers(run, kUnitResponses, kSplitTypeKeyFile);
-  io.close(kUnitResponses);
-  io.say(kConsole, {"", "New wpp_response.txt file written"});
+  io.say(kConsole, {"Problems opening wpp_responses.txt", "Please ensure the file is not already open"});
+  // the answers are not lost: the user can copy them from the screen into the file
+  io.pause("The answers will be shown on the screen only - hit return to continue");
+  write_answers(run, kConsole, kSplitTypeKeyFile);
+  io.say(kConsole, {"", "wpp_responses.txt NOT written - copy the lines above into it"});
 }
 
 void ask_answers(Run& run) {
   Io& io = run.io;
   if (Io::exists(kResponseFile)) io.say(kConsole, {"Old format wpp_responses.txt file found"});
   io.say(kConsole, {"Please create a new file by answering the following:"});
-  int ios = 0;
-  io.open(kUnitResponses, kResponseFile, OpenStatus::unknown, &ios);
-  if (ios != 0) {
+  // The file is only tested here: it is written when every answer is known, so a
+  // dialogue that stops leaves the previous file as it was (or none at all).
+  if (!can_write_response_file()) {
     io.say(kConsole, {"Problem opening wpp_responses.txt", ""});
     stop("Program aborted in wpp @ 247");
   }
@@ -276,6 +294,7 @@ void ask_answers(Run& run) {
   ask_min_slope(run);
   ask_nca(run);
   ask_dem(run);
+  check_input_files(run, /*writes_responses=*/true);
   show_and_write_answers(run);
   // the basin-number tail is written by hand only: a dialogue leaves tailcount 0
 }

@@ -141,15 +141,20 @@ void echo_real_grid(Io& io, const Store& st, RealRows rows,
     write_wide_record(io, body, body_rest, coordinate(i, st.echo_step), i, rows(i));
 }
 
-void echo_int_grid(Io& io, const Store& st, IntRows rows,
-                   std::initializer_list<std::string_view> titles, int lead) {
+void echo_int_columns(Io& io, const Store& st, int lead) {
   static const Format& all = format_of("(999I4)");
   std::vector<std::int32_t> numbers, coords;
   column_records(st, numbers, coords);
   const std::int32_t spare = st.xcount + 1;
-  write_titles(io, titles);
   io.write(kUnitInfo, all, {lead, lead, std::span<const std::int32_t>(numbers)});
   io.write(kUnitInfo, all, {spare, spare, std::span<const std::int32_t>(coords)});
+}
+
+void echo_int_grid(Io& io, const Store& st, IntRows rows,
+                   std::initializer_list<std::string_view> titles, int lead) {
+  static const Format& all = format_of("(999I4)");
+  write_titles(io, titles);
+  echo_int_columns(io, st, lead);
   for (int i = clamp_count(st.ycount); i >= 1; --i)
     io.write(kUnitInfo, all, {coordinate(i, st.echo_step), i, rows(i)});
 }

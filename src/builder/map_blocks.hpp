@@ -98,6 +98,9 @@ void echo_real_grid(Io& io, const Store& st, RealRows rows,
 void echo_int_grid(Io& io, const Store& st, IntRows rows,
                    std::initializer_list<std::string_view> titles, int lead);
 
+// The column-number and coordinate records of the integer grid echo alone.
+void echo_int_columns(Io& io, const Store& st, int lead);
+
 inline void echo_grid(Io& io, const Store& st, const Grid<float>& g,
                       std::initializer_list<std::string_view> titles, int lead) {
   echo_real_grid(io, st, [&g](int i) { return g.row(i); }, titles, lead);

@@ -2,9 +2,11 @@
 
 #include <array>
 #include <cassert>
+#include <filesystem>
 #include <string>
 
 #include "builder/dialogue.hpp"
+#include "builder/input_files.hpp"
 #include "common/stop.hpp"
 
 namespace wpp {
@@ -141,6 +143,10 @@ bool response_file_is_current(Io& io) {
   Text first(80);
   if (Io::exists(kResponseFile)) {
     io.print(kConsole, {"Found wpp_responses.txt"});
+    // a named pipe or a device would hold the run up; a folder of that name is not
+    // current, and the dialogue's stop says that it cannot be written
+    if (!std::filesystem::is_directory(kResponseFile))
+      require_regular_file(io, kResponseFile, "The response file");
     int ios = 0;
     io.open(kUnit, kResponseFile, OpenStatus::old_file, &ios);
     // a file that cannot be opened is not current: the dialogue's own open of it
@@ -239,10 +245,13 @@ void write_answers(Run& run, int unit, std::string_view split_type_key) {
 }
 
 void gather_answers(Run& run) {
-  if (response_file_is_current(run.io))
+  if (response_file_is_current(run.io)) {
     replay_answers(run);
-  else
+    check_input_files(run, /*writes_responses=*/false);
+  } else {
+    // the dialogue checks the inputs it was given before it writes its answers
     ask_answers(run);
+  }
 }
 
 }  // namespace wpp

@@ -1,11 +1,13 @@
 #pragma once
 // What one run works on: the console and units, the basin store, the grid-header
-// record and the answers. The main routine owns it and hands it to every step.
+// record, the answers and the parameter store. The main routine owns it and hands it
+// to every step.
 
 #include "builder/answers.hpp"
 #include "common/io.hpp"
 #include "common/store.hpp"
 #include "gridio/grid_header.hpp"
+#include "parfile/par_store.hpp"
 
 namespace wpp {
 
@@ -15,6 +17,7 @@ struct Run {
   Store st;
   GridHeader hdr;
   Answers ans;
+  ParStore par;
 };
 
 // The main routine: the road of one run, step by step.

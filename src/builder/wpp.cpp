@@ -1,7 +1,14 @@
+#include "builder/bankfull.hpp"
 #include "builder/cell_geometry.hpp"
 #include "builder/class_blocks.hpp"
+#include "builder/class_combine.hpp"
+#include "builder/class_fractions.hpp"
+#include "builder/crop.hpp"
 #include "builder/dem_statistics.hpp"
+#include "builder/extraction.hpp"
 #include "builder/first_blocks.hpp"
+#include "builder/impervious.hpp"
+#include "builder/map_checks.hpp"
 #include "builder/map_header.hpp"
 #include "builder/nca_areas.hpp"
 #include "builder/outlets.hpp"
@@ -10,6 +17,7 @@
 #include "builder/river_classes.hpp"
 #include "builder/run.hpp"
 #include "builder/startup.hpp"
+#include "builder/wetland_split.hpp"
 #include "gridio/grid_header.hpp"
 
 namespace wpp {
@@ -35,6 +43,15 @@ void wpp(Io& io) {
   wind_fetch(run);
   create_class_arrays(run);
   read_class_blocks(run);
+  combine_classes(run);
+  impervious_share(run);
+  wetland_split(run);
+  class_fractions(run);
+  read_bankfull(run);
+  check_map(run);
+  extract_subwatershed(run);
+  ask_cropping(run);
+  clear_output_window(run);
 }
 
 }  // namespace wpp

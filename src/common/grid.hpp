@@ -153,6 +153,22 @@ class Grid {
   bool exists_ = false;
 };
 
+// A block of rows and columns of a grid: rows first_row..last_row (south to north),
+// columns first_col..last_col (west to east). An empty window has last < first.
+struct Window {
+  int first_row = 1, last_row = 0;
+  int first_col = 1, last_col = 0;
+  int rows() const { return std::max(0, last_row - first_row + 1); }
+  int cols() const { return std::max(0, last_col - first_col + 1); }
+  // Columns first_col..last_col of a whole grid row.
+  template <class T>
+  std::span<T> columns(std::span<T> whole_row) const {
+    if (cols() == 0) return {};
+    assert(first_col >= 1 && last_col <= static_cast<int>(whole_row.size()));
+    return whole_row.subspan(static_cast<std::size_t>(first_col - 1), static_cast<std::size_t>(cols()));
+  }
+};
+
 // A stack of grids of one shape: the class planes and the fetch planes, indexed
 // (row, column, plane). Each plane is contiguous and laid out like a Grid.
 template <class T>

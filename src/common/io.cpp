@@ -1,7 +1,6 @@
 #include "common/io.hpp"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,6 +34,7 @@ std::string describe_status(int status) {
   if (status == kEndOfRecord) return "end of record";
   if (status == kErrorSyntax) return "value not of its variable's type";
   if (status == kErrorConversion) return "value out of its variable's range";
+  if (status == kErrorNotRegular) return "not a regular file (a named pipe, a device or a socket)";
   if (status > 0 && status < 1000) return std::strerror(status);
   return "error " + std::to_string(status);
 }
@@ -52,8 +52,10 @@ DateTime local_date_time() {
   return {d, h};
 }
 
-// One open file. Reads go through a read-only mapping of the file; writes through a
-// buffer. The first write after an open or a rewind replaces the rest of the file
+// One open file. Reads go through a buffer that is filled from the file in large
+// chunks (never through a mapping: a file that something else truncates would turn a
+// mapped read into a bus error, whereas a plain read just ends early); writes through
+// a buffer. The first write after an open or a rewind replaces the rest of the file
 // from the current record on, so the record written last becomes the file's end.
 class Io::Unit {
  public:
@@ -64,22 +66,42 @@ class Io::Unit {
     } catch (...) {
       // the owner flushes before closing; nothing more can be reported here
     }
-    unmap();
+    stop_reading();
   }
   const std::string& name() const { return name_; }
   int wrap() const { return recl_ == kWrapListing ? kWrapListing : kWrapConsole; }
+  bool writing() const { return mode_ == Mode::writing; }
 
-  // false at the end of the file; errno-style status in `err` on failure.
+  // The file's identity when the unit was opened (device and inode), so that two
+  // names of one file are known as one.
+  void set_identity(const struct stat& st) {
+    dev_ = st.st_dev;
+    ino_ = st.st_ino;
+    known_ = true;
+  }
+  bool same_file(const struct stat& st) const {
+    return known_ && dev_ == st.st_dev && ino_ == st.st_ino;
+  }
+
+  // false at the end of the file; errno-style status in `err` on failure. The
+  // record stays valid until the next call on this unit.
   bool next_record(std::string_view& rec, int& err) {
     if (!ensure_reading(err)) return false;
-    if (pos_ >= size_) return false;
-    const char* b = data_ + pos_;
-    const void* nl = std::memchr(b, '\n', size_ - pos_);
-    std::size_t len = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - b) : size_ - pos_;
-    pos_ += len + (nl ? 1 : 0);
-    if (len > 0 && b[len - 1] == '\r') --len;
-    rec = std::string_view(b, len);
-    return true;
+    for (;;) {
+      const std::size_t rel = static_cast<std::size_t>(pos_ - buf_off_);
+      const char* b = buf_.get() + rel;
+      const std::size_t avail = buf_len_ - rel;
+      const void* nl = avail ? std::memchr(b, '\n', avail) : nullptr;
+      if (nl || (eof_ && avail > 0)) {
+        std::size_t len = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - b) : avail;
+        pos_ += len + (nl ? 1 : 0);
+        if (len > 0 && b[len - 1] == '\r') --len;
+        rec = std::string_view(b, len);
+        return true;
+      }
+      if (eof_) return false;
+      if (!fill(err)) return false;
+    }
   }
 
   void write_record(std::string_view rec) {
@@ -92,7 +114,7 @@ class Io::Unit {
 
   void rewind() {
     flush_and_close_writer();
-    unmap();
+    stop_reading();
     pos_ = 0;
     mode_ = Mode::none;
   }
@@ -101,16 +123,29 @@ class Io::Unit {
     if (mode_ == Mode::writing) {
       std::size_t at = last_written_start_;
       flush_and_close_writer();
-      unmap();
+      stop_reading();
       mode_ = Mode::none;
       pos_ = at;
       return;
     }
     if (mode_ != Mode::reading) return;
     if (pos_ == 0) return;
-    // back to the start of the record that ends just before the current position
-    std::size_t k = pos_ - 1;  // the line feed that ended the previous record
-    while (k > 0 && data_[k - 1] != '\n') --k;
+    // back to the start of the record that ends just before the current position:
+    // the line feed at pos_ - 1 ends it; look for the one before
+    std::uint64_t k = pos_ - 1;
+    for (;;) {
+      if (k == 0) break;
+      if (k <= buf_off_) {
+        // the buffer does not reach back far enough: refill it ending at k
+        int err = 0;
+        if (!load_before(k, err)) break;
+      }
+      const char* b = buf_.get();
+      std::size_t rel = static_cast<std::size_t>(k - buf_off_);
+      while (rel > 0 && b[rel - 1] != '\n') --rel;
+      k = buf_off_ + rel;
+      if (rel > 0 || buf_off_ == 0) break;
+    }
     pos_ = k;
   }
 
@@ -118,7 +153,9 @@ class Io::Unit {
     int err = 0;
     if (mode_ == Mode::writing) return true;
     if (!ensure_reading(err)) return true;
-    return pos_ >= size_;
+    while (pos_ - buf_off_ >= buf_len_ && !eof_)
+      if (!fill(err)) return true;
+    return pos_ - buf_off_ >= buf_len_;
   }
 
   // Hands everything written so far to the file, so that it can be read by name
@@ -132,6 +169,7 @@ class Io::Unit {
 
  private:
   enum class Mode { none, reading, writing };
+  static constexpr std::size_t kChunk = std::size_t{1} << 20;
 
   bool ensure_reading(int& err) {
     if (mode_ == Mode::reading) return true;
@@ -140,7 +178,8 @@ class Io::Unit {
       flush_and_close_writer();
       mode_ = Mode::none;
     }
-    int fd = ::open(name_.c_str(), O_RDONLY);
+    // never wait on a named pipe: an open that does not block, then the type test
+    int fd = ::open(name_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
       err = errno;
       return false;
@@ -151,39 +190,97 @@ class Io::Unit {
       ::close(fd);
       return false;
     }
-    size_ = static_cast<std::size_t>(st.st_size);
-    if (size_ > 0) {
-      void* p = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-      if (p == MAP_FAILED) {
-        err = errno;
-        ::close(fd);
-        size_ = 0;
-        return false;
-      }
-      ::madvise(p, size_, MADV_SEQUENTIAL);
-      data_ = static_cast<const char*>(p);
+    if (!S_ISREG(st.st_mode)) {
+      err = S_ISDIR(st.st_mode) ? EISDIR : kErrorNotRegular;
+      ::close(fd);
+      return false;
     }
-    ::close(fd);
-    if (pos_ > size_) pos_ = size_;
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    fd_ = fd;
+    buf_off_ = pos_;
+    buf_len_ = 0;
+    eof_ = false;
     mode_ = Mode::reading;
     return true;
   }
 
-  void unmap() {
-    if (data_) ::munmap(const_cast<char*>(data_), size_);
-    data_ = nullptr;
-    size_ = 0;
+  // Moves the unread part of the buffer to its front and reads more after it; a
+  // record longer than the buffer doubles it.
+  bool fill(int& err) {
+    const std::size_t rel = static_cast<std::size_t>(pos_ - buf_off_);
+    const std::size_t keep = buf_len_ - rel;
+    if (keep > 0 && rel > 0) std::memmove(buf_.get(), buf_.get() + rel, keep);
+    buf_off_ = pos_;
+    buf_len_ = keep;
+    if (cap_ == 0 || keep >= cap_ / 2) grow(std::max(kChunk, 2 * cap_));
+    while (buf_len_ < cap_) {
+      ssize_t n = ::pread(fd_, buf_.get() + buf_len_, cap_ - buf_len_,
+                          static_cast<off_t>(buf_off_ + buf_len_));
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        err = errno;
+        return false;
+      }
+      if (n == 0) {
+        eof_ = true;
+        break;
+      }
+      buf_len_ += static_cast<std::size_t>(n);
+      break;  // one read per fill: the caller asks again when it needs more
+    }
+    return true;
+  }
+
+  // Fills the buffer with the bytes of the file that end at offset `end` (for a
+  // step back); the bytes after `end` are read again as they are needed.
+  bool load_before(std::uint64_t end, int& err) {
+    if (cap_ == 0) grow(kChunk);
+    const std::uint64_t from = end > cap_ ? end - cap_ : 0;
+    std::size_t got = 0;
+    const std::size_t want = static_cast<std::size_t>(end - from);
+    while (got < want) {
+      ssize_t n = ::pread(fd_, buf_.get() + got, want - got, static_cast<off_t>(from + got));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        err = n < 0 ? errno : kEndOfFile;
+        return false;
+      }
+      got += static_cast<std::size_t>(n);
+    }
+    buf_off_ = from;
+    buf_len_ = got;
+    eof_ = false;
+    return true;
+  }
+
+  void grow(std::size_t cap) {
+    std::unique_ptr<char[]> b(new char[cap]);
+    if (buf_len_ > 0) std::memcpy(b.get(), buf_.get(), buf_len_);
+    buf_ = std::move(b);
+    cap_ = cap;
+  }
+
+  void stop_reading() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    buf_off_ = pos_;
+    buf_len_ = 0;
+    eof_ = false;
   }
 
   void start_writing() {
-    std::size_t keep = pos_;
-    unmap();
+    std::uint64_t keep = pos_;
+    stop_reading();
+    struct stat st {};
+    if (::stat(name_.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+      throw IoFailure("wpp: cannot write " + name_ + ": " + describe_status(kErrorNotRegular));
     // keep the records before the current position, replace the rest
     if (::truncate(name_.c_str(), static_cast<off_t>(keep)) != 0 && errno != ENOENT) {
       throw IoFailure("wpp: cannot write " + name_ + ": " + std::strerror(errno));
     }
     writer_ = std::fopen(name_.c_str(), "ab");
     if (!writer_) throw IoFailure("wpp: cannot write " + name_ + ": " + std::strerror(errno));
+    if (!known_ && ::fstat(::fileno(writer_), &st) == 0) set_identity(st);
     written_ = keep;
     mode_ = Mode::writing;
   }
@@ -206,13 +303,22 @@ class Io::Unit {
   std::string name_;
   int recl_;
   Mode mode_ = Mode::none;
-  const char* data_ = nullptr;
-  std::size_t size_ = 0;
-  std::size_t pos_ = 0;
+  bool known_ = false;
+  dev_t dev_ = 0;
+  ino_t ino_ = 0;
+  // reading: the bytes [buf_off_, buf_off_ + buf_len_) of the file
+  int fd_ = -1;
+  std::unique_ptr<char[]> buf_;
+  std::size_t cap_ = 0;
+  std::uint64_t buf_off_ = 0;
+  std::size_t buf_len_ = 0;
+  bool eof_ = false;
+  std::uint64_t pos_ = 0;
+  // writing
   std::FILE* writer_ = nullptr;
   std::string wbuf_;
-  std::size_t written_ = 0;
-  std::size_t last_written_start_ = 0;
+  std::uint64_t written_ = 0;
+  std::uint64_t last_written_start_ = 0;
 };
 
 Io::Io(std::istream& in, std::ostream& out, std::ostream& err)
@@ -245,13 +351,17 @@ void Io::open(int unit, std::string_view name, OpenStatus status, int* iostat, i
     err = EEXIST;
   } else if (present && S_ISDIR(st.st_mode)) {
     err = EISDIR;
+  } else if (present && !S_ISREG(st.st_mode)) {
+    // a named pipe or a device would block a read or never end it
+    err = kErrorNotRegular;
   } else if (!present) {
     // an open that may create the file creates it now, empty
-    int fd = ::open(n.c_str(), O_WRONLY | O_CREAT, 0644);
+    int fd = ::open(n.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0)
       err = errno;
-    else
-      ::close(fd);
+    else if (::fstat(fd, &st) != 0)
+      err = errno;
+    if (fd >= 0) ::close(fd);
   } else if (::access(n.c_str(), R_OK) != 0) {
     err = errno;
   }
@@ -261,10 +371,26 @@ void Io::open(int unit, std::string_view name, OpenStatus status, int* iostat, i
       return;
     }
     throw IoFailure("wpp: cannot open file " + n + " on unit " + std::to_string(unit) + ": " +
-                    std::strerror(err));
+                    describe_status(err));
   }
   if (iostat) *iostat = 0;
-  units_[unit] = std::make_unique<Unit>(n, recl);
+  auto u = std::make_unique<Unit>(n, recl);
+  u->set_identity(st);
+  units_[unit] = std::move(u);
+}
+
+// A file open on one unit is never replaced or deleted through another: whatever
+// reads it would lose its data. Names are compared by the file they lead to.
+void Io::refuse_if_held_elsewhere(int unit, const std::string& name, std::string_view action) const {
+  struct stat st {};
+  if (::stat(name.c_str(), &st) != 0) return;
+  for (const auto& [other, u] : units_) {
+    if (other == unit || !u->same_file(st)) continue;
+    throw IoFailure("wpp: cannot " + std::string(action) + " " + name + " (unit " +
+                    std::to_string(unit) + "): it is the file " + u->name() +
+                    " open on unit " + std::to_string(other) +
+                    "; please give the input another name");
+  }
 }
 
 void Io::close(int unit, bool delete_file) {
@@ -272,6 +398,7 @@ void Io::close(int unit, bool delete_file) {
   if (it == units_.end()) return;
   std::string name = it->second->name();
   it->second->flush();
+  if (delete_file) refuse_if_held_elsewhere(unit, name, "delete");
   units_.erase(it);
   if (delete_file) ::unlink(name.c_str());
 }
@@ -317,7 +444,10 @@ Io::Unit& Io::unit_for_write(int unit) {
   if (it == units_.end()) {
     // a unit written before it was opened: an output stream of its own
     std::string name = stream_file_name(unit);
+    refuse_if_held_elsewhere(unit, name, "write");
     it = units_.emplace(unit, std::make_unique<Unit>(name, 0)).first;
+  } else if (!it->second->writing()) {
+    refuse_if_held_elsewhere(unit, it->second->name(), "write");
   }
   return *it->second;
 }

@@ -31,6 +31,10 @@
 
 namespace wpp {
 
+// The status of an open or read of something that is not a regular file (a named
+// pipe, a device or a socket), which could block the run or never end.
+inline constexpr int kErrorNotRegular = 1001;
+
 // The file that a unit written without an open lands in.
 std::string stream_file_name(int unit);
 
@@ -102,6 +106,8 @@ class Io {
   };
 
   // --- fixed-format records
+  // One record as it stands (a record that a writer has formatted itself).
+  void record(int unit, std::string_view rec) { sink(unit, rec); }
   void write(int unit, const Format& f, Args items, const Counts& counts = {});
   void write(int unit, std::string_view tmpl, Args items, const Counts& counts = {}) {
     write(unit, format_of(tmpl), items, counts);
@@ -133,6 +139,7 @@ class Io {
  private:
   class Unit;
   Unit& unit_for_write(int unit);
+  void refuse_if_held_elsewhere(int unit, const std::string& name, std::string_view action) const;
   Unit& unit_for_read(int unit, std::string_view what);
   bool console_record(std::string_view& rec);
   void sink(int unit, std::string_view rec);

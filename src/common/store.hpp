@@ -82,9 +82,24 @@ struct Store {
   float nca_fraction = 0;
   bool nca_subtract = false;
 
+  // --- legacy listings
+  // grid extent of the legacy listing layout (minutes of arc for geographic maps);
+  // no input sets it
+  int iymin = 0, iymax = 0, jxmin = 0, jxmax = 0;
+
   // --- run values of the main routine
   char frame_header_switch = 'y';  // 'n' drops the comment line before each frame
   int nerr = 0;                    // drain errors
+  int nreach = 0;                  // the largest reach number of the ireach grid
+
+  // --- sub-watershed and output window
+  // Elements kept by the extraction, numbered 1..na_new. After it the rank and next
+  // grids, newnum and newnext carry the new numbers, while na, naa, row, col and
+  // lastgrid keep the numbering of the whole map: newnum(n) and newnext(n) translate.
+  int na_new = 0;
+  // rows removed on the north and south sides, columns on the west and east sides;
+  // all 0 unless cropping was accepted (2-byte counts, as the listings write them)
+  std::int16_t crop_north = 0, crop_south = 0, crop_west = 0, crop_east = 0;
   // The 80-column line buffer of the map blocks: the separator line of the last block
   // read, or the last class name. The river-class separator stays in it until the
   // river-class echo, which comes after the area4 vectors are created.
@@ -161,6 +176,9 @@ struct Store {
   Grid3<float> newclass;                 // work planes of the class combining
   std::vector<Text> classname;           // ntype + 2 names of 20 characters; index 0 unused
   Grid<std::int32_t> class_row_buffer;   // one class block as read
+
+  // --- map checks, sub-watershed extraction and cropping
+  int errflg = 0;  // 1 once a map check has failed
 };
 
 // Creation stages. Each takes its sizes from the store's counts at that moment and

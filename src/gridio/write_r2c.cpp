@@ -7,26 +7,11 @@
 
 #include "common/stop.hpp"
 #include "common/text.hpp"
+#include "gridio/r2c_writer.hpp"
 
 namespace wpp {
 
 namespace {
-
-// A header label: 20 characters, the value field follows at column 21.
-std::string label(std::string_view text) { return padded(text, 20); }
-
-// A whole header line of 40 characters.
-std::string line40(std::string_view text) { return padded(text, 40); }
-
-const std::string& blank_comment() {
-  static const std::string h = line40("#");
-  return h;
-}
-
-void write_line(Io& io, int unit, std::string_view text) {
-  static const Format& a40 = format_of("(A40)");
-  io.write(unit, a40, {text});
-}
 
 void stop_on_protocol_error(Io& io) {
   io.print(kUnitSideLog, {"Error: Programming error"});
@@ -63,78 +48,68 @@ void stop_on_open_failure(Io& io, int unit_no, const Text& name, int ios) {
   stop("in write_r2c @ L83");
 }
 
-void write_header(Io& io, const Store& st, GridHeader& hdr, int unit_no, int no_frames,
+void write_header(R2cWriter& out, const Store& st, GridHeader& hdr, int no_frames,
                   int no_classes) {
-  static const Format& text_value = format_of("(A20, 10X, A40)");
-  static const Format& int_value = format_of("(A20, I16)");
-  static const Format& real_value = format_of("(A20, F16.6)");
-  static const Format& short_text = format_of("(A20, A10, 2X, A10)");
-  static const Format& date = format_of("(A20, A4, \"-\", A2, \"-\", A2, 2X, A2, \":\", A2)");
   static const Format& class_line = format_of("(A14, I5, A6, I5)");
   static const Format& attribute = format_of("(A20, I5, 5X, A40)");
   static const Format& comment = format_of("(A40, F16.7)");
-  const std::string& H = blank_comment();
+  Io& io = out.io();
+  const int unit_no = out.unit();
 
-  write_line(io, unit_no, std::string(40, '#'));
-  write_line(io, unit_no, line40(":FileType r2c  ASCII  EnSim 1.0"));
-  write_line(io, unit_no, H);
-  write_line(io, unit_no, line40("# DataType               2D Rect Cell"));
-  write_line(io, unit_no, H);
-  write_line(io, unit_no, line40(":Application             RILLMARK"));
-  write_line(io, unit_no, line40(":Version                 2.1.23"));
-  io.write(unit_no, text_value, {label(":WrittenBy"), hdr.WrittenBy});
-  io.write(unit_no, int_value, {label(":Weight used"), hdr.Weight});
-  const DateTime now = io.now();
-  const std::string_view d = now.date, t = now.time;
-  io.write(unit_no, date,
-           {label(":CreationDate"), d.substr(0, 4), d.substr(4, 2), d.substr(6, 2), t.substr(0, 2),
-            t.substr(2, 2)});
-  write_line(io, unit_no, H);
-  write_line(io, unit_no, "#" + std::string(39, '-'));
-  write_line(io, unit_no, H);
-  io.write(unit_no, text_value, {label(":Name"), hdr.Name});
-  write_line(io, unit_no, H);
+  out.line(std::string(40, '#'));
+  out.line(":FileType r2c  ASCII  EnSim 1.0");
+  out.blank_comment();
+  out.line("# DataType               2D Rect Cell");
+  out.blank_comment();
+  out.line(":Application             RILLMARK");
+  out.line(":Version                 2.1.23");
+  out.text(":WrittenBy", hdr.WrittenBy, 40, 10);
+  out.integer(":Weight used", hdr.Weight, 16);
+  out.creation_date(":CreationDate", io.now());
+  out.blank_comment();
+  out.line("#" + std::string(39, '-'));
+  out.blank_comment();
+  out.text(":Name", hdr.Name, 40, 10);
+  out.blank_comment();
 
   const std::string_view projection = hdr.Projection.view();
   const bool utm = projection.substr(0, 3) == "UTM";
-  io.write(unit_no, short_text, {label(":Projection"), hdr.Projection});
-  if (projection.substr(0, 7) == "LatLong" || utm)
-    io.write(unit_no, short_text, {label(":Ellipsoid"), hdr.Ellipsoid});
-  if (utm) io.write(unit_no, int_value, {label(":Zone"), hdr.Zone});
-  write_line(io, unit_no, H);
-  io.write(unit_no, real_value, {label(":xOrigin"), hdr.xOrigin});
-  io.write(unit_no, real_value, {label(":yOrigin"), hdr.yOrigin});
-  write_line(io, unit_no, H);
+  out.text(":Projection", hdr.Projection, 10);
+  if (projection.substr(0, 7) == "LatLong" || utm) out.text(":Ellipsoid", hdr.Ellipsoid, 10);
+  if (utm) out.integer(":Zone", hdr.Zone, 16);
+  out.blank_comment();
+  out.real(":xOrigin", hdr.xOrigin, 16, 6);
+  out.real(":yOrigin", hdr.yOrigin, 16, 6);
+  out.blank_comment();
   // SourceFile holds 30 characters: under A40 it stands right-aligned
-  io.write(unit_no, text_value, {label(":SourceFile"), hdr.SourceFile});
-  write_line(io, unit_no, H);
+  out.text(":SourceFile", hdr.SourceFile, 40, 10);
+  out.blank_comment();
 
   for (int j = 1; j <= no_classes; ++j)
     io.write(unit_no, class_line, {":AttributeName", j, " Class", j});
   // every repetition carries the count itself, not a running index: files written by
   // earlier versions have it so
   for (int k = 1; k <= hdr.nattributes; ++k) {
-    io.write(unit_no, attribute, {label(":AttributeName"), hdr.nattributes, hdr.AttributeName});
-    io.write(unit_no, attribute, {label(":AttributeUnits"), hdr.nattributes, hdr.AttributeUnits});
+    io.write(unit_no, attribute, {padded(":AttributeName", 20), hdr.nattributes, hdr.AttributeName});
+    io.write(unit_no, attribute, {padded(":AttributeUnits", 20), hdr.nattributes, hdr.AttributeUnits});
   }
   hdr.nattributes = 0;
-  write_line(io, unit_no, H);
+  out.blank_comment();
 
-  io.write(unit_no, int_value, {label(":xCount"), hdr.xCount});
-  io.write(unit_no, int_value, {label(":yCount"), hdr.yCount});
-  io.write(unit_no, real_value, {label(":xDelta"), hdr.xDelta});
-  io.write(unit_no, real_value, {label(":yDelta"), hdr.yDelta});
+  out.integer(":xCount", hdr.xCount, 16);
+  out.integer(":yCount", hdr.yCount, 16);
+  out.real(":xDelta", hdr.xDelta, 16, 6);
+  out.real(":yDelta", hdr.yDelta, 16, 6);
   if (no_frames <= 1) {
-    write_line(io, unit_no, H);
-    io.write(unit_no, short_text, {label(":SampleTime")});
+    out.blank_comment();
+    out.record(padded(":SampleTime", 20));  // the label alone: no value follows
   }
-  write_line(io, unit_no, H);
-  if (hdr.UnitConversion != 0.0f)
-    io.write(unit_no, real_value, {label(":UnitConversion"), hdr.UnitConversion});
+  out.blank_comment();
+  if (hdr.UnitConversion != 0.0f) out.real(":UnitConversion", hdr.UnitConversion, 16, 6);
   if (hdr.Name == "Snow Water Equivalent")
-    io.write(unit_no, real_value, {label(":InitHeatDeficit"), hdr.InitHeatDeficit});
+    out.real(":InitHeatDeficit", hdr.InitHeatDeficit, 16, 6);
   if (hdr.nhdrcomments > 0) {
-    write_line(io, unit_no, H);
+    out.blank_comment();
     // the tables hold entries 1..size-1; a count beyond them has nothing to write
     const int n = std::min<int>(hdr.nhdrcomments,
                                 static_cast<int>(std::min(hdr.hdrcomments.size(),
@@ -145,38 +120,38 @@ void write_header(Io& io, const Store& st, GridHeader& hdr, int unit_no, int no_
       if (st.iopt > 0) io.write(kConsole, comment, {hdr.hdrcomments[kk], hdr.hdrvalues[kk]});
     }
   }
-  write_line(io, unit_no, H);
-  write_line(io, unit_no, line40(":endHeader"));
+  out.blank_comment();
+  out.line(":endHeader");
 }
 
-const Format& row_format(int format_no) {
-  static const std::array<const Format*, 13> formats = {
-      &format_of("(<xCount>(1X, F5.0))"),  &format_of("(<xCount>(1X, F5.1))"),
-      &format_of("(<xCount>(1X, F5.2))"),  &format_of("(<xCount>(1X, F6.3))"),
-      &format_of("(<xCount>(1X, F7.4))"),  &format_of("(<xCount>(1X, F8.5))"),
-      &format_of("(<xCount>(1X, F9.6))"),  &format_of("(<xCount>(1X, E12.6))"),
-      &format_of("(<xCount>(1X, E10.3))"), &format_of("(<xCount>(1X, F6.2))"),
-      &format_of("(<xCount>(1X, F10.0))"), &format_of("(<xCount>(1X, F8.3))"),
-      &format_of("(<xCount>(1X, F8.2))"),
+// The field of the data values for each format_no; any other number takes E12.6.
+const RowLayout& row_layout(int format_no) {
+  using rows::one_record, rows::x_F, rows::x_E;
+  static constexpr std::array<RowLayout, 13> layouts = {
+      one_record(x_F(5, 0)),   one_record(x_F(5, 1)), one_record(x_F(5, 2)),
+      one_record(x_F(6, 3)),   one_record(x_F(7, 4)), one_record(x_F(8, 5)),
+      one_record(x_F(9, 6)),   one_record(x_E(12, 6)), one_record(x_E(10, 3)),
+      one_record(x_F(6, 2)),   one_record(x_F(10, 0)), one_record(x_F(8, 3)),
+      one_record(x_F(8, 2)),
   };
-  if (format_no < 0 || format_no >= static_cast<int>(formats.size())) return *formats[7];
-  return *formats[static_cast<std::size_t>(format_no)];
+  if (format_no < 0 || format_no >= static_cast<int>(layouts.size())) return layouts[7];
+  return layouts[static_cast<std::size_t>(format_no)];
 }
 
-void write_rows(Io& io, const Store& st, const GridHeader& hdr, int unit_no, int format_no) {
+void write_rows(R2cWriter& out, const Store& st, const GridHeader& hdr, int format_no) {
   const int ny = hdr.yCount, nx = hdr.xCount;
   if (ny < 1) return;
   // the record's counts come from the builder; outarray must hold that window
   if (ny > st.outarray.rows() || (nx > 0 && nx > st.outarray.cols()))
     stop("Program aborted in write_r2c: a grid of " + std::to_string(ny) + " rows and " +
          std::to_string(nx) + " columns is larger than outarray");
-  const Format& f = row_format(format_no);
+  const RowLayout& f = row_layout(format_no);
   for (int r = 1; r <= ny; ++r) {
     if (nx < 1) {
-      io.write(unit_no, f, std::span<const Arg>{}, Counts{0});
+      out.record({});
       continue;
     }
-    io.write(unit_no, f, {st.outarray.row(r, nx)}, Counts{nx});
+    out.row(st.outarray.row(r, nx), f);
   }
 }
 
@@ -220,13 +195,17 @@ void write_r2c(Io& io, const Store& st, GridHeader& hdr, int unit_no, int fln_no
       io.print(kUnitSideLog, {"Info: In write_r2c opened unit=", unit_no});
       io.print(kUnitSideLog, {"Info: filename=", name.first(50)});
     }
-    write_header(io, st, hdr, unit_no, no_frames, no_classes);
+    R2cWriter out(io, unit_no);
+    write_header(out, st, hdr, no_frames, no_classes);
     return;
   }
 
   static const Format& end_frame = format_of("(A9)");
   if (class_no == 0 && frame_no > 0 && no_frames > 1) write_frame_line(io, hdr, unit_no, frame_no);
-  if (frame_no >= 1 || class_no >= 1) write_rows(io, st, hdr, unit_no, format_no);
+  if (frame_no >= 1 || class_no >= 1) {
+    R2cWriter out(io, unit_no);
+    write_rows(out, st, hdr, format_no);
+  }
   if (class_no == 0 && frame_no > 0) io.write(unit_no, end_frame, {":EndFrame"});
   if (frame_no >= no_frames && class_no >= no_classes)
     close_file(io, name, unit_no, no_frames, no_classes, frame_no, class_no);

@@ -5,7 +5,8 @@
 
 Reads examples/snake_river/ (the keyword map, nca.r2s, wpp_responses.txt) and writes
 tests/e2e/data/snake_river/next.xyz, rank_n2.xyz and nca.xyz as the program must
-write them:
+write them, and network_frames.txt: the rows of the rank and next frames of
+new_shd.r2c (the whole grid, south row first, each value under I5):
 
 * elements: every cell with a positive elevation, highest first; equal elevations
   by row from the south, then by column from the west;
@@ -137,6 +138,13 @@ def main():
             i, j = cells[n - 1]
             f.write(record(real_field(x_of(j)), real_field(y_quarter(i)), int_field(rank[i][j]),
                            int_field(nxt[i][j]), int_field(0)))
+
+    # the rank and next frames of the watershed file: every element is kept and no
+    # margin is cropped, so the frames are the whole grids
+    with open(OUT / "network_frames.txt", "w", newline="") as f:
+        for grid in (rank, nxt):
+            for i in range(ny):
+                f.write("".join("%5d" % grid[i][j] for j in range(nx)) + "\r\n")
 
     # nca.r2s: positional header values, pixel rows after :EndHeader, south row first
     lines = (BASIN / "nca.r2s").read_text().splitlines()

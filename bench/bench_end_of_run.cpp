@@ -1,0 +1,208 @@
+// The last steps of a run on a generated 4000 x 4000 basin (16 M elements): the
+// templates and the end of the run (reach locations, chainage, the ten river walks
+// and their files, the summary), beside the side grid of class-fraction sums and, as
+// the yardstick, a plain std::to_chars loop that writes one frame of the basin grid
+// (the watershed file new_shd.r2c holds twenty-six such frames and more). The
+// templates and the end of the run together should cost about one such frame, far
+// less than the watershed file.
+//
+// The basin: valleys every 400 columns drain south to row 2, which drains east to
+// the one receiving element in its last interior column; the cells between the
+// valleys drain sideways into them. Elements are numbered from the highest down, so
+// every receiver carries a higher number. Reaches cut the valleys into stretches of
+// 100 rows (about 400 reaches), or, with the second argument, of one row (40 000).
+//
+// It needs about 1.3 GB: run it under flock /work/bigrun.lock on a shared machine.
+
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+#include "builder/final_checks.hpp"
+#include "builder/river_walks.hpp"
+#include "builder/side_grids.hpp"
+#include "builder/templates.hpp"
+#include "common/store.hpp"
+
+namespace {
+
+using namespace wpp;
+namespace fs = std::filesystem;
+
+constexpr int kCells = 4000;
+constexpr int kValley = 400;
+
+class NullBuf : public std::streambuf {
+ protected:
+  int overflow(int c) override { return c; }
+  std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+};
+
+struct Quiet {
+  NullBuf null;
+  std::ostream out{&null}, err{&null};
+  std::istringstream in{std::string(1000, '\n')};
+  Io io{in, out, err};
+};
+
+int valley_of(int j) { return (j - 1) / kValley * kValley + kValley / 2; }
+
+struct GeneratedBasin {
+  Quiet con;
+  Run run{con.io};
+  explicit GeneratedBasin(int reach_rows) {
+    Store& st = run.st;
+    const int n = kCells;
+    st.xcount = st.ycount = n;
+    create_fln(st);
+    create_area17(con.io, st);
+    create_outarray(st);
+    st.al = st.xdelta = st.ydelta = 1000.0f;
+    st.xorigin = 300000.0f;
+    st.yorigin = 5000000.0f;
+    st.coordsys = "UTM";
+    st.datum1 = "NAD83";
+    st.zone = "11";
+    st.ntype = 5;
+    st.no_outlets = 1;
+
+    // the height order of the interior cells: rows 3.. by row, then by distance from
+    // their valley; row 2 falls to the east; the receiving element is lowest
+    struct Cell {
+      std::int64_t key;
+      std::int32_t i, j;
+    };
+    std::vector<Cell> cells;
+    cells.reserve(static_cast<std::size_t>(n - 2) * static_cast<std::size_t>(n - 2));
+    for (int i = 2; i < n; ++i)
+      for (int j = 2; j < n; ++j) {
+        const std::int64_t key = i >= 3 ? std::int64_t{i} * n + std::abs(j - valley_of(j)) : n - j;
+        cells.push_back({key, i, j});
+      }
+    // higher first; equal heights row by row from the south, west to east
+    std::stable_sort(cells.begin(), cells.end(), [](const Cell& a, const Cell& b) { return a.key > b.key; });
+    st.na = static_cast<int>(cells.size());
+    st.naa = st.na - 1;
+    st.na_new = st.na;
+    for (int e = 1; e <= st.na; ++e) {
+      const Cell& c = cells[static_cast<std::size_t>(e - 1)];
+      st.row(e) = c.i;
+      st.col(e) = c.j;
+      st.rank(c.i, c.j) = e;
+      st.elv(c.i, c.j) = static_cast<float>(c.key) * 0.01f;
+      st.frac_2d(c.i, c.j) = e == st.na ? 0.0f : 1.0e6f;
+      st.newnum(e) = e;
+    }
+    std::vector<Cell>().swap(cells);
+    for (int e = 1; e <= st.naa; ++e) {
+      const int i = st.row(e), j = st.col(e);
+      const int v = std::min(valley_of(j), n - 1);
+      int ri = i, rj = j;
+      if (i == 2)
+        rj = j + 1;
+      else if (j == v)
+        ri = i - 1;
+      else
+        rj = j < v ? j + 1 : j - 1;
+      st.next(i, j) = st.rank(ri, rj);
+      st.newnext(e) = st.next(i, j);
+      if (j == v && i >= 3) st.ireach(i, j) = (j / kValley) * 10000 + i / reach_rows + 1;
+    }
+    st.classfrac.create(n, n, st.ntype + 2);
+    for (int k = 1; k <= st.ntype + 1; ++k)
+      for (int i = 2; i < n; ++i)
+        for (float& f : st.classfrac.row(i, k)) f = 1.0f / static_cast<float>(st.ntype + 1);
+  }
+};
+
+GeneratedBasin& basin(int reach_rows) {
+  static std::unique_ptr<GeneratedBasin> made;
+  static int made_for = 0;
+  if (!made || made_for != reach_rows) {
+    made.reset();
+    made = std::make_unique<GeneratedBasin>(reach_rows);
+    made_for = reach_rows;
+  }
+  return *made;
+}
+
+void BM_PlainFrame(benchmark::State& state) {
+  GeneratedBasin& b = basin(100);
+  const Store& st = b.run.st;
+  std::string buf;
+  for (auto _ : state) {
+    std::FILE* f = std::fopen("plain_frame.txt", "wb");
+    for (int i = 1; i <= st.ycount; ++i) {
+      buf.clear();
+      char num[32];
+      for (float v : st.elv.row(i)) {
+        auto r = std::to_chars(num, num + sizeof num, v, std::chars_format::fixed, 3);
+        buf.append(10 - std::min<std::ptrdiff_t>(10, r.ptr - num), ' ');
+        buf.push_back(' ');
+        buf.append(num, r.ptr);
+      }
+      buf.append("\r\n");
+      std::fwrite(buf.data(), 1, buf.size(), f);
+    }
+    std::fclose(f);
+  }
+  state.counters["cells"] = static_cast<double>(st.elv.size());
+}
+
+void BM_EndOfRun(benchmark::State& state) {
+  GeneratedBasin& b = basin(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    write_templates(b.run);
+    end_of_run(b.run);
+    b.con.io.close_all();
+  }
+  state.counters["na"] = b.run.st.na;
+  state.counters["reaches"] = static_cast<double>(
+      std::count_if(b.run.st.river_no.data(), b.run.st.river_no.data() + b.run.st.na,
+                    [](std::int32_t r) { return r > 0; }));
+  state.counters["nreach"] = b.run.st.nreach;
+}
+
+void BM_ReachEnds(benchmark::State& state) {
+  GeneratedBasin& b = basin(static_cast<int>(state.range(0)));
+  const Store& st = b.run.st;
+  const std::vector<std::int32_t> old = old_numbers(st.newnum.all().first(static_cast<std::size_t>(st.na)), st.na_new);
+  std::size_t ends = 0;
+  for (auto _ : state) ends = reach_ends(st, old).size();
+  state.counters["ends"] = static_cast<double>(ends);
+}
+
+void BM_FracSumGrid(benchmark::State& state) {
+  GeneratedBasin& b = basin(100);
+  for (auto _ : state) write_side_grids(b.run);
+}
+
+BENCHMARK(BM_PlainFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_EndOfRun)->Arg(100)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_ReachEnds)->Arg(100)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_FracSumGrid)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  char tmpl[] = "/tmp/wpp-bench-end-XXXXXX";
+  if (!::mkdtemp(tmpl)) return 1;
+  const fs::path dir = tmpl;
+  fs::current_path(dir);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  fs::current_path("/");
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+  return 0;
+}

@@ -1,0 +1,219 @@
+// The frames of new_shd.r2c for a generated basin of n x n cells with six land-cover
+// classes, against a plain loop that writes the same numbers with std::to_chars into
+// a buffer and to a file. The writer should stay within twice the plain loop's time.
+//
+// At n = 4000 the basin takes about 2 GB and each pass writes about 4 GB of text;
+// run it under the machine's lock for large runs:
+//   flock /work/bigrun.lock build-bench/bench_watershed_file
+
+#include <benchmark/benchmark.h>
+
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+#include "builder/run.hpp"
+#include "builder/watershed_file.hpp"
+#include "common/io.hpp"
+#include "common/store.hpp"
+
+namespace {
+
+constexpr int kClasses = 6;  // ntype 5 and the impervious class
+
+// A scratch folder for the files of the run, removed at the end.
+struct Scratch {
+  Scratch() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "wpp-bench-XXXXXX").string();
+    if (!::mkdtemp(tmpl.data())) std::abort();
+    path = tmpl;
+    old = std::filesystem::current_path();
+    std::filesystem::current_path(path);
+  }
+  ~Scratch() {
+    std::filesystem::current_path(old);
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+  std::filesystem::path path, old;
+};
+
+// A cheap deterministic spread of values.
+struct Noise {
+  std::uint64_t s = 88172645463325252ull;
+  float next() {  // 0 <= x < 1
+    s ^= s << 13;
+    s ^= s >> 7;
+    s ^= s << 17;
+    return static_cast<float>(s >> 40) / static_cast<float>(1ull << 24);
+  }
+};
+
+// Only the grids the watershed file reads, every cell an element.
+void make_basin(wpp::Run& run, int n) {
+  wpp::Store& st = run.st;
+  st.xcount = st.ycount = n;
+  st.xdelta = st.ydelta = 90.0f;
+  st.al = 1.0f;  // the fetch frames multiply in place: keep them the same every pass
+  st.cintv = 10.0f;
+  st.elvconv = 1.0f;
+  st.nrvr = 5;
+  st.ntype = kClasses - 1;
+  st.coordsys = "UTM";
+  st.datum1 = "NAD83";
+  st.zone = "11";
+  const std::int64_t cells = std::int64_t{n} * n;
+  bool ok = st.rank.create(n + 1, n + 1) && st.next.create(n, n) && st.da.create(n, n) &&
+            st.bankfull.create(n, n) && st.ChnlSlope.create(n, n) && st.elv.create(n, n) &&
+            st.ChnlLength.create(n, n) && st.rivclass.create(n, n) && st.work_grid.create(n, n) &&
+            st.channels.create(n, n) && st.ireach.create(n, n) && st.frac_2d.create(n, n) &&
+            st.row.create(cells) && st.col.create(cells) && st.int_slope.create(cells) &&
+            st.ftch.create(n, n, 8) && st.classfrac.create(n, n, kClasses);
+  if (!ok) std::abort();
+  st.classname.assign(kClasses + 2, wpp::Text(20));
+  for (int k = 1; k <= kClasses; ++k)
+    st.classname[static_cast<std::size_t>(k)] = "class_" + std::to_string(k);
+  Noise r;
+  int e = 0;
+  for (int i = 1; i <= n; ++i)
+    for (int j = 1; j <= n; ++j) {
+      ++e;
+      st.row(e) = i;
+      st.col(e) = j;
+      st.int_slope(e) = 0.001f + 0.05f * r.next();
+      st.rank(i, j) = e;
+      st.next(i, j) = e + n <= cells ? e + n : 0;
+      st.da(i, j) = 0.0081f * (1.0f + 10000.0f * r.next() * r.next());
+      st.bankfull(i, j) = 5.0f * r.next();
+      st.ChnlSlope(i, j) = 0.0001f + 0.1f * r.next();
+      st.elv(i, j) = 300.0f + 2500.0f * r.next();
+      st.ChnlLength(i, j) = r.next() < 0.5f ? 90.0f : 127.278f;
+      st.rivclass(i, j) = 1 + e % 5;
+      st.channels(i, j) = e % 7 == 0;
+      st.ireach(i, j) = e % 97 == 0 ? 1 + e % 3 : 0;
+      st.frac_2d(i, j) = 8100.0f;
+      for (int d = 1; d <= 8; ++d) st.ftch(i, j, d) = st.ireach(i, j) ? 40.0f * r.next() : 0.0f;
+      float left = 1.0f;
+      for (int k = 1; k < kClasses; ++k) {
+        const float f = left * r.next();
+        st.classfrac(i, j, k) = f;
+        left -= f;
+      }
+      st.classfrac(i, j, kClasses) = left;
+    }
+  st.na = st.naa = st.na_new = static_cast<int>(cells);
+  run.ans.mapfile = "generated.map";
+  run.hdr.WrittenBy = "bench";
+}
+
+struct Basin {
+  explicit Basin(int n) : io(in, out, err), run(io) { make_basin(run, n); }
+  std::istringstream in;
+  std::ostringstream out, err;
+  wpp::Io io;
+  wpp::Run run;
+};
+
+Basin& basin(int n) {
+  static Basin b(n);
+  return b;
+}
+
+void BM_watershed_file_frames(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  Basin& b = basin(n);
+  Scratch dir;
+  for (auto _ : state) {
+    wpp::write_watershed_file(b.run);
+    b.out.str({});
+  }
+  state.SetBytesProcessed(state.iterations() *
+                          static_cast<std::int64_t>(std::filesystem::file_size("new_shd.r2c")));
+}
+
+// The same numbers, one blank before each and a line end after each row, formatted
+// with std::to_chars into one buffer that goes to the file in large blocks.
+class PlainWriter {
+ public:
+  explicit PlainWriter(const char* name) : f_(std::fopen(name, "wb")) { buf_.reserve(kBlock + 4096); }
+  ~PlainWriter() {
+    flush();
+    std::fclose(f_);
+  }
+  template <class Grid>
+  void frame(const Grid& g, int n, std::chars_format fmt, int precision) {
+    for (int i = 1; i <= n; ++i) {
+      for (const auto v : g.row(i, n)) put(v, fmt, precision);
+      end_row();
+    }
+  }
+  void plane(const wpp::Grid3<float>& g, int k, int n, std::chars_format fmt, int precision) {
+    for (int i = 1; i <= n; ++i) {
+      for (const float v : g.row(i, k)) put(v, fmt, precision);
+      end_row();
+    }
+  }
+
+ private:
+  static constexpr std::size_t kBlock = 1 << 20;
+  void put(std::int32_t v, std::chars_format, int) {
+    char s[32];
+    s[0] = ' ';
+    auto r = std::to_chars(s + 1, s + sizeof s, v);
+    buf_.append(s, r.ptr);
+  }
+  void put(float v, std::chars_format fmt, int precision) {
+    char s[64];
+    s[0] = ' ';
+    auto r = std::to_chars(s + 1, s + sizeof s, v, fmt, precision);
+    buf_.append(s, r.ptr);
+  }
+  void end_row() {
+    buf_.append("\r\n");
+    if (buf_.size() >= kBlock) flush();
+  }
+  void flush() {
+    std::fwrite(buf_.data(), 1, buf_.size(), f_);
+    buf_.clear();
+  }
+  std::FILE* f_;
+  std::string buf_;
+};
+
+void BM_plain_to_chars_frames(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const wpp::Store& st = basin(n).run.st;
+  Scratch dir;
+  const auto fixed = std::chars_format::fixed;
+  for (auto _ : state) {
+    PlainWriter w("plain.txt");
+    w.frame(st.rank, n, fixed, 0);
+    w.frame(st.next, n, fixed, 0);
+    w.frame(st.da, n, std::chars_format::scientific, 6);
+    w.frame(st.bankfull, n, fixed, 3);
+    w.frame(st.ChnlSlope, n, fixed, 7);
+    w.frame(st.elv, n, fixed, 1);
+    w.frame(st.ChnlLength, n, fixed, 0);
+    w.frame(st.rivclass, n, fixed, 0);
+    w.frame(st.work_grid, n, fixed, 7);
+    w.frame(st.channels, n, fixed, 0);
+    w.frame(st.ireach, n, fixed, 0);
+    w.frame(st.frac_2d, n, std::chars_format::scientific, 6);
+    for (int d = 1; d <= 8; ++d) w.plane(st.ftch, d, n, fixed, 0);
+    for (int k = 1; k <= kClasses; ++k) w.plane(st.classfrac, k, n, fixed, 3);
+  }
+  state.SetBytesProcessed(state.iterations() *
+                          static_cast<std::int64_t>(std::filesystem::file_size("plain.txt")));
+}
+
+// The same basin for both, built once: the writer first, then the plain loop.
+BENCHMARK(BM_watershed_file_frames)->Arg(4000)->Iterations(2)->Unit(benchmark::kSecond);
+BENCHMARK(BM_plain_to_chars_frames)->Arg(4000)->Iterations(2)->Unit(benchmark::kSecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

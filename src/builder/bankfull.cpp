@@ -1,0 +1,48 @@
+#include "builder/bankfull.hpp"
+
+#include "builder/map_blocks.hpp"
+#include "common/units.hpp"
+
+namespace wpp {
+
+void default_bankfull(const Grid<float>& da, Grid<float>& bankfull) {
+  const float* a = da.data();
+  float* b = bankfull.data();
+  for (std::size_t k = 0, n = bankfull.size(); k < n; ++k) b[k] = 0.1f + 0.16666667f * a[k];
+}
+
+void read_bankfull(Run& run) {
+  static const Format& a80 = format_of("(A80)");
+  Io& io = run.io;
+  Store& st = run.st;
+  io.print(kUnitInfo, {"passed line 1411"});
+  Text line(80);
+  int ios = 0;
+  io.read_fmt(kUnitMap, a80, {line}, &ios);
+  // the map's line buffer keeps its last content when there is no line to read
+  if (ios == 0) st.map_line.assign(line.view());
+  io.write(kConsole, a80, {Text(80, st.map_line)});
+  int failed = 0, first_failed = 0;
+  for (int i = st.ycount; i >= 1; --i) {
+    io.read(kUnitMap, {st.bankfull.row(i)}, &ios);
+    if (ios != 0 && failed++ == 0) first_failed = i;
+  }
+  io.print(kUnitInfo, {"passed line 1424"});
+  if (ios != 0) {
+    io.print(kConsole, {"ios=", ios});
+    io.say(kConsole, {"", " No bankfull values found", " Default assumed"});
+    default_bankfull(st.da, st.bankfull);
+  } else {
+    io.say(kConsole, {"", "Bankfull values found & will be used", "Most people do not produce these values",
+                      "Did you?   Just checking.", ""});
+    io.pause("Hit enter to continue");
+    if (failed > 0) {
+      io.print(kConsole, {"Warning:", failed, "row(s) of the bankfull block could not be read,"});
+      io.print(kConsole, {"the first of them row", first_failed, "(rows are numbered from the south)"});
+      io.print(kConsole, {"Such a row keeps the values read before the fault, 0 for the rest"});
+    }
+  }
+  io.print(kUnitInfo, {"passed line 1447"});
+}
+
+}  // namespace wpp

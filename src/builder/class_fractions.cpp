@@ -1,0 +1,74 @@
+#include "builder/class_fractions.hpp"
+
+#include <algorithm>
+#include <array>
+
+#include "builder/class_planes.hpp"
+
+namespace wpp {
+
+void normalise_class_fractions(Grid3<float>& classfrac, int classes) {
+  // The planes are walked a stretch of cells at a time, plane after plane, so that
+  // every pass runs over contiguous memory; the sums keep the order of the planes.
+  constexpr std::size_t kStretch = 4096;
+  std::array<float, kStretch> factor;
+  const std::size_t cells = static_cast<std::size_t>(classfrac.rows()) * static_cast<std::size_t>(classfrac.cols());
+  if (cells == 0 || classes < 1) return;
+  float* base = classfrac.data();
+  for (std::size_t at = 0; at < cells; at += kStretch) {
+    const std::size_t n = std::min(kStretch, cells - at);
+    float* f = factor.data();
+    std::copy_n(base + at, n, f);
+    for (int k = 2; k <= classes; ++k) {
+      const float* p = base + static_cast<std::size_t>(k - 1) * cells + at;
+      for (std::size_t m = 0; m < n; ++m) f[m] = f[m] + p[m];
+    }
+    // multiplying by 1 leaves a cell whose sum is 0 as it is
+    for (std::size_t m = 0; m < n; ++m) f[m] = f[m] != 0.0f ? 1.0f / f[m] : 1.0f;
+    for (int k = 1; k <= classes; ++k) {
+      float* p = base + static_cast<std::size_t>(k - 1) * cells + at;
+      for (std::size_t m = 0; m < n; ++m) p[m] = p[m] * f[m];
+    }
+  }
+}
+
+std::vector<std::int32_t> water_without_reach(const Store& st, int water) {
+  std::vector<std::int32_t> found;
+  for (int n = 1; n <= st.na; ++n) {
+    const int i = st.row(n), j = st.col(n);
+    if (st.classfrac(i, j, water) >= 0.99999f && st.ireach(i, j) == 0) found.push_back(n);
+  }
+  return found;
+}
+
+void class_fractions(Run& run) {
+  Io& io = run.io;
+  Store& st = run.st;
+  const int water = st.ntype;
+  normalise_class_fractions(st.classfrac, st.ntype + 1);
+  io.print(kUnitInfo, {"passed line 1375"});
+  const std::vector<std::int32_t> cells = water_without_reach(st, water);
+  for (std::size_t k = 0; k < cells.size(); ++k) {
+    const std::int32_t n = cells[k];
+    const int i = st.row(n), j = st.col(n);
+    if (k == 0) {
+      io.say(kConsole, {"A grid with 100% water has not been assigned ", "a reach number. Program will crash if you try",
+                        "to use a resume file"});
+      io.say(kUnitInfo, {"A grid with 100% water has not been assigned", "(a) reach number. Program will crash ",
+                         "if you try to use a resume file"});
+      io.pause("Hit enter to continue but you have been warned");
+    }
+    io.print(kUnitInfo, {"grid,row,col", n, i, j});
+    io.print(kConsole, {"grid,row,col", n, i, j});
+    st.classfrac(i, j, 1) = 0.01f;
+    st.classfrac(i, j, water) = 0.99f;
+  }
+  if (!cells.empty()) {
+    io.print(kConsole, {static_cast<std::int32_t>(cells.size()), " grid(s) with 100% water has(ve)"});
+    io.say(kConsole, {" not been assigned ", "a reach number(s). The water class has been changed",
+                      "99% and class 1 has been changed to 1%"});
+    io.pause("Hit enter to continue but you have been warned AGAIN!");
+  }
+}
+
+}  // namespace wpp

@@ -1,0 +1,107 @@
+#include "builder/input_files.hpp"
+
+#include <sys/stat.h>
+
+#include <array>
+
+#include "builder/responses.hpp"
+#include "common/stop.hpp"
+#include "common/text.hpp"
+
+namespace wpp {
+
+namespace {
+
+struct Input {
+  std::string name;
+  std::string_view role;
+};
+
+bool stat_of(const std::string& name, struct stat& st) {
+  return !name.empty() && ::stat(name.c_str(), &st) == 0;
+}
+
+[[noreturn]] void refuse_output_name(Io& io, const Input& in, const std::string& output) {
+  io.print(kConsole, {in.role, " ", in.name});
+  if (in.name == output)
+    io.print(kConsole, {"has the name of a file that this run writes or deletes"});
+  else
+    io.print(kConsole, {"is the file ", output, ", which this run writes or deletes"});
+  io.print(kConsole, {"Please rename it, and give its new name to the program,"});
+  io.print(kConsole, {"so that it is not lost"});
+  io.print(kConsole, {});
+  stop("Program aborted: " + std::string(in.role) + " " + in.name +
+       " would be overwritten or deleted by this run - please rename it");
+}
+
+}  // namespace
+
+std::vector<std::string> files_the_run_writes(bool writes_responses) {
+  std::vector<std::string> names = {
+      "new.map",        "new.shd",          "new_format.shd",  "old_format.shd",
+      "ssdata.out",     "wpp_info.txt",     "nca.xyz",         "next.xyz",
+      "rank_n2.xyz",    "new_shd.r2c",      "new_ch_par.r2c",  "elv_means.r2c",
+      "elv_max.r2c",    "frac_sum.r2c",     "rmk_spec.new",    "new.pdl",
+      "1D_reach_locations.xyz",
+  };
+  for (int unit : {kUnitSideLog, kUnitDrainErrors, kUnitElementPairs, kUnitLegacyMapCopy,
+                   kUnitOptimiserWarnings, kUnitFallback})
+    names.push_back(stream_file_name(unit));
+  for (int k = 1; k <= 10; ++k) {
+    const std::string nn = (k < 10 ? "0" : "") + std::to_string(k);
+    names.push_back("river" + nn + ".xyz");
+    names.push_back("profil" + nn + ".dat");
+  }
+  if (writes_responses) {
+    names.emplace_back(kResponseFile);
+    names.emplace_back(kResponseFileNew);
+  }
+  return names;
+}
+
+void require_regular_file(Io& io, std::string_view name, std::string_view role) {
+  const std::string n(trim_right(name));
+  struct stat st {};
+  if (!stat_of(n, st) || S_ISREG(st.st_mode)) return;
+  const char* kind = S_ISDIR(st.st_mode)    ? "a folder"
+                     : S_ISFIFO(st.st_mode) ? "a named pipe"
+                                            : "a device or socket";
+  io.print(kConsole, {role, " ", n});
+  io.print(kConsole, {"is not a regular file: it is ", kind});
+  io.print(kConsole, {"Please give the name of a file"});
+  io.print(kConsole, {});
+  stop("Program aborted: " + std::string(role) + " " + n + " is not a regular file (" + kind + ")");
+}
+
+void check_input_files(Run& run, bool writes_responses) {
+  Io& io = run.io;
+  std::vector<Input> inputs;
+  inputs.push_back({std::string(trim_right(run.ans.mapfile.view())), "The map file"});
+  const Text& par = run.st.fln_slot(kSlotParameterFile);
+  if (par[0] != 'n') {
+    inputs.push_back({std::string(trim_right(par.view())), "The parameter file"});
+    inputs.push_back({"ddsflg_override.txt", "The optimiser switch file"});
+  }
+  if (!writes_responses) inputs.push_back({std::string(kResponseFile), "The response file"});
+  inputs.push_back({"class_combine.csv", "The class table"});
+  inputs.push_back({"class_combine.txt", "The class table"});
+  inputs.push_back({"SubBasinImpPc.txt", "The impervious table"});
+  if (run.ans.adjust_frac == 'y') inputs.push_back({"nca.r2s", "The non-contributing area grid"});
+  if (run.ans.answer_dem == 'y') inputs.push_back({"dem.r2s", "The DEM grid"});
+
+  const std::vector<std::string> outputs = files_the_run_writes(writes_responses);
+  std::vector<std::pair<std::string, struct stat>> present;
+  for (const std::string& o : outputs) {
+    struct stat st {};
+    if (stat_of(o, st)) present.emplace_back(o, st);
+  }
+  for (const Input& in : inputs) {
+    struct stat st {};
+    if (!stat_of(in.name, st)) continue;  // a missing input is the reading step's concern
+    require_regular_file(io, in.name, in.role);
+    for (const auto& [name, ost] : present)
+      if (ost.st_dev == st.st_dev && ost.st_ino == st.st_ino) refuse_output_name(io, in, name);
+  }
+}
+
+}  // namespace wpp

@@ -1,0 +1,120 @@
+#include "builder/map_checks.hpp"
+
+#include "builder/map_blocks.hpp"
+#include "common/stop.hpp"
+
+namespace wpp {
+
+namespace {
+
+void list_ranks(Io& io, const Store& st) {
+  static const Format& empty = format_of("(999I4)");
+  static const Format& title = format_of("(A80)");
+  static const Format& row = format_of("(999I5)");
+  io.write(kUnitInfo, empty, Args{});
+  io.write(kUnitInfo, title, {" Grid ranking - highest =1"});
+  echo_int_columns(io, st, st.xcount + 1);
+  for (int i = st.ycount; i >= 1; --i) io.write(kUnitInfo, row, {st.rank.row(i, st.xcount)});
+  io.print(kUnitInfo, {"passed line 1479"});
+}
+
+// One record on the console and then on the info file.
+void report(Io& io, const Format& f, Args items) {
+  io.write(kConsole, f, items);
+  io.write(kUnitInfo, f, items);
+}
+
+// A basin element without receiving element in a network that has none: the outlet
+// cells were not marked (frac_2d 0 or less) or lie at no positive elevation.
+[[noreturn]] void no_receiving_elements(Io& io, const Store& st) {
+  const int e = st.na, a = st.naa;
+  const float x = (static_cast<float>(st.col(e)) - 0.5f) * st.xdelta + st.xorigin;
+  const float y = (static_cast<float>(st.row(e)) - 0.5f) * st.ydelta + st.yorigin;
+  io.say(kConsole, {"fatal error - outlet elements have not been", "properly designated",
+                    "set frac of the recieving element = 0"});
+  io.print(kConsole, {"frac =", st.frac_2d(st.row(e), st.col(e))});
+  io.say(kConsole, {"elevation of the receiving grid must be > 0.0", "location of outlet:"});
+  io.print(kConsole, {"na, x,y  =", e, st.col(e), st.row(e), x, y});
+  io.print(kConsole, {"naa,x,y  =", a, st.col(a), st.row(a)});
+  io.say(kUnitInfo, {"fatal error - outlet elements have not been", "properly designated",
+                     "set frac of the recieving element = 0",
+                     "elevation of the receiving grid must be > 0.0", "location of outlet:"});
+  io.print(kUnitInfo, {"na  =", e});
+  io.print(kUnitInfo, {"naa =", a});
+  stop(" program aborted in wpp @ 2195");
+}
+
+// Checks element n; returns false when any check failed.
+bool check_element(Io& io, const Store& st, int n) {
+  static const Format& frac = format_of(R"((/, " frac_2d(", 2I5, ")=", F10.3, " - please check"))");
+  static const Format& basin = format_of(R"(("   Basin # not coded @ grid #", I6, " @ ", 2I6, " elv=", F7.3))");
+  static const Format& contours = format_of(R"(("# contours not coded @ grid #", I6, " @ ", 2I6, " elv=", F7.3))");
+  static const Format& channels = format_of(R"(("# channels not coded @ grid #", I6, " @ ", 2I6, " elv=", F7.3))");
+  static const Format& next0 = format_of(R"(("       next grid = 0 @ grid #", I6, " @ ", 2I6, " elv=", F7.3))");
+  static const Format& cause = format_of(R"(("Possible cause: wrong drainage direction"))");
+  static const Format& ok = format_of(R"(("Errors OK if last receiving grid !!!!!!!!!!!!!", /))");
+  static const Format& see = format_of(R"(("Please see new_format.shd file for -ve slope location"))");
+  static const Format& higher = format_of(R"((" receiving grid higher in grid", 3I5, " elv=", F10.3))");
+
+  const int i = st.row(n), j = st.col(n);
+  const float elv = st.elv(i, j);
+  bool clean = true;
+  if (st.frac_2d(i, j) <= 0.0f) {
+    report(io, frac, {i, j, st.frac_2d(i, j)});
+    clean = false;
+  }
+  const std::int32_t rivclass = st.rivclass(i, j);
+  if (rivclass < 1 || rivclass > 16) {
+    report(io, basin, {n, i, j, elv});
+    clean = false;
+  }
+  if (st.contours(i, j) == 0) {
+    report(io, contours, {n, i, j, elv});
+    clean = false;
+  }
+  const std::int32_t chnl = st.channels(i, j);
+  if (chnl < 1 || chnl > 5) {
+    report(io, channels, {n, i, j, elv});
+    clean = false;
+  }
+  if (st.next(i, j) == 0) {
+    report(io, next0, {n, i, j, elv});
+    report(io, cause, {});
+    io.write(kConsole, ok, {});
+    io.print(kConsole, {});
+    io.write(kUnitInfo, ok, {});
+    report(io, see, {});
+    if (st.naa >= st.na) no_receiving_elements(io, st);
+    clean = false;
+  }
+  if (st.rank(i, j) >= st.next(i, j)) {
+    io.write(kUnitInfo, higher, {i, j, st.rank(i, j), st.elv(i, j)});
+    io.write(kConsole, higher, {i, j, st.rank(i, j), st.elv(i, j)});
+    clean = false;
+  }
+  return clean;
+}
+
+}  // namespace
+
+void check_map(Run& run) {
+  Io& io = run.io;
+  Store& st = run.st;
+  list_ranks(io, st);
+
+  st.errflg = 0;
+  for (int n = 1; n <= st.na; ++n)
+    if (!check_element(io, st, n)) st.errflg = 1;
+  if (st.errflg == 1) {
+    io.say(kConsole, {"", "These can be fatal errors  <<<<<<<<<<<<<<<<<<<<<<<<<<<",
+                      "Please correct the map file to elliminate these errors", ""});
+    io.pause("Hit enter to continue");
+  }
+  if (st.iopt == 1) io.pause("2");
+
+  for (int n = st.naa + 1; n <= st.na; ++n) st.next(st.row(n), st.col(n)) = 0;
+  io.print(kUnitInfo, {"passed line 1549"});
+  io.print(kUnitInfo, {});
+}
+
+}  // namespace wpp

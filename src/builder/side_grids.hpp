@@ -1,0 +1,26 @@
+#pragma once
+// The side grids written after the watershed file: the mean and maximum cell
+// elevations from the DEM (elv_means.r2c, elv_max.r2c, when the DEM was used) and
+// the per-cell sum of the land-cover fractions (frac_sum.r2c), each over the output
+// window.
+
+#include "builder/output_window.hpp"
+#include "builder/run.hpp"
+
+namespace wpp {
+
+// The window cells of `grid` into rows and columns 1.. of `out`.
+void copy_window(const Grid<float>& grid, const Window& w, Grid<float>& out);
+
+// The sum of class planes 1..ntype of every window cell, added in class order, into
+// rows and columns 1.. of `out`; the last class plane is not part of it.
+void sum_class_fractions(const Grid3<float>& classfrac, int ntype, const Window& w,
+                         Grid<float>& out);
+
+// The header fields of the side grids when no DEM grid was read: the map's own
+// projection, ellipsoid and zone.
+void take_map_projection(const Store& st, GridHeader& hdr);
+
+void write_side_grids(Run& run);
+
+}  // namespace wpp

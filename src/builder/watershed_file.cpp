@@ -1,0 +1,280 @@
+#include "builder/watershed_file.hpp"
+
+#include <array>
+#include <cassert>
+#include <string>
+#include <string_view>
+
+#include "common/stop.hpp"
+#include "common/text.hpp"
+
+namespace wpp {
+
+RowLayout element_number_layout(std::int32_t na_new) {
+  int digits = 1;
+  for (std::int64_t v = na_new < 0 ? -std::int64_t{na_new} : na_new; v >= 10; v /= 10) ++digits;
+  const int usual = na_new >= 10000 ? 6 : 5;
+  return rows::I(std::max(usual, digits + 1));
+}
+
+int count_negative_slopes(const Store& st, const Window& w) {
+  int count = 0;
+  for (int i = w.first_row; i <= w.last_row; ++i)
+    for (int j = w.first_col; j <= w.last_col; ++j)
+      if (st.frac_2d(i, j) > 0.0f && st.ChnlSlope(i, j) <= 0.0f) ++count;
+  return count;
+}
+
+void raise_negative_slopes(Store& st, const Window& w, float min_slope) {
+  for (int i = w.first_row; i <= w.last_row; ++i)
+    for (int j = w.first_col; j <= w.last_col; ++j)
+      if (st.frac_2d(i, j) > 0.0f && st.ChnlSlope(i, j) <= 0.0f) st.ChnlSlope(i, j) = min_slope;
+}
+
+namespace {
+
+constexpr int kUnit = kUnitWatershed;
+constexpr int kFetchFrames = 8;
+
+// The network and geometry frames: attribute line, frame title, row layout.
+struct NetworkFrame {
+  std::string_view attribute;
+  std::string_view title;
+  RowLayout layout;
+};
+
+// Frames 1 and 2 take their layout from the element count.
+const std::array<NetworkFrame, 20> kFrames = {{
+    {":AttributeName 1 Rank", "Rank", rows::I(5)},
+    {":AttributeName 2 Next", "NextGrid", rows::I(5)},
+    {":AttributeName 3 DA", "DrainageArea", rows::blank_E(12, 7)},
+    // the title's spelling is what the suite's readers have always seen
+    {":AttributeName 4 Bankfull", "BabnkfullArea", rows::blank_F(10, 3)},
+    {":AttributeName 5 ChnlSlope", "ChnlSlope", rows::blank_F(10, 7)},
+    {":AttributeName 6 Elev", "Elevation", rows::blank_F(8, 1)},
+    {":AttributeName 7 ChnlLength", "ChnlLength", rows::blank_F(8, 0)},
+    {":AttributeName 8 IAK", "RiverClass", rows::I(5)},
+    {":AttributeName 9 IntSlope", "IntSlope", rows::blank_F(10, 7)},
+    {":AttributeName 10 Chnl", "Chnl", rows::I(4)},
+    {":AttributeName 11 Reach", "ReachNumber", rows::I(5)},
+    {":AttributeName 12 GridArea", "GridArea", rows::blank_E(12, 7)},
+    {":AttributeName 13 FetchNE", "", rows::F(10, 0)},
+    {":AttributeName 14 FetchE", "", rows::F(10, 0)},
+    {":AttributeName 15 FetchSE", "", rows::F(10, 0)},
+    {":AttributeName 16 FetchS", "", rows::F(10, 0)},
+    {":AttributeName 17 FetchSW", "", rows::F(10, 0)},
+    {":AttributeName 18 FetchW", "", rows::F(10, 0)},
+    {":AttributeName 19 FetchNW", "", rows::F(10, 0)},
+    {":AttributeName 20 FetchN", "", rows::F(10, 0)},
+}};
+
+constexpr RowLayout kClassLayout = rows::blank_F(8, 3);
+
+const Text& class_name(const Store& st, int k) { return st.classname.at(static_cast<std::size_t>(k)); }
+
+// Everything that can stop this step is checked before the file is opened.
+void check_class_splits(Run& run) {
+  const int nsplit = run.ans.nsplit;
+  if (nsplit < 0 || nsplit > 3) {
+    run.io.print(kConsole, {"Too many class splits - ony first 3 allowed"});
+    stop("Program aborted in WPP @ 2504");
+  }
+  if (nsplit >= 1 && !run.st.nca.exists()) stop("nca not allocated");
+}
+
+void open_watershed_file(Io& io) {
+  int ios = 0;
+  io.open(kUnit, "new_shd.r2c", OpenStatus::unknown, &ios);
+  if (ios == 0) return;
+  io.print(kConsole, {" Problems opening the new_shd.r2c file "});
+  io.print(kConsole, {" Possible cause: file open or read only"});
+  io.print(kConsole, {});
+  stop(" Program WPP aborted @ 1966");
+}
+
+void write_attribute_lines(R2cWriter& out, const Store& st, int nsplit) {
+  for (const NetworkFrame& f : kFrames) out.record(padded(f.attribute, 30));
+  static const Format& plain = format_of("(A14, I3, 1X, A20)");
+  static const Format& nca = format_of("(A14, I3, 1X, A4, A20)");
+  Io& io = out.io();
+  for (int s = 1; s <= nsplit; ++s) {
+    io.write(kUnit, plain, {":AttributeName", 19 + 2 * s, class_name(st, s)});
+    io.write(kUnit, nca, {":AttributeName", 20 + 2 * s, "nca_", class_name(st, s)});
+  }
+  for (int k = nsplit + 1; k <= st.ntype + 1; ++k)
+    io.write(kUnit, plain, {":AttributeName", 20 + nsplit + k, class_name(st, k)});
+}
+
+void write_header(Run& run, R2cWriter& out, const Window& w) {
+  const Store& st = run.st;
+  const int nsplit = run.ans.nsplit;
+  out.line(std::string(40, '#'));
+  out.line(":FileType r2c  ASCII  EnSim 1.0");
+  out.blank_comment();
+  out.line("# DataType               2D Rect Cell");
+  out.blank_comment();
+  out.line(":Application             RILLMARK");
+  out.line(":Version                 10");
+  out.text(":WrittenBy", run.hdr.WrittenBy, 40);
+  out.creation_date(":CreationDate", run.io.now());
+  out.blank_comment();
+  out.line("#" + std::string(39, '-'));
+  out.text(":SourceFileName", run.ans.mapfile.first(40), 40);
+  out.real(":NominalGridSize_AL", st.al, 12, 3);
+  out.real(":ContourInterval", st.cintv, 12, 3);
+  out.real(":ImperviousArea", st.aimpr, 12, 3);
+  out.integer(":ClassCount", st.ntype + nsplit + 1, 12);
+  out.integer(":NumRiverClasses", st.nrvr, 12);
+  out.real(":ElevConversion", st.elvconv, 12, 3);
+  out.integer(":TotalNumOfGrids", st.na_new, 12);
+  out.integer(":numGridsInBasin", st.na_new != st.na ? st.na_new - 1 : st.naa, 12);
+  out.integer(":DebugGridNo", st.na_new / 2, 12);
+  out.blank_comment();
+  out.real("#effective nca %", st.nca_fraction * 100.0f, 15, 5);
+  out.real("#center deltaX  km", st.cell_dx_km, 15, 5);
+  out.real("#center deltaY  km", st.cell_dy_km, 15, 5);
+  out.blank_comment();
+  // (A20, A10, 2X, A10) with one item: the record ends after the first field
+  out.text(":Projection", st.coordsys, 10);
+  if (st.coordsys == "UTM") out.text(":Zone", st.zone, 10);
+  out.text(":Ellipsoid", st.datum1, 10);
+  out.blank_comment();
+  out.real(":xOrigin", st.xorigin + static_cast<float>(st.crop_west) * st.xdelta, 15, 5);
+  out.real(":yOrigin", st.yorigin + static_cast<float>(st.crop_south) * st.ydelta, 15, 5);
+  out.blank_comment();
+  write_attribute_lines(out, st, nsplit);
+  out.blank_comment();
+  out.integer(":xCount", w.cols(), 12);
+  out.integer(":yCount", w.rows(), 12);
+  out.real(":xDelta", st.xdelta, 15, 5);
+  out.real(":yDelta", st.ydelta, 15, 5);
+  out.blank_comment();
+  out.line(":EndHeader");
+}
+
+// The comment line before a frame, when frame headers are on.
+void frame_title(Run& run, int n, std::string_view title) {
+  static const Format& f = format_of("(A1, 1X, I5, 1X, A20)");
+  if (run.st.frame_header_switch == 'y') run.io.write(kUnit, f, {"#", n, title});
+}
+
+void frame_written(Io& io, int n) { io.print(kConsole, {" frame= ", n, " written"}); }
+
+template <class G>
+void network_frame(Run& run, R2cWriter& out, const Window& w, int n, const G& g,
+                   const RowLayout& layout) {
+  frame_title(run, n, kFrames[static_cast<std::size_t>(n - 1)].title);
+  out.rows(w, layout, g);
+  frame_written(run.io, n);
+}
+
+void negative_slope_dialogue(Run& run, const Window& w) {
+  Io& io = run.io;
+  Text answer(1, "n");
+  if (count_negative_slopes(run.st, w) == 0) return;
+  io.say(kConsole, {"", "-ve slopes found", "You must fix the drainage directions &/or elevations",
+                    "to fix the problem. However, you can allow wpp.exe to",
+                    "set these as the min. slope", "Would you like to proceed this way",
+                    "and accept responsibility  y/n"});
+  io.read(kConsole, {answer}, nullptr, "the answer on negative slopes");
+  if (answer.view() != "y") return;
+  raise_negative_slopes(run.st, w, run.ans.min_allowed_slope);
+  io.print(kConsole, {});
+  io.print(kConsole, {"-ve slopes eliminated"});
+  io.print(kConsole, {"min slope = ", run.ans.min_allowed_slope});
+  io.pause("Hit enter to continue");
+}
+
+void fetch_frames(Run& run, R2cWriter& out, const Window& w) {
+  Store& st = run.st;
+  assert(st.ftch.exists());
+  // fetch is kept in cell widths; the file gives metres
+  for (int d = 1; d <= kFetchFrames; ++d)
+    for (int i = w.first_row; i <= w.last_row; ++i)
+      for (float& v : w.columns(st.ftch.row(i, d))) v *= st.al;
+  static const Format& title = format_of("(A1, 1X, A20, I5)");
+  for (int d = 1; d <= kFetchFrames; ++d) {
+    const int n = 12 + d;
+    if (st.frame_header_switch == 'y') run.io.write(kUnit, title, {"#", padded("fetch_2d", 20), d});
+    out.rows(w, kFrames[static_cast<std::size_t>(n - 1)].layout, st.ftch, d);
+    frame_written(run.io, n);
+  }
+}
+
+void land_cover_frames(Run& run, R2cWriter& out, const Window& w) {
+  Io& io = run.io;
+  const Store& st = run.st;
+  const int nsplit = run.ans.nsplit;
+  if (nsplit >= 1) {
+    io.print(kConsole, {st.crop_west, st.crop_east, st.ycount, st.xcount});
+    static const Format& nca_title = format_of("(A1, 1X, A4, A20)");
+    for (int s = 1; s <= nsplit; ++s) {
+      const Text& name = class_name(st, s);
+      frame_title(run, 19 + 2 * s, name);
+      out.computed_rows(w, kClassLayout, [&](int i, std::span<float> v) {
+        if (s == 1) io.print(kConsole, {i, 1, st.crop_west + 1, st.xcount - st.crop_east});
+        auto nca = w.columns(st.nca.row(i));
+        auto frac = w.columns(st.classfrac.row(i, s));
+        for (std::size_t k = 0; k < v.size(); ++k) v[k] = (1.0f - nca[k]) * frac[k];
+      });
+      frame_written(io, 19 + 2 * s);
+      // the non-contributing frames are announced on the console whatever the switch
+      if (st.frame_header_switch == 'y') io.write(kUnit, nca_title, {"#", "nca_", name});
+      io.write(kConsole, nca_title, {"#", "nca_", name});
+      out.computed_rows(w, kClassLayout, [&](int i, std::span<float> v) {
+        auto nca = w.columns(st.nca.row(i));
+        auto frac = w.columns(st.classfrac.row(i, s));
+        for (std::size_t k = 0; k < v.size(); ++k) v[k] = nca[k] * frac[k];
+      });
+      frame_written(io, 20 + 2 * s);
+    }
+    io.print(kConsole, {"end of writing split classes"});
+  }
+  for (int k = nsplit + 1; k <= st.ntype + 1; ++k) {
+    const int n = 20 + nsplit + k;
+    frame_title(run, n, class_name(st, k));
+    out.rows(w, kClassLayout, st.classfrac, k);
+    frame_written(io, n);
+  }
+}
+
+}  // namespace
+
+void write_watershed_file(Run& run) {
+  Io& io = run.io;
+  Store& st = run.st;
+  check_class_splits(run);
+  const Window w = window_of(output_window(st));
+  open_watershed_file(io);
+  R2cWriter out(io, kUnit);
+  write_header(run, out, w);
+  st.work_grid.fill(0.0f);
+
+  const RowLayout numbers = element_number_layout(st.na_new);
+  network_frame(run, out, w, 1, st.rank, numbers);
+  network_frame(run, out, w, 2, st.next, numbers);
+  frame_title(run, 3, kFrames[2].title);
+  out.rows(w, kFrames[2].layout, st.nca_subtract ? st.da_nca : st.da);
+  if (st.nca_subtract) frame_written(io, 3);
+  network_frame(run, out, w, 4, st.bankfull, kFrames[3].layout);
+
+  negative_slope_dialogue(run, w);
+
+  network_frame(run, out, w, 5, st.ChnlSlope, kFrames[4].layout);
+  network_frame(run, out, w, 6, st.elv, kFrames[5].layout);
+  network_frame(run, out, w, 7, st.ChnlLength, kFrames[6].layout);
+  network_frame(run, out, w, 8, st.rivclass, kFrames[7].layout);
+  for (int n = 1; n <= st.naa; ++n) st.work_grid(st.row(n), st.col(n)) = st.int_slope(n);
+  network_frame(run, out, w, 9, st.work_grid, kFrames[8].layout);
+  network_frame(run, out, w, 10, st.channels, kFrames[9].layout);
+  network_frame(run, out, w, 11, st.ireach, kFrames[10].layout);
+  network_frame(run, out, w, 12, st.nca_subtract ? st.ncaarea : st.frac_2d, kFrames[11].layout);
+  fetch_frames(run, out, w);
+  land_cover_frames(run, out, w);
+
+  io.close(kUnit);
+  io.print(kConsole, {"new_shd.r2c written"});
+  io.print(kConsole, {});
+}
+
+}  // namespace wpp

@@ -1,0 +1,34 @@
+#pragma once
+// The watershed file new_shd.r2c (unit 41): the run's main product, read by the
+// suite's simulation and routing programs. An r2c file over the output window with
+// one frame per cell attribute: 20 network and geometry frames, then one frame per
+// land-cover class, the first nsplit classes (0..3) each split into a contributing
+// and a non-contributing frame. Between frames 4 and 5 the user may let the program
+// raise non-positive channel slopes to the minimum slope.
+
+#include <cstdint>
+
+#include "builder/run.hpp"
+#include "builder/listings.hpp"
+#include "builder/output_window.hpp"
+#include "common/grid.hpp"
+#include "common/units.hpp"
+#include "gridio/r2c_writer.hpp"
+
+namespace wpp {
+
+// The row layout of the rank and next frames for na_new elements: (999I5), (999I6)
+// from 10 000 elements, and always one column more than the digits of na_new, so
+// that the numbers stay apart.
+RowLayout element_number_layout(std::int32_t na_new);
+
+// Window cells inside the basin (frac_2d > 0) whose channel slope is 0 or less.
+int count_negative_slopes(const Store& st, const Window& w);
+// Sets the channel slope of those cells to min_slope.
+void raise_negative_slopes(Store& st, const Window& w, float min_slope);
+
+// Writes new_shd.r2c. The checks that can stop the step run before the file is
+// opened, so a stop never leaves a partly written file behind.
+void write_watershed_file(Run& run);
+
+}  // namespace wpp

@@ -1,0 +1,119 @@
+#pragma once
+// The writer of r2c grid files (EnSim ASCII "2D Rect Cell"): their header records and
+// the data rows of a window of any grid. Every r2c file of the run goes through it.
+//
+// Header records are fixed-format records of a label in 20 columns and a value, or a
+// whole line of 40 columns. Data rows are formatted straight from spans of grid rows
+// into one record buffer that the writer keeps, one record statement per row: a row
+// longer than its layout's record length goes on over further records, as a row
+// template such as (999(" ", F10.3)) does when it starts again at its group. Nothing is
+// allocated per value or per row once the buffer has grown to the longest record.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/function_ref.hpp"
+#include "common/grid.hpp"
+#include "common/io.hpp"
+
+namespace wpp {
+
+// How the values of a data row are written: one field per value under Iw, Fw.d or
+// Ew.d, each preceded by nothing, by a 1X blank or by a " " text, and at most
+// `per_record` values to a record (0: the whole row is one record, however long).
+//
+// The two blanks differ at the end of a record: when the values run out inside the
+// repeated group, a template goes on through its texts up to the next field, so a row
+// under (999(" ", F10.3)) whose last record holds fewer than 999 values ends in one
+// blank; a 1X blank is never written at the end of a record.
+struct RowLayout {
+  enum class Edit : std::uint8_t { integer, fixed, exponent };
+  enum class Lead : std::uint8_t { none, x, text };
+  Edit edit;
+  int w;
+  int d = -1;
+  Lead lead = Lead::none;
+  int per_record = 999;
+};
+
+// The layouts by the row templates they stand for.
+namespace rows {
+// (999Iw)
+constexpr RowLayout I(int w) { return {RowLayout::Edit::integer, w}; }
+// (999Fw.d)
+constexpr RowLayout F(int w, int d) { return {RowLayout::Edit::fixed, w, d}; }
+// (999(" ", Fw.d))
+constexpr RowLayout blank_F(int w, int d) {
+  return {RowLayout::Edit::fixed, w, d, RowLayout::Lead::text};
+}
+// (999(" ", Ew.d))
+constexpr RowLayout blank_E(int w, int d) {
+  return {RowLayout::Edit::exponent, w, d, RowLayout::Lead::text};
+}
+// (999(1X, Fw.d)) and (999(1X, Ew.d))
+constexpr RowLayout x_F(int w, int d) { return {RowLayout::Edit::fixed, w, d, RowLayout::Lead::x}; }
+constexpr RowLayout x_E(int w, int d) {
+  return {RowLayout::Edit::exponent, w, d, RowLayout::Lead::x};
+}
+// The same fields with the whole row in one record, the repeat count being the
+// row's length, as in (<xCount>(1X, F8.2)).
+constexpr RowLayout one_record(RowLayout f) {
+  f.per_record = 0;
+  return f;
+}
+}  // namespace rows
+
+class R2cWriter {
+ public:
+  R2cWriter(Io& io, int unit) : io_(io), unit_(unit) {}
+  R2cWriter(const R2cWriter&) = delete;
+  R2cWriter& operator=(const R2cWriter&) = delete;
+
+  Io& io() { return io_; }
+  int unit() const { return unit_; }
+
+  // --- header records
+  // (A40): the text padded with blanks, or cut, to 40 columns.
+  void line(std::string_view text);
+  // (A40): "#" and 39 blanks, the empty comment line between header groups.
+  void blank_comment();
+  // (A20, nX, Aw): the label padded to 20 columns, n blanks, the value under Aw.
+  void text(std::string_view label, std::string_view value, int w, int gap = 0);
+  // (A20, Iw)
+  void integer(std::string_view label, std::int32_t value, int w);
+  // (A20, Fw.d)
+  void real(std::string_view label, float value, int w, int d);
+  // (A20, A4, "-", A2, "-", A2, 2X, A2, ":", A2): the label and the local date and time
+  // to the minute.
+  void creation_date(std::string_view label, const DateTime& now);
+  // One record as it stands.
+  void record(std::string_view rec) { io_.record(unit_, rec); }
+
+  // --- data rows
+  // One row statement: the values under the layout, over as many records as it needs.
+  void row(std::span<const float> values, const RowLayout& f);
+  void row(std::span<const std::int32_t> values, const RowLayout& f);
+  // The rows of a window of a grid (or of one plane of a stack of grids), south first,
+  // each written from the span of the window's columns of the grid row.
+  void rows(const Window& w, const RowLayout& f, const Grid<float>& g);
+  void rows(const Window& w, const RowLayout& f, const Grid<std::int32_t>& g);
+  void rows(const Window& w, const RowLayout& f, const Grid3<float>& g, int plane);
+  // Rows whose values are computed: fill(i, values) sets the window's values of row i
+  // in a buffer the writer keeps for the whole file.
+  void computed_rows(const Window& w, const RowLayout& f,
+                     FunctionRef<void(int, std::span<float>)> fill);
+
+ private:
+  template <class T>
+  void emit_row(std::span<const T> values, const RowLayout& f);
+
+  Io& io_;
+  int unit_;
+  std::string rec_;
+  std::vector<float> computed_;
+};
+
+}  // namespace wpp

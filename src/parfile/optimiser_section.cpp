@@ -1,0 +1,33 @@
+// The optimiser switches and the API limits (the limit triplet of a5): one value per
+// keyword.
+
+#include "common/io.hpp"
+#include "parfile/par_file.hpp"
+#include "parfile/par_store.hpp"
+#include "parfile/sections.hpp"
+
+namespace wpp {
+
+void read_optimiser_switches(ParReader& r) {
+  ParStore& p = r.par;
+  const ParKey keys[] = {
+      {":numa", p.numa}, {":nper", p.nper},     {":kc", p.kc},
+      {":maxn", p.maxn}, {":ddsflg", p.ddsflg}, {":errflg", p.errflg},
+  };
+  read_section_body(r, kOptSection, keys);
+  check_section(r, {"error in :OptimizationSwitches", ""},
+                {"Error: red error in :OptimizationSwitches",
+                 "Error: program aborted in read_par_parser @ 1007"},
+                "Program aborted in read_par_parser @ 1008");
+}
+
+void read_api_limits(ParReader& r) {
+  ParStore& p = r.par;
+  const ParKey keys[] = {{":a5dlt", p.a5dlt}, {":a5low", p.a5low}, {":a5hgh", p.a5hgh}};
+  read_section_body(r, kApiSection, keys);
+  // This section has no check: a failed line has been reported with its own warning,
+  // and its status is not passed on for the next section's check to report as its own.
+  r.parstatus = 0;
+}
+
+}  // namespace wpp

@@ -1,0 +1,17 @@
+#pragma once
+// The reader of the suite's parameter file.
+
+namespace wpp {
+
+class Io;
+struct Store;
+struct ParStore;
+
+// Reads the parameter file named in slot `slot` of the file-name table on `unit`
+// (a run reads slot kSlotParameterFile on kUnitParameters)
+// into the parameter store, which it creates first for `par.classcount` land-cover
+// classes and `st.nrvr` river classes. Sets the debug level `st.iopt` from the file.
+// Ends the run with a stop on a file it cannot use.
+void read_par(Io& io, Store& st, ParStore& par, int unit, int slot);
+
+}  // namespace wpp

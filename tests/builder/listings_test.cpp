@@ -1,0 +1,161 @@
+#include "builder/listings.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/stop.hpp"
+#include "watershed_fixture.hpp"
+
+namespace wpp {
+namespace {
+
+using test::Lines;
+using test::WatershedRun;
+
+const std::string kColumns =
+    " " + std::string("   n, next, row, col,   da,    bankfull, cha_slope,") +
+    "     elv, ch_lenth,iak,int_slope,chnl,reach,frac,imperv" + " classes 1 -" + "           3";
+
+TEST(Listings, TwoElementBasinAgainstHandWrittenFiles) {
+  WatershedRun w;
+  w.open_listings();
+  write_listings(w.run);
+  EXPECT_EQ(w.records("new_format.shd"),
+            (Lines{
+                "#",
+                ":Created     :      19:49:16  17-12-2026",
+                ":InputFileName      basin.map                     ",
+                "#",
+                ":CoordSys           UTM       ",
+                ":datum1              NAD83     ",
+                ":Zone               11        ",
+                "#",
+                ":xOrigin              500000.000",
+                ":yOrigin             4800000.000",
+                "#",
+                ":xCount                        4",
+                ":yCount                        3",
+                ":xDelta                 1000.000",
+                ":yDelta                 1000.000",
+                "#",
+                ":NominalGridSize_AL     1000.000",
+                ":ContourInterval          10.000",
+                ":ImperviousArea            0.000",
+                ":ClassCount                    3",
+                ":NumRiverClasses               1",
+                ":ElevConversion            1.000",
+                "#          ",
+                ":TotalNumOfGrids               2",
+                ":numGridsInBasin               1",
+                ":DebugGridNo                   1",
+                "#                   ",
+                ":endHeader          ",
+                " The ranks of each grid: highest = 1",
+                kColumns,
+                "    1    2    2    2       12.      0.50 0.0123456   120.500  1000.    1   0.02000"
+                "    1    0    1.00 0.00 0.50 0.20 0.30",
+                "    2    0    1    2     0.000   0.25000 0.0010000   100.300  1414.    1   0.01000"
+                "    0    1    0.50 0.10 0.10 0.00 0.80",
+            }));
+  EXPECT_EQ(w.records("old_format.shd"),
+            (Lines{
+                "    2    3    4    0    0    0   12    0    0    1    2    1",
+                "     1000. 10.0    1    3     map file used =  basin.map                     ",
+                "    0    0    0    0",
+                "    3    4             # rows & columns resp.",
+                "    1    2    2       12.      0.50 0.0123456  120.5    1    2    1    2    0"
+                " 1.00 0.00 0.50 0.20 0.30",
+                "    2    1    2     0.000   0.25000 0.0010000  100.3    1    1    0    0    1"
+                " 0.50 0.10 0.10 0.00 0.80",
+            }));
+  const Store& st = w.run.st;
+  // what the watershed file takes from here
+  EXPECT_FLOAT_EQ(st.int_slope(1), 0.020001f);
+  EXPECT_EQ(st.newnext(2), 0);
+  EXPECT_EQ(st.da(1, 2), 0.0f);  // the outlet of the first outlet entry
+  EXPECT_EQ(st.classfrac(1, 2, 2), 0.0f);
+  EXPECT_FLOAT_EQ(st.classfrac(1, 2, 3), 0.8f);
+  const Lines con = w.console();
+  EXPECT_EQ(test::section(con, ":xCount                        4", 2)[1],
+            ":yCount                        3");
+  EXPECT_EQ(test::section(con, " 2nd time", 6),
+            (Lines{" 2nd time", " No. of rows removed north side =       0",
+                   " No. of rows removed south side =       0",
+                   " No. of columns removed west side =       0",
+                   " No. of columns removed east side =       0", ""}));
+}
+
+// An extraction keeps fewer elements: both headers count na_new - 1 draining
+// elements; a kept element whose receiver is not positive is reported; a dropped
+// element (rank 0) has no row; a drainage area of exactly 10 takes the narrow fields.
+TEST(Listings, ExtractionCountsAndNarrowFields) {
+  WatershedRun w;
+  Store& st = w.run.st;
+  st.na = 3;
+  st.naa = 2;
+  st.row(3) = 3, st.col(3) = 4;  // a third, dropped element
+  st.rank(3, 4) = 0;
+  st.newnum(3) = 0;
+  st.newnext(1) = 0;
+  st.na_new = 2;
+  st.da(2, 2) = 10.0f;
+  st.lastgrid(1) = 0;  // no outlet entry: no drainage area is cleared
+  w.open_listings();
+  write_listings(w.run);
+  const Lines shd = w.records("new_format.shd");
+  EXPECT_EQ(test::section(shd, ":TotalNumOfGrids               2", 2)[1],
+            ":numGridsInBasin               1");
+  EXPECT_EQ(shd.size(), 32u);  // two element rows
+  EXPECT_EQ(shd[30].substr(20, 20), "    10.000   0.50000");
+  EXPECT_EQ(shd[31].substr(20, 10), "       13.");  // above 10: the wide fields
+  EXPECT_EQ(w.records("old_format.shd")[0].substr(55), "    1");
+  EXPECT_EQ(test::section(w.console(), " For original rank =           1", 4),
+            (Lines{" For original rank =           1", " The new rank =           1",
+                   " & the new next rank =           0", " the new next rank can not be =< 0"}));
+}
+
+TEST(Listings, OldFormatExtentLine) {
+  struct Case {
+    const char* coordsys;
+    std::int16_t south, west;
+    const char* line3;
+  };
+  const std::vector<Case> cases = {
+      {"UTM", 2, 3, "    2    0    3    0"},
+      {"CARTESIAN", 0, 0, "    0    0    0    0"},
+      // no input sets the legacy extent: four times -1, then zero degrees and minutes
+      {"LATLONG", 0, 0, "   -1   -1   -1   -1    0    0    0    0    0    0    0    0  0.5  0.3"},
+  };
+  for (const Case& c : cases) {
+    WatershedRun w;
+    Store& st = w.run.st;
+    st.coordsys = c.coordsys;
+    st.crop_south = c.south;
+    st.crop_west = c.west;
+    if (st.coordsys == "LATLONG") st.xdelta = 0.3f, st.ydelta = 0.5f;
+    w.open_listings();
+    write_listings(w.run);
+    EXPECT_EQ(w.records("old_format.shd")[2], c.line3) << c.coordsys;
+    EXPECT_EQ(test::lines_from(w.console(), " Old extent of the grid in minutes:").size(),
+              w.console().size())
+        << "no extent lines without cropping";
+  }
+}
+
+TEST(Listings, MoreClassesThanTheRowsHoldStopBeforeWriting) {
+  WatershedRun w;
+  w.run.st.ntype = 98;
+  w.open_listings();
+  try {
+    write_listings(w.run);
+    FAIL() << "no stop";
+  } catch (const Stop& s) {
+    EXPECT_EQ(s.status, kExitStop);
+  }
+  EXPECT_TRUE(w.records("new_format.shd").empty() || w.records("new_format.shd") == Lines{""});
+}
+
+}  // namespace
+}  // namespace wpp

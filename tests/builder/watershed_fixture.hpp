@@ -1,0 +1,95 @@
+#pragma once
+// A two-element basin built by hand, as the steps before the outputs leave it: a grid
+// of 3 rows and 4 columns of 1 km cells, element 1 at (2, 2) draining into element 2,
+// the outlet, at (1, 2); three land-cover classes and the impervious class.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "builder/run.hpp"
+#include "common/units.hpp"
+#include "network/basin_fixture.hpp"
+#include "support/test_support.hpp"
+
+namespace wpp::test {
+
+struct WatershedRun {
+  explicit WatershedRun(const std::string& console_input = "") : con(console_input) {
+    Store& st = run.st;
+    shape_basin(st, 3, 4);
+    create_lastgrid(st);
+    create_hdrcomments(run.hdr);
+    st.xorigin = 500000.0f;
+    st.yorigin = 4800000.0f;
+    st.coordsys = "UTM";
+    st.datum1 = "NAD83";
+    st.zone = "11";
+    st.cintv = 10.0f;
+    st.elvconv = 1.0f;
+    st.nrvr = 1;
+    st.ntype = 3;
+    st.cell_count = 12;
+    st.cell_dx_km = st.cell_dy_km = 1.0f;
+    st.nca_fraction = 0.5f;
+    st.na = 2;
+    st.naa = 1;
+    st.na_new = 2;
+    st.row(1) = 2, st.col(1) = 2;
+    st.row(2) = 1, st.col(2) = 2;
+    st.rank(2, 2) = 1, st.rank(1, 2) = 2;
+    st.next(2, 2) = 2;
+    st.newnum(1) = 1, st.newnum(2) = 2;
+    st.newnext(1) = 2, st.newnext(2) = 7;  // the listing clears the outlet's receiver
+    st.lastgrid(1) = 2;
+    st.no_outlets = 1;
+    st.contours.fill(0);
+    st.cellarea.fill(1.0e6f);
+    st.da(2, 2) = 12.4f, st.da(1, 2) = 13.4f;
+    st.bankfull(2, 2) = 0.5f, st.bankfull(1, 2) = 0.25f;
+    st.ChnlSlope(2, 2) = 0.0123456f, st.ChnlSlope(1, 2) = 0.001f;
+    st.elv(2, 2) = 120.5f, st.elv(1, 2) = 100.3f;
+    st.ChnlLength(2, 2) = 1000.0f, st.ChnlLength(1, 2) = 1414.2f;
+    st.rivclass(2, 2) = 1, st.rivclass(1, 2) = 1;
+    st.contours(2, 2) = 2, st.contours(1, 2) = 1;
+    st.channels(2, 2) = 1;
+    st.ireach(1, 2) = 1;
+    st.frac_2d(2, 2) = 1.0e6f, st.frac_2d(1, 2) = 5.0e5f;
+    EXPECT_TRUE(st.classfrac.create(3, 4, 5));
+    st.classfrac.fill(0.0f);
+    const float c22[] = {0.5f, 0.2f, 0.3f, 0.0f}, c12[] = {0.1f, 0.4f, 0.4f, 0.1f};
+    for (int k = 1; k <= 4; ++k) {
+      st.classfrac(2, 2, k) = c22[k - 1];
+      st.classfrac(1, 2, k) = c12[k - 1];
+    }
+    st.classname.assign(6, Text(20));
+    const char* names[] = {"", "forest", "wetland", "water", "impervious"};
+    for (int k = 1; k <= 4; ++k) st.classname[static_cast<std::size_t>(k)] = names[k];
+    EXPECT_TRUE(st.ftch.create(3, 4, 8));
+    st.ftch.fill(0.0f);
+    st.ftch(1, 2, 1) = 2.0f;
+    st.ftch(2, 2, 8) = 1.5f;
+    run.ans.mapfile = "basin.map";
+    run.ans.min_allowed_slope = 0.0001f;
+    run.hdr.WrittenBy = "tester";
+  }
+
+  void open_listings() {
+    con.io.open(kUnitNewFormatShd, "new_format.shd", OpenStatus::unknown, nullptr, kWrapListing);
+    con.io.open(kUnitOldFormatShd, "old_format.shd", OpenStatus::unknown, nullptr, kWrapListing);
+  }
+
+  Lines records(const std::string& name) {
+    con.io.flush();
+    return read_records(dir / name);
+  }
+  Lines console() const { return con.lines(); }
+
+  TempDir dir;
+  ScopedCwd cwd{dir.path()};
+  Console con;
+  wpp::Run run{con.io};
+};
+
+}  // namespace wpp::test
