@@ -213,7 +213,7 @@ void write_listings(Run& run) {
   Io& io = run.io;
   Store& st = run.st;
   if (st.ntype > kMaxListedClasses) stop_on_too_many_classes(io, st);
-  const Window w = window_of(output_window(st));
+  const Window w = output_window(st);
 
   write_new_header_start(run);
   io.write(kOld, "(12I5)",

@@ -11,7 +11,6 @@
 #include <span>
 
 #include "builder/run.hpp"
-#include "builder/output_window.hpp"
 #include "common/grid.hpp"
 
 namespace wpp {
@@ -19,11 +18,6 @@ namespace wpp {
 // Element rows hold the basin fraction, the impervious fraction and the classes
 // 1..ntype in 99 fields of F5.2.
 inline constexpr int kMaxListedClasses = 97;
-
-// The rows and columns of the output window, as the r2c writer takes them.
-inline Window window_of(const OutputWindow& w) {
-  return {w.first_row, w.last_row, w.first_col, w.last_col};
-}
 
 // int_slope(n) = cintv / al * (contours at the cell of n + 0.0001), n = 1..na, with
 // the reciprocal of al taken first.

@@ -244,7 +244,7 @@ void write_watershed_file(Run& run) {
   Io& io = run.io;
   Store& st = run.st;
   check_class_splits(run);
-  const Window w = window_of(output_window(st));
+  const Window w = output_window(st);
   open_watershed_file(io);
   R2cWriter out(io, kUnit);
   write_header(run, out, w);

@@ -10,7 +10,6 @@
 
 #include "builder/run.hpp"
 #include "builder/listings.hpp"
-#include "builder/output_window.hpp"
 #include "common/grid.hpp"
 #include "common/units.hpp"
 #include "gridio/r2c_writer.hpp"

@@ -181,6 +181,13 @@ struct Store {
   int errflg = 0;  // 1 once a map check has failed
 };
 
+// The output window: the rows and columns of the basin grid that every grid output
+// of the run covers (all of it unless cropping removed blank margins).
+inline Window output_window(const Store& st) {
+  return {st.crop_south + 1, st.ycount - st.crop_north, st.crop_west + 1,
+          st.xcount - st.crop_east};
+}
+
 // Creation stages. Each takes its sizes from the store's counts at that moment and
 // stops the run with the stage's text when the memory cannot be had.
 void create_fln(Store& st);                // stage 1, "area12"
