@@ -75,7 +75,7 @@ void map_block_reader(benchmark::State& state) {
   for (auto _ : state) {
     io.rewind(wpp::kUnitMap);
     int status = 0;
-    if (wpp::read_map_block(io, st, st.elv, legacy, "the benchmark block", status) != 0) {
+    if (wpp::read_map_block(io, st, st.elv, legacy, "benchmark block", status) != 0) {
       state.SkipWithError("a row could not be read");
       return;
     }

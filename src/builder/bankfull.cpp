@@ -23,10 +23,12 @@ void read_bankfull(Run& run) {
   if (ios == 0) st.map_line.assign(line.view());
   io.write(kConsole, a80, {Text(80, st.map_line)});
   int failed = 0, first_failed = 0;
+  LongRows long_rows;  // free-form in both layouts
   for (int i = st.ycount; i >= 1; --i) {
-    io.read(kUnitMap, {st.bankfull.row(i)}, &ios);
+    ios = read_free_form_row(io, i, st.bankfull.row(i), long_rows);
     if (ios != 0 && failed++ == 0) first_failed = i;
   }
+  long_rows.warn(io, st, "bankfull block");
   io.print(kUnitInfo, {"passed line 1424"});
   if (ios != 0) {
     io.print(kConsole, {"ios=", ios});

@@ -41,17 +41,20 @@ void read_class_name(Run& run, int c) {
 void read_percentages(Run& run, MapBlockReader& reader, int c) {
   Io& io = run.io;
   Store& st = run.st;
+  const std::string_view name = st.classname[static_cast<std::size_t>(c)].trimmed();
+  reader.start_block("class % block of class " + std::to_string(c) +
+                     (name.empty() ? std::string() : " (" + std::string(name) + ")"));
   for (int i = st.class_row_buffer.rows(); i >= 1; --i) {
     std::span<std::int32_t> whole = st.class_row_buffer.row(i);
-    if (reader.read_row(whole) != 0) {
+    if (int status = reader.read_row(i, whole); status != 0) {
       io.print(kConsole, {" Problems reading the class % on line", i});
       io.print(kConsole, {" in class= ", st.map_line});
-      io.print(kConsole, {});
-      stop(" Program aborted");
+      reader.stop_on_row(i, status);
     }
     std::span<float> pct = st.classpct.row(i, c);
     for (std::size_t k = 0; k < whole.size(); ++k) pct[k] = static_cast<float>(whole[k]);
   }
+  reader.long_rows_warning();
 }
 
 }  // namespace
@@ -85,7 +88,7 @@ void read_class_blocks(Run& run) {
   assert(st.ntype >= 2);
   io.print(kConsole, {"Reading the class names as listed in the attribute list"});
   io.print(kConsole, {"of the map file:"});
-  MapBlockReader reader(io, st, legacy);
+  MapBlockReader reader(io, st, legacy, "class % block");
   for (int c = 1; c <= st.ntype + 1; ++c) {
     read_class_name(run, c);
     const Text& name = st.classname[static_cast<std::size_t>(c)];

@@ -33,11 +33,21 @@ void normalise_class_fractions(Grid3<float>& classfrac, int classes) {
 }
 
 std::vector<std::int32_t> water_without_reach(const Store& st, int water) {
+  // The elements lie scattered over the grid in element order: the cells are scanned
+  // in storage order instead (rank gives a cell's element number), and the few found
+  // are then put in element order.
   std::vector<std::int32_t> found;
-  for (int n = 1; n <= st.na; ++n) {
-    const int i = st.row(n), j = st.col(n);
-    if (st.classfrac(i, j, water) >= 0.99999f && st.ireach(i, j) == 0) found.push_back(n);
+  for (int i = 1; i <= st.ycount; ++i) {
+    std::span<const float> w = st.classfrac.row(i, water);
+    std::span<const std::int32_t> reach = st.ireach.row(i);
+    for (std::size_t k = 0; k < w.size(); ++k) {
+      if (!(w[k] >= 0.99999f) || reach[k] != 0) continue;
+      const int j = static_cast<int>(k) + 1;
+      const std::int32_t n = st.rank(i, j);
+      if (n >= 1 && n <= st.na && st.row(n) == i && st.col(n) == j) found.push_back(n);
+    }
   }
+  std::sort(found.begin(), found.end());
   return found;
 }
 

@@ -27,27 +27,28 @@ void settle_header_defaults(Run& run) {
   st.cell_count = static_cast<int>(st.elv.size());
 }
 
-[[noreturn]] void row_failed(Io& io, std::string_view message, int number) {
-  io.print(kConsole, {message, number});
-  io.print(kConsole, {});
-  stop(" Program aborted");
+// Every block gives the row as its grid echo numbers it (1 = south): elevations too,
+// which earlier versions counted from the north.
+[[noreturn]] void row_failed(Io& io, std::string_view message, std::string_view block, int i,
+                             int status, bool whole_numbers) {
+  io.print(kConsole, {message, i});
+  stop_on_map_row(io, block, i, status, whole_numbers);
 }
 
 void read_elevations(Run& run) {
   static const LegacyRowFormat legacy{format_of("(999F4.0)"), format_of("(999(\" \", F5.0))")};
   int status = 0;
-  int i = read_map_block(run.io, run.st, run.st.elv, legacy,
-                         "the separator line of the elevation block", status);
-  // elevation rows are counted from the north
-  if (i != 0) row_failed(run.io, " Problems reading the elevations on line", run.st.ycount - i + 1);
+  int i = read_map_block(run.io, run.st, run.st.elv, legacy, "elevation block", status);
+  if (i != 0)
+    row_failed(run.io, " Problems reading the elevations on line", "elevation block", i, status, false);
 }
 
 void read_fractions(Run& run) {
   static const LegacyRowFormat legacy{format_of("(999F4.0)"), format_of("(999(I4))")};
   int status = 0;
-  int i = read_map_block(run.io, run.st, run.st.frac_2d, legacy,
-                         "the separator line of the fraction block", status);
-  if (i != 0) row_failed(run.io, " Problems reading the fractions in row", i);
+  int i = read_map_block(run.io, run.st, run.st.frac_2d, legacy, "fraction block", status);
+  if (i != 0)
+    row_failed(run.io, " Problems reading the fractions in row", "fraction block", i, status, false);
   echo_grid(run.io, run.st, run.st.frac_2d, {"", " fraction of the elemement within the basin"},
             run.st.xcount + 1);
 }
@@ -55,9 +56,10 @@ void read_fractions(Run& run) {
 void read_directions(Run& run) {
   static const LegacyRowFormat legacy{format_of("(999I2)"), format_of("(999I2)")};
   int status = 0;
-  int i = read_map_block(run.io, run.st, run.st.ddir, legacy,
-                         "the separator line of the drainage direction block", status);
-  if (i != 0) row_failed(run.io, " Problems reading the directions on line", i);
+  int i = read_map_block(run.io, run.st, run.st.ddir, legacy, "drainage direction block", status);
+  if (i != 0)
+    row_failed(run.io, " Problems reading the directions on line", "drainage direction block", i,
+               status, true);
   echo_grid(run.io, run.st, run.st.ddir,
             {"", " drainage directions", " 1=ne,2=e,3=se,4=s,5=sw,6=w,7=nw,8=n"},
             run.st.xcount + 1);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "common/stop.hpp"
 #include "common/text.hpp"
 
 namespace wpp {
@@ -45,21 +46,94 @@ void column_records(const Store& st, std::vector<std::int32_t>& numbers,
 
 }  // namespace
 
-MapBlockReader::MapBlockReader(Io& io, const Store& st, LegacyRowFormat legacy)
-    : io_(io), legacy_(!keyword_layout(st)), fmt_(legacy), copy_as_integers_(has_integer_edit(legacy.copy)) {}
+MapBlockReader::MapBlockReader(Io& io, const Store& st, LegacyRowFormat legacy, std::string block)
+    : io_(io),
+      st_(st),
+      legacy_(!keyword_layout(st)),
+      fmt_(legacy),
+      copy_as_integers_(has_integer_edit(legacy.copy)),
+      block_(std::move(block)) {}
 
-const std::string& MapBlockReader::read_separator(std::string_view what) {
+const std::string& MapBlockReader::read_separator() {
   static const Format& a80 = format_of("(A80)");
   Text line(80);
-  io_.read_fmt(kUnitMap, a80, {line}, nullptr, what);
+  io_.read_fmt(kUnitMap, a80, {line}, nullptr, "the separator line of the " + block_);
   separator_.assign(line.view());
   if (legacy_) io_.write(kUnitLegacyMapCopy, a80, {line});
   return separator_;
 }
 
-int MapBlockReader::read_row(std::span<float> row) {
+namespace {
+
+template <class T>
+int read_row_free(Io& io, int i, std::span<T> row, LongRows& long_rows) {
   int status = 0;
-  if (!legacy_) return io_.read(kUnitMap, {row}, &status);
+  Io::Statement statement(io, kUnitMap, &status, {});
+  statement.read({row});
+  if (status == 0 && statement.values_left()) long_rows.note(i, io.record_number(kUnitMap));
+  return status;
+}
+
+}  // namespace
+
+int read_free_form_row(Io& io, int i, std::span<float> row, LongRows& long_rows) {
+  return read_row_free(io, i, row, long_rows);
+}
+
+int read_free_form_row(Io& io, int i, std::span<std::int32_t> row, LongRows& long_rows) {
+  return read_row_free(io, i, row, long_rows);
+}
+
+void LongRows::note(int i, std::uint64_t line) {
+  if (count_++ > 0) return;
+  first_row_ = i;
+  first_line_ = line;
+}
+
+void LongRows::warn(Io& io, const Store& st, std::string_view block) {
+  if (count_ == 0) return;
+  const std::string rows = count_ == 1 ? "1 row" : std::to_string(count_) + " rows";
+  const std::string first = "WARNING: " + rows + " of the " + std::string(block) + " in " +
+                            io.name_of(kUnitMap) + (count_ == 1 ? " holds" : " hold") + " more than " +
+                            std::to_string(st.xcount) + " values (:xCount);";
+  const std::string second = "the values beyond are not read. First: grid row " +
+                             std::to_string(first_row_) + " (1 = southern row), line " +
+                             std::to_string(first_line_);
+  for (int unit : {kConsole, kUnitInfo}) {
+    io.print(unit, {first});
+    io.print(unit, {second});
+  }
+  count_ = 0;
+}
+
+void MapBlockReader::stop_on_row(int i, int status) const {
+  stop_on_map_row(io_, block_, i, status, whole_numbers_);
+}
+
+void stop_on_map_row(Io& io, std::string_view block, int i, int status, bool whole_numbers) {
+  const std::uint64_t line = io.record_number(kUnitMap);
+  std::string where = "the " + std::string(block) + " in " + io.name_of(kUnitMap) + ", grid row " +
+                      std::to_string(i) + " (1 = southern row)";
+  if (status == kEndOfFile) {
+    where += ": the file ends after line " + std::to_string(line);
+  } else {
+    where += ", line " + std::to_string(line) + ": ";
+    if (status == kErrorSyntax)
+      where += whole_numbers ? "a value is not a whole number" : "a value is not a number";
+    else if (status == kErrorConversion)
+      where += "a value is out of range";
+    else
+      where += describe_status(status);
+  }
+  io.print(kConsole, {where});
+  io.print(kConsole, {});
+  stop(" Program aborted: " + where);
+}
+
+int MapBlockReader::read_row(int i, std::span<float> row) {
+  whole_numbers_ = false;
+  if (!legacy_) return read_free_form_row(io_, i, row, long_rows_);
+  int status = 0;
   io_.read_fmt(kUnitMap, fmt_.read, {row}, &status);
   if (status != 0) return status;
   if (copy_as_integers_) {
@@ -72,9 +146,10 @@ int MapBlockReader::read_row(std::span<float> row) {
   return 0;
 }
 
-int MapBlockReader::read_row(std::span<std::int32_t> row) {
+int MapBlockReader::read_row(int i, std::span<std::int32_t> row) {
+  whole_numbers_ = true;
+  if (!legacy_) return read_free_form_row(io_, i, row, long_rows_);
   int status = 0;
-  if (!legacy_) return io_.read(kUnitMap, {row}, &status);
   io_.read_fmt(kUnitMap, fmt_.read, {row}, &status);
   if (status != 0) return status;
   io_.write(kUnitLegacyMapCopy, fmt_.copy, {std::span<const std::int32_t>(row)});
@@ -84,29 +159,30 @@ int MapBlockReader::read_row(std::span<std::int32_t> row) {
 namespace {
 
 template <class T>
-int read_block(Io& io, const Store& st, Grid<T>& g, LegacyRowFormat legacy, std::string_view what,
+int read_block(Io& io, const Store& st, Grid<T>& g, LegacyRowFormat legacy, std::string_view block,
                int& status, std::string* separator) {
-  MapBlockReader reader(io, st, legacy);
-  reader.read_separator(what);
+  MapBlockReader reader(io, st, legacy, std::string(block));
+  reader.read_separator();
   if (separator) *separator = reader.separator();
   status = 0;
   for (int i = g.rows(); i >= 1; --i) {
-    status = reader.read_row(g.row(i));
+    status = reader.read_row(i, g.row(i));
     if (status != 0) return i;
   }
+  reader.long_rows_warning();
   return 0;
 }
 
 }  // namespace
 
 int read_map_block(Io& io, const Store& st, Grid<float>& g, LegacyRowFormat legacy,
-                   std::string_view what, int& status, std::string* separator) {
-  return read_block(io, st, g, legacy, what, status, separator);
+                   std::string_view block, int& status, std::string* separator) {
+  return read_block(io, st, g, legacy, block, status, separator);
 }
 
 int read_map_block(Io& io, const Store& st, Grid<std::int32_t>& g, LegacyRowFormat legacy,
-                   std::string_view what, int& status, std::string* separator) {
-  return read_block(io, st, g, legacy, what, status, separator);
+                   std::string_view block, int& status, std::string* separator) {
+  return read_block(io, st, g, legacy, block, status, separator);
 }
 
 namespace {

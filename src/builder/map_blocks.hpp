@@ -49,42 +49,88 @@ struct LegacyRowFormat {
   const Format& copy;
 };
 
+// The rows of one block whose last line held values beyond xcount, which a free-form
+// row leaves unread.
+class LongRows {
+ public:
+  void note(int i, std::uint64_t line);
+  // One warning for the block on the console and the info file: how many rows, and
+  // the first of them with its line in the map file. Nothing when there were none;
+  // the count starts again for the next block.
+  void warn(Io& io, const Store& st, std::string_view block);
+
+ private:
+  int count_ = 0;
+  int first_row_ = 0;
+  std::uint64_t first_line_ = 0;
+};
+
+// Row i (1 = south) of a block as one free-form read of unit 31 with a status result,
+// noting in `long_rows` a row whose last line holds more values. Returns the status.
+int read_free_form_row(Io& io, int i, std::span<float> row, LongRows& long_rows);
+int read_free_form_row(Io& io, int i, std::span<std::int32_t> row, LongRows& long_rows);
+
 // Reads the blocks of one map file on unit 31, row by row. Reading a row allocates
-// nothing per value.
+// nothing per value. `block` names the block being read in the messages ("elevation
+// block", "class % block of class 2 (forest)").
 class MapBlockReader {
  public:
-  MapBlockReader(Io& io, const Store& st, LegacyRowFormat legacy);
+  MapBlockReader(Io& io, const Store& st, LegacyRowFormat legacy, std::string block);
+
+  // The next block read with the same templates.
+  void start_block(std::string block) { block_ = std::move(block); }
 
   // The separator line, cut or padded to 80 columns; in the legacy layout it is
   // copied under (A80). The end of the file ends the run with a diagnostic that
-  // names `what`.
-  const std::string& read_separator(std::string_view what);
+  // names the block.
+  const std::string& read_separator();
 
-  // One row: a free-form read in the keyword layout, a read under the legacy template
-  // followed by the copy otherwise (a row that fails is not copied). Returns the
-  // read's status: 0, kEndOfFile or a positive error number.
-  int read_row(std::span<float> row);
-  int read_row(std::span<std::int32_t> row);
+  // Row i (1 = south): a free-form read in the keyword layout, a read under the legacy
+  // template followed by the copy otherwise (a row that fails is not copied). Returns
+  // the read's status: 0, kEndOfFile or a positive error number. A free-form row whose
+  // last line holds values beyond xcount is noted for long_rows_warning().
+  int read_row(int i, std::span<float> row);
+  int read_row(int i, std::span<std::int32_t> row);
+
+  // The warning for the rows of the block that held more values than xcount (the
+  // values beyond are not read); see LongRows::warn.
+  void long_rows_warning() { long_rows_.warn(io_, st_, block_); }
+
+  // Ends the run on row i of the block, whose read gave `status`; see stop_on_map_row.
+  [[noreturn]] void stop_on_row(int i, int status) const;
 
   const std::string& separator() const { return separator_; }
 
  private:
   Io& io_;
+  const Store& st_;
   bool legacy_;
   LegacyRowFormat fmt_;
   bool copy_as_integers_;
+  bool whole_numbers_ = false;  // the last row read was of integers
+  std::string block_;
   std::string separator_;
   std::vector<std::int32_t> whole_;  // a real row truncated for an integer copy
+  LongRows long_rows_;
 };
 
-// Reads a whole block into a grid: the separator line, then rows ycount down to 1.
-// Returns 0 when every row was read, otherwise the row index i (1 = south) of the
-// first row whose read failed, with its status in `status`. The separator line is
-// left in `separator` when one is given.
+// Reads a whole block into a grid: the separator line, then rows ycount down to 1,
+// then the warning for rows holding more than xcount values. Returns 0 when every row
+// was read, otherwise the row index i (1 = south) of the first row whose read failed,
+// with its status in `status`. The separator line is left in `separator` when one is
+// given.
 int read_map_block(Io& io, const Store& st, Grid<float>& g, LegacyRowFormat legacy,
-                   std::string_view what, int& status, std::string* separator = nullptr);
+                   std::string_view block, int& status, std::string* separator = nullptr);
 int read_map_block(Io& io, const Store& st, Grid<std::int32_t>& g, LegacyRowFormat legacy,
-                   std::string_view what, int& status, std::string* separator = nullptr);
+                   std::string_view block, int& status, std::string* separator = nullptr);
+
+// Ends the run on row i (1 = south, as the grid echo numbers rows) of a map block
+// whose read gave `status`, right after that read: one console record naming the
+// block, the map file, the row, the file's line and the cause (a value that cannot
+// be read, or the end of the file), an empty record, and a stop whose text says the
+// same. The caller writes the block's own message first.
+[[noreturn]] void stop_on_map_row(Io& io, std::string_view block, int i, int status,
+                                  bool whole_numbers);
 
 // Row i (1 = south) of the grid being echoed.
 using RealRows = FunctionRef<std::span<const float>(int)>;

@@ -100,6 +100,7 @@ bool check_element(Io& io, const Store& st, int n) {
 void check_map(Run& run) {
   Io& io = run.io;
   Store& st = run.st;
+  st.iymin = st.iymax = st.jxmin = st.jxmax = 0;  // the extent of the legacy listings
   list_ranks(io, st);
 
   st.errflg = 0;

@@ -34,6 +34,24 @@ void open_map_file(Run& run) {
   stop(" Program aborted");
 }
 
+// A file whose lines end in a carriage return alone (the line end of old Macintosh
+// systems) is one long record to the reader: its first line holds a carriage return.
+void refuse_cr_only_lines(Run& run) {
+  Io& io = run.io;
+  std::string first;
+  int ios = 0;
+  io.read_record(kUnitMap, first, &ios);
+  io.rewind(kUnitMap);
+  if (ios != 0 || first.find('\r') == std::string::npos) return;
+  const std::string name = io.name_of(kUnitMap);
+  io.print(kConsole, {"The lines of " + name + " end in a carriage return alone"});
+  io.print(kConsole, {"(the line end of old Macintosh systems), which this program does not read."});
+  io.print(kConsole, {"Please save the map file with line feed or carriage return and line feed"});
+  io.print(kConsole, {"line ends and run again"});
+  io.print(kConsole, {});
+  stop("Program aborted: the lines of the map file " + name + " end in a carriage return alone");
+}
+
 void open_parameter_file(Run& run) {
   Io& io = run.io;
   const Text& par = run.st.fln_slot(kSlotParameterFile);
@@ -270,6 +288,7 @@ void write_converted_header(Run& run) {
 void open_run_files(Run& run) {
   Io& io = run.io;
   open_map_file(run);
+  refuse_cr_only_lines(run);
   open_parameter_file(run);
   delete_old_output(io, kUnitOldNewMap, "new.map", "existing new.map file deleted", "replaced by new_format.map ");
   open_listing(io, kUnitNewFormatShd, "new_format.shd", " Problems opening the NEW1.SHD file ");

@@ -208,6 +208,18 @@ void prepare_nca_areas(Run& run) {
     return;
   }
   read_nca_grid(io, st);
+  if (!st.nca.exists()) {
+    // nca.r2s is missing: say so where the run is reviewed, also when the answers came
+    // from wpp_responses.txt without a dialogue
+    for (int unit : {kConsole, kUnitInfo}) {
+      io.print(unit, {"WARNING: non-contributing areas were asked for (adjust_frac = y)"});
+      io.print(unit, {"but there is no nca.r2s file in the working directory:"});
+      io.print(unit, {"nothing is subtracted from the cell areas for nca"});
+      io.print(unit, {});
+    }
+    st.nca_subtract = false;
+    return;
+  }
   if (!st.nca_subtract) return;
   // Without the grid of shares nothing can be taken off: as without nca.r2s.
   if (!st.nca.exists() || st.nca.rows() != st.frac_2d.rows() || st.nca.cols() != st.frac_2d.cols()) {

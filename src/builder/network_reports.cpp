@@ -1,6 +1,8 @@
 #include "builder/network_reports.hpp"
 
+#include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "common/convert.hpp"
@@ -15,8 +17,28 @@ namespace {
 // places ahead hides most of the wait for memory.
 constexpr int kLookAhead = 8;
 
+// The width of an I field for values up to `largest`: 5, as the outlet report has
+// always had it, or, when that cannot hold them, their digits and a blank before them,
+// so that a six-digit rank still names its element.
+int report_width(std::uint64_t largest) {
+  int digits = 1;
+  for (; largest >= 10; largest /= 10) ++digits;
+  return digits <= 5 ? 5 : digits + 1;
+}
+
+// The outlet record (A30, 4I5), its rank, row and column fields widened for a grid
+// whose numbers need more than five digits.
+const Format& outlet_record_format(const Store& st) {
+  const int rank = report_width(static_cast<std::uint64_t>(std::max(st.na, 0)));
+  const int row = report_width(static_cast<std::uint64_t>(std::max(st.ycount, 0)));
+  const int col = report_width(static_cast<std::uint64_t>(std::max(st.xcount, 0)));
+  if (rank == 5 && row == 5 && col == 5) return format_of("(A30, 4I5)");
+  return format_of("(A30, I" + std::to_string(rank) + ", I" + std::to_string(row) + ", I" +
+                   std::to_string(col) + ", I5)");
+}
+
 void report_outlet_cells(Io& io, const Store& st, const std::vector<std::int32_t>& outlets) {
-  static const Format& outlet_record = format_of("(A30, 4I5)");
+  const Format& outlet_record = outlet_record_format(st);
   for (std::int32_t e : outlets) {
     const std::int32_t r = st.row(e), c = st.col(e);
     io.write(kConsole, outlet_record,

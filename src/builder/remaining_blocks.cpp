@@ -11,7 +11,7 @@ struct IntegerBlock {
   Grid<std::int32_t> Store::*grid;
   const char* copy;  // the legacy copy template
   const char* message;
-  const char* what;
+  const char* block;
 };
 
 void read_integer_block(Run& run, const IntegerBlock& b) {
@@ -19,11 +19,10 @@ void read_integer_block(Run& run, const IntegerBlock& b) {
   Store& st = run.st;
   const LegacyRowFormat legacy{format_of("(999I2)"), format_of(b.copy)};
   int status = 0;
-  const int i = read_map_block(io, st, st.*b.grid, legacy, b.what, status, &st.map_line);
+  const int i = read_map_block(io, st, st.*b.grid, legacy, b.block, status, &st.map_line);
   if (i != 0) {
     io.print(kConsole, {b.message, i});
-    io.print(kConsole, {});
-    stop(" Program aborted");
+    stop_on_map_row(io, b.block, i, status, true);
   }
   echo_grid(io, st, st.*b.grid, {st.map_line}, st.xcount + 1);
 }
@@ -39,11 +38,10 @@ void echo_river_classes(Run& run) {
 void read_channel_blocks(Run& run) {
   static const IntegerBlock blocks[] = {
       {&Store::contours, "(999(\" \", I2))", " Problems reading the no countours on line",
-       "the separator line of the contour block"},
-      {&Store::channels, "(999I2)", " Problems reading the no channels on line",
-       "the separator line of the channel block"},
+       "contour block"},
+      {&Store::channels, "(999I2)", " Problems reading the no channels on line", "channel block"},
       {&Store::ireach, "(999(\" \", I2))", " Problems reading the reach no on line",
-       "the separator line of the reach number block"},
+       "reach number block"},
   };
   for (const IntegerBlock& b : blocks) read_integer_block(run, b);
 }

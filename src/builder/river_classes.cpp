@@ -15,17 +15,17 @@ void read_block(Run& run) {
   Io& io = run.io;
   Store& st = run.st;
   io.print(kConsole, {st.xcount, st.ycount});
-  MapBlockReader reader(io, st, legacy);
-  st.map_line = reader.read_separator("the separator line of the river class block");
+  MapBlockReader reader(io, st, legacy, "river class block");
+  st.map_line = reader.read_separator();
   for (int i = st.rivclass.rows(); i >= 1; --i) {
-    if (reader.read_row(st.rivclass.row(i)) != 0) {
+    if (int status = reader.read_row(i, st.rivclass.row(i)); status != 0) {
       io.print(kConsole, {" Problems reading the river class on line", i});
-      io.print(kConsole, {});
-      stop(" Program aborted");
+      reader.stop_on_row(i, status);
     }
     if (!keyword_layout(st))
       io.write(kConsole, console_row, {std::span<const std::int32_t>(st.rivclass.row(i))});
   }
+  reader.long_rows_warning();
 }
 
 int largest_class(const Store& st, int nrvr) {

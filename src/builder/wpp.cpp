@@ -8,6 +8,7 @@
 #include "builder/extraction.hpp"
 #include "builder/first_blocks.hpp"
 #include "builder/impervious.hpp"
+#include "builder/listings.hpp"
 #include "builder/map_checks.hpp"
 #include "builder/map_header.hpp"
 #include "builder/nca_areas.hpp"
@@ -17,6 +18,7 @@
 #include "builder/river_classes.hpp"
 #include "builder/run.hpp"
 #include "builder/startup.hpp"
+#include "builder/watershed_file.hpp"
 #include "builder/wetland_split.hpp"
 #include "gridio/grid_header.hpp"
 
@@ -52,6 +54,8 @@ void wpp(Io& io) {
   extract_subwatershed(run);
   ask_cropping(run);
   clear_output_window(run);
+  write_listings(run);
+  write_watershed_file(run);
 }
 
 }  // namespace wpp

@@ -116,6 +116,40 @@ void signed_field(std::string& out, bool neg, std::string_view body, int w) {
   std::memcpy(p, body.data(), body.size());
 }
 
+// Fw.d of a value of at least +0 whose scaled value lies below 10**15, right-aligned
+// in the w characters at `field`: the common case, without building a text first.
+// false when the value is not such a value or does not fit the field; the general
+// path then writes it (with its sign, or as asterisks).
+bool plain_fixed(char* field, float v, int w, int d) {
+  static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+  if (!(v >= 0.0f) || std::signbit(v) || d < 0 || d > 8 || w < 1) return false;
+  const double x = static_cast<double>(v) * kPow10[d];  // exact, as in fixed_digits
+  if (!(x < 1e15)) return false;
+  // Adding and taking away 2**52 rounds x to a whole number in the default rounding
+  // mode (to nearest, ties to even), as nearbyint does.
+  constexpr double k2p52 = 4503599627370496.0;
+  std::uint64_t y = static_cast<std::uint64_t>((x + k2p52) - k2p52);
+  char digits[20];  // least significant first
+  int n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + y % 10);
+    y /= 10;
+  } while (y != 0);
+  const int len = n <= d ? d + 2 : n + 1;
+  bool zero = n <= d;  // "0." before the decimals, the zero going when the field is short
+  if (len > w) {
+    if (!zero || len - 1 > w) return false;
+    zero = false;
+  }
+  char* p = field + w;
+  for (int q = 0; q < d; ++q) *--p = q < n ? digits[q] : '0';
+  *--p = '.';
+  for (int q = d; q < n; ++q) *--p = digits[q];
+  if (zero) *--p = '0';
+  std::memset(field, ' ', static_cast<std::size_t>(p - field));
+  return true;
+}
+
 }  // namespace
 
 void stars(std::string& out, int w) {
@@ -147,10 +181,24 @@ void integer(std::string& out, std::int64_t v, int w, int m) {
 }
 
 void fixed(std::string& out, float v, int w, int d) {
+  if (w > 0 && w <= 64) {
+    const std::size_t at = out.size();
+    out.resize(at + static_cast<std::size_t>(w));
+    if (plain_fixed(out.data() + at, v, w, d)) return;
+    out.resize(at);
+  }
   if (!std::isfinite(v)) return special(out, v, w);
   char buf[64];
   std::string_view body = fixed_digits(buf, sizeof buf, std::fabs(v), d < 0 ? 0 : d);
   signed_field(out, std::signbit(v), body, w);
+}
+
+void fixed_into(char* field, float v, int w, int d) {
+  if (plain_fixed(field, v, w, d)) return;
+  thread_local std::string text;
+  text.clear();
+  fixed(text, v, w, d);
+  std::memcpy(field, text.data(), static_cast<std::size_t>(w));
 }
 
 void exponent(std::string& out, float v, int w, int d) {

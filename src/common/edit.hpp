@@ -16,6 +16,9 @@ namespace wpp::edit {
 void integer(std::string& out, std::int64_t v, int w, int m = -1);
 // Fw.d: fixed point; the zero before the point only when the field has room for it.
 void fixed(std::string& out, float v, int w, int d);
+// Fw.d into a field of exactly w characters at `field` (w >= 1), the same characters
+// as fixed() appends.
+void fixed_into(char* field, float v, int w, int d);
 // Ew.d: 0.ddd...E+xx, the zero before the point only when the field has room for it.
 void exponent(std::string& out, float v, int w, int d);
 // Gw.d: fixed point in w-4 columns with d significant digits and four blanks for

@@ -1,5 +1,6 @@
 #include "common/format.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <limits>
@@ -38,6 +39,20 @@ Format::Format(std::string_view tmpl) : source_(tmpl) {
   parse_list(tmpl, k, true);
   skip_blanks(tmpl, k);
   if (k != tmpl.size()) bad_template(tmpl, "text after the closing parenthesis");
+  find_real_row();
+}
+
+void Format::find_real_row() {
+  const std::size_t n = edits_.size();
+  if (n < 3 || edits_[0].op != Op::open || edits_[0].repeat < 1 || edits_[0].match != static_cast<int>(n - 1) ||
+      edits_[n - 2].op != Op::f || edits_[n - 2].w < 1)
+    return;
+  std::string prefix;
+  for (std::size_t k = 1; k + 2 < n; ++k) {
+    if (edits_[k].op != Op::literal) return;
+    prefix += edits_[k].text;
+  }
+  real_row_ = {edits_[0].repeat, edits_[n - 2].w, edits_[n - 2].d, std::move(prefix)};
 }
 
 // Parses items up to and including the closing parenthesis of the current list.
@@ -308,8 +323,34 @@ const Format& format_of(std::string_view tmpl) {
   return *it->second;
 }
 
+namespace {
+
+// A row of reals under a RealRow template, without walking the template per value.
+void write_real_row(const Format::RealRow& t, std::span<const float> v, const RecordSink& sink) {
+  thread_local std::string rec;
+  const std::size_t per_record = static_cast<std::size_t>(t.repeat);
+  const std::size_t field = t.prefix.size() + static_cast<std::size_t>(t.w);
+  for (std::size_t at = 0; at < v.size(); at += per_record) {
+    const std::size_t n = std::min(per_record, v.size() - at);
+    rec.resize(n * field + t.prefix.size());
+    char* p = rec.data();
+    for (std::size_t k = at; k < at + n; ++k) {
+      p = std::copy(t.prefix.begin(), t.prefix.end(), p);
+      edit::fixed_into(p, v[k], t.w, t.d);
+      p += t.w;
+    }
+    // items that run out inside the group leave the group's text after the last value
+    if (n < per_record) p = std::copy(t.prefix.begin(), t.prefix.end(), p);
+    sink(std::string_view(rec.data(), static_cast<std::size_t>(p - rec.data())));
+  }
+}
+
+}  // namespace
+
 void write_formatted(const Format& f, std::span<const Arg> args, const RecordSink& sink,
                      const Counts& counts) {
+  if (const Format::RealRow* row = f.real_row(); row && args.size() == 1 && !args[0].reals().empty())
+    return write_real_row(*row, args[0].reals(), sink);
   thread_local std::string rec;
   rec.clear();
   int pending_blanks = 0;

@@ -55,12 +55,25 @@ class Format {
   const std::vector<Edit>& edits() const { return edits_; }
   int reversion_point() const { return reversion_; }
 
+  // A template that writes an array of reals as rows: r repeats of a text (possibly
+  // empty) and one F edit, as (999F5.0) or (999(" ", F8.3)). Each record takes r values;
+  // when the last record is not full, the text follows its last value. Writers take
+  // such a row in one run (write_formatted); null for every other template.
+  struct RealRow {
+    int repeat = 0;
+    int w = 0, d = 0;
+    std::string prefix;
+  };
+  const RealRow* real_row() const { return real_row_.repeat > 0 ? &real_row_ : nullptr; }
+
  private:
   void parse_list(std::string_view s, std::size_t& k, bool top);
   std::string source_;
   std::vector<Edit> edits_;
+  void find_real_row();
   int nvars_ = 0;
   int reversion_ = 0;
+  RealRow real_row_;
 };
 
 // A format with the values of its variable repeat counts for one statement.

@@ -70,6 +70,7 @@ class Io::Unit {
   }
   const std::string& name() const { return name_; }
   int wrap() const { return recl_ == kWrapListing ? kWrapListing : kWrapConsole; }
+  std::uint64_t records() const { return records_; }
   bool writing() const { return mode_ == Mode::writing; }
 
   // The file's identity when the unit was opened (device and inode), so that two
@@ -95,6 +96,7 @@ class Io::Unit {
       if (nl || (eof_ && avail > 0)) {
         std::size_t len = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - b) : avail;
         pos_ += len + (nl ? 1 : 0);
+        ++records_;
         if (len > 0 && b[len - 1] == '\r') --len;
         rec = std::string_view(b, len);
         return true;
@@ -107,6 +109,7 @@ class Io::Unit {
   void write_record(std::string_view rec) {
     if (!writer_) start_writing();
     last_written_start_ = written_ + wbuf_.size();
+    ++records_;
     wbuf_.append(rec);
     wbuf_.append("\r\n");
     if (wbuf_.size() >= (1u << 20)) flush_buffer();
@@ -116,6 +119,7 @@ class Io::Unit {
     flush_and_close_writer();
     stop_reading();
     pos_ = 0;
+    records_ = 0;
     mode_ = Mode::none;
   }
 
@@ -126,10 +130,12 @@ class Io::Unit {
       stop_reading();
       mode_ = Mode::none;
       pos_ = at;
+      if (records_ > 0) --records_;
       return;
     }
     if (mode_ != Mode::reading) return;
     if (pos_ == 0) return;
+    if (records_ > 0) --records_;
     // back to the start of the record that ends just before the current position:
     // the line feed at pos_ - 1 ends it; look for the one before
     std::uint64_t k = pos_ - 1;
@@ -319,6 +325,7 @@ class Io::Unit {
   std::string wbuf_;
   std::uint64_t written_ = 0;
   std::uint64_t last_written_start_ = 0;
+  std::uint64_t records_ = 0;  // records before the current position
 };
 
 Io::Io(std::istream& in, std::ostream& out, std::ostream& err)
@@ -432,6 +439,11 @@ bool Io::at_end(int unit) {
 }
 
 bool Io::is_open(int unit) const { return units_.count(unit) != 0; }
+
+std::uint64_t Io::record_number(int unit) const {
+  auto it = units_.find(unit);
+  return it == units_.end() ? 0 : it->second->records();
+}
 
 std::string Io::name_of(int unit) const {
   if (unit == kConsole) return "console";

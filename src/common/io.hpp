@@ -64,6 +64,10 @@ class Io {
   void backspace(int unit);
   bool at_end(int unit);
   bool is_open(int unit) const;
+  // How many records of the file lie before the unit's position: after a read, the
+  // line number of the last record it took (the one a failed read stopped in); at the
+  // end of the file, the number of its lines. 0 for a unit that is not open.
+  std::uint64_t record_number(int unit) const;
   std::string name_of(int unit) const;
 
   // --- free-form records
@@ -89,6 +93,8 @@ class Io {
     Statement& operator=(const Statement&) = delete;
     int read(Targets vars) { return read(std::span<const Target>(vars.begin(), vars.size())); }
     int read(std::span<const Target> vars);
+    // Values on the last record read (or repeat copies) that the statement leaves.
+    bool values_left() const { return reader_.values_left(); }
 
    private:
     struct Source {

@@ -54,6 +54,13 @@ class Arg {
   }
 
   std::size_t size() const { return n_; }
+  ValueKind kind() const { return kind_; }
+  // The values of an array of reals, for writers that take them in one run; empty for
+  // a scalar or any other kind.
+  std::span<const float> reals() const {
+    if (!array_ || kind_ != ValueKind::real) return {};
+    return {static_cast<const float*>(array_), n_};
+  }
   Value at(std::size_t k) const {
     if (!array_) return one_with_kind();
     Value v{kind_};

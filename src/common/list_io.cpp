@@ -227,6 +227,17 @@ int ListReader::read(std::span<const Target> vars) {
   return 0;
 }
 
+bool ListReader::values_left() const {
+  if (status_ != 0 || ended_ || !started_) return false;
+  if (repeat_left_ > 0) return true;
+  for (std::size_t k = pos_; k < rec_.size(); ++k) {
+    const char c = rec_[k];
+    if (c == '/') return false;
+    if (!is_blank(c) && c != ',') return true;
+  }
+  return false;
+}
+
 int read_list(std::span<const Target> vars, const RecordSource& source) {
   ListReader reader(source);
   return reader.read(vars);

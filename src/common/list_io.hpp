@@ -41,6 +41,10 @@ class ListReader {
   // Returns 0, kEndOfFile, or a positive error number.
   int read(std::span<const Target> vars);
   int read(Targets vars) { return read(std::span<const Target>(vars.begin(), vars.size())); }
+  // After a read that filled its variables: whether values are left that it does not
+  // take (in the rest of its last record, or copies of an r*v), which the statement's
+  // end discards. What follows a slash is not a value.
+  bool values_left() const;
 
  private:
   RecordSource source_;

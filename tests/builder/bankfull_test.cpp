@@ -11,6 +11,7 @@ namespace wpp {
 namespace {
 
 using test::BlockRun;
+using test::join;
 using test::Lines;
 
 // Three rows of two cells with drainage areas 1..6 km2 (row 1: 1 and 2).
@@ -49,6 +50,22 @@ TEST(Bankfull, ABlockThatReadsCleanlyIsKept) {
     EXPECT_EQ(r.console(), (Lines{"Bankfull area" + std::string(67, ' '), "", " Bankfull values found & will be used",
                                   " Most people do not produce these values", " Did you?   Just checking.", "",
                                   " Hit enter to continue"}));
+  }
+}
+
+TEST(Bankfull, RowsWithValuesBeyondXCountAreWarnedOfOnce) {
+  for (char mode : {':', 'L'}) {  // free-form rows in both layouts
+    SCOPED_TRACE(mode);
+    BlockRun r;
+    three_rows(r);
+    r.map({"Bankfull area", "5 6 7", "3 4", "1.5 2.5 9 9"}, mode);
+    read_bankfull(r.run);
+    EXPECT_EQ(values(r.run.st.bankfull), (std::vector<float>{1.5f, 2.5f, 3, 4, 5, 6}));
+    const Lines warning = {
+        " WARNING: 2 rows of the bankfull block in blocks.map hold more than 2 values (:xCount);",
+        " the values beyond are not read. First: grid row 3 (1 = southern row), line 2"};
+    EXPECT_EQ(test::section(r.console(), warning[0], 3), join(warning, {""}));
+    EXPECT_EQ(r.info(), join(join({" passed line 1411"}, warning), {" passed line 1424", " passed line 1447"}));
   }
 }
 

@@ -176,6 +176,7 @@ TEST(NcaAreas, TheNcaAnswerResamplesNcaR2sAndReducesTheCellAreas) {
     if (c.file) test::write_file(dir / "nca.r2s", kNcaFile);
     GeometryRun g("UTM", 2, 2, 1000.0f, 1000.0f, 0.0f, 1.0f);
     create_fln(g.run.st);
+    g.run.io.open(kUnitInfo, "wpp_info.txt", OpenStatus::unknown, nullptr, kWrapListing);
     cell_geometry(g.run);
     g.run.ans.adjust_frac = 'y';
     g.run.st.nca_fraction = c.fraction;
@@ -187,6 +188,28 @@ TEST(NcaAreas, TheNcaAnswerResamplesNcaR2sAndReducesTheCellAreas) {
                                     st.ncaarea(2, 2)};
     EXPECT_EQ(got, c.expected.empty() ? std::vector<float>(4, 0.0f) : c.expected);
   }
+}
+
+TEST(NcaAreas, TheNcaAnswerWithoutNcaR2sWarnsThatNothingIsSubtracted) {
+  // the answers may come from wpp_responses.txt, whose replay says nothing of the file
+  test::TempDir dir;
+  test::ScopedCwd cwd(dir.path());
+  test::Console con;
+  wpp::Run run(con.io);
+  create_fln(run.st);
+  con.io.open(kUnitInfo, "wpp_info.txt", OpenStatus::unknown, nullptr, kWrapListing);
+  run.ans.adjust_frac = 'y';
+  run.st.nca_fraction = 0.5f;
+  run.st.nca_subtract = true;
+  prepare_nca_areas(run);
+  EXPECT_FALSE(run.st.nca_subtract);
+  const std::vector<std::string> warning = {
+      " WARNING: non-contributing areas were asked for (adjust_frac = y)",
+      " but there is no nca.r2s file in the working directory:",
+      " nothing is subtracted from the cell areas for nca", ""};
+  EXPECT_EQ(test::lines_from(con.lines(), warning[0]), warning);
+  con.io.flush();
+  EXPECT_EQ(test::read_records(dir / "wpp_info.txt"), warning);
 }
 
 TEST(NcaAreas, WithoutTheNcaAnswerNothingIsTakenOff) {

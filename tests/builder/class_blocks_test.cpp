@@ -117,26 +117,33 @@ TEST(ClassBlocks, ARowThatCannotBeReadStopsNamingTheClass) {
     const char* what;
     Lines map;
     char mode;
-    Lines message;
+    std::string row;
+    std::string detail;  // the block, the row as the echo counts it, the file's line, the cause
   };
   // the class name in 80 columns does not fit after the label: it takes a record of its own
   const Lines water = {"  in class= ", " water" + std::string(75, ' ')};
   for (const Case& c : {
            Case{"a decimal value", join({"grass", "0 100 40", "0 12 0", "water"}, {"0 0 60", "0 12.5 0"}), ':',
-                join({"  Problems reading the class % on line           1"}, join(water, {""}))},
+                "  Problems reading the class % on line           1",
+                "the class % block of class 2 (water) in blocks.map, grid row 1 (1 = southern row), "
+                "line 6: a value is not a whole number"},
            Case{"the end of the file", {"grass", "0 100 40", "0 12 0", "water", "0 0 60"}, ':',
-                join({"  Problems reading the class % on line           1"}, join(water, {""}))},
+                "  Problems reading the class % on line           1",
+                "the class % block of class 2 (water) in blocks.map, grid row 1 (1 = southern row): "
+                "the file ends after line 5"},
            Case{"a legacy field", {"grass", "   0 100  40", "   0  12   0", "water", "   0 0.5   0"}, 'L',
-                join({"  Problems reading the class % on line           2"}, join(water, {""}))},
+                "  Problems reading the class % on line           2",
+                "the class % block of class 2 (water) in blocks.map, grid row 2 (1 = southern row), "
+                "line 5: a value is not a whole number"},
        }) {
     SCOPED_TRACE(c.what);
     BlockRun r;
     three_classes(r);
     r.map(c.map, c.mode);
     Stop s = stop_of([&] { read_class_blocks(r.run); });
-    EXPECT_STREQ(s.what(), " Program aborted");
+    EXPECT_EQ(s.what(), " Program aborted: " + c.detail);
     EXPECT_EQ(s.status, kExitStop);
-    EXPECT_EQ(test::lines_from(r.console(), c.message[0]), c.message);
+    EXPECT_EQ(test::lines_from(r.console(), c.row), join(join({c.row}, water), {" " + c.detail, ""}));
   }
 }
 

@@ -115,6 +115,20 @@ TEST(ClassFractions, TheWarningsComeOnceForAllCells) {
   EXPECT_EQ(std::count(con.begin(), con.end(), "            2  grid(s) with 100% water has(ve)"), 1);
 }
 
+TEST(ClassFractions, CellsAreListedInElementOrder) {
+  WaterRun w;
+  Store& st = w.r.run.st;
+  st.classfrac(1, 2, 1) = 0.0f;  // all water: cells 1, 2 and 4 (cell 3 is a lake)
+  st.rank.fill(0);
+  w.r.network({{1, 4, 2}, {1, 3, 3}, {1, 2, 4}, {1, 1, 0}}, 3);
+  class_fractions(w.r.run);
+  Lines listed;
+  for (const std::string& line : w.r.console())
+    if (line.starts_with(" grid,row,col")) listed.push_back(line);
+  EXPECT_EQ(listed, (Lines{" grid,row,col           1           1           4", " grid,row,col           3           1           2",
+                           " grid,row,col           4           1           1"}));
+}
+
 TEST(ClassFractions, NothingToFixGivesNoWarning) {
   WaterRun w;
   w.r.run.st.ireach(1, 1) = 1;

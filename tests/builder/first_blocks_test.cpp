@@ -32,8 +32,8 @@ Lines header(int x, int y, const Lines& extra = {}, const char* projection = "UT
 }
 
 // The three blocks of a 4 x 3 basin, rows from the north; an elevation row spans two
-// lines and another carries a value too many.
-const Lines kElevations = {":elevations", "300 310 320 330 999", "200 150", " 250 260",
+// lines.
+const Lines kElevations = {":elevations", "300 310 320 330", "200 150", " 250 260",
                            "400 150 170 180"};
 const Lines kFractions = {":fractions", "0 0 0 0", "0 100 50 0", "0 100 100 0"};
 const Lines kDirections = {":directions", "0 0 0 0", "0 4 6 0", "0 8 2 0"};
@@ -111,8 +111,9 @@ TEST(FirstBlocks, LegacyLayoutReadsFixedColumnsAndCopiesEveryBlock) {
 }
 
 TEST(FirstBlocks, ARowThatCannotBeReadStopsTheRun) {
-  // each block with its northern row damaged: elevations count lines from the north,
-  // fractions and directions give the row index
+  // Every block gives the row as its echo numbers it (1 = south), the file's line and
+  // whether a value was unreadable or the file ended; the header takes lines 1 to 9,
+  // the elevation block lines 10 to 14, the fractions 15 to 18, the directions 19 on.
   const Lines bad_elv = {":elevations", "300 x 320 330", "200 150 250 260", "400 150 170 180"};
   const Lines bad_frac = {":fractions", "0 y 0 0", "0 100 50 0", "0 100 100 0"};
   // a row one value short takes the next line's first value: the rows shift and the
@@ -122,25 +123,39 @@ TEST(FirstBlocks, ARowThatCannotBeReadStopsTheRun) {
   struct Case {
     Lines map;
     std::string message;
+    std::string detail;
   };
   const Lines head = header(4, 3);
   for (const Case& c : {
-           Case{keyword_map(head, bad_elv), "  Problems reading the elevations on line           1"},
-           Case{keyword_map(head, kElevations, bad_frac), "  Problems reading the fractions in row           3"},
-           Case{keyword_map(head, kElevations, short_frac), "  Problems reading the fractions in row           1"},
-           Case{keyword_map(head, kElevations, kFractions, bad_dir), "  Problems reading the directions on line           3"},
+           Case{keyword_map(head, bad_elv), "  Problems reading the elevations on line           3",
+                "the elevation block in basin.map, grid row 3 (1 = southern row), line 11: a value is "
+                "not a number"},
+           Case{keyword_map(head, kElevations, bad_frac), "  Problems reading the fractions in row           3",
+                "the fraction block in basin.map, grid row 3 (1 = southern row), line 16: a value is not "
+                "a number"},
+           Case{keyword_map(head, kElevations, short_frac), "  Problems reading the fractions in row           1",
+                "the fraction block in basin.map, grid row 1 (1 = southern row), line 19: a value is not "
+                "a number"},
+           Case{keyword_map(head, kElevations, kFractions, bad_dir),
+                "  Problems reading the directions on line           3",
+                "the drainage direction block in basin.map, grid row 3 (1 = southern row), line 20: a "
+                "value is not a whole number"},
            Case{keyword_map(head, kElevations, kFractions, {":directions", "0 0 0 0", "0 4 6 0"}),
-                "  Problems reading the directions on line           1"},
+                "  Problems reading the directions on line           1",
+                "the drainage direction block in basin.map, grid row 1 (1 = southern row): the file ends "
+                "after line 21"},
            Case{join(join({"legacy"}, head), {"elevations", " 300 310 320 330", " 200 1x0 250 260"}),
-                "  Problems reading the elevations on line           2"},
+                "  Problems reading the elevations on line           2",
+                "the elevation block in basin.map, grid row 2 (1 = southern row), line 13: a value is "
+                "not a number"},
        }) {
     SCOPED_TRACE(c.message);
     MapRun r;
     r.write_map(crlf(c.map));
     Stop s = stop_of([&] { r.through_first_blocks(); });
-    EXPECT_STREQ(s.what(), " Program aborted");
+    EXPECT_EQ(s.what(), " Program aborted: " + c.detail);
     EXPECT_EQ(s.status, kExitStop);
-    EXPECT_EQ(test::lines_from(r.con.lines(), c.message), (Lines{c.message, ""}));
+    EXPECT_EQ(test::lines_from(r.con.lines(), c.message), (Lines{c.message, " " + c.detail, ""}));
   }
 }
 

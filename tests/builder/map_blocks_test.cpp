@@ -53,6 +53,55 @@ TEST(MapBlocks, FreeFormRowsMaySpanLinesAndSkipTheRestOfTheirLastLine) {
   EXPECT_FALSE(Io::exists("new_format.map"));  // the keyword layout has no copy
 }
 
+TEST(MapBlocks, RowsWithValuesBeyondXCountGiveOneWarningForTheBlock) {
+  using Rows = std::vector<std::vector<int>>;
+  struct Case {
+    const char* what;
+    std::vector<std::string> lines;
+    Rows rows;                           // north first
+    std::vector<std::string> warning;   // on the console and the info file
+  };
+  const std::string beyond = " the values beyond are not read. First: grid row ";
+  for (const Case& c : {
+           Case{"rows that fill their lines, one spread over two, commas and a slash",
+                {"sep", "1 2", "3", "4,5,6,", "7 8 9 / a comment 10"},
+                {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}},
+                {}},
+           Case{"two long rows, the first spread over two lines",
+                {"sep", "1 2", "3 33", "4 5 6", "7 8 9 99 999"},
+                {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}},
+                {" WARNING: 2 rows of the test block in blocks.map hold more than 3 values (:xCount);",
+                 beyond + "3 (1 = southern row), line 3"}},
+           Case{"copies of a repeat left over",
+                {"sep", "1 2 3", "4 5 6", "2*7 2*8"},
+                {{1, 2, 3}, {4, 5, 6}, {7, 7, 8}},
+                {" WARNING: 1 row of the test block in blocks.map holds more than 3 values (:xCount);",
+                 beyond + "1 (1 = southern row), line 4"}},
+       }) {
+    SCOPED_TRACE(c.what);
+    BlockRun b(3, 3, ':', crlf(c.lines));
+    Grid<std::int32_t> g;
+    g.create(3, 3);
+    int status = 0;
+    EXPECT_EQ(read_map_block(b.con.io, b.st, g, kIntRows, "test block", status), 0);
+    Rows got;
+    for (int i = 3; i >= 1; --i) got.emplace_back(g.row(i).begin(), g.row(i).end());
+    EXPECT_EQ(got, c.rows);
+    EXPECT_EQ(b.con.lines(), c.warning);
+    EXPECT_EQ(b.records("wpp_info.txt"), c.warning);
+  }
+}
+
+TEST(MapBlocks, LegacyRowsNeverWarnOfValuesBeyondXCount) {
+  // the template reads its columns; the rest of a record is no value of the row
+  BlockRun b(2, 1, 'x', crlf({"directions", " 1 2 3 4"}));
+  Grid<std::int32_t> g;
+  g.create(1, 2);
+  int status = 0;
+  EXPECT_EQ(read_map_block(b.con.io, b.st, g, kIntRows, "legacy block", status), 0);
+  EXPECT_EQ(b.con.lines(), (std::vector<std::string>{}));
+}
+
 TEST(MapBlocks, AFailedRowGivesItsIndexAndStatus) {
   struct Case {
     std::vector<std::string> lines;
@@ -78,7 +127,7 @@ TEST(MapBlocks, AMissingSeparatorLineEndsTheRunWithADiagnostic) {
   int status = 0;
   try {
     read_map_block(b.con.io, b.st, g, {format_of("(999F4.0)"), format_of("(999F5.0)")},
-                   "the separator line of the test block", status);
+                   "test block", status);
     FAIL();
   } catch (const IoFailure& e) {
     EXPECT_EQ(std::string(e.what()),

@@ -97,8 +97,10 @@ TEST(MapChecks, CleanElementsAndTheLimitsPassAndReceivingElementsLoseTheirNext) 
   st.next(1, 3) = 7;  // a receiving element with a stale receiver
   st.frac_2d(1, 3) = 1.0f;
   st.elv(1, 3) = 0.5f;
+  st.jxmax = 12;
   check_map(m.run);
   EXPECT_EQ(st.errflg, 0);
+  EXPECT_EQ(st.jxmax, 0);
   EXPECT_TRUE(m.console().empty());
   EXPECT_EQ(st.next(1, 3), 0);
   EXPECT_EQ(st.next(1, 2), 6);

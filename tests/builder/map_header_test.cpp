@@ -99,6 +99,40 @@ TEST(OpenRunFiles, StopsWhenTheMapFileIsMissingOrCannotBeOpened) {
   }
 }
 
+TEST(OpenRunFiles, AMapWhoseLinesEndInCarriageReturnAloneStopsBeforeAnythingIsDeleted) {
+  struct Case {
+    const char* what;
+    std::string map;
+    bool stops;
+  };
+  for (const Case& c : {
+           Case{"carriage returns alone", "# basin\r:Projection UTM\r:endHeader\r", true},
+           Case{"carriage return and line feed", "# basin\r\n:Projection UTM\r\n", false},
+           Case{"line feeds", "# basin\n:Projection UTM\n", false},
+       }) {
+    SCOPED_TRACE(c.what);
+    MapRun r;
+    r.write_map(c.map);
+    test::write_file(r.path("new.map"), "an output of an earlier version");
+    if (!c.stops) {
+      open_run_files(r.run);
+      EXPECT_FALSE(Io::exists("new.map"));
+      continue;
+    }
+    Stop s = stop_of([&] { open_run_files(r.run); });
+    EXPECT_STREQ(s.what(), "Program aborted: the lines of the map file basin.map end in a carriage return alone");
+    EXPECT_EQ(s.status, kExitStop);
+    EXPECT_EQ(r.con.lines(),
+              (std::vector<std::string>{
+                  " The lines of basin.map end in a carriage return alone",
+                  " (the line end of old Macintosh systems), which this program does not read.",
+                  " Please save the map file with line feed or carriage return and line feed",
+                  " line ends and run again", ""}));
+    EXPECT_TRUE(Io::exists("new.map"));
+    EXPECT_EQ(test::read_file(r.path("basin.map")), c.map);
+  }
+}
+
 TEST(OpenRunFiles, AMissingParameterFileStopsWithTheWarningAlsoInTheFallbackStream) {
   MapRun r;
   r.write_map(crlf(utm_header(2, 2)));

@@ -87,26 +87,35 @@ TEST(RemainingBlocks, ARowThatCannotBeReadStopsWithItsBlocksMessage) {
     Lines map;
     char mode;
     std::string message;  // with the row index, 1 = south
+    std::string detail;   // the block, the row, the file's line and the cause
   };
   const Lines bad_contours = {"Contours", "0 1 2 0", "0 3 x 0", "0 0 0 0"};
   const Lines bad_channels = {"Channels", "0 1 1.0 0", "0 2 5 0", "0 0 0 0"};
   const Lines short_reaches = {"Reach number", "0 0 0 0", "0 7 7 0"};
   for (const Case& c : {
-           Case{bad_contours, ':', "  Problems reading the no countours on line           2"},
-           Case{join(kContours, bad_channels), ':', "  Problems reading the no channels on line           3"},
+           Case{bad_contours, ':', "  Problems reading the no countours on line           2",
+                "the contour block in blocks.map, grid row 2 (1 = southern row), line 3: a value is not a "
+                "whole number"},
+           Case{join(kContours, bad_channels), ':', "  Problems reading the no channels on line           3",
+                "the channel block in blocks.map, grid row 3 (1 = southern row), line 6: a value is not a "
+                "whole number"},
            Case{join(join(kContours, kChannels), short_reaches), ':',
-                "  Problems reading the reach no on line           1"},
+                "  Problems reading the reach no on line           1",
+                "the reach number block in blocks.map, grid row 1 (1 = southern row): the file ends after "
+                "line 11"},
            Case{{"Contours", " 0 1 2 0", " 0 3 4 0", " 0 0 0 0", "Channels", " 0 1 1 0", " 0 2 x 0"}, 'C',
-                "  Problems reading the no channels on line           2"},
+                "  Problems reading the no channels on line           2",
+                "the channel block in blocks.map, grid row 2 (1 = southern row), line 7: a value is not a "
+                "whole number"},
        }) {
     SCOPED_TRACE(c.message);
     BlockRun r;
     r.shape(3, 4);
     r.map(c.map, c.mode);
     Stop s = stop_of([&] { read_channel_blocks(r.run); });
-    EXPECT_STREQ(s.what(), " Program aborted");
+    EXPECT_EQ(s.what(), " Program aborted: " + c.detail);
     EXPECT_EQ(s.status, kExitStop);
-    EXPECT_EQ(test::lines_from(r.console(), c.message), (Lines{c.message, ""}));
+    EXPECT_EQ(test::lines_from(r.console(), c.message), (Lines{c.message, " " + c.detail, ""}));
   }
 }
 

@@ -90,21 +90,27 @@ TEST(RiverClasses, ARowThatCannotBeReadStops) {
     Lines map;
     char mode;
     std::string message;  // with the row index, 1 = south
+    std::string cause;    // after the row: the file's line and what went wrong
   };
   for (const Case& c : {
-           Case{{"rc", "1 0 0 2", "0 x 2 0", "0 1 1 0"}, ':', "  Problems reading the river class on line           2"},
-           Case{{"rc", "1 0 0 2", "0 5 2 0"}, ':', "  Problems reading the river class on line           1"},
-           Case{{"rc", "1 0 0 2", "0 1.5 2 0", "0 1 1 0"}, ':', "  Problems reading the river class on line           2"},
-           Case{{"rc", " 1 0 0 2", " 0 5 2 0", " 0 1 x 0"}, 'R', "  Problems reading the river class on line           1"},
+           Case{{"rc", "1 0 0 2", "0 x 2 0", "0 1 1 0"}, ':', "  Problems reading the river class on line           2",
+                "2 (1 = southern row), line 3: a value is not a whole number"},
+           Case{{"rc", "1 0 0 2", "0 5 2 0"}, ':', "  Problems reading the river class on line           1",
+                "1 (1 = southern row): the file ends after line 3"},
+           Case{{"rc", "1 0 0 2", "0 1.5 2 0", "0 1 1 0"}, ':', "  Problems reading the river class on line           2",
+                "2 (1 = southern row), line 3: a value is not a whole number"},
+           Case{{"rc", " 1 0 0 2", " 0 5 2 0", " 0 1 x 0"}, 'R', "  Problems reading the river class on line           1",
+                "1 (1 = southern row), line 4: a value is not a whole number"},
        }) {
     SCOPED_TRACE(c.message);
     BlockRun r;
     r.shape(3, 4);
     r.map(c.map, c.mode);
     Stop s = stop_of([&] { read_river_classes(r.run); });
-    EXPECT_STREQ(s.what(), " Program aborted");
+    const std::string detail = "the river class block in blocks.map, grid row " + c.cause;
+    EXPECT_EQ(s.what(), " Program aborted: " + detail);
     EXPECT_EQ(s.status, kExitStop);
-    EXPECT_EQ(test::lines_from(r.console(), c.message), (Lines{c.message, ""}));
+    EXPECT_EQ(test::lines_from(r.console(), c.message), (Lines{c.message, " " + detail, ""}));
   }
 }
 

@@ -92,6 +92,35 @@ TEST_F(IoTest, RewindBackspaceAndEndTest) {
   EXPECT_EQ(line, "3");
 }
 
+TEST_F(IoTest, RecordNumberIsTheLineOfTheLastRecordRead) {
+  write_file("in.txt", "1 2\r\n3\n\n4 x\n5");
+  test::Console con;
+  con.io.open(31, "in.txt", OpenStatus::old_file);
+  EXPECT_EQ(con.io.record_number(31), 0u);
+  std::int32_t a = 0, b = 0, c = 0;
+  con.io.read(31, {a, b});
+  EXPECT_EQ(con.io.record_number(31), 1u);
+  con.io.read(31, {a, b});  // over lines 2 to 4 (an empty line between)
+  EXPECT_EQ(con.io.record_number(31), 4u);
+  con.io.backspace(31);
+  EXPECT_EQ(con.io.record_number(31), 3u);
+  int ios = 0;
+  con.io.read(31, {a, b}, &ios);  // the x on line 4 fails
+  EXPECT_EQ(ios, kErrorSyntax);
+  EXPECT_EQ(con.io.record_number(31), 4u);
+  con.io.read(31, {a, b, c}, &ios);  // the last line has no line end
+  EXPECT_EQ(ios, kEndOfFile);
+  EXPECT_EQ(con.io.record_number(31), 5u);
+  con.io.rewind(31);
+  EXPECT_EQ(con.io.record_number(31), 0u);
+  EXPECT_EQ(con.io.record_number(77), 0u);  // not open
+  // writing after two records read: the records written count on from there
+  con.io.read(31, {a});
+  con.io.read(31, {a});
+  con.io.print(31, {"new"});
+  EXPECT_EQ(con.io.record_number(31), 3u);
+}
+
 TEST_F(IoTest, WritingAfterReadingKeepsTheRecordsBeforeAndReadingAfterWritingFindsTheEnd) {
   write_file("f.txt", "one\r\ntwo\r\nthree\r\n");
   test::Console con;

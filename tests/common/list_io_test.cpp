@@ -181,6 +181,36 @@ TEST(FreeFormReader, AReadTakesAsManyRecordsAsItNeedsAndDropsTheRestOfTheLast) {
   EXPECT_EQ(k, 1u);
 }
 
+TEST(FreeFormReader, ValuesLeftAfterARowAreThoseTheStatementDiscards) {
+  struct Case {
+    Records lines;
+    bool left;
+  };
+  for (const Case& c : {
+           Case{{"1 2 3"}, false},
+           Case{{"1 2 3 ,  "}, false},        // a separator is no value
+           Case{{"1 2 3 / 4 5"}, false},      // nor what follows a slash
+           Case{{"1 2", "3"}, false},         // the row ends with its last record
+           Case{{"1 2", "3 4"}, true},
+           Case{{"1.5 2 3 x"}, true},         // a text counts: it would have been read
+           Case{{"2*1 2*3"}, true},           // one copy of 3 left over
+           Case{{"1 2 3*3"}, true},
+           Case{{"1 2 /"}, false},            // the slash ended the statement early
+       }) {
+    SCOPED_TRACE(c.lines[0]);
+    std::size_t k = 0;
+    auto source = [&](std::string_view& r) {
+      if (k >= c.lines.size()) return false;
+      r = c.lines[k++];
+      return true;
+    };
+    ListReader reader(source);  // holds a reference to the source
+    float v[3] = {};
+    EXPECT_EQ(reader.read({std::span<float>(v)}), 0);
+    EXPECT_EQ(reader.values_left(), c.left);
+  }
+}
+
 }  // namespace
 }  // namespace wpp
 

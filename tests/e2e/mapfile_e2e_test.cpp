@@ -154,7 +154,8 @@ TEST(MapFileRun, StopsWithTheirTextsAndStatus) {
            Case{"projection", join({":Projection utm", ":endHeader"}, blocks), "0", 1, "Program aborted @ 407\n"},
            Case{"split", join(kHeader, blocks), "150.0", 1, "Program aborted @ 483\n"},
            Case{"elevation row", join(kHeader, {":e", "1 2 3", "4 x 6"}), "0", 1,
-                " Program aborted\n"},
+                " Program aborted: the elevation block in basin.map, grid row 1 (1 = southern row), line "
+                "14: a value is not a number\n"},
            Case{"no end line", {":Projection UTM", ":xCount 3"}, "0", 2,
                 "wpp: end of file while reading the keyword header of the map file (unit 31, file "
                 "basin.map)\n"},

@@ -139,6 +139,39 @@ TEST(RankGrids, OutletFracBeyondTheIntegerRangeIsWrittenAsAsterisks) {
   EXPECT_EQ(st.naa, 0);
 }
 
+TEST(RankGrids, OutletReportWidensFieldsForNumbersOfMoreThanFiveDigits) {
+  struct Case {
+    int ny, nx;
+    std::string first_outlet, last_outlet;
+  };
+  // every cell an outlet, elevations falling from the north-west cell row by row
+  for (const Case& c : {
+           // five digits still fit I5, as the report has always been written
+           Case{1, 99999, " outlet grid rank,row,col,frac    1    1    1    0",
+                " outlet grid rank,row,col,frac99999    199999    0"},
+           Case{1, 100000, " outlet grid rank,row,col,frac      1    1      1    0",
+                " outlet grid rank,row,col,frac 100000    1 100000    0"},
+           Case{100001, 1, " outlet grid rank,row,col,frac      1 100001    1    0",
+                " outlet grid rank,row,col,frac 100001      1    1    0"},
+       }) {
+    SCOPED_TRACE(c.last_outlet);
+    Store st;
+    shape_basin(st, c.ny, c.nx);
+    int e = c.ny * c.nx;
+    for (int i = c.ny; i >= 1; --i)
+      for (int j = 1; j <= c.nx; ++j) st.elv(i, j) = static_cast<float>(e--);
+    set_all(st.frac_2d, 0.0f);
+    set_all(st.ddir, 0);
+    Console con(enters());
+    rank_and_report(con.io, st);
+    const std::vector<std::string> lines = con.lines();
+    const std::size_t n = static_cast<std::size_t>(c.ny) * static_cast<std::size_t>(c.nx);
+    ASSERT_GT(lines.size(), n);
+    EXPECT_EQ(lines[0], c.first_outlet);
+    EXPECT_EQ(lines[n - 1], c.last_outlet);
+  }
+}
+
 TEST(RankGrids, GridWithoutPositiveElevationRanksNothing) {
   struct Case {
     int ny, nx;

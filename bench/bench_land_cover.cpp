@@ -1,0 +1,224 @@
+// The land-cover class steps of a generated 4000 x 4000 basin with six classes
+// (class combining with the six-line table of the example basins, the impervious
+// share of the header, the wetland split, the class fractions), against reading the
+// same six class blocks from text in the same run. Both write their echoes to the
+// info file as a run does (a file in the temporary folder, rewritten for every run).
+// Takes about 2.3 GB: run it under flock /work/bigrun.lock.
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "builder/class_blocks.hpp"
+#include "builder/class_combine.hpp"
+#include "builder/class_fractions.hpp"
+#include "builder/class_planes.hpp"
+#include "builder/impervious.hpp"
+#include "builder/run.hpp"
+#include "builder/wetland_split.hpp"
+#include "common/units.hpp"
+
+namespace {
+
+constexpr int kSide = 4000;
+constexpr int kClasses = 6;
+const char* const kNames[kClasses] = {"grass", "crops", "forest", "wetland", "water", "impervious"};
+
+// Six whole percentages that add up to 100, varying from cell to cell.
+void cell_classes(int i, int j, int (&v)[kClasses]) {
+  std::uint32_t h = static_cast<std::uint32_t>(i) * 2654435761u ^ static_cast<std::uint32_t>(j) * 40503u;
+  h ^= h >> 13;
+  h *= 0x5bd1e995u;
+  v[0] = static_cast<int>(h % 40);
+  v[1] = static_cast<int>((h >> 6) % 30);
+  v[2] = static_cast<int>((h >> 11) % 20);
+  v[3] = static_cast<int>((h >> 16) % 5);
+  v[4] = (i / 100 + j / 100) % 7 == 0 ? static_cast<int>((h >> 20) % 3) : 0;
+  v[5] = 100 - v[0] - v[1] - v[2] - v[3] - v[4];
+}
+
+struct Folder {
+  Folder() {
+    char tmpl[] = "/tmp/wpp-bench-XXXXXX";
+    if (!::mkdtemp(tmpl)) throw std::runtime_error("mkdtemp failed");
+    dir = tmpl;
+    std::ofstream f(dir / "classes.map", std::ios::binary);
+    std::string row;
+    char buf[16];
+    int v[kClasses];
+    for (int c = 0; c < kClasses; ++c) {
+      f << kNames[c] << "\r\n";
+      for (int i = kSide; i >= 1; --i) {
+        row.clear();
+        for (int j = 1; j <= kSide; ++j) {
+          cell_classes(i, j, v);
+          auto r = std::to_chars(buf, buf + sizeof buf, v[c]);
+          row.append(buf, r.ptr);
+          row.push_back(' ');
+        }
+        row.append("\r\n");
+        f << row;
+      }
+    }
+    std::ofstream t(dir / "class_combine.csv", std::ios::binary);
+    t << "class_combine_version,2\r\nold_class_name,new_class_name,old_class,new_class,new_class_name\r\n";
+    for (int c = 0; c < kClasses; ++c)
+      t << kNames[c] << ',' << kNames[c] << ',' << c + 1 << ',' << c + 1 << ',' << kNames[c] << "\r\n";
+  }
+  ~Folder() {
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+  std::filesystem::path dir;
+};
+
+Folder& folder() {
+  static Folder f;
+  return f;
+}
+
+// A store with the grids the class steps read: every cell an element (in storage
+// order), a few small lakes, 8100 m2 cells wholly in the basin.
+struct Basin {
+  std::istringstream in;
+  std::ostringstream out, err;
+  wpp::Io io{in, out, err};
+  wpp::Run run{io};
+  bool ok = true;
+  Basin() {
+    wpp::Store& st = run.st;
+    st.xcount = st.ycount = kSide;
+    st.ntype = kClasses - 1;
+    st.map_mode = ':';
+    ok = st.rivclass.create(kSide, kSide) && st.ireach.create(kSide, kSide) &&
+         st.rank.create(kSide + 1, kSide + 1) && st.frac_2d.create(kSide, kSide) &&
+         st.cellarea.create(kSide, kSide) && st.row.create(kSide * kSide) && st.col.create(kSide * kSide);
+    if (!ok) return;
+    int n = 0;
+    for (int i = 1; i <= kSide; ++i)
+      for (int j = 1; j <= kSide; ++j) {
+        ++n;
+        st.row(n) = i;
+        st.col(n) = j;
+        st.rank(i, j) = n;
+        st.rivclass(i, j) = 1 + (i / 500) * 8 + j / 500;
+        st.frac_2d(i, j) = 8100.0f;
+        st.cellarea(i, j) = 8100.0f;
+        if (i % 400 < 3 && j % 400 < 3) st.ireach(i, j) = 1 + i / 400;
+      }
+    st.na = n;
+    st.naa = n - kSide;
+    create_class_arrays(run);
+  }
+  void open_info() {
+    io.open(wpp::kUnitInfo, (folder().dir / "wpp_info.txt").string(), wpp::OpenStatus::unknown, nullptr,
+            wpp::kWrapListing);
+  }
+};
+
+void read_class_blocks(benchmark::State& state) {
+  Folder& f = folder();
+  Basin b;
+  if (!b.ok) return state.SkipWithError("no memory for the basin");
+  b.io.open(wpp::kUnitMap, (f.dir / "classes.map").string(), wpp::OpenStatus::old_file);
+  for (auto _ : state) {
+    b.open_info();
+    b.io.rewind(wpp::kUnitMap);
+    read_class_blocks(b.run);
+    b.io.close(wpp::kUnitInfo);
+    b.out.str({});
+    benchmark::DoNotOptimize(b.run.st.classpct.data());
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kSide * kSide * kClasses);
+}
+
+// The three class steps, timed together and one by one (counters, seconds per run).
+void class_steps(benchmark::State& state) {
+  Folder& f = folder();
+  std::filesystem::current_path(f.dir);  // the steps look for their tables here
+  Basin b;
+  if (!b.ok) return state.SkipWithError("no memory for the basin");
+  wpp::Store& st = b.run.st;
+  b.io.open(wpp::kUnitMap, (f.dir / "classes.map").string(), wpp::OpenStatus::old_file);
+  b.open_info();
+  read_class_blocks(b.run);
+  const std::vector<float> percentages(st.classpct.data(), st.classpct.data() + st.classpct.size());
+  const std::vector<wpp::Text> names = st.classname;
+  using Clock = std::chrono::steady_clock;
+  double combine = 0, rules = 0, fractions = 0;
+  for (auto _ : state) {
+    std::copy(percentages.begin(), percentages.end(), st.classpct.data());
+    st.classname = names;
+    st.ntype = kClasses - 1;
+    st.aimpr = 40.0f;
+    if (!st.newclass.create(kSide, kSide, kClasses) || !st.class_row_buffer.create(kSide, kSide))
+      return state.SkipWithError("no memory for the work planes");
+    b.out.str({});
+    b.open_info();
+    const auto t0 = Clock::now();
+    wpp::combine_classes(b.run);
+    const auto t1 = Clock::now();
+    wpp::impervious_share(b.run);
+    wpp::wetland_split(b.run);
+    const auto t2 = Clock::now();
+    wpp::class_fractions(b.run);
+    b.io.close(wpp::kUnitInfo);
+    const auto t3 = Clock::now();
+    benchmark::DoNotOptimize(st.classfrac.data());
+    combine += std::chrono::duration<double>(t1 - t0).count();
+    rules += std::chrono::duration<double>(t2 - t1).count();
+    fractions += std::chrono::duration<double>(t3 - t2).count();
+    state.SetIterationTime(std::chrono::duration<double>(t3 - t0).count());
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["combine_s"] = combine / n;
+  state.counters["impervious_wetland_s"] = rules / n;
+  state.counters["fractions_s"] = fractions / n;
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kSide * kSide * kClasses);
+}
+
+// The arithmetic of the three steps alone, without their messages and echoes: the
+// sums of the combining table, the impervious share, the plane copies of the wetland
+// step and the normalisation with the all-water check.
+void class_arithmetic(benchmark::State& state) {
+  Folder& f = folder();
+  Basin b;
+  if (!b.ok) return state.SkipWithError("no memory for the basin");
+  wpp::Store& st = b.run.st;
+  b.io.open(wpp::kUnitMap, (f.dir / "classes.map").string(), wpp::OpenStatus::old_file);
+  b.open_info();
+  read_class_blocks(b.run);
+  b.io.close(wpp::kUnitInfo);
+  const std::vector<float> percentages(st.classpct.data(), st.classpct.data() + st.classpct.size());
+  std::vector<wpp::ClassEntry> table(kClasses);
+  for (int c = 1; c <= kClasses; ++c) table[static_cast<std::size_t>(c - 1)].old_class = table[static_cast<std::size_t>(c - 1)].new_class = c;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::copy(percentages.begin(), percentages.end(), st.classpct.data());
+    if (!st.newclass.create(kSide, kSide, kClasses)) return state.SkipWithError("no memory for the work planes");
+    state.ResumeTiming();
+    wpp::add_class_planes(st.classpct, st.newclass, table);
+    std::swap(st.classpct, st.newclass);
+    st.newclass.release();
+    wpp::impervious_uniform(wpp::plane(st.classpct, 1), wpp::plane(st.classpct, kClasses), 0.4f);
+    for (int c = 1; c <= kClasses; ++c) wpp::copy_plane(st.classpct, c, st.classfrac, c);
+    wpp::normalise_class_fractions(st.classfrac, kClasses);
+    benchmark::DoNotOptimize(wpp::water_without_reach(st, kClasses - 1));
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kSide * kSide * kClasses);
+}
+
+}  // namespace
+
+BENCHMARK(read_class_blocks)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(class_steps)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
+BENCHMARK(class_arithmetic)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_MAIN();
