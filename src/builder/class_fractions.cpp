@@ -51,6 +51,26 @@ std::vector<std::int32_t> water_without_reach(const Store& st, int water) {
   return found;
 }
 
+std::vector<std::int32_t> elements_without_cover(const Store& st, int classes) {
+  std::vector<std::int32_t> found;
+  std::vector<float> sum(static_cast<std::size_t>(std::max(st.xcount, 0)));
+  for (int i = 1; i <= st.ycount; ++i) {
+    std::fill(sum.begin(), sum.end(), 0.0f);
+    for (int k = 1; k <= classes; ++k) {
+      std::span<const float> p = st.classfrac.row(i, k);
+      for (std::size_t m = 0; m < sum.size(); ++m) sum[m] += p[m] < 0.0f ? -p[m] : p[m];
+    }
+    for (std::size_t m = 0; m < sum.size(); ++m) {
+      if (sum[m] != 0.0f) continue;
+      const int j = static_cast<int>(m) + 1;
+      const std::int32_t n = st.rank(i, j);
+      if (n >= 1 && n <= st.naa && st.row(n) == i && st.col(n) == j) found.push_back(n);
+    }
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
 void class_fractions(Run& run) {
   Io& io = run.io;
   Store& st = run.st;
@@ -78,6 +98,15 @@ void class_fractions(Run& run) {
     io.say(kConsole, {" not been assigned ", "a reach number(s). The water class has been changed",
                       "99% and class 1 has been changed to 1%"});
     io.pause("Hit enter to continue but you have been warned AGAIN!");
+  }
+  // A cell of the basin without any land cover keeps fractions that sum to 0, which
+  // the model cannot use: say so once, with the first such element.
+  const std::vector<std::int32_t> empty = elements_without_cover(st, st.ntype + 1);
+  if (!empty.empty()) {
+    const std::int32_t n = empty.front();
+    io.print(kConsole, {"Warning:", static_cast<std::int32_t>(empty.size()), "basin grid(s) without land cover"});
+    io.print(kConsole, {"all classes 0; first grid,row,col", n, st.row(n), st.col(n)});
+    io.print(kUnitInfo, {"Warning: grid(s) without land cover:", static_cast<std::int32_t>(empty.size())});
   }
 }
 

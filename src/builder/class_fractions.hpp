@@ -20,6 +20,10 @@ void normalise_class_fractions(Grid3<float>& classfrac, int classes);
 // 0.99999) and has no reach number.
 std::vector<std::int32_t> water_without_reach(const Store& st, int water);
 
+// The elements of the basin (1..naa, the outlets left out), in order, whose cell has
+// no land cover at all (planes 1..classes all 0): their fractions cannot sum to 1.
+std::vector<std::int32_t> elements_without_cover(const Store& st, int classes);
+
 // The step on classfrac after the wetland split, with its warnings and pauses.
 void class_fractions(Run& run);
 

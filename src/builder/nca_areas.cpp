@@ -67,7 +67,7 @@ void open_nca_file(Io& io, Store& st) {
 // token, 30 characters) of the line that gave each value.
 class HeaderLines {
  public:
-  explicit HeaderLines(std::vector<std::string> lines) : lines_(std::move(lines)) {}
+  explicit HeaderLines(const std::vector<std::string>& lines) : lines_(lines) {}
 
   // Index of the last line that begins with one of the keywords (the one whose value
   // the reader kept), or -1.
@@ -85,15 +85,13 @@ class HeaderLines {
   }
 
  private:
-  std::vector<std::string> lines_;
+  const std::vector<std::string>& lines_;
 };
 
-// Reads the header through the grid reader and echoes the values in the order of the
-// EnSim layout: each as its line's label and the value, and the label of the line
-// after the projection's records alone.
-GridHeader read_nca_header(Io& io) {
-  GridHeader h;
-  const HeaderLines lines(read_r2s_header(io, h, kUnitNca, kHeaderRead, [](const Text&) {}));
+// Echoes the header values in the order of the EnSim layout: each as the label of
+// the line that gave it and the value, and the label of the line after the
+// projection's records alone. An unknown projection stops the run.
+void echo_nca_header(Io& io, GridHeader& h, const HeaderLines& lines) {
   auto echo = [&](std::initializer_list<std::string_view> keys, auto value) {
     const int k = lines.line_of(keys);
     io.print(kConsole, {lines.label(k), value});
@@ -119,7 +117,6 @@ GridHeader read_nca_header(Io& io) {
   echo({":yCount"}, h.yCount);
   echo({":xDelta"}, h.xDelta);
   echo({":yDelta"}, h.yDelta);
-  return h;
 }
 
 // Leaves the unit on the first record after the line ":EndHeader" (exactly so
@@ -165,7 +162,12 @@ void read_nca_grid(Io& io, Store& st) {
   write_found_notice(io);
   open_nca_file(io, st);
   NcaCounts counts = create_nca(st);
-  const GridHeader h = read_nca_header(io);
+  // the header through the grid reader, by keyword
+  GridHeader h;
+  const std::vector<std::string> lines =
+      read_r2s_header(io, h, kUnitNca, kHeaderRead, [](const Text&) {});
+  echo_nca_header(io, h, HeaderLines(lines));
+  check_r2s_geometry(io, h, lines, st.fln_slot(kSlotNca).trimmed());
 
   skip_to_end_of_header(io);
   io.print(kConsole, {" reading the nca file "});

@@ -1,6 +1,9 @@
 #include "builder/watershed_file.hpp"
 
+#include <unistd.h>
+
 #include <array>
+#include <cstdio>
 #include <cassert>
 #include <string>
 #include <string_view>
@@ -82,14 +85,38 @@ void check_class_splits(Run& run) {
   if (nsplit >= 1 && !run.st.nca.exists()) stop("nca not allocated");
 }
 
-void open_watershed_file(Io& io) {
-  int ios = 0;
-  io.open(kUnit, "new_shd.r2c", OpenStatus::unknown, &ios);
-  if (ios == 0) return;
+[[noreturn]] void stop_on_open_failure(Io& io) {
   io.print(kConsole, {" Problems opening the new_shd.r2c file "});
   io.print(kConsole, {" Possible cause: file open or read only"});
   io.print(kConsole, {});
   stop(" Program WPP aborted @ 1966");
+}
+
+void open_watershed_file(Io& io) {
+  // a read-only new_shd.r2c stays read-only: it is not replaced behind the user's back
+  const std::string name(kWatershedFile);
+  if (Io::exists(name) && ::access(name.c_str(), W_OK) != 0) stop_on_open_failure(io);
+  int ios = 0;
+  io.open(kUnit, kWatershedFileNew, OpenStatus::unknown, &ios);
+  if (ios != 0) stop_on_open_failure(io);
+}
+
+void discard_watershed_file(Io& io) {
+  try {
+    io.close(kUnit, true);
+  } catch (...) {
+    // the run is ending on an earlier failure, which is the one to report
+  }
+  std::remove(std::string(kWatershedFileNew).c_str());
+}
+
+void finish_watershed_file(Io& io) {
+  io.close(kUnit);
+  const std::string from(kWatershedFileNew), to(kWatershedFile);
+  if (std::rename(from.c_str(), to.c_str()) != 0) {
+    std::remove(from.c_str());
+    stop_on_open_failure(io);
+  }
 }
 
 void write_attribute_lines(R2cWriter& out, const Store& st, int nsplit) {
@@ -238,14 +265,10 @@ void land_cover_frames(Run& run, R2cWriter& out, const Window& w) {
   }
 }
 
-}  // namespace
 
-void write_watershed_file(Run& run) {
+void write_frames(Run& run, const Window& w) {
   Io& io = run.io;
   Store& st = run.st;
-  check_class_splits(run);
-  const Window w = output_window(st);
-  open_watershed_file(io);
   R2cWriter out(io, kUnit);
   write_header(run, out, w);
   st.work_grid.fill(0.0f);
@@ -271,8 +294,23 @@ void write_watershed_file(Run& run) {
   network_frame(run, out, w, 12, st.nca_subtract ? st.ncaarea : st.frac_2d, kFrames[11].layout);
   fetch_frames(run, out, w);
   land_cover_frames(run, out, w);
+}
 
-  io.close(kUnit);
+}  // namespace
+
+void write_watershed_file(Run& run) {
+  Io& io = run.io;
+  Store& st = run.st;
+  check_class_splits(run);
+  const Window w = output_window(st);
+  open_watershed_file(io);
+  try {
+    write_frames(run, w);
+  } catch (...) {
+    discard_watershed_file(io);
+    throw;
+  }
+  finish_watershed_file(io);
   io.print(kConsole, {"new_shd.r2c written"});
   io.print(kConsole, {});
 }

@@ -128,13 +128,16 @@ bool plain_fixed(char* field, float v, int w, int d) {
   // Adding and taking away 2**52 rounds x to a whole number in the default rounding
   // mode (to nearest, ties to even), as nearbyint does.
   constexpr double k2p52 = 4503599627370496.0;
-  std::uint64_t y = static_cast<std::uint64_t>((x + k2p52) - k2p52);
+  // (x < 2**63: the signed conversion is one instruction, the unsigned one is not)
+  std::uint64_t y = static_cast<std::uint64_t>(static_cast<std::int64_t>((x + k2p52) - k2p52));
   char digits[20];  // least significant first
   int n = 0;
+  for (; y > 0xffffffffu; y /= 10) digits[n++] = static_cast<char>('0' + y % 10);
+  std::uint32_t z = static_cast<std::uint32_t>(y);  // the usual values: 32-bit divisions
   do {
-    digits[n++] = static_cast<char>('0' + y % 10);
-    y /= 10;
-  } while (y != 0);
+    digits[n++] = static_cast<char>('0' + z % 10);
+    z /= 10;
+  } while (z != 0);
   const int len = n <= d ? d + 2 : n + 1;
   bool zero = n <= d;  // "0." before the decimals, the zero going when the field is short
   if (len > w) {
@@ -146,7 +149,7 @@ bool plain_fixed(char* field, float v, int w, int d) {
   *--p = '.';
   for (int q = d; q < n; ++q) *--p = digits[q];
   if (zero) *--p = '0';
-  std::memset(field, ' ', static_cast<std::size_t>(p - field));
+  while (p > field) *--p = ' ';  // a few blanks: no call of memset
   return true;
 }
 

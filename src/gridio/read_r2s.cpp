@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "common/header_checks.hpp"
 #include "common/projection.hpp"
 #include "common/stop.hpp"
 #include "common/text.hpp"
@@ -97,6 +98,30 @@ std::vector<std::string> read_r2s_header(Io& io, GridHeader& hdr, int unit_no,
   }
 }
 
+HeaderValue r2s_header_value(const std::vector<std::string>& lines, std::string_view keyword) {
+  HeaderValue h{keyword, {}};
+  Text line(80), key(50), value(50);
+  for (const std::string& record : lines) {
+    line = record;
+    if (!line.starts_with(keyword)) continue;
+    value = "";
+    read_list_text(line.view(), {key, value});
+    h.text = std::string(value.trimmed());  // a later line for the same value wins
+  }
+  return h;
+}
+
+void check_r2s_geometry(Io& io, const GridHeader& hdr, const std::vector<std::string>& lines,
+                        std::string_view name) {
+  auto given = [&lines](std::string_view k) { return r2s_header_value(lines, k); };
+  check_grid_counts(io, name, hdr.xCount, given(":xCount"), hdr.yCount, given(":yCount"),
+                    file_size_of(name), 1);
+  check_cell_size(io, name, hdr.xDelta, given(":xDelta"));
+  check_cell_size(io, name, hdr.yDelta, given(":yDelta"));
+  check_finite(io, name, hdr.xOrigin, given(":xOrigin"));
+  check_finite(io, name, hdr.yOrigin, given(":yOrigin"));
+}
+
 void read_r2s(Io& io, Store& st, GridHeader& hdr, int unit_no, std::string_view filename1) {
   const std::string name30 = padded(filename1, 30);
   int ios = 0;
@@ -108,10 +133,12 @@ void read_r2s(Io& io, Store& st, GridHeader& hdr, int unit_no, std::string_view 
   }
   io.print(kConsole, {"opened unit =", unit_no, " filename =", name30});
 
-  read_r2s_header(io, hdr, unit_no, "the header of " + std::string(trim_right(name30)),
-                  [&io](const Text& line) { io.print(kConsole, {line.view().substr(0, 70)}); });
+  const std::vector<std::string> lines = read_r2s_header(
+      io, hdr, unit_no, "the header of " + std::string(trim_right(name30)),
+      [&io](const Text& line) { io.print(kConsole, {line.view().substr(0, 70)}); });
   check_projection(io, hdr);
   report_values(io, hdr);
+  check_r2s_geometry(io, hdr, lines, trim_right(name30));
   create_inarray(io, st, hdr);
 
   for (int r = 1; r <= st.inarray.rows(); ++r) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/function_ref.hpp"
+#include "common/header_checks.hpp"
 
 #include "common/io.hpp"
 #include "common/store.hpp"
@@ -29,6 +30,16 @@ namespace wpp {
 std::vector<std::string> read_r2s_header(Io& io, GridHeader& hdr, int unit_no,
                                          std::string_view what,
                                          FunctionRef<void(const Text&)> on_line);
+
+// The text of a header value as the lines give it (the last line that begins with
+// `keyword`), for the messages of the geometry checks; empty when no line has it.
+HeaderValue r2s_header_value(const std::vector<std::string>& lines, std::string_view keyword);
+
+// The geometry that sizes and places a grid (counts, cell sizes, origin), checked
+// against the file named `name` before anything is created from it; a value that
+// fails stops the run (header_checks.hpp).
+void check_r2s_geometry(Io& io, const GridHeader& hdr, const std::vector<std::string>& lines,
+                        std::string_view name);
 
 // Reads the file named by the first 30 characters of `filename1` on `unit_no`. The
 // caller makes sure the file exists. `inarray` is created with the file's counts on

@@ -129,6 +129,22 @@ TEST(ClassFractions, CellsAreListedInElementOrder) {
                            " grid,row,col           4           1           1"}));
 }
 
+TEST(ClassFractions, BasinCellsWithoutAnyCoverAreReported) {
+  WaterRun w;
+  Store& st = w.r.run.st;
+  st.ireach(1, 1) = 1;
+  for (int k = 1; k <= 3; ++k) {
+    st.classfrac(1, 2, k) = 0.0f;  // element 2, in the basin
+    st.classfrac(1, 3, k) = 0.0f;  // element 3, the outlet
+    st.classfrac(1, 4, k) = 0.0f;  // no element
+  }
+  class_fractions(w.r.run);
+  EXPECT_EQ(cell(st.classfrac, 1, 2, 3), (std::vector<float>{0, 0, 0}));
+  EXPECT_EQ(w.r.console(), (Lines{" Warning:           1 basin grid(s) without land cover",
+                                  " all classes 0; first grid,row,col           2           1           2"}));
+  EXPECT_EQ(w.r.info().back(), " Warning: grid(s) without land cover:           1");
+}
+
 TEST(ClassFractions, NothingToFixGivesNoWarning) {
   WaterRun w;
   w.r.run.st.ireach(1, 1) = 1;

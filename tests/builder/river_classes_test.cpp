@@ -101,6 +101,9 @@ TEST(RiverClasses, ARowThatCannotBeReadStops) {
                 "2 (1 = southern row), line 3: a value is not a whole number"},
            Case{{"rc", " 1 0 0 2", " 0 5 2 0", " 0 1 x 0"}, 'R', "  Problems reading the river class on line           1",
                 "1 (1 = southern row), line 4: a value is not a whole number"},
+           Case{{"rc", "1 0 0 2", "0 1 2 0", "0 1 99999999999 0"}, ':',
+                "  Problems reading the river class on line           1",
+                "1 (1 = southern row), line 4: a value is out of range"},
        }) {
     SCOPED_TRACE(c.message);
     BlockRun r;
