@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "common/header_checks.hpp"
 #include "common/stop.hpp"
 #include "common/text.hpp"
 
@@ -33,24 +34,44 @@ const std::array<Keyword, 11> kKeywords = {{
     {":yDelta", [](GridHeader& h) { return Target(h.yDelta); }},
 }};
 
-void read_header(Io& io, GridHeader& hdr, int unit_no, const std::string& name30) {
+// The numeric geometry values as the file gives them (entries 5..10 of the keyword
+// table), for the messages of the checks.
+using HeaderTexts = std::array<HeaderValue, kKeywords.size()>;
+
+HeaderTexts read_header(Io& io, GridHeader& hdr, int unit_no, const std::string& name30) {
   const std::string what = "the header of " + std::string(trim_right(name30));
+  HeaderTexts texts;
+  for (std::size_t k = 0; k < kKeywords.size(); ++k) texts[k].keyword = kKeywords[k].key;
   std::string record;
   Text line(80);
   Text keyword(50);
+  Text value(50);
   for (;;) {
     io.read_record(unit_no, record, nullptr, what);
     line = record;  // a line is read as 80 characters
     if (line.starts_with(":EndHeader")) line = ":endHeader";
     io.print(kConsole, {line.view().substr(0, 70)});
-    for (const Keyword& k : kKeywords) {
-      if (!line.starts_with(k.key)) continue;
+    for (std::size_t k = 0; k < kKeywords.size(); ++k) {
+      const Keyword& kw = kKeywords[k];
+      if (!line.starts_with(kw.key)) continue;
       // the keyword itself is read first, as a text, then the value
-      int status = read_list_text(line.view(), {keyword, k.field(hdr)});
-      if (status != 0) io.fail(unit_no, status, "the value of " + std::string(k.key) + " in " + what);
+      int status = read_list_text(line.view(), {keyword, kw.field(hdr)});
+      if (status != 0) io.fail(unit_no, status, "the value of " + std::string(kw.key) + " in " + what);
+      value = "";
+      read_list_text(line.view(), {keyword, value});
+      texts[k].text = std::string(value.trimmed());
     }
-    if (line.starts_with(":endHeader")) return;
+    if (line.starts_with(":endHeader")) return texts;
   }
+}
+
+// The geometry sizes and places the grid: checked before anything is created.
+void check_geometry(Io& io, const GridHeader& hdr, const HeaderTexts& t, std::string_view name) {
+  check_grid_counts(io, name, hdr.xCount, t[7], hdr.yCount, t[8], file_size_of(name), 1);
+  check_cell_size(io, name, hdr.xDelta, t[9]);
+  check_cell_size(io, name, hdr.yDelta, t[10]);
+  check_finite(io, name, hdr.xOrigin, t[5]);
+  check_finite(io, name, hdr.yOrigin, t[6]);
 }
 
 void check_projection(Io& io, GridHeader& hdr) {
@@ -106,9 +127,10 @@ void read_r2s(Io& io, Store& st, GridHeader& hdr, int unit_no, std::string_view 
   }
   io.print(kConsole, {"opened unit =", unit_no, " filename =", name30});
 
-  read_header(io, hdr, unit_no, name30);
+  const HeaderTexts texts = read_header(io, hdr, unit_no, name30);
   check_projection(io, hdr);
   report_values(io, hdr);
+  check_geometry(io, hdr, texts, trim_right(name30));
   create_inarray(io, st, hdr);
 
   for (int r = 1; r <= st.inarray.rows(); ++r) {

@@ -6,6 +6,7 @@
 #include <span>
 #include <string_view>
 
+#include "common/header_checks.hpp"
 #include "common/stop.hpp"
 
 namespace wpp {
@@ -115,6 +116,17 @@ NcaHeader read_header(Io& io) {
   read_labelled(io, h.xdelta);
   read_labelled(io, h.ydelta);
   return h;
+}
+
+// The pixel grid's geometry sizes the row buffer and places every pixel: checked
+// before anything is created from it.
+void check_geometry(Io& io, const NcaHeader& h, std::string_view name) {
+  check_grid_counts(io, name, h.xcount, {":xCount", std::to_string(h.xcount)}, h.ycount,
+                    {":yCount", std::to_string(h.ycount)}, file_size_of(name), 1);
+  check_cell_size(io, name, h.xdelta, {":xDelta", as_given(h.xdelta)});
+  check_cell_size(io, name, h.ydelta, {":yDelta", as_given(h.ydelta)});
+  check_finite(io, name, h.xorigin, {":xOrigin", as_given(h.xorigin)});
+  check_finite(io, name, h.yorigin, {":yOrigin", as_given(h.yorigin)});
 }
 
 // Leaves unit 200 on the first record after the end of the header, found anew from
@@ -257,6 +269,7 @@ void non_da(Io& io, Store& st) {
     stop(kAllocationStop);  // all three come zeroed
 
   const NcaHeader h = read_header(io);
+  check_geometry(io, h, st.fln_slot(kSlotNca).trimmed());
   PixelCounter counter(st, h, ones, others);
   if (!counter.create()) stop(kAllocationStop);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -387,6 +388,34 @@ TEST_F(NonDa, OpenAndAllocationFailuresStopWithTheirTexts) {
   EXPECT_EQ(stop_text(), "**Allocation failed for nca in non_da @ 57**");
 }
 
+TEST_F(NonDa, APixelGeometryThatCannotSizeOrPlaceThePixelsStops) {
+  struct Case {
+    int xcount, ycount;
+    float delta, origin;
+    std::string stop;  // after "Program aborted: "
+  };
+  for (const Case& c : {
+           Case{0, 0, 1, 0, ":xCount 0 in nca.r2s: the grid needs a whole number of columns from 1 up"},
+           Case{2, -2, 1, 0, ":yCount -2 in nca.r2s: the grid needs a whole number of rows from 1 up"},
+           // a small file whose header promises a grid of gigabytes
+           Case{100000, 100000, 1, 0,
+                "nca.r2s (536 bytes) cannot hold a grid of 100000 x 100000 cells "
+                "(:xCount 100000, :yCount 100000)"},
+           Case{2, 2, 0, 0, ":xDelta 0 in nca.r2s: the cell size must be a number above 0"},
+           Case{2, 2, -1, 0, ":xDelta -1 in nca.r2s: the cell size must be a number above 0"},
+           Case{2, 2, 1, std::numeric_limits<float>::quiet_NaN(),
+                ":xOrigin nan in nca.r2s: the value must be a number"},
+       }) {
+    SCOPED_TRACE(c.stop);
+    basin(2, 2, 0, 0, 1);
+    NcaFile f = pixel_file(c.origin, c.origin, c.delta, {{1, 1}, {1, 1}});
+    f.xcount = c.xcount;
+    f.ycount = c.ycount;
+    write_nca(f.text());
+    EXPECT_EQ(stop_text(), "Program aborted: " + c.stop);
+  }
+}
+
 // Counts and geometries that give no pixel a cell: nca is 0 everywhere and nothing
 // is read or counted out of bounds.
 TEST_F(NonDa, DegenerateCountsAndDeltasGiveNoCounts) {
@@ -401,9 +430,7 @@ TEST_F(NonDa, DegenerateCountsAndDeltasGiveNoCounts) {
   };
   const Cells zero = {{0, 0}, {0, 0}};
   const std::vector<Case> cases = {
-      {"zero pixel counts", 2, 2, 1, -0.5f, 0, 0, "", zero},
-      {"negative pixel counts", 2, 2, 1, -0.5f, -3, -2, "", zero},
-      {"no pixel columns: each row an empty record", 2, 2, 1, -0.5f, 0, 2, "\n\n", zero},
+      // (pixel counts below 1 stop the run: see below)
       // corners at 0 and 1 give a position not a number, and an infinite one
       {"a basin delta of zero", 2, 2, 0, -1, 2, 2, " 0 0\n 0 0\n", zero},
       // corners half a cell south-west of the origin truncate to row and column 0
