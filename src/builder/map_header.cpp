@@ -10,6 +10,7 @@
 
 #include "builder/map_blocks.hpp"
 #include "common/header_checks.hpp"
+#include "common/projection.hpp"
 #include "common/stop.hpp"
 #include "gridio/grid_header.hpp"
 
@@ -254,10 +255,7 @@ void check_header_values(Run& run, const HeaderTexts& t) {
 void test_projection(Run& run) {
   Io& io = run.io;
   Text& coordsys = run.st.coordsys;
-  if (coordsys == "LatLong") coordsys = "LATLONG";
-  if (coordsys == "Cartesian") coordsys = "CARTESIAN";
-  for (std::string_view accepted : {"UTM", "CARTESIAN", "LATLONG", "LatLong"})
-    if (coordsys.starts_with(accepted)) return;
+  if (fold_projection(coordsys, kMapProjection) != Projection::unknown) return;
   io.print(kConsole, {" Valid format"});
   io.print(kConsole, {"(UTM, CARTESIAN, LatLong or LATLONG) not found"});
   io.print(kConsole, {"format found is ***", coordsys, "***"});

@@ -1,7 +1,10 @@
 #include "network/non_da.hpp"
 
+#include "builder/nca_areas.hpp"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <limits>
 #include <string>
@@ -90,7 +93,7 @@ class NonDa : public ::testing::Test {
   }
   void write_nca(const std::string& text) { test::write_file(dir_ / "nca.r2s", text); }
   void run() {
-    non_da(con.io, st);
+    read_nca_grid(con.io, st);
     con.io.flush();
   }
   // The stop text of a run that must stop.
@@ -133,6 +136,30 @@ const std::vector<std::string> kBanner = {
     " ********************************************************",
     "",
 };
+
+// The resampling alone, on rows handed over from memory: no file, no console.
+TEST(NonDaResampling, CountsEachPixelInTheCellOfItsNorthEastCorner) {
+  Store st;
+  st.xcount = st.ycount = 2;
+  st.xdelta = st.ydelta = 1.0f;
+  GridHeader pixels;
+  pixels.xCount = pixels.yCount = 4;
+  pixels.xDelta = pixels.yDelta = 0.5f;
+  pixels.xOrigin = pixels.yOrigin = -0.5f;  // corners at 0, 0.5, 1, 1.5
+  NcaCounts counts = create_nca(st);
+  const Rows rows = {{1, 0, 1, 1}, {0, 0, 1, 1}, {1, 1, 1, 0}, {1, 1, 0, 0}};
+  std::size_t next = 0;
+  non_da(st, counts, pixels, [&](std::span<std::int32_t> row) {
+    std::copy(rows[next].begin(), rows[next].end(), row.begin());
+    ++next;
+  });
+  EXPECT_EQ(next, 4u);
+  // cell (1, 1) takes the pixels of rows and columns 1..2, cell (1, 2) of columns 3..4 ...
+  EXPECT_FLOAT_EQ(st.nca(1, 1), 3.0f / 4.0f);
+  EXPECT_FLOAT_EQ(st.nca(1, 2), 0.0f);
+  EXPECT_FLOAT_EQ(st.nca(2, 1), 0.0f);
+  EXPECT_FLOAT_EQ(st.nca(2, 2), 3.0f / 4.0f);
+}
 
 TEST_F(NonDa, MissingFileClearsTheSubtractionAfterTheBannerAlone) {
   basin(2, 2, 0, 0, 1);
@@ -356,8 +383,8 @@ TEST_F(NonDa, UnreadableFilesEndTheRunWithADiagnostic) {
        "wpp: value not of its variable's type while reading the nca.r2s pixel rows (unit 200, "
        "file nca.r2s)"},
       {"a zone that is not a whole number", bad_zone,
-       "wpp: value not of its variable's type while reading the nca.r2s header (unit 200, file "
-       "nca.r2s)"},
+       "wpp: value not of its variable's type while reading the value of :Zone in the nca.r2s "
+       "header (unit 200, file nca.r2s)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
