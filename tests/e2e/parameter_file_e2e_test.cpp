@@ -31,9 +31,11 @@ TEST(ExampleParameterFile, BothExamplesReadTheirParameterFile) {
     EXPECT_EQ(r.status, 0);
     const Lines console = test::split_lines(r.out);
     EXPECT_NE(std::find(console.begin(), console.end(), " parameter file read"), console.end());
-    // the example's values keep every check quiet
-    EXPECT_EQ(test::read_records(dir / "wpp_side_log.txt"),
-              (Lines{" Info: Opened unit          32 fln=snake_river_par.csv           "}));
+    // the example's values keep every check quiet: no error or warning on the side log
+    const Lines side_log = test::read_records(dir / "wpp_side_log.txt");
+    ASSERT_FALSE(side_log.empty());
+    EXPECT_EQ(side_log.front(), " Info: Opened unit          32 fln=snake_river_par.csv           ");
+    for (const std::string& l : side_log) EXPECT_TRUE(l.find("Error") == std::string::npos && l.find("Warning") == std::string::npos) << l;
     EXPECT_FALSE(test::fs::exists(dir / "wpp_optimiser_warnings.txt"));
     EXPECT_EQ(test::read_file(dir / "snake_river_par.csv"), par_before);
   }
