@@ -3,8 +3,8 @@
 #include <unistd.h>
 
 #include <array>
-#include <cstdio>
 #include <cassert>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -46,7 +46,8 @@ struct NetworkFrame {
   RowLayout layout;
 };
 
-// Frames 1 and 2 take their layout from the element count.
+// Frames 1 and 2 take their layout from the element count; the fetch frames have a
+// comment line of their own (fetch_frames).
 const std::array<NetworkFrame, 20> kFrames = {{
     {":AttributeName 1 Rank", "Rank", rows::I(5)},
     {":AttributeName 2 Next", "NextGrid", rows::I(5)},
@@ -79,6 +80,7 @@ const Text& class_name(const Store& st, int k) { return st.classname.at(static_c
 void check_class_splits(Run& run) {
   const int nsplit = run.ans.nsplit;
   if (nsplit < 0 || nsplit > 3) {
+    // the system's own text, spelling included
     run.io.print(kConsole, {"Too many class splits - ony first 3 allowed"});
     stop("Program aborted in WPP @ 2504");
   }
@@ -179,7 +181,8 @@ void write_header(Run& run, R2cWriter& out, const Window& w) {
   out.line(":EndHeader");
 }
 
-// The comment line before a frame, when frame headers are on.
+// The comment line before a frame, when frame headers are on. A title shorter than
+// its A20 field stands right-aligned in it, a class name fills it.
 void frame_title(Run& run, int n, std::string_view title) {
   static const Format& f = format_of("(A1, 1X, I5, 1X, A20)");
   if (run.st.frame_header_switch == 'y') run.io.write(kUnit, f, {"#", n, title});

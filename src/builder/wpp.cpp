@@ -6,6 +6,7 @@
 #include "builder/crop.hpp"
 #include "builder/dem_statistics.hpp"
 #include "builder/extraction.hpp"
+#include "builder/final_checks.hpp"
 #include "builder/first_blocks.hpp"
 #include "builder/impervious.hpp"
 #include "builder/listings.hpp"
@@ -13,11 +14,14 @@
 #include "builder/map_header.hpp"
 #include "builder/nca_areas.hpp"
 #include "builder/outlets.hpp"
+#include "builder/parameter_file.hpp"
 #include "builder/remaining_blocks.hpp"
 #include "builder/responses.hpp"
 #include "builder/river_classes.hpp"
 #include "builder/run.hpp"
+#include "builder/side_grids.hpp"
 #include "builder/startup.hpp"
+#include "builder/templates.hpp"
 #include "builder/watershed_file.hpp"
 #include "builder/wetland_split.hpp"
 #include "gridio/grid_header.hpp"
@@ -26,6 +30,10 @@ namespace wpp {
 
 void wpp(Io& io) {
   Run run(io);
+  wpp(run);
+}
+
+void wpp(Run& run) {
   start_up(run);
   gather_answers(run);
   open_run_files(run);
@@ -53,9 +61,13 @@ void wpp(Io& io) {
   check_map(run);
   extract_subwatershed(run);
   ask_cropping(run);
+  read_parameter_file(run);
   clear_output_window(run);
   write_listings(run);
   write_watershed_file(run);
+  write_side_grids(run);
+  write_templates(run);
+  end_of_run(run);
 }
 
 }  // namespace wpp

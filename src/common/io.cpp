@@ -692,6 +692,8 @@ int Io::read_record(int unit, std::string& line, int* iostat, std::string_view w
   return finish_read(unit, 0, iostat, what);
 }
 
+void Io::prompt(std::string_view text) { out_ << text; }
+
 void Io::pause(std::string_view text) {
   bool digits_only = true;
   for (char c : trim_right(text))

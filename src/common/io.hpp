@@ -148,6 +148,9 @@ class Io {
 
   // --- pauses, stops, the clock and the command line
   void pause(std::string_view text = {});
+  // Writes `text` on the console without ending the line, so that the cursor stays
+  // behind it for the read that follows.
+  void prompt(std::string_view text);
   std::ostream& err() { return err_; }
   std::ostream& out() { return out_; }
   void flush();
