@@ -40,7 +40,12 @@ bench: setup
 	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DWPP_ASSERTS=OFF \
 	  -DWPP_TESTS=OFF -DWPP_BENCH=ON >/dev/null
 	@cmake --build build-bench -j $(JOBS)
-	@for b in build-bench/bench_*; do echo "== $$b"; $$b || exit 1; done
+	@rm -rf build-bench/results && mkdir -p build-bench/results
+	@for b in build-bench/bench_*; do echo "== $$b"; \
+	  $$b --benchmark_out=build-bench/results/$$(basename $$b).json \
+	    --benchmark_out_format=json || exit 1; done
+	@echo; echo "== each benchmark against its plain baseline of the same run (ratio = time / baseline)"
+	@python3 bench/bench_table.py build-bench/results
 
 # The libFuzzer harnesses under fuzz/, built with clang and both sanitizers in
 # build-fuzz/, each run for FUZZ_SECONDS, all at once (FUZZ_FORK processes each).

@@ -1,4 +1,4 @@
-// The fixed-format record reader: the input is a file read on a unit record after
+// The fixed-format record reader: the input is the console's text, read record after
 // record under one of the templates the program reads with; its first byte chooses
 // the template, its second how many values a row template takes.
 
@@ -15,20 +15,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int choice = data[0] % 8;
   const std::size_t n = 1 + data[1] % 64;  // values of a row
   const std::string_view text = as_text(data + 2, size - 2);
-  clear_work_dir();
-  put_file("records.txt", text);
   static const wpp::Format* templates[] = {
       &wpp::format_of("(A1, A79)"), &wpp::format_of("(A80)"),     &wpp::format_of("(999F4.0)"),
       &wpp::format_of("(999I2)"),   &wpp::format_of("(999(I4))"), &wpp::format_of("(I5)"),
       &wpp::format_of("(A30, 4I5)"), &wpp::format_of("(999F5.0)")};
   const wpp::Format& f = *templates[choice];
-  Console con;
+  Console con{std::string(text)};
   std::array<std::int32_t, 64> ints{};
   std::array<float, 64> reals{};
   Text first(1), rest(40), line(80), label(30);
   outcome(con, [&](wpp::Io& io) {
-    const int u = wpp::kUnitShared;
-    io.open(u, "records.txt", wpp::OpenStatus::old_file);
+    const int u = wpp::kConsole;
     // with a status result a failure is the read's result; without one (the last
     // read) it is a diagnostic
     auto read = [&](int* status) {

@@ -1,6 +1,6 @@
-// The free-form (list-directed) record reader: the input is a file read on a unit,
-// statement after statement, into the kinds of variables the program reads; its first
-// byte chooses the variables. Each record of the file is also read as a text value.
+// The free-form (list-directed) record reader: the input is the console's text, read
+// statement after statement into the kinds of variables the program reads; its first
+// byte chooses the variables. Each record is also read as a text value.
 
 #include <array>
 
@@ -15,17 +15,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return -1;
   const int choice = data[0] % 6;
   const std::string_view text = as_text(data + 1, size - 1);
-  clear_work_dir();
-  put_file("records.txt", text);
-  Console con;
+  Console con{std::string(text)};
   std::array<std::int32_t, 8> ints{};
   std::array<float, 64> reals{};
   std::int16_t short_int = 0;
   bool flag = false;
   Text name(30), label(10);
   outcome(con, [&](wpp::Io& io) {
-    const int u = wpp::kUnitShared;
-    io.open(u, "records.txt", wpp::OpenStatus::old_file);
+    const int u = wpp::kConsole;
     for (int n = 0; n < 64; ++n) {
       int status = 0;
       switch (choice) {

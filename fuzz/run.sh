@@ -2,6 +2,8 @@
 # Runs every fuzz harness of BUILD (default build-fuzz) for SECONDS (default 60), all
 # of them at once, each in FORK processes (default 1: a single process), and prints
 # one line per harness: its executions, its corpus and whether it found something.
+# FUZZ_EXTRA adds libFuzzer flags (for a long run under -fork, for example
+# "-ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1" to go on after a finding).
 # A finding's input is written to BUILD/findings/<harness>/ and the run fails.
 #
 #   fuzz/run.sh [SECONDS] [FORK] [BUILD] [HARNESS...]
@@ -25,6 +27,7 @@ build=$(cd "$build" && pwd)
 fuzz/make_seeds.sh "$build/seeds"
 # a small input must not take more than 10 s or 2 GB
 limits=(-rss_limit_mb=2048 -timeout=10 -max_total_time="$seconds" -print_final_stats=1)
+read -r -a extra <<<"${FUZZ_EXTRA:-}"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 pids=()
@@ -32,8 +35,11 @@ for h in "${harnesses[@]}"; do
   mkdir -p "$build/corpus/$h" "$build/findings/$h" "$build/logs" "fuzz/corpus/$h"
   mode=()
   [ "$fork" -gt 1 ] && mode=(-fork="$fork")
+  # FORK_<harness> gives one harness a number of its own
+  n=FORK_$h
+  [ -n "${!n:-}" ] && [ "${!n}" -gt 1 ] && mode=(-fork="${!n}")
   ( cd "$build/findings/$h" &&
-    exec "$build/fuzz_$h" "${limits[@]}" "${mode[@]}" -artifact_prefix="$build/findings/$h/" \
+    exec "$build/fuzz_$h" "${limits[@]}" "${mode[@]}" "${extra[@]}" -artifact_prefix="$build/findings/$h/" \
       "$build/corpus/$h" "$root/fuzz/corpus/$h" "$build/seeds/$h" ) \
     >"$build/logs/$h.log" 2>&1 &
   pids+=($!)
