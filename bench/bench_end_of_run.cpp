@@ -1,10 +1,9 @@
 // The last steps of a run on a generated 4000 x 4000 basin (16 M elements): the
 // templates and the end of the run (reach locations, chainage, the ten river walks
-// and their files, the summary), beside the side grid of class-fraction sums and, as
-// the yardstick, a plain std::to_chars loop that writes one frame of the basin grid
-// (the watershed file new_shd.r2c holds twenty-six such frames and more). The
-// templates and the end of the run together should cost about one such frame, far
-// less than the watershed file.
+// and their files, the summary) and the side grids, beside the writing of the
+// watershed file new_shd.r2c of the same basin (26 frames), which they should take
+// less time than, and a plain std::to_chars loop that writes one frame of the basin
+// grid.
 //
 // The basin: valleys every 400 columns drain south to row 2, which drains east to
 // the one receiving element in its last interior column; the cells between the
@@ -12,7 +11,7 @@
 // every receiver carries a higher number. Reaches cut the valleys into stretches of
 // 100 rows (about 400 reaches), or, with the second argument, of one row (40 000).
 //
-// It needs about 1.3 GB: run it under flock /work/bigrun.lock on a shared machine.
+// It needs about 2 GB: run it under flock /work/bigrun.lock on a shared machine.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -31,6 +30,7 @@
 #include "builder/river_walks.hpp"
 #include "builder/side_grids.hpp"
 #include "builder/templates.hpp"
+#include "builder/watershed_file.hpp"
 #include "common/store.hpp"
 
 namespace {
@@ -50,7 +50,7 @@ class NullBuf : public std::streambuf {
 struct Quiet {
   NullBuf null;
   std::ostream out{&null}, err{&null};
-  std::istringstream in{std::string(1000, '\n')};
+  std::istringstream in{std::string(100000, '\n')};
   Io io{in, out, err};
 };
 
@@ -100,6 +100,7 @@ struct GeneratedBasin {
       st.rank(c.i, c.j) = e;
       st.elv(c.i, c.j) = static_cast<float>(c.key) * 0.01f;
       st.frac_2d(c.i, c.j) = e == st.na ? 0.0f : 1.0e6f;
+      st.ChnlSlope(c.i, c.j) = 0.001f;  // no negative-slope question
       st.newnum(e) = e;
     }
     std::vector<Cell>().swap(cells);
@@ -117,6 +118,11 @@ struct GeneratedBasin {
       st.newnext(e) = st.next(i, j);
       if (j == v && i >= 3) st.ireach(i, j) = (j / kValley) * 10000 + i / reach_rows + 1;
     }
+    st.ftch.create(n, n, 8);
+    st.classname.assign(static_cast<std::size_t>(st.ntype) + 3, Text(20));
+    for (int k = 1; k <= st.ntype + 2; ++k)
+      st.classname[static_cast<std::size_t>(k)] = "class_" + std::to_string(k);
+    run.ans.mapfile = "generated.map";
     st.classfrac.create(n, n, st.ntype + 2);
     for (int k = 1; k <= st.ntype + 1; ++k)
       for (int i = 2; i < n; ++i)
@@ -181,15 +187,21 @@ void BM_ReachEnds(benchmark::State& state) {
   state.counters["ends"] = static_cast<double>(ends);
 }
 
-void BM_FracSumGrid(benchmark::State& state) {
+void BM_SideGrids(benchmark::State& state) {
   GeneratedBasin& b = basin(100);
   for (auto _ : state) write_side_grids(b.run);
+}
+
+void BM_WatershedFile(benchmark::State& state) {
+  GeneratedBasin& b = basin(100);
+  for (auto _ : state) write_watershed_file(b.run);
 }
 
 BENCHMARK(BM_PlainFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_EndOfRun)->Arg(100)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_ReachEnds)->Arg(100)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_FracSumGrid)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_SideGrids)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_WatershedFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -85,6 +86,44 @@ void map_block_reader(benchmark::State& state) {
                           static_cast<std::int64_t>(b.rows.size()));
 }
 
+// The records of the same file taken one by one through the record layer (which
+// reads the file in chunks rather than through a mapping), against the same records
+// found in memory: the cost of getting the file's bytes.
+void records_in_memory(benchmark::State& state) {
+  const Block& b = block();
+  for (auto _ : state) {
+    std::size_t pos = 0, total = 0;
+    while (pos < b.rows.size()) {
+      const void* nl = std::memchr(b.rows.data() + pos, '\n', b.rows.size() - pos);
+      const std::size_t len = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - (b.rows.data() + pos))
+                                 : b.rows.size() - pos;
+      total += len;
+      pos += len + 1;
+    }
+    benchmark::DoNotOptimize(total);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(b.rows.size()));
+}
+
+void records_through_the_record_layer(benchmark::State& state) {
+  const Block& b = block();
+  std::istringstream in;
+  std::ostringstream out, err;
+  wpp::Io io(in, out, err);
+  io.open(wpp::kUnitMap, b.path, wpp::OpenStatus::old_file);
+  std::string line;
+  for (auto _ : state) {
+    io.rewind(wpp::kUnitMap);
+    std::size_t total = 0;
+    int ios = 0;
+    while (io.read_record(wpp::kUnitMap, line, &ios) == 0) total += line.size();
+    benchmark::DoNotOptimize(total);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(b.rows.size()));
+}
+
 // The grid echo of the same block on the info file, for comparison: every map block
 // is echoed once it is read.
 void grid_echo(benchmark::State& state) {
@@ -118,5 +157,7 @@ void grid_echo(benchmark::State& state) {
 
 BENCHMARK(plain_parse)->Unit(benchmark::kMillisecond);
 BENCHMARK(map_block_reader)->Unit(benchmark::kMillisecond);
+BENCHMARK(records_in_memory)->Unit(benchmark::kMillisecond);
+BENCHMARK(records_through_the_record_layer)->Unit(benchmark::kMillisecond);
 BENCHMARK(grid_echo)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

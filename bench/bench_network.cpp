@@ -22,6 +22,7 @@
 #include "common/directions.hpp"
 #include "common/io.hpp"
 #include "common/store.hpp"
+#include "builder/network_reports.hpp"
 #include "network/link_next.hpp"
 #include "network/rank_grids.hpp"
 
@@ -87,8 +88,7 @@ std::unique_ptr<Basin> make_basin(int n) {
       st.ddir(i, j) = best == 0 ? 2 : best;
     }
   b->heights.assign(st.elv.data(), st.elv.data() + st.elv.size());
-  QuietConsole ranked;
-  rank_grids(ranked.io, st);
+  rank_grids(st);
   return b;
 }
 
@@ -120,7 +120,7 @@ void BM_RankGrids(benchmark::State& state) {
     b.st.da.fill(0.0f);  // as the main routine leaves it
     con.out.str({});
     state.ResumeTiming();
-    rank_grids(con.io, b.st);
+    rank_and_report(con.io, b.st);
   }
   state.counters["na"] = b.st.na;
 }
@@ -136,7 +136,7 @@ void BM_LinkNext(benchmark::State& state) {
     nerr = 0;
     state.ResumeTiming();
     float min_slope = 1.0e-4f;
-    link_next(con.io, b.st, min_slope, nerr);
+    link_and_write(con.io, b.st, min_slope, nerr);
     // the two streams are written to their end in every run
     con.io.close(kUnitElementPairs);
     con.io.close(kUnitDrainErrors);

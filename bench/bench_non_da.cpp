@@ -12,7 +12,7 @@
 
 #include "common/io.hpp"
 #include "common/store.hpp"
-#include "network/non_da.hpp"
+#include "builder/nca_areas.hpp"
 #include "parse_baseline.hpp"
 
 namespace {
@@ -72,7 +72,7 @@ void BM_non_da_ten_pixels_per_cell(benchmark::State& state) {
     wpp::create_fln(st);
     st.xcount = st.ycount = cells;
     st.xdelta = st.ydelta = 100.0f;
-    wpp::non_da(io, st);
+    wpp::read_nca_grid(io, st);
     benchmark::DoNotOptimize(st.nca.data());
     out.str({});
   }

@@ -5,9 +5,11 @@ same program measured in the same run.
     bench/bench_table.py DIR
 
 DIR holds one Google Benchmark JSON file per program (bench_x.json, written with
---benchmark_out=DIR/bench_x.json --benchmark_out_format=json). A benchmark is compared
-with its program's baseline of the same arguments (the same grid size), or with the
-baseline's only figure when the baseline takes no arguments.
+--benchmark_out=DIR/bench_x.json --benchmark_out_format=json). A benchmark that times
+its own baseline in the same run gives the ratio as its counter "ratio" (or
+"ratio_to_..."); any other is compared with its program's baseline benchmark of the
+same arguments (the same grid size), or with the baseline's only figure when the
+baseline takes no arguments.
 """
 import json
 import pathlib
@@ -20,7 +22,7 @@ BASELINES = {
     "bench_dem_statistics": "plain_parse",
     "bench_end_of_run": "BM_PlainFrame",
     "bench_extraction": "BM_GatherReceivers",
-    "bench_fetch_2d": "BM_plain_eight_sweeps",
+    "bench_fetch_2d": {"BM_fetch_2d_square_lake": "BM_plain_eight_sweeps"},
     "bench_land_cover": "read_class_blocks",
     "bench_map_block": "plain_parse",
     "bench_network": "BM_SortFloats",
@@ -42,7 +44,8 @@ def load(path):
         if b.get("run_type", "iteration") != "iteration" or b.get("error_occurred"):
             continue
         base, args = split_name(b["name"])
-        runs[(base, args)] = b["real_time"] * TO_MS[b.get("time_unit", "ns")]
+        ratio = next((v for k, v in b.items() if k == "ratio" or k.startswith("ratio_to_")), None)
+        runs[(base, args)] = (b["real_time"] * TO_MS[b.get("time_unit", "ns")], ratio)
     return runs
 
 
@@ -64,15 +67,18 @@ def main():
         runs = load(path)
         bases = list(dict.fromkeys(base for base, _ in runs))
         baselines = {baseline_of(program, b, bases) for b in bases}
-        for (base, args), ms in runs.items():
+        for (base, args), (ms, own_ratio) in runs.items():
             if base in baselines:
                 continue
-            ref = baseline_of(program, base, bases)
-            ref_ms = runs.get((ref, args))
-            if ref_ms is None:
-                candidates = [v for (b, a), v in runs.items() if b == ref]
-                ref_ms = candidates[0] if len(candidates) == 1 else None
             name = base + ("/" + "/".join(args) if args else "")
+            if own_ratio:
+                ref, ref_ms = "timed within", ms / own_ratio
+            else:
+                ref = baseline_of(program, base, bases)
+                ref_ms = runs.get((ref, args), (None,))[0]
+                if ref_ms is None:
+                    candidates = [v for (b, a), (v, _) in runs.items() if b == ref]
+                    ref_ms = candidates[0] if len(candidates) == 1 else None
             ratio = f"{ms / ref_ms:8.2f}" if ref_ms else "       -"
             ref_text = f"{ref_ms:12.2f}" if ref_ms else "           -"
             rows.append((program, name, f"{ms:12.2f}", ref or "-", ref_text, ratio))

@@ -11,6 +11,21 @@ void default_bankfull(const Grid<float>& da, Grid<float>& bankfull) {
   for (std::size_t k = 0, n = bankfull.size(); k < n; ++k) b[k] = 0.1f + 0.16666667f * a[k];
 }
 
+namespace {
+
+// A legacy map's converted copy gets the block too, so that a run on the copy finds
+// the map's own bankfull areas instead of the default. Free-form rows keep the
+// values' digits (a row may go on over several lines, as the reader allows).
+void copy_to_converted_map(Io& io, const Store& st) {
+  if (keyword_layout(st)) return;
+  static const Format& a80 = format_of("(A80)");
+  io.write(kUnitLegacyMapCopy, a80, {Text(80, st.map_line)});
+  for (int i = st.ycount; i >= 1; --i)
+    io.print(kUnitLegacyMapCopy, {std::span<const float>(st.bankfull.row(i))});
+}
+
+}  // namespace
+
 void read_bankfull(Run& run) {
   static const Format& a80 = format_of("(A80)");
   Io& io = run.io;
@@ -38,6 +53,7 @@ void read_bankfull(Run& run) {
     io.say(kConsole, {"", "Bankfull values found & will be used", "Most people do not produce these values",
                       "Did you?   Just checking.", ""});
     io.pause("Hit enter to continue");
+    copy_to_converted_map(io, st);
     if (failed > 0) {
       io.print(kConsole, {"Warning:", failed, "row(s) of the bankfull block could not be read,"});
       io.print(kConsole, {"the first of them row", first_failed, "(rows are numbered from the south)"});

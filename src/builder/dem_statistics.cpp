@@ -29,15 +29,6 @@ void warn_missing_dem(Run& run) {
   io.pause("Program pause in wpp @ 1017 - hit enter to continue");
 }
 
-// A DEM without a positive cell size places no point anywhere: stop instead of
-// dividing by it.
-void check_dem_cell_size(Io& io, const GridHeader& hdr) {
-  if (hdr.xDelta > 0.0f && hdr.yDelta > 0.0f) return;
-  io.print(kConsole, {"dem.r2s: :xDelta and :yDelta must be above 0"});
-  io.print(kConsole, {"xDelta=", hdr.xDelta, "yDelta=", hdr.yDelta});
-  stop("Program aborted in wpp: dem.r2s has a cell size of 0 or less");
-}
-
 // Stage 6 of the basin store.
 void create_elv_dem(Store& st) {
   const std::int64_t ny = std::max(st.ycount, 0), nx = std::max(st.xcount, 0);
@@ -141,8 +132,8 @@ void dem_statistics(Run& run) {
   announce_dem(io);
   io.print(kConsole, {"reading dem.r2s file"});
   st.fln_slot(kSlotGridFile) = "dem.r2s";
+  // the reader stops on a grid without counts of 1 or more or a positive cell size
   read_r2s(io, st, hdr, kUnitDem, st.fln_slot(kSlotGridFile).view());
-  check_dem_cell_size(io, hdr);
   io.print(kConsole, {st.xdelta, hdr.xDelta, st.ydelta, hdr.yDelta});
   // DEM points expected per basin cell
   io.print(kConsole, {"no points in the dem.r2s file:",

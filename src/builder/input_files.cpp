@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 
-#include <array>
+#include <cstdio>
 
 #include "builder/responses.hpp"
 #include "common/stop.hpp"
@@ -41,6 +41,7 @@ std::vector<std::string> files_the_run_writes(bool writes_responses) {
       "new.map",        "new.shd",          "new_format.shd",  "old_format.shd",
       "ssdata.out",     "wpp_info.txt",     "nca.xyz",         "next.xyz",
       "rank_n2.xyz",    "new_shd.r2c",      "new_ch_par.r2c",  "elv_means.r2c",
+      "new_shd.r2c.new",
       "elv_max.r2c",    "frac_sum.r2c",     "rmk_spec.new",    "new.pdl",
       "1D_reach_locations.xyz",
   };
@@ -48,9 +49,11 @@ std::vector<std::string> files_the_run_writes(bool writes_responses) {
                    kUnitOptimiserWarnings, kUnitFallback})
     names.push_back(stream_file_name(unit));
   for (int k = 1; k <= 10; ++k) {
-    const std::string nn = (k < 10 ? "0" : "") + std::to_string(k);
-    names.push_back("river" + nn + ".xyz");
-    names.push_back("profil" + nn + ".dat");
+    char river[16], profile[16];
+    std::snprintf(river, sizeof river, "river%02d.xyz", k);
+    std::snprintf(profile, sizeof profile, "profil%02d.dat", k);
+    names.emplace_back(river);
+    names.emplace_back(profile);
   }
   if (writes_responses) {
     names.emplace_back(kResponseFile);

@@ -1,6 +1,7 @@
 #include "builder/map_header.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <limits>
@@ -9,6 +10,8 @@
 #include <utility>
 
 #include "builder/map_blocks.hpp"
+#include "common/header_checks.hpp"
+#include "common/projection.hpp"
 #include "common/stop.hpp"
 #include "gridio/grid_header.hpp"
 
@@ -150,47 +153,110 @@ void read_comment_lines(Run& run) {
   io.rewind(kUnitMap);
 }
 
+// The numeric header values as the map file gives them, for the messages of the
+// checks: a value is shown as it was written, never after a conversion.
+struct HeaderTexts {
+  HeaderValue xorigin{":xOrigin", {}}, yorigin{":yOrigin", {}};
+  HeaderValue xcount{":xCount", {}}, ycount{":yCount", {}};
+  HeaderValue xdelta{":xDelta", {}}, ydelta{":yDelta", {}};
+  HeaderValue cintv{":contourInterval", {}}, aimpr{":imperviousArea", {}};
+  HeaderValue classcount{":classCount", {}}, elvconv{":elevConversion", {}};
+};
+
 // Keyword lines: a keyword matches when the line begins with it exactly (case
 // counts), so any text may follow it (":ZoneNumber", ":DatumName"). The line's first
 // free-form value is the keyword itself, the second the value.
-void read_keywords(Run& run) {
+HeaderTexts read_keywords(Run& run) {
   Io& io = run.io;
   Store& st = run.st;
-  const std::pair<std::string_view, Target> keywords[] = {
-      {":Projection", st.coordsys},      {":CoordSys", st.coordsys},
-      {":Ellipsoid", st.datum1},         {":Datum", st.datum1},
-      {":Zone", st.zone},                {":xOrigin", st.xorigin},
-      {":yOrigin", st.yorigin},          {":xCount", st.xcount},
-      {":yCount", st.ycount},            {":xDelta", st.xdelta},
-      {":yDelta", st.ydelta},            {":contourInterval", st.cintv},
-      {":imperviousArea", st.aimpr},     {":classCount", st.classcount},
-      {":elevConversion", st.elvconv},
+  HeaderTexts texts;
+  struct Keyword {
+    std::string_view keyword;
+    Target target;
+    HeaderValue* text;  // where the value's text goes, for a number
+  };
+  const Keyword keywords[] = {
+      {":Projection", st.coordsys, nullptr},
+      {":CoordSys", st.coordsys, nullptr},
+      {":Ellipsoid", st.datum1, nullptr},
+      {":Datum", st.datum1, nullptr},
+      {":Zone", st.zone, nullptr},
+      {":xOrigin", st.xorigin, &texts.xorigin},
+      {":yOrigin", st.yorigin, &texts.yorigin},
+      {":xCount", st.xcount, &texts.xcount},
+      {":yCount", st.ycount, &texts.ycount},
+      {":xDelta", st.xdelta, &texts.xdelta},
+      {":yDelta", st.ydelta, &texts.ydelta},
+      {":contourInterval", st.cintv, &texts.cintv},
+      {":imperviousArea", st.aimpr, &texts.aimpr},
+      {":classCount", st.classcount, &texts.classcount},
+      {":elevConversion", st.elvconv, &texts.elvconv},
+      // the spellings of the header that a legacy map's converted copy carries, so
+      // that the copy can be read back
+      {":datum1", st.datum1, nullptr},
+      {":ContourInterval", st.cintv, &texts.cintv},
+      {":ImperviousArea", st.aimpr, &texts.aimpr},
+      {":ClassCount", st.classcount, &texts.classcount},
+      {":ElevConversion", st.elvconv, &texts.elvconv},
   };
   static const Format& a80 = format_of("(A80)");
   Text line(80);
   Text key(50);
+  Text value(50);
   for (int lineno = 1;; ++lineno) {
     io.read_fmt(kUnitMap, a80, {line}, nullptr, "the keyword header of the map file");
     if (line.starts_with(":EndHeader")) line = ":endHeader";
-    for (const auto& [keyword, target] : keywords) {
-      if (!line.starts_with(keyword)) continue;
-      int status = read_list_text(line, {key, target});
+    for (const Keyword& k : keywords) {
+      if (!line.starts_with(k.keyword)) continue;
+      int status = read_list_text(line, {key, k.target});
       if (status != 0)
         io.fail(kUnitMap, status,
-                "the value of " + std::string(keyword) + " on line " + std::to_string(lineno) +
+                "the value of " + std::string(k.keyword) + " on line " + std::to_string(lineno) +
                     " of the map file");
+      if (k.text) {
+        value = "";
+        read_list_text(line, {key, value});
+        *k.text = {k.keyword, std::string(value.trimmed())};
+      }
     }
-    if (line.starts_with(":endHeader")) return;
+    if (line.starts_with(":endHeader")) return texts;
+  }
+}
+
+// The header values that size, place or scale the grids, checked before anything is
+// created from them.
+void check_header_values(Run& run, const HeaderTexts& t) {
+  Io& io = run.io;
+  const Store& st = run.st;
+  const std::string_view map = run.ans.mapfile.trimmed();
+  const std::uint64_t size = file_size_of(map);
+  // the elevation, fraction and direction blocks: at least one byte per cell each
+  check_grid_counts(io, map, st.xcount, t.xcount, st.ycount, t.ycount, size, 3);
+  check_cell_size(io, map, st.xdelta, t.xdelta);
+  check_cell_size(io, map, st.ydelta, t.ydelta);
+  check_finite(io, map, st.xorigin, t.xorigin);
+  check_finite(io, map, st.yorigin, t.yorigin);
+  check_finite(io, map, st.cintv, t.cintv);
+  check_finite(io, map, st.aimpr, t.aimpr);
+  check_finite(io, map, st.classcount, t.classcount);
+  // 0 stands for 1.0
+  check_not_negative(io, map, st.elvconv, t.elvconv);
+  // the class blocks follow the first three, one per class
+  if (st.classcount >= 3.0f) {
+    const std::uint64_t cells =
+        static_cast<std::uint64_t>(st.xcount) * static_cast<std::uint64_t>(st.ycount);
+    const double blocks = 3.0 + std::floor(static_cast<double>(st.classcount));
+    if (static_cast<double>(cells) * blocks > static_cast<double>(size))
+      stop_on_header_value(io, map, t.classcount,
+                           "the file (" + std::to_string(size) + " bytes) cannot hold so many class blocks of " +
+                               std::to_string(st.xcount) + " x " + std::to_string(st.ycount) + " cells");
   }
 }
 
 void test_projection(Run& run) {
   Io& io = run.io;
   Text& coordsys = run.st.coordsys;
-  if (coordsys == "LatLong") coordsys = "LATLONG";
-  if (coordsys == "Cartesian") coordsys = "CARTESIAN";
-  for (std::string_view accepted : {"UTM", "CARTESIAN", "LATLONG", "LatLong"})
-    if (coordsys.starts_with(accepted)) return;
+  if (fold_projection(coordsys, kMapProjection) != Projection::unknown) return;
   io.print(kConsole, {" Valid format"});
   io.print(kConsole, {"(UTM, CARTESIAN, LatLong or LATLONG) not found"});
   io.print(kConsole, {"format found is ***", coordsys, "***"});
@@ -227,7 +293,8 @@ void derive_run_values(Run& run) {
   Store& st = run.st;
   st.ntype = saturate(std::int64_t{to_integer(st.classcount)} - 1);
   run.ans.split = run.ans.split * 0.01f;
-  if (run.ans.split > 1.0f || run.ans.split < 0.0f) {
+  // NaN lies inside no range
+  if (!(run.ans.split >= 0.0f && run.ans.split <= 1.0f)) {
     io.print(kConsole, {"value for split is outside acceptable range"});
     io.print(kConsole, {});
     stop("Program aborted @ 483");
@@ -277,9 +344,8 @@ void write_converted_header(Run& run) {
   io.write(u, comment, {});
   io.write(u, "(\":ContourInterval    \", F12.3)", {st.cintv});
   io.write(u, "(\":ImperviousArea     \", F12.3)", {st.aimpr});
-  // legacy maps count the classes without the impervious class
-  io.write(u, "(\":ClassCount         \", I12)",
-           {saturate(std::int64_t{to_integer(st.classcount)} + 1)});
+  // the count as the map gives it, so that the copy describes itself
+  io.write(u, "(\":ClassCount         \", I12)", {to_integer(st.classcount)});
   io.write(u, "(\":ElevConversion     \", F12.3)", {st.elvconv});
   io.write(u, "(\"#            \", 2A30)",
            {"          File converted from ", run.ans.mapfile.first(30)});
@@ -304,9 +370,10 @@ void open_run_files(Run& run) {
 
 void read_map_header(Run& run) {
   read_comment_lines(run);
-  read_keywords(run);
+  const HeaderTexts texts = read_keywords(run);
   test_projection(run);
   echo_header(run.io, run.st);
+  check_header_values(run, texts);
   derive_run_values(run);
   if (!keyword_layout(run.st)) write_converted_header(run);
 }
@@ -337,16 +404,19 @@ void require_grid(Run& run) {
 }
 
 void require_land_cover_classes(Run& run) {
-  const std::int32_t classes = saturate(std::int64_t{run.st.ntype} + 1);
-  if (classes >= 3) return;
+  // tested on the count as given: NaN is no count, and a count beyond the INTEGER
+  // range must not wrap round to a negative one
+  const float given = run.st.classcount;
+  if (std::isfinite(given) && given >= 3.0f) return;
   Io& io = run.io;
-  io.print(kConsole, {"Number of land cover classes in the map file =", classes});
+  const std::string shown = as_given(given);
+  io.print(kConsole, {"Number of land cover classes in the map file = " + shown});
   io.print(kConsole, {"At least 3 classes are needed: the last three classes"});
   io.print(kConsole, {"are wetland, water and impervious (in this order)"});
   io.print(kConsole, {"Please fix :classCount and the class blocks of the map file"});
   io.print(kConsole, {});
   stop("Program aborted: the map file needs at least 3 land cover classes (:classCount), it gives " +
-       std::to_string(classes));
+       shown);
 }
 
 }  // namespace wpp

@@ -1,8 +1,190 @@
 #include "builder/nca_areas.hpp"
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/projection.hpp"
+#include "common/stop.hpp"
+#include "gridio/grid_header.hpp"
+#include "gridio/read_r2s.hpp"
 #include "network/non_da.hpp"
 
 namespace wpp {
+
+namespace {
+
+constexpr std::string_view kHeaderRead = "the nca.r2s header";
+constexpr std::string_view kPixelRead = "the nca.r2s pixel rows";
+
+constexpr std::array<std::string_view, 10> kBanner = {
+    "********************************************************",
+    "*                                                      *",
+    "*           RILLMARK hydrological model suite          *",
+    "*                                                      *",
+    "*        non_ca - non-contributing areas of WPP        *",
+    "*                                                      *",
+    "*       first written 2009, last revised 2026          *",
+    "*                                                      *",
+    "*   resamples nca.r2s onto the basin grid as nca       *",
+    "********************************************************",
+};
+static_assert(std::ranges::all_of(kBanner, [](std::string_view l) { return l.size() == 56; }));
+
+void write_banner(Io& io) {
+  for (std::string_view line : kBanner) io.print(kConsole, {line});
+  io.print(kConsole, {});
+}
+
+void write_found_notice(Io& io) {
+  io.print(kConsole, {});
+  io.print(kConsole, {"nca.r2s file found"});
+  io.print(kConsole, {"non-contributing areas will be subtracted from frac for"});
+  io.print(kConsole, {"for each cell"});
+  io.print(kConsole, {"You can not subtract nca from frac if you want to split"});
+  io.print(kConsole, {"land cover classes into contributing & non-contributing"});
+  io.print(kConsole, {});
+}
+
+void open_nca_file(Io& io, Store& st) {
+  const std::string name40 = st.fln_slot(kSlotNca).first(40);
+  int ios = 0;
+  io.open(kUnitNca, st.fln_slot(kSlotNca).view(), OpenStatus::unknown, &ios);
+  if (ios != 0) {
+    io.print(kConsole, {"problems opening file= ", name40});
+    io.print(kConsole, {});
+    stop("Program aborted in non_da @ 49");
+  }
+  io.print(kConsole, {"opened input file:", name40});
+  io.print(kConsole, {});
+}
+
+// The header lines of nca.r2s as the grid reader found them, and the label (first
+// token, 30 characters) of the line that gave each value.
+class HeaderLines {
+ public:
+  explicit HeaderLines(const std::vector<std::string>& lines) : lines_(lines) {}
+
+  // Index of the last line that begins with one of the keywords (the one whose value
+  // the reader kept), or -1.
+  int line_of(std::initializer_list<std::string_view> keys) const {
+    for (int k = static_cast<int>(lines_.size()) - 1; k >= 0; --k)
+      for (std::string_view key : keys)
+        if (lines_[static_cast<std::size_t>(k)].starts_with(key)) return k;
+    return -1;
+  }
+  Text label(int k) const {
+    Text t(30);
+    if (k >= 0 && k < static_cast<int>(lines_.size()))
+      read_list_text(lines_[static_cast<std::size_t>(k)], {t});
+    return t;
+  }
+
+ private:
+  const std::vector<std::string>& lines_;
+};
+
+// Echoes the header values in the order of the EnSim layout: each as the label of
+// the line that gave it and the value, and the label of the line after the
+// projection's records alone. An unknown projection stops the run.
+void echo_nca_header(Io& io, GridHeader& h, const HeaderLines& lines) {
+  auto echo = [&](std::initializer_list<std::string_view> keys, auto value) {
+    const int k = lines.line_of(keys);
+    io.print(kConsole, {lines.label(k), value});
+    return k;
+  };
+  const Projection p = fold_projection(h.Projection, kNcaProjection);
+  int last = echo({":Projection", ":CoordSys"}, h.Projection);
+  if (p == Projection::utm) {
+    last = std::max(last, echo({":Ellipsoid", ":Datum"}, h.Ellipsoid));
+    last = std::max(last, echo({":Zone"}, h.Zone));
+  } else if (p == Projection::latlong) {
+    last = std::max(last, echo({":Ellipsoid", ":Datum"}, h.Ellipsoid));
+  } else if (p == Projection::unknown) {
+    io.print(kConsole, {" Valid format (UTM, CARTESIAN, or LATLONG) not found"});
+    io.print(kConsole, {"coordsys found=", h.Projection});
+    // the routine's old name stays in this stop text, as users know it
+    stop("Program aborted in non_ca@ 89");
+  }
+  io.print(kConsole, {lines.label(last + 1)});
+  echo({":xOrigin"}, h.xOrigin);
+  echo({":yOrigin"}, h.yOrigin);
+  echo({":xCount"}, h.xCount);
+  echo({":yCount"}, h.yCount);
+  echo({":xDelta"}, h.xDelta);
+  echo({":yDelta"}, h.yDelta);
+}
+
+// Leaves the unit on the first record after the line ":EndHeader" (exactly so
+// spelt), found anew from the top.
+void skip_to_end_of_header(Io& io) {
+  io.rewind(kUnitNca);
+  Text token(30);
+  do {
+    io.read(kUnitNca, {token}, nullptr, kHeaderRead);
+  } while (token.view().substr(0, 10) != ":EndHeader");
+}
+
+void write_extents(Io& io, const GridHeader& h) {
+  io.print(kConsole, {"Grid extents of non-contributing areas:"});
+  io.print(kConsole, {"xorigin_nca", h.xOrigin});
+  io.print(kConsole, {"eastlimit", static_cast<float>(h.xCount) * h.xDelta + h.xOrigin});
+  io.print(kConsole, {"yorigin_nca", h.yOrigin});
+  io.print(kConsole, {"northlimit", static_cast<float>(h.yCount) * h.yDelta + h.yOrigin});
+  io.print(kConsole, {});
+}
+
+void write_nca_points(Io& io, const Store& st) {
+  io.open(kUnitNca, "nca.xyz", OpenStatus::unknown);
+  for (int i = 1; i <= st.nca.rows(); ++i) {
+    const float y = (static_cast<float>(i) - 0.5f) * st.ydelta + st.yorigin;
+    for (int j = 1; j <= st.nca.cols(); ++j) {
+      const float x = (static_cast<float>(j) - 0.5f) * st.xdelta + st.xorigin;
+      io.print(kUnitNca, {x, y, st.nca(i, j)});
+    }
+  }
+  // nca.xyz stays open on its unit to the end of the run
+}
+
+}  // namespace
+
+void read_nca_grid(Io& io, Store& st) {
+  write_banner(io);
+  st.fln_slot(kSlotNca) = "nca.r2s";
+  if (!Io::exists(st.fln_slot(kSlotNca).view())) {
+    st.nca_subtract = false;
+    return;
+  }
+  write_found_notice(io);
+  open_nca_file(io, st);
+  NcaCounts counts = create_nca(st);
+  // the header through the grid reader, by keyword
+  GridHeader h;
+  const std::vector<std::string> lines =
+      read_r2s_header(io, h, kUnitNca, kHeaderRead, [](const Text&) {});
+  echo_nca_header(io, h, HeaderLines(lines));
+  check_r2s_geometry(io, h, lines, st.fln_slot(kSlotNca).trimmed());
+
+  skip_to_end_of_header(io);
+  io.print(kConsole, {" reading the nca file "});
+  non_da(st, counts, h,
+         [&io](std::span<std::int32_t> row) { io.read(kUnitNca, {row}, nullptr, kPixelRead); });
+  io.close(kUnitNca);
+
+  write_extents(io, h);
+  io.print(kConsole, {" counting pixels "});
+  io.print(kUnitInfo, {"   class   col  row   total   # in class"});
+  io.print(kConsole, {" calculating the nca on each cell "});
+  io.print(kConsole, {" writing the nca.xyz file "});
+  write_nca_points(io, st);
+  io.print(kConsole, {"nca.xyx written"});  // sic: the line users have always seen
+  io.print(kConsole, {});
+  io.print(kConsole, {" done computing non contributing areas"});
+}
 
 void compute_ncaarea(Store& st) {
   for (int i = 1; i <= st.ncaarea.rows(); ++i) {
@@ -27,7 +209,7 @@ void prepare_nca_areas(Run& run) {
     st.nca_subtract = false;
     return;
   }
-  non_da(io, st);
+  read_nca_grid(io, st);
   if (!st.nca.exists()) {
     // nca.r2s is missing: say so where the run is reviewed, also when the answers came
     // from wpp_responses.txt without a dialogue

@@ -7,8 +7,13 @@
 namespace wpp {
 
 // Without the nca answer 'y': says so and clears nca_subtract. With it: resamples
-// nca.r2s onto the grid (non_da) and, when areas are to be taken off, fills ncaarea.
+// nca.r2s onto the grid (read_nca_grid) and, when areas are to be taken off, fills ncaarea.
 void prepare_nca_areas(Run& run);
+
+// Reads nca.r2s, when present, resamples its pixels onto the basin grid as `nca`
+// (non_da) and writes nca.xyz, with the messages on the console; without the file
+// clears nca_subtract.
+void read_nca_grid(Io& io, Store& st);
 
 // ncaarea := max((1 - nca_fraction * nca) * frac_2d, 1.0) in every cell; a
 // not-a-number product gives 1.0. The nca grid must have the grid's shape.

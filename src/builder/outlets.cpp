@@ -4,14 +4,13 @@
 #include <string>
 
 #include "common/stop.hpp"
-#include "network/link_next.hpp"
-#include "network/rank_grids.hpp"
+#include "builder/network_reports.hpp"
 
 namespace wpp {
 
 void analyse_network(Run& run) {
-  rank_grids(run.io, run.st);
-  link_next(run.io, run.st, run.ans.min_allowed_slope, run.st.nerr);
+  rank_and_report(run.io, run.st);
+  link_and_write(run.io, run.st, run.ans.min_allowed_slope, run.st.nerr);
   revise_outlets(run.io, run.st);
 }
 

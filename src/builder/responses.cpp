@@ -7,6 +7,7 @@
 
 #include "builder/dialogue.hpp"
 #include "builder/input_files.hpp"
+#include "common/header_checks.hpp"
 #include "common/stop.hpp"
 
 namespace wpp {
@@ -135,6 +136,11 @@ void take_nca_percent(Run& run) {
   const float percent = run.ans.nca_percent;
   if (percent > 100.0f) stop("Program aborted @49");
   if (percent < 0.0f) stop("Program aborted @ 50");
+  // NaN lies inside no range: it would take every cell's area down to 1 m²
+  if (!(percent >= 0.0f && percent <= 100.0f)) {
+    run.io.print(kConsole, {"The % of the nca to use is not a number: " + as_given(percent)});
+    stop("Program aborted @49: the % of the nca to use (%_to_use(choice_1)) is not a number");
+  }
   run.st.nca_fraction = percent * 0.01f;
   run.st.nca_subtract = true;
 }

@@ -1,7 +1,10 @@
 #include "builder/watershed_file.hpp"
 
+#include <unistd.h>
+
 #include <array>
 #include <cassert>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -43,7 +46,8 @@ struct NetworkFrame {
   RowLayout layout;
 };
 
-// Frames 1 and 2 take their layout from the element count.
+// Frames 1 and 2 take their layout from the element count; the fetch frames have a
+// comment line of their own (fetch_frames).
 const std::array<NetworkFrame, 20> kFrames = {{
     {":AttributeName 1 Rank", "Rank", rows::I(5)},
     {":AttributeName 2 Next", "NextGrid", rows::I(5)},
@@ -76,20 +80,45 @@ const Text& class_name(const Store& st, int k) { return st.classname.at(static_c
 void check_class_splits(Run& run) {
   const int nsplit = run.ans.nsplit;
   if (nsplit < 0 || nsplit > 3) {
+    // the system's own text, spelling included
     run.io.print(kConsole, {"Too many class splits - ony first 3 allowed"});
     stop("Program aborted in WPP @ 2504");
   }
   if (nsplit >= 1 && !run.st.nca.exists()) stop("nca not allocated");
 }
 
-void open_watershed_file(Io& io) {
-  int ios = 0;
-  io.open(kUnit, "new_shd.r2c", OpenStatus::unknown, &ios);
-  if (ios == 0) return;
+[[noreturn]] void stop_on_open_failure(Io& io) {
   io.print(kConsole, {" Problems opening the new_shd.r2c file "});
   io.print(kConsole, {" Possible cause: file open or read only"});
   io.print(kConsole, {});
   stop(" Program WPP aborted @ 1966");
+}
+
+void open_watershed_file(Io& io) {
+  // a read-only new_shd.r2c stays read-only: it is not replaced behind the user's back
+  const std::string name(kWatershedFile);
+  if (Io::exists(name) && ::access(name.c_str(), W_OK) != 0) stop_on_open_failure(io);
+  int ios = 0;
+  io.open(kUnit, kWatershedFileNew, OpenStatus::unknown, &ios);
+  if (ios != 0) stop_on_open_failure(io);
+}
+
+void discard_watershed_file(Io& io) {
+  try {
+    io.close(kUnit, true);
+  } catch (...) {
+    // the run is ending on an earlier failure, which is the one to report
+  }
+  std::remove(std::string(kWatershedFileNew).c_str());
+}
+
+void finish_watershed_file(Io& io) {
+  io.close(kUnit);
+  const std::string from(kWatershedFileNew), to(kWatershedFile);
+  if (std::rename(from.c_str(), to.c_str()) != 0) {
+    std::remove(from.c_str());
+    stop_on_open_failure(io);
+  }
 }
 
 void write_attribute_lines(R2cWriter& out, const Store& st, int nsplit) {
@@ -152,7 +181,8 @@ void write_header(Run& run, R2cWriter& out, const Window& w) {
   out.line(":EndHeader");
 }
 
-// The comment line before a frame, when frame headers are on.
+// The comment line before a frame, when frame headers are on. A title shorter than
+// its A20 field stands right-aligned in it, a class name fills it.
 void frame_title(Run& run, int n, std::string_view title) {
   static const Format& f = format_of("(A1, 1X, I5, 1X, A20)");
   if (run.st.frame_header_switch == 'y') run.io.write(kUnit, f, {"#", n, title});
@@ -238,14 +268,10 @@ void land_cover_frames(Run& run, R2cWriter& out, const Window& w) {
   }
 }
 
-}  // namespace
 
-void write_watershed_file(Run& run) {
+void write_frames(Run& run, const Window& w) {
   Io& io = run.io;
   Store& st = run.st;
-  check_class_splits(run);
-  const Window w = output_window(st);
-  open_watershed_file(io);
   R2cWriter out(io, kUnit);
   write_header(run, out, w);
   st.work_grid.fill(0.0f);
@@ -271,8 +297,23 @@ void write_watershed_file(Run& run) {
   network_frame(run, out, w, 12, st.nca_subtract ? st.ncaarea : st.frac_2d, kFrames[11].layout);
   fetch_frames(run, out, w);
   land_cover_frames(run, out, w);
+}
 
-  io.close(kUnit);
+}  // namespace
+
+void write_watershed_file(Run& run) {
+  Io& io = run.io;
+  Store& st = run.st;
+  check_class_splits(run);
+  const Window w = output_window(st);
+  open_watershed_file(io);
+  try {
+    write_frames(run, w);
+  } catch (...) {
+    discard_watershed_file(io);
+    throw;
+  }
+  finish_watershed_file(io);
   io.print(kConsole, {"new_shd.r2c written"});
   io.print(kConsole, {});
 }

@@ -7,6 +7,7 @@
 // raise non-positive channel slopes to the minimum slope.
 
 #include <cstdint>
+#include <string_view>
 
 #include "builder/run.hpp"
 #include "builder/listings.hpp"
@@ -15,6 +16,11 @@
 #include "gridio/r2c_writer.hpp"
 
 namespace wpp {
+
+inline constexpr std::string_view kWatershedFile = "new_shd.r2c";
+// The file is written under this name and takes its own when it is complete, so that
+// a run that ends on the way never leaves a part of it in place of an earlier one.
+inline constexpr std::string_view kWatershedFileNew = "new_shd.r2c.new";
 
 // The row layout of the rank and next frames for na_new elements: (999I5), (999I6)
 // from 10 000 elements, and always one column more than the digits of na_new, so
@@ -27,7 +33,8 @@ int count_negative_slopes(const Store& st, const Window& w);
 void raise_negative_slopes(Store& st, const Window& w, float min_slope);
 
 // Writes new_shd.r2c. The checks that can stop the step run before the file is
-// opened, so a stop never leaves a partly written file behind.
+// opened; a run that ends while it is written (the end of console input at the slope
+// question, a write error) leaves an earlier new_shd.r2c as it was.
 void write_watershed_file(Run& run);
 
 }  // namespace wpp

@@ -6,6 +6,7 @@
 #include "builder/crop.hpp"
 #include "builder/dem_statistics.hpp"
 #include "builder/extraction.hpp"
+#include "builder/final_checks.hpp"
 #include "builder/first_blocks.hpp"
 #include "builder/impervious.hpp"
 #include "builder/listings.hpp"
@@ -17,7 +18,9 @@
 #include "builder/responses.hpp"
 #include "builder/river_classes.hpp"
 #include "builder/run.hpp"
+#include "builder/side_grids.hpp"
 #include "builder/startup.hpp"
+#include "builder/templates.hpp"
 #include "builder/watershed_file.hpp"
 #include "builder/wetland_split.hpp"
 #include "gridio/grid_header.hpp"
@@ -57,6 +60,9 @@ void wpp(Io& io) {
   clear_output_window(run);
   write_listings(run);
   write_watershed_file(run);
+  write_side_grids(run);
+  write_templates(run);
+  end_of_run(run);
 }
 
 }  // namespace wpp

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "common/header_checks.hpp"
+#include "common/projection.hpp"
 #include "common/stop.hpp"
 #include "common/text.hpp"
 
@@ -33,31 +35,8 @@ const std::array<Keyword, 11> kKeywords = {{
     {":yDelta", [](GridHeader& h) { return Target(h.yDelta); }},
 }};
 
-void read_header(Io& io, GridHeader& hdr, int unit_no, const std::string& name30) {
-  const std::string what = "the header of " + std::string(trim_right(name30));
-  std::string record;
-  Text line(80);
-  Text keyword(50);
-  for (;;) {
-    io.read_record(unit_no, record, nullptr, what);
-    line = record;  // a line is read as 80 characters
-    if (line.starts_with(":EndHeader")) line = ":endHeader";
-    io.print(kConsole, {line.view().substr(0, 70)});
-    for (const Keyword& k : kKeywords) {
-      if (!line.starts_with(k.key)) continue;
-      // the keyword itself is read first, as a text, then the value
-      int status = read_list_text(line.view(), {keyword, k.field(hdr)});
-      if (status != 0) io.fail(unit_no, status, "the value of " + std::string(k.key) + " in " + what);
-    }
-    if (line.starts_with(":endHeader")) return;
-  }
-}
-
 void check_projection(Io& io, GridHeader& hdr) {
-  if (hdr.Projection == "LatLong") hdr.Projection = "LATLONG";
-  if (hdr.Projection == "Cartesian") hdr.Projection = "CARTESIAN";
-  for (std::string_view ok : {"UTM", "CARTESIAN", "LATLONG", "LatLong"})
-    if (hdr.Projection == ok) return;
+  if (fold_projection(hdr.Projection, kGridFileProjection) != Projection::unknown) return;
   io.print(kConsole, {" Valid format"});
   io.print(kConsole, {"(UTM, CARTESIAN, LatLong or LATLONG) not found"});
   io.print(kConsole, {"format found is ***", hdr.Projection, "***"});
@@ -95,6 +74,54 @@ void create_inarray(Io& io, Store& st, const GridHeader& hdr) {
 
 }  // namespace
 
+std::vector<std::string> read_r2s_header(Io& io, GridHeader& hdr, int unit_no,
+                                         std::string_view what,
+                                         FunctionRef<void(const Text&)> on_line) {
+  std::vector<std::string> lines;
+  std::string record;
+  Text line(80);
+  Text keyword(50);
+  for (;;) {
+    io.read_record(unit_no, record, nullptr, what);
+    line = record;  // a line is read as 80 characters
+    if (line.starts_with(":EndHeader")) line = ":endHeader";
+    on_line(line);
+    for (const Keyword& k : kKeywords) {
+      if (!line.starts_with(k.key)) continue;
+      // the keyword itself is read first, as a text, then the value
+      int status = read_list_text(line.view(), {keyword, k.field(hdr)});
+      if (status != 0)
+        io.fail(unit_no, status, "the value of " + std::string(k.key) + " in " + std::string(what));
+    }
+    lines.emplace_back(record.substr(0, 80));
+    if (line.starts_with(":endHeader")) return lines;
+  }
+}
+
+HeaderValue r2s_header_value(const std::vector<std::string>& lines, std::string_view keyword) {
+  HeaderValue h{keyword, {}};
+  Text line(80), key(50), value(50);
+  for (const std::string& record : lines) {
+    line = record;
+    if (!line.starts_with(keyword)) continue;
+    value = "";
+    read_list_text(line.view(), {key, value});
+    h.text = std::string(value.trimmed());  // a later line for the same value wins
+  }
+  return h;
+}
+
+void check_r2s_geometry(Io& io, const GridHeader& hdr, const std::vector<std::string>& lines,
+                        std::string_view name) {
+  auto given = [&lines](std::string_view k) { return r2s_header_value(lines, k); };
+  check_grid_counts(io, name, hdr.xCount, given(":xCount"), hdr.yCount, given(":yCount"),
+                    file_size_of(name), 1);
+  check_cell_size(io, name, hdr.xDelta, given(":xDelta"));
+  check_cell_size(io, name, hdr.yDelta, given(":yDelta"));
+  check_finite(io, name, hdr.xOrigin, given(":xOrigin"));
+  check_finite(io, name, hdr.yOrigin, given(":yOrigin"));
+}
+
 void read_r2s(Io& io, Store& st, GridHeader& hdr, int unit_no, std::string_view filename1) {
   const std::string name30 = padded(filename1, 30);
   int ios = 0;
@@ -106,9 +133,12 @@ void read_r2s(Io& io, Store& st, GridHeader& hdr, int unit_no, std::string_view 
   }
   io.print(kConsole, {"opened unit =", unit_no, " filename =", name30});
 
-  read_header(io, hdr, unit_no, name30);
+  const std::vector<std::string> lines = read_r2s_header(
+      io, hdr, unit_no, "the header of " + std::string(trim_right(name30)),
+      [&io](const Text& line) { io.print(kConsole, {line.view().substr(0, 70)}); });
   check_projection(io, hdr);
   report_values(io, hdr);
+  check_r2s_geometry(io, hdr, lines, trim_right(name30));
   create_inarray(io, st, hdr);
 
   for (int r = 1; r <= st.inarray.rows(); ++r) {

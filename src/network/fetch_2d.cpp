@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cassert>
 #include <cstdint>
+#include <vector>
 
 #include "common/directions.hpp"
 #include "common/stop.hpp"
@@ -13,53 +15,63 @@ namespace {
 
 constexpr const char* kAllocationStop = "**Allocation failed  in fetch_2d @41**";
 
-// The largest positive reach number of the grid, 0 when there is none.
-int largest_reach(const Grid<std::int32_t>& ireach) {
+// The cells with a reach number (0 is none; negative numbers are reaches too), in
+// storage order, and the largest positive reach number, 0 when there is none.
+struct ReachCells {
+  std::vector<std::int64_t> cells;  // index (i - 1) * xcount + (j - 1)
   int reachcount = 0;
+};
+
+ReachCells find_reach_cells(const Grid<std::int32_t>& ireach) {
+  ReachCells rc;
   const std::int32_t* v = ireach.data();
-  for (std::size_t k = 0, n = ireach.size(); k < n; ++k) reachcount = std::max(reachcount, v[k]);
-  return reachcount;
+  const std::size_t n = ireach.size();
+  // most of a map is land: look at a block of cells at once and enter it only when it
+  // holds a reach
+  constexpr std::size_t kBlock = 64;
+  for (std::size_t b = 0; b < n; b += kBlock) {
+    const std::size_t e = std::min(n, b + kBlock);
+    std::int32_t any = 0;
+    for (std::size_t k = b; k < e; ++k) any |= v[k];
+    if (any == 0) continue;
+    for (std::size_t k = b; k < e; ++k) {
+      if (v[k] == 0) continue;
+      rc.reachcount = std::max(rc.reachcount, v[k]);
+      rc.cells.push_back(static_cast<std::int64_t>(k));
+    }
+  }
+  return rc;
 }
 
-bool any_element_on_a_reach(const Store& st) {
-  for (int n = 1; n <= st.naa; ++n)
-    if (st.ireach(st.row(n), st.col(n)) != 0) return true;
-  return false;
-}
-
-// For every cell, the number of consecutive cells of its own reach number that follow
-// it along direction d. A march never enters the outermost row or column on the side
-// it moves toward, so the grid's border rows and columns end every run: the step from
-// a cell is allowed only when the cell reached lies inside that inner band.
+// For every reach cell, the number of consecutive cells of its own reach number that
+// follow it along direction d, into `run` (only reach cells are written). A march
+// never enters the outermost row or column on the side it moves toward, so the
+// grid's border rows and columns end every run.
 //
-// Each run is one more than the run of the cell it steps to, so a sweep that visits
-// the cell reached first gives every run in one pass over the grid, however large
-// the lake (a march from each element would cost the lake's width per element).
-void sweep_runs(const Grid<std::int32_t>& ireach, int d, Grid<std::int32_t>& run) {
-  const int ny = ireach.rows(), nx = ireach.cols();
+// Each run is one more than the run of the cell it steps to, so visiting the reach
+// cells in an order that reaches that cell first gives every run in one pass over the
+// reach cells, however large the lake (a march from each element would cost the
+// lake's width per element). Storage order reaches it first for southward and
+// westward steps, the reverse order for northward and eastward ones.
+void sweep_runs(const Grid<std::int32_t>& ireach, const std::vector<std::int64_t>& cells, int d,
+                Grid<std::int32_t>& run) {
+  const std::int64_t ny = ireach.rows(), nx = ireach.cols();
   const int dr = kRowStep[static_cast<std::size_t>(d)];
   const int dc = kColStep[static_cast<std::size_t>(d)];
-  // columns j whose step stays inside the band: j + 1 <= nx - 1 eastward, j - 1 >= 2 westward
-  const int jlo = dc < 0 ? 3 : 1;
-  const int jhi = dc > 0 ? nx - 2 : nx;
-  for (int step = 0; step < ny; ++step) {
-    const int i = dr > 0 ? ny - step : step + 1;  // northward sweeps start in the north
-    std::span<std::int32_t> out = run.row(i);
-    std::fill(out.begin(), out.end(), 0);
-    const int qi = i + dr;
-    const bool row_allowed = dr > 0 ? qi <= ny - 1 : (dr < 0 ? qi >= 2 : true);
-    if (!row_allowed || jlo > jhi) continue;
-    const std::int32_t* here = ireach.row(i).data();
-    const std::int32_t* there = ireach.row(qi).data();
-    const std::int32_t* run_there = run.row(qi).data();
-    std::int32_t* o = out.data();
-    if (dc > 0) {  // along the row eastward: the eastern neighbour's run is known first
-      for (int k = jhi - 1; k >= jlo - 1; --k)
-        if (there[k + 1] == here[k]) o[k] = run_there[k + 1] + 1;
-    } else {
-      for (int k = jlo - 1; k <= jhi - 1; ++k)
-        if (there[k + dc] == here[k]) o[k] = run_there[k + dc] + 1;
-    }
+  const std::int32_t* id = ireach.data();
+  std::int32_t* out = run.data();
+  const std::int64_t step = dr * nx + dc;
+  auto visit = [&](std::int64_t k) {
+    const std::int64_t i = k / nx + 1, j = k % nx + 1;
+    const std::int64_t qi = i + dr, qj = j + dc;
+    const bool allowed = (dr > 0 ? qi <= ny - 1 : (dr < 0 ? qi >= 2 : true)) &&
+                         (dc > 0 ? qj <= nx - 1 : (dc < 0 ? qj >= 2 : true));
+    out[k] = allowed && id[k + step] == id[k] ? out[k + step] + 1 : 0;
+  };
+  if (dr > 0 || (dr == 0 && dc > 0)) {
+    for (auto it = cells.rbegin(); it != cells.rend(); ++it) visit(*it);
+  } else {
+    for (std::int64_t k : cells) visit(k);
   }
 }
 
@@ -74,26 +86,40 @@ float fetch_of(int m, bool diagonal) {
   return m == 0 ? 0.5f : static_cast<float>(m) + 0.5f;
 }
 
-void compute_fetch(Store& st) {
-  if (!any_element_on_a_reach(st)) return;
+// The element whose cell has index k, when it is one of the elements 1..naa that
+// drain into another element; 0 otherwise.
+int inner_element_at(const Store& st, std::int64_t k) {
+  const int i = static_cast<int>(k / st.ireach.cols()) + 1;
+  const int j = static_cast<int>(k % st.ireach.cols()) + 1;
+  const int n = st.rank(i, j);
+  if (n < 1 || n > st.naa) return 0;
+  assert(st.row(n) == i && st.col(n) == j);
+  return n;
+}
+
+void compute_fetch(Store& st, const std::vector<std::int64_t>& cells) {
+  std::vector<std::int64_t> elements;  // the reach cells that are elements 1..naa
+  for (std::int64_t k : cells)
+    if (inner_element_at(st, k) != 0) elements.push_back(k);
+  if (elements.empty()) return;
+  // zeroed memory of which only the reach cells are ever touched
   Grid<std::int32_t> run;
   if (!run.create(st.ireach.rows(), st.ireach.cols())) stop(kAllocationStop);
+  const std::size_t plane = st.ireach.size();
+  assert(st.ftch.rows() == st.ireach.rows() && st.ftch.cols() == st.ireach.cols());
   for (int d = 1; d <= kDirections; ++d) {
-    sweep_runs(st.ireach, d, run);
+    sweep_runs(st.ireach, cells, d, run);
     const bool diagonal = kDiagonal[static_cast<std::size_t>(d)];
-    for (int n = 1; n <= st.naa; ++n) {
-      const int r = st.row(n), c = st.col(n);
-      if (st.ireach(r, c) == 0) continue;
-      st.ftch(r, c, d) = fetch_of(run(r, c), diagonal);
-    }
+    float* f = st.ftch.data() + static_cast<std::size_t>(d - 1) * plane;
+    for (std::int64_t k : elements) f[k] = fetch_of(run.data()[k], diagonal);
   }
 }
 
 }  // namespace
 
 void fetch_2d(Io& io, Store& st) {
-  const int reachcount = largest_reach(st.ireach);
-  io.print(kConsole, {"reachcount=", reachcount, " in ftch"});
+  const ReachCells reach = find_reach_cells(st.ireach);
+  io.print(kConsole, {"reachcount=", reach.reachcount, " in ftch"});
 
   const std::int64_t ny = std::max(st.ycount, 0), nx = std::max(st.xcount, 0);
   // the fetch planes and the one work plane of the runs
@@ -102,7 +128,7 @@ void fetch_2d(Io& io, Store& st) {
       !st.ftch.create(ny, nx, kDirections))
     stop(kAllocationStop);
   // the planes come zeroed: away from the lakes they are never touched
-  compute_fetch(st);
+  compute_fetch(st, reach.cells);
 }
 
 }  // namespace wpp

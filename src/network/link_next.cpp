@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "common/directions.hpp"
 
@@ -20,16 +21,6 @@ float clamp_slope(float s, float min_slope) {
 // places ahead hides most of the wait for memory. (The prefetches stay in the loops:
 // a function holding nothing else counts as free of effects and its calls vanish.)
 constexpr int kLookAhead = 8;
-
-void report_drain_error(Io& io, int nerr, std::int32_t n, std::int32_t r, std::int32_t c,
-                        std::int32_t next) {
-  static const Format& first = format_of(
-      "(\" ERROR: grid does not drain to lower grid\", /,"
-      " \" next(i,j) set to n+1 <<<<<<FIX FIX FIX\", /,"
-      " \" please fix - location n,row,col,next(i,j)/\", 4I5)");
-  static const Format& later = format_of("(\" please fix - location n,row,col,next(i,j)/\", 4I5)");
-  io.write(kUnitDrainErrors, nerr == 0 ? first : later, {n, r, c, next});
-}
 
 // The receiving element, channel length and clamped slope of every element
 // 1..naa. What one element gets depends on nothing that another element gets, so the
@@ -65,57 +56,29 @@ void link_cells(Store& st, float min_slope) {
 }
 
 // In element order: each element that does not drain into a later element is a
-// drain error, reported and repaired to drain into the next element with its slope
-// made negative as a mark; every element goes to the element-pair stream.
-void repair_and_list(Io& io, Store& st, int& nerr) {
+// drain error, repaired to drain into the next element with its slope made negative
+// as a mark.
+std::vector<DrainError> repair(Store& st) {
+  std::vector<DrainError> errors;
   for (std::int32_t n = 1; n <= st.naa; ++n) {
     if (n + kLookAhead <= st.naa)
       __builtin_prefetch(&st.next(st.row(n + kLookAhead), st.col(n + kLookAhead)));
     const std::int32_t r = st.row(n), c = st.col(n);
     std::int32_t& next = st.next(r, c);
     if (n >= next) {
-      report_drain_error(io, nerr, n, r, c, next);
-      ++nerr;
+      errors.push_back({n, r, c, next});
       next = n + 1;
       st.ChnlSlope(r, c) = -st.ChnlSlope(r, c);
     }
-    io.print(kUnitElementPairs, {n, next});
   }
+  return errors;
 }
 
 }  // namespace
 
-void link_next(Io& io, Store& st, float& min_allowed_slope, int& nerr) {
+std::vector<DrainError> link_next(Store& st, float min_allowed_slope) {
   link_cells(st, min_allowed_slope);
-  repair_and_list(io, st, nerr);
-  write_network_points(io, st);
-}
-
-// Points for display in a GIS: x at the cell centre, y a quarter of the cell height
-// above the row's south edge, then the rank and the receiving rank of the cell.
-void write_network_points(Io& io, const Store& st) {
-  const auto x_of = [&](int j) { return (static_cast<float>(j - 1) + 0.5f) * st.xdelta + st.xorigin; };
-  const auto y_of = [&](int i) { return (static_cast<float>(i - 1) + 0.25f) * st.ydelta + st.yorigin; };
-
-  io.open(kUnitNetworkPoints, "next.xyz", OpenStatus::unknown);
-  for (int i = 1; i <= st.ycount; ++i) {
-    const float y = y_of(i);
-    for (int j = 1; j <= st.xcount; ++j)
-      io.print(kUnitNetworkPoints, {x_of(j), y, st.rank(i, j), st.next(i, j), 0});
-  }
-  io.close(kUnitNetworkPoints);
-
-  io.open(kUnitNetworkPoints, "rank_n2.xyz", OpenStatus::unknown);
-  for (int n = 1; n <= st.naa; ++n) {
-    if (n + kLookAhead <= st.naa) {
-      const int ra = st.row(n + kLookAhead), ca = st.col(n + kLookAhead);
-      __builtin_prefetch(&st.next(ra, ca));
-      __builtin_prefetch(&st.rank(ra, ca));
-    }
-    const int r = st.row(n), c = st.col(n);
-    io.print(kUnitNetworkPoints, {x_of(c), y_of(r), st.rank(r, c), st.next(r, c), 0});
-  }
-  io.close(kUnitNetworkPoints);
+  return repair(st);
 }
 
 }  // namespace wpp

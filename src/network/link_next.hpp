@@ -1,19 +1,24 @@
 #pragma once
 
-#include "common/io.hpp"
+#include <cstdint>
+#include <vector>
+
 #include "common/store.hpp"
 
 namespace wpp {
 
-// Links every element 1..naa to the element its drainage direction points at (next),
-// with channel length and slope; counts each element that does not drain to a later
-// element as a drain error in nerr, reports it on the drain-error stream and repairs
-// it to drain into the following element with a negative slope as a mark. Writes
-// each element with its receiving element to the element-pair stream, and the
-// points of the network to next.xyz (every cell) and rank_n2.xyz (elements 1..naa).
-void link_next(Io& io, Store& st, float& min_allowed_slope, int& nerr);
+// An element that does not drain into a later element, with the receiving element
+// its cell had before the repair.
+struct DrainError {
+  std::int32_t n, row, col, next;
+};
 
-// The two point files alone (part of link_next).
-void write_network_points(Io& io, const Store& st);
+// Links every element 1..naa to the element its drainage direction points at (next),
+// with channel length and slope (at least min_allowed_slope). Each element that does
+// not drain to a later element is a drain error: it is repaired to drain into the
+// following element, its slope made negative as a mark, and returned, in element
+// order. Writes nothing: the network step reports the errors and writes the element
+// pairs and the point files.
+std::vector<DrainError> link_next(Store& st, float min_allowed_slope);
 
 }  // namespace wpp

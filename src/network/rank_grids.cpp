@@ -10,10 +10,8 @@
 #include <limits>
 #include <memory>
 #include <new>
-#include <string>
 #include <utility>
 
-#include "common/convert.hpp"
 #include "common/directions.hpp"
 #include "common/stop.hpp"
 
@@ -132,30 +130,10 @@ std::uint64_t* sort_by_elevation(RankKeys& rk) {
   return src;
 }
 
-// The width of an I field for values up to `largest`: 5, as the outlet report has
-// always had it, or, when that cannot hold them, their digits and a blank before them,
-// so that a six-digit rank still names its element.
-int report_width(std::uint64_t largest) {
-  int digits = 1;
-  for (; largest >= 10; largest /= 10) ++digits;
-  return digits <= 5 ? 5 : digits + 1;
-}
-
-// The outlet record (A30, 4I5), its rank, row and column fields widened for a grid
-// whose numbers need more than five digits.
-const Format& outlet_record_format(const Store& st, std::size_t n) {
-  const int rank = report_width(n);
-  const int row = report_width(static_cast<std::uint64_t>(std::max(st.ycount, 0)));
-  const int col = report_width(static_cast<std::uint64_t>(std::max(st.xcount, 0)));
-  if (rank == 5 && row == 5 && col == 5) return format_of("(A30, 4I5)");
-  return format_of("(A30, I" + std::to_string(rank) + ", I" + std::to_string(row) + ", I" +
-                   std::to_string(col) + ", I5)");
-}
-
-// Gives the sorted cells their row and col in element order, and reports and counts
-// the outlet cells among them.
-void number_elements(Io& io, Store& st, const std::uint64_t* sorted, std::size_t n) {
-  const Format& outlet_record = outlet_record_format(st, n);
+// Gives the sorted cells their row and col in element order, and lists the outlet
+// cells among them.
+void number_elements(Store& st, const std::uint64_t* sorted, std::size_t n,
+                     std::vector<std::int32_t>& outlets) {
   const std::uint32_t nx = static_cast<std::uint32_t>(st.xcount);
   std::int32_t* row = st.row.data();
   std::int32_t* col = st.col.data();
@@ -163,13 +141,9 @@ void number_elements(Io& io, Store& st, const std::uint64_t* sorted, std::size_t
     const std::uint32_t idx = static_cast<std::uint32_t>(sorted[k] & kIndexMask);
     row[k] = static_cast<std::int32_t>(idx / nx + 1);
     col[k] = static_cast<std::int32_t>(idx % nx + 1);
-    if (sorted[k] & kOutletBit) {
-      ++st.outlet_count;
-      io.write(kConsole, outlet_record,
-               {"outlet grid rank,row,col,frac", static_cast<std::int32_t>(k + 1), row[k],
-                col[k], to_integer(st.frac_2d.data()[idx])});
-    }
+    if (sorted[k] & kOutletBit) outlets.push_back(static_cast<std::int32_t>(k + 1));
   }
+  st.outlet_count = static_cast<int>(outlets.size());
   st.na = static_cast<int>(n);
 }
 
@@ -196,16 +170,6 @@ void write_ranks(Store& st, const std::uint64_t* sorted, std::uint64_t* spare, s
     // the rank grid has one spare column: its rows are one cell longer
     rank[idx + idx / nx] = static_cast<std::int32_t>(spare[k] >> 32);
   }
-}
-
-void report_outlets(Io& io, const Store& st) {
-  io.print(kConsole, {"We have found ", st.outlet_count, "outlets"});
-  io.print(kConsole, {"If this is not correct, check that all receiving grids"});
-  io.print(kConsole, {"have the same elv &  > 0.0  (e.g.0.001) and frac = 0"});
-  io.pause("Hit enter to continue or Ctrl C to quit");
-  io.print(kConsole, {});
-  io.print(kConsole, {"Arrange grids for // computing y/n ?"});
-  io.print(kConsole, {});
 }
 
 // Drainage areas of elements 1..naa. Taken element by element in rank order, an
@@ -345,7 +309,7 @@ class DrainageAreas {
 
 }  // namespace
 
-void rank_grids(Io& io, Store& st) {
+Ranking rank_grids(Store& st) {
   const int ny = st.ycount < 1 ? 0 : st.ycount;
   const int nx = st.xcount < 1 ? 0 : st.xcount;
   const std::size_t cells = static_cast<std::size_t>(ny) * static_cast<std::size_t>(nx);
@@ -356,22 +320,18 @@ void rank_grids(Io& io, Store& st) {
   st.next.fill(0, ny, nx);
   st.outlet_count = 0;
   st.na = 0;
+  Ranking result;
   {
     // the two key arrays are the ranking's only work memory; they go at the block's end
     RankKeys rk = collect_keys(st, cells);
     std::uint64_t* sorted = sort_by_elevation(rk);
     std::uint64_t* spare = sorted == rk.keys.get() ? rk.scratch.get() : rk.keys.get();
-    number_elements(io, st, sorted, rk.n);
+    number_elements(st, sorted, rk.n, result.outlets);
     write_ranks(st, sorted, spare, rk.n, cells);
   }
   st.naa = st.na - st.outlet_count;
-  report_outlets(io, st);
-  if (st.naa < 1) return;
-  const int edge_elements = DrainageAreas(st).run();
-  // the warnings come once per element for da and once more for da_nca
-  for (int pass = st.nca_subtract ? 2 : 1; pass > 0; --pass)
-    for (int k = 0; k < edge_elements; ++k)
-      io.print(kConsole, {"WARNING: missing blank edge(s) - crash possible"});
+  if (st.naa >= 1) result.edge_elements = DrainageAreas(st).run();
+  return result;
 }
 
 }  // namespace wpp

@@ -177,28 +177,41 @@ TEST(ClassBlocks, AnUnreadableClassNameIsReportedAndTheRunGoesOn) {
             (Lines{" unknown error - program continues", " map file class name:            2                     "}));
 }
 
-TEST(ClassBlocks, AMapHeaderWithFewerThanThreeClassesStops) {
+TEST(ClassBlocks, AMapHeaderWithFewerThanThreeClassesOrAnImpossibleCountStops) {
   struct Case {
     const char* count;  // the :classCount line, none when empty
-    bool stops;
+    const char* stop;   // what the stop text holds; nullptr: no stop
   };
-  for (const Case& c : {Case{":classCount 3", false}, Case{":classCount 2.9", true}, Case{":classCount 1", true},
-                        Case{"", true}}) {
+  for (const Case& c : {
+           Case{":classCount 3", nullptr},
+           Case{":classCount 2.9", "at least 3 land cover classes (:classCount), it gives 2.9"},
+           Case{":classCount 1", "at least 3 land cover classes (:classCount), it gives 1"},
+           Case{"", "at least 3 land cover classes (:classCount), it gives 0"},
+           // shown as given, never as a count wrapped round to -2147483647
+           Case{":classCount NaN", ":classCount NaN in basin.map: the value must be a number"},
+           Case{":classCount 2147483647",
+                ":classCount 2147483647 in basin.map: the file (199 bytes) cannot hold so many "
+                "class blocks of 3 x 2 cells"},
+       }) {
     SCOPED_TRACE(c.count);
     test::MapRun r;
-    Lines head = {":Projection UTM", ":xCount 3", ":yCount 2"};
+    Lines head = {":Projection UTM", ":xCount 3", ":yCount 2", ":xDelta 1", ":yDelta 1"};
     if (*c.count) head.push_back(c.count);
     head.push_back(":endHeader");
+    head.push_back(std::string(100, '0'));  // room for the blocks of three classes
     r.write_map(test::crlf(head));
-    r.through_header();
-    if (!c.stops) {
-      EXPECT_NO_THROW(require_land_cover_classes(r.run));
+    auto steps = [&] {
+      r.through_header();
+      require_land_cover_classes(r.run);
+    };
+    if (!c.stop) {
+      EXPECT_NO_THROW(steps());
       continue;
     }
-    Stop s = stop_of([&] { require_land_cover_classes(r.run); });
+    Stop s = stop_of(steps);
     EXPECT_EQ(s.status, kExitStop);
-    EXPECT_NE(std::string(s.what()).find("at least 3 land cover classes"), std::string::npos) << s.what();
-    EXPECT_EQ(test::lines_from(r.con.lines(), " At least 3 classes are needed: the last three classes").size(), 4u);
+    EXPECT_NE(std::string(s.what()).find(c.stop), std::string::npos) << s.what();
+    EXPECT_EQ(std::string(s.what()).find("-2147483647"), std::string::npos) << s.what();
   }
 }
 

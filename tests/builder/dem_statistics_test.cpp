@@ -198,7 +198,9 @@ TEST(DemStatistics, ADemWithoutAPositiveCellSizeStops) {
       dem_statistics(b.run);
       FAIL() << c.xdelta << " " << c.ydelta;
     } catch (const Stop& s) {
-      EXPECT_STREQ(s.what(), "Program aborted in wpp: dem.r2s has a cell size of 0 or less");
+      EXPECT_NE(std::string(s.what()).find(" in dem.r2s: the cell size must be a number above 0"),
+                std::string::npos)
+          << s.what();
       EXPECT_EQ(s.status, kExitStop);
     }
     EXPECT_FALSE(b.run.st.elv_mean.exists());

@@ -159,30 +159,8 @@ TEST(FirstBlocks, ARowThatCannotBeReadStopsTheRun) {
   }
 }
 
-TEST(FirstBlocks, HeaderCountsOfZeroOrBelowGiveEmptyGrids) {
-  struct Case {
-    int x, y;
-    Lines echo_tail;  // the records after the fraction title
-  };
-  for (const Case& c : {Case{3, 0, {"   4   4    1    2    3", "   4   4    0    0    0"}},
-                        Case{0, 2, {"   1   1", "   1   1", "   0   2", "   0   1"}},
-                        Case{-2, -5, {"  -1  -1", "  -1  -1"}}}) {
-    SCOPED_TRACE(std::to_string(c.x) + " x " + std::to_string(c.y));
-    MapRun r;
-    // a row of no values is still one read, which takes one line
-    const Lines rows(static_cast<std::size_t>(std::max(0, c.y)), "");
-    r.write_map(crlf(keyword_map(header(c.x, c.y), join({":e"}, rows), join({":f"}, rows),
-                                 join({":d"}, rows))));
-    r.through_first_blocks();
-    cell_geometry(r.run);
-    EXPECT_EQ(r.run.st.elv.size(), 0u);
-    EXPECT_EQ(r.run.st.cell_count, 0);
-    const Lines info = r.info();
-    ASSERT_GE(info.size(), 2 + c.echo_tail.size());
-    EXPECT_EQ(Lines(info.begin() + 2, info.begin() + 2 + static_cast<std::ptrdiff_t>(c.echo_tail.size())),
-              c.echo_tail);
-  }
-}
+// Counts of 0 or below, and cell sizes of 0, stop the run at the header (see the
+// map header's tests): no block is read from them.
 
 TEST(FirstBlocks, ANegativeImperviousAreaBecomes100AfterAWarning) {
   MapRun r;
@@ -250,7 +228,8 @@ TEST(FirstBlocks, AFractionBlockOfAreasGivesEachCellItsShareAndThenItsAreaInSqua
 }
 
 TEST(FirstBlocks, AnAreaBlockNeverGivesInfiniteOrNotANumberShares) {
-  for (const char* delta : {"0.0", "1e-30"}) {
+  // (a cell size of 0 stops the run at the header)
+  for (const char* delta : {"1e-30", "1e-20"}) {
     SCOPED_TRACE(delta);
     MapRun r;
     const Lines areas = {":areas", "-1 0 0 0", "0 0.25 1e30 0", "0 0.25 0.3 0"};

@@ -272,6 +272,9 @@ struct HeaderCase {
   std::function<void(const Store&)> check;
 };
 
+// The counts and cell sizes of a grid of one cell: a header must give them.
+const std::vector<std::string> kOneCell = {":xCount 1", ":yCount 1", ":xDelta 1", ":yDelta 1"};
+
 TEST(MapHeader, KeywordGrammar) {
   const std::vector<HeaderCase> cases = {
       {"keywords in another case are not recognised",
@@ -300,7 +303,6 @@ TEST(MapHeader, KeywordGrammar) {
        [](const Store& st) {
          EXPECT_EQ(st.datum1, "unknown");
          EXPECT_EQ(st.zone, "unknown");
-         EXPECT_EQ(st.xcount, 0);
          EXPECT_EQ(st.aimpr, 0.0f);
          EXPECT_EQ(st.elvconv, 0.0f);
          EXPECT_EQ(st.ntype, -1);
@@ -330,12 +332,56 @@ TEST(MapHeader, KeywordGrammar) {
     SCOPED_TRACE(c.what);
     for (const char* end : {":endHeader", ":EndHeader"}) {
       MapRun r;
-      r.write_map(crlf(join(c.lines, {end, ":xCount 999"})));
+      // a grid of one cell before the case's lines, which may replace its values;
+      // the file's last line stands for the blocks, which must fit in the file
+      r.write_map(crlf(join(join(kOneCell, c.lines), {end, ":xCount 999", std::string(1000, '0')})));
       r.through_header();
       c.check(r.run.st);
       EXPECT_NE(r.run.st.xcount, 999) << "read past " << end;
     }
   }
+}
+
+TEST(MapHeader, ValuesThatCannotSizePlaceOrScaleTheGridStopBeforeAnythingIsCreated) {
+  struct Case {
+    std::vector<std::string> lines;  // replace the values of a valid 3 x 2 header
+    std::string stop;                // after "Program aborted: "
+  };
+  const std::string room(60, '0');  // the blocks of a 3 x 2 grid fit in the file
+  for (const Case& c : {
+           Case{{":xCount 0"}, ":xCount 0 in basin.map: the grid needs a whole number of columns from 1 up"},
+           Case{{":xCount -4"}, ":xCount -4 in basin.map: the grid needs a whole number of columns from 1 up"},
+           Case{{":yCount 0"}, ":yCount 0 in basin.map: the grid needs a whole number of rows from 1 up"},
+           Case{{":xCount 2147483647"},
+                ":xCount 2147483647 in basin.map: the grid needs a whole number of columns from 1 up"},
+           Case{{":xCount 100000", ":yCount 100000"},
+                "basin.map (205 bytes) cannot hold a grid of 100000 x 100000 cells (:xCount 100000, :yCount 100000)"},
+           Case{{":xDelta 0"}, ":xDelta 0 in basin.map: the cell size must be a number above 0"},
+           Case{{":yDelta -1000"}, ":yDelta -1000 in basin.map: the cell size must be a number above 0"},
+           Case{{":xDelta NaN"}, ":xDelta NaN in basin.map: the cell size must be a number above 0"},
+           Case{{":yDelta inf"}, ":yDelta inf in basin.map: the cell size must be a number above 0"},
+           Case{{":xOrigin nan"}, ":xOrigin nan in basin.map: the value must be a number"},
+           Case{{":yOrigin -inf"}, ":yOrigin -inf in basin.map: the value must be a number"},
+           Case{{":elevConversion -1"}, ":elevConversion -1 in basin.map: the value must be a number of 0 or more"},
+           Case{{":elevConversion NaN"}, ":elevConversion NaN in basin.map: the value must be a number of 0 or more"},
+           Case{{":imperviousArea NaN"}, ":imperviousArea NaN in basin.map: the value must be a number"},
+       }) {
+    SCOPED_TRACE(c.stop);
+    MapRun r;
+    std::vector<std::string> head = {":Projection UTM", ":xCount 3", ":yCount 2", ":xDelta 100",
+                                     ":yDelta 100", ":classCount 3", ":elevConversion 0"};
+    r.write_map(crlf(join(join(head, c.lines), {":endHeader", room})));
+    Stop s = stop_of([&] { r.through_header(); });
+    EXPECT_EQ(s.status, kExitStop);
+    EXPECT_EQ(std::string(s.what()), "Program aborted: " + c.stop);
+    // nothing was created from the header
+    EXPECT_FALSE(r.run.st.elv.exists());
+    EXPECT_FALSE(test::fs::exists(r.path("new_format.map")));
+  }
+  // a conversion factor of 0 still stands for 1.0
+  MapRun r;
+  r.write_map(crlf(join(utm_header(3, 2), {room})));
+  r.through_header();
 }
 
 TEST(MapHeader, AMissingOrUnreadableValueOrEndLineEndsTheRunWithADiagnostic) {
@@ -372,7 +418,7 @@ TEST(MapHeader, ProjectionTest) {
                  Case{"Geographic", nullptr, false}}) {
     SCOPED_TRACE(c.given);
     MapRun r;
-    r.write_map(crlf({std::string(":Projection ") + c.given, ":endHeader"}));
+    r.write_map(crlf(join(kOneCell, {std::string(":Projection ") + c.given, ":endHeader"})));
     if (c.kept) {
       r.through_header();
       EXPECT_EQ(r.run.st.coordsys, c.kept);
@@ -456,7 +502,7 @@ TEST(MapHeader, ALegacyMapGetsItsHeaderInTheKeywordFormInItsCopy) {
                       ":xOrigin 436000", ":yOrigin 4790000.5", ":xCount 12", ":yCount 8",
                       ":xDelta 1000", ":yDelta 1000", ":contourInterval 10",
                       ":imperviousArea 3", ":classCount 6.9", ":elevConversion 0.5",
-                      ":endHeader"}));
+                      ":endHeader", std::string(1000, '0')}));
     r.through_header();
     EXPECT_EQ(r.records("new_format.map"),
               (std::vector<std::string>{
@@ -475,7 +521,9 @@ TEST(MapHeader, ALegacyMapGetsItsHeaderInTheKeywordFormInItsCopy) {
                   "#",
                   ":ContourInterval          10.000",
                   ":ImperviousArea            3.000",
-                  ":ClassCount                    7",
+                  // the count the map gives (the reader truncates it too), so that
+                  // the copy reads back as the map does
+                  ":ClassCount                    6",
                   ":ElevConversion            0.500",
                   "#                      File converted from basin.map" + std::string(21, ' '),
                   ":endHeader          ",
@@ -503,7 +551,7 @@ TEST(MapHeader, ALegacyMapGetsItsHeaderInTheKeywordFormInItsCopy) {
                   "#",
                   ":ContourInterval           0.000",
                   ":ImperviousArea            0.000",
-                  ":ClassCount                    1",
+                  ":ClassCount                    0",
                   ":ElevConversion            0.000",
                   "#                      File converted from basin.map" + std::string(21, ' '),
                   ":endHeader          ",
@@ -511,7 +559,8 @@ TEST(MapHeader, ALegacyMapGetsItsHeaderInTheKeywordFormInItsCopy) {
   }
   {
     MapRun r;  // other projections carry neither datum nor zone
-    r.write_map(crlf({"legacy map", ":Projection CARTESIAN", ":Datum X", ":Zone 3", ":endHeader"}));
+    r.write_map(crlf(join(join({"legacy map"}, kOneCell),
+                          {":Projection CARTESIAN", ":Datum X", ":Zone 3", ":endHeader"})));
     r.through_header();
     std::vector<std::string> copy = r.records("new_format.map");
     ASSERT_GE(copy.size(), 3u);

@@ -271,10 +271,16 @@ INSTANTIATE_TEST_SUITE_P(Answers, NegativeSlopes,
                                            SlopeCase{"n", "n\n", -0.002f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(WatershedFile, EndOfInputAtTheSlopeQuestionEndsTheRun) {
+// The file is written under a name of its own and takes its name when complete: a
+// run that ends on the way leaves the earlier file as it was, and nothing else.
+TEST(WatershedFile, EndOfInputAtTheSlopeQuestionLeavesTheEarlierFile) {
   WatershedRun w("");
   w.run.st.ChnlSlope(2, 2) = 0.0f;
+  test::write_file(w.dir / "new_shd.r2c", "earlier\r\n");
   EXPECT_THROW(write_watershed_file(w.run), IoFailure);
+  EXPECT_EQ(test::read_file(w.dir / "new_shd.r2c"), "earlier\r\n");
+  EXPECT_FALSE(test::fs::exists(w.dir / "new_shd.r2c.new"));
+  EXPECT_FALSE(w.con.io.is_open(kUnitWatershed));
 }
 
 // The checks that can stop the step come before the file is opened: a good file from

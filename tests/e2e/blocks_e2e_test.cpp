@@ -272,7 +272,7 @@ TEST(BlocksRun, AMapWithFewerThanThreeClassesStopsBeforeTheGridsAreCreated) {
   EXPECT_EQ(r.err,
             "Program aborted: the map file needs at least 3 land cover classes (:classCount), it gives 2\n");
   const Lines con = split_lines(r.out);
-  EXPECT_NE(find_line(con, " Number of land cover classes in the map file =           2"), con.size());
+  EXPECT_NE(find_line(con, " Number of land cover classes in the map file = 2"), con.size());
   EXPECT_EQ(r.out.find("before allocating area17"), std::string::npos);
 }
 

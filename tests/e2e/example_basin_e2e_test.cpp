@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <regex>
 
 #include "support/test_support.hpp"
 
@@ -86,6 +87,70 @@ TEST(ExampleBasin, LegacyLayoutTwinRunsAndWritesTheConvertedMap) {
   // the same basin: as many elements drain as in the keyword twin
   EXPECT_EQ(test::read_records(run.dir / "rank_n2.xyz").size(), 897u);
   EXPECT_FALSE(test::fs::exists(run.dir / "wpp_drain_errors.txt"));
+}
+
+}  // namespace
+}  // namespace wpp
+
+namespace wpp {
+namespace {
+
+// The console without the lines that differ between the layouts by design: the
+// keyword layout's notice and comment-line echo, the legacy layout's copy of the
+// river-class rows on the console, and the response file's map name.
+std::vector<std::string> layout_free_console(const std::string& out) {
+  std::vector<std::string> r;
+  for (const std::string& l : test::split_lines(out)) {
+    if (l.find_first_not_of(" 0123456789") == std::string::npos) continue;
+    if (l == " Ensim compatible free format map file expected" || l.starts_with(":") ||
+        l.starts_with("map_file_name"))
+      continue;
+    r.push_back(l);
+  }
+  return r;
+}
+
+TEST(ExampleBasin, TheConvertedCopyOfTheLegacyMapRunsAsTheLegacyMapItself) {
+  ExampleRun legacy("snake_river_legacy");
+  ASSERT_EQ(legacy.r.status, 0);
+  // the copy under a name of its own (a map named new_format.map is refused: the
+  // run writes that file), with the legacy basin's other files
+  test::TempDir dir;
+  test::copy_example("snake_river_legacy", dir.path());
+  test::fs::remove(dir / "snake_river_legacy.map");
+  test::fs::copy_file(legacy.dir / "new_format.map", dir / "converted.map");
+  std::string responses = test::read_file(dir / "wpp_responses.txt");
+  const std::string old_name = "snake_river_legacy.map";
+  responses.replace(responses.find(old_name), old_name.size(), padded("converted.map", old_name.size()));
+  test::write_file(dir / "wpp_responses.txt", responses);
+  test::ProcessResult copy = test::run_wpp(
+      dir.path(), test::read_file(test::source_dir() / "examples/snake_river_legacy.input"));
+
+  EXPECT_EQ(copy.status, legacy.r.status);
+  EXPECT_EQ(copy.err, legacy.r.err);
+  // Every output alike but for the map's name, the clock and, at the top of the
+  // listings, the comment line that a map in the keyword layout begins with.
+  auto same_run = [](std::string text) {
+    static const std::regex name(R"((snake_river_legacy|converted)\.map *)");
+    static const std::regex clock(R"(\d\d:\d\d:\d\d  \d\d-\d\d-\d\d\d\d)");
+    text = std::regex_replace(test::mask_dates(text), name, "MAP");
+    return std::regex_replace(text, clock, "TIME");
+  };
+  auto without_comment_echo = [](const std::string& text) {
+    EXPECT_TRUE(text.starts_with("#" + std::string(79, ' ') + "\r\n") ||
+                text.starts_with(":" + std::string(79, ' ') + "\r\n"));
+    return text.substr(82);
+  };
+  for (const char* f : {"next.xyz", "rank_n2.xyz", "nca.xyz", "wpp_element_pairs.txt",
+                        "old_format.shd", "new_shd.r2c"})
+    EXPECT_EQ(same_run(test::read_file(dir / f)), same_run(test::read_file(legacy.dir / f))) << f;
+  for (const char* f : {"new_format.shd", "wpp_info.txt"})
+    EXPECT_EQ(same_run(without_comment_echo(test::read_file(dir / f))),
+              same_run(test::read_file(legacy.dir / f)))
+        << f;
+  EXPECT_EQ(layout_free_console(copy.out), layout_free_console(legacy.r.out));
+  // the copy of a copy is not written: the copy is in the keyword layout
+  EXPECT_FALSE(test::fs::exists(dir / "new_format.map"));
 }
 
 }  // namespace

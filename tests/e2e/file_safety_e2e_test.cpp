@@ -155,5 +155,66 @@ TEST(FileSafety, ADialogueDoesNotWriteItsAnswersOverTheMapItWasGiven) {
   EXPECT_EQ(read_file(dir / "wpp_responses.txt"), "not a response file\r\n");
 }
 
+// Replaces the line of `text` that begins with `start` by `line` (CR LF kept).
+std::string with_line(std::string text, const std::string& start, const std::string& line) {
+  std::size_t b = text.rfind("\n" + start);
+  b = b == std::string::npos ? 0 : b + 1;
+  EXPECT_EQ(text.compare(b, start.size(), start), 0) << start;
+  const std::size_t e = text.find("\r\n", b);
+  return text.replace(b, e - b, line);
+}
+
+TEST(FileSafety, EachBadHeaderOrAnswerStopsWithItsFileAndCauseAndChangesNoInput) {
+  struct Case {
+    const char* file;   // the input changed
+    const char* start;  // its line that begins so
+    const char* line;   // ... becomes this
+    const char* err;    // what the stop text holds
+  };
+  const char* map = "snake_river.map";
+  for (const Case& c : {
+           Case{map, ":xCount", ":xCount 0", ":xCount 0 in snake_river.map: the grid needs a whole number of columns"},
+           Case{map, ":xCount", ":xCount -34", ":xCount -34 in snake_river.map"},
+           Case{map, ":xCount", "#", ":xCount missing in snake_river.map"},
+           Case{map, ":yCount", ":yCount 0", ":yCount 0 in snake_river.map: the grid needs a whole number of rows"},
+           Case{map, ":xCount", ":xCount 2147483647", ":xCount 2147483647 in snake_river.map"},
+           Case{map, ":yCount", ":yCount 100000",
+                "snake_river.map (68717 bytes) cannot hold a grid of 34 x 100000 cells"},
+           Case{map, ":xDelta", ":xDelta 0", ":xDelta 0 in snake_river.map: the cell size must be a number above 0"},
+           Case{map, ":yDelta", ":yDelta -90", ":yDelta -90 in snake_river.map"},
+           Case{map, ":xDelta", ":xDelta NaN", ":xDelta NaN in snake_river.map"},
+           Case{map, ":xOrigin", ":xOrigin nan", ":xOrigin nan in snake_river.map: the value must be a number"},
+           Case{map, ":elevConversion", ":elevConversion -1",
+                ":elevConversion -1 in snake_river.map: the value must be a number of 0 or more"},
+           Case{map, ":classCount", ":classCount 2147483647",
+                ":classCount 2147483647 in snake_river.map: the file (68726 bytes) cannot hold so many class blocks"},
+           Case{map, ":classCount", ":classCount NaN", ":classCount NaN in snake_river.map: the value must be a number"},
+           Case{"nca.r2s", ":xCount", ":xCount             100000",
+                "nca.r2s (21838 bytes) cannot hold a grid of 100000 x 109 cells"},
+           Case{"nca.r2s", ":yDelta", ":yDelta             0", ":yDelta 0 in nca.r2s: the cell size"},
+           Case{"dem.r2s", ":yCount", ":yCount 0", ":yCount 0 in dem.r2s"},
+           Case{"dem.r2s", ":xDelta", ":xDelta -10", ":xDelta -10 in dem.r2s: the cell size"},
+           Case{"wpp_responses.txt", "%_to_use", "%_to_use(choice_1)              NaN",
+                "the % of the nca to use (%_to_use(choice_1)) is not a number"},
+           Case{"wpp_responses.txt", "wetland_split_%", "wetland_split_%               NaN",
+                "Program aborted @ 483"},
+       }) {
+    SCOPED_TRACE(std::string(c.file) + ": " + c.line);
+    test::TempDir dir;
+    test::copy_example("snake_river", dir.path());
+    test::write_file(dir / c.file, with_line(read_file(dir / c.file), c.start, c.line));
+    std::vector<std::string> inputs;
+    for (const char* f : {"snake_river.map", "nca.r2s", "dem.r2s", "wpp_responses.txt", "class_combine.csv"})
+      inputs.push_back(read_file(dir / f));
+    test::ProcessResult r = test::run_wpp(
+        dir.path(), test::read_file(test::source_dir() / "examples/snake_river.input"));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+    std::size_t k = 0;
+    for (const char* f : {"snake_river.map", "nca.r2s", "dem.r2s", "wpp_responses.txt", "class_combine.csv"})
+      EXPECT_EQ(read_file(dir / f), inputs[k++]) << f;
+  }
+}
+
 }  // namespace
 }  // namespace wpp

@@ -126,7 +126,7 @@ TEST(MapFileRun, LegacyMapIsCopiedInTheKeywordForm) {
                    "#",
                    ":ContourInterval           0.000",
                    ":ImperviousArea            0.000",
-                   ":ClassCount                    4",
+                   ":ClassCount                    3",
                    ":ElevConversion            0.000",
                    "#                      File converted from basin.map                     ",
                    ":endHeader          ",
@@ -153,6 +153,8 @@ TEST(MapFileRun, StopsWithTheirTextsAndStatus) {
   for (const Case& c : {
            Case{"projection", join({":Projection utm", ":endHeader"}, blocks), "0", 1, "Program aborted @ 407\n"},
            Case{"split", join(kHeader, blocks), "150.0", 1, "Program aborted @ 483\n"},
+           // NaN lies inside no range (it gave every cell an area of 1 m²)
+           Case{"split not a number", join(kHeader, blocks), "NaN", 1, "Program aborted @ 483\n"},
            Case{"elevation row", join(kHeader, {":e", "1 2 3", "4 x 6"}), "0", 1,
                 " Program aborted: the elevation block in basin.map, grid row 1 (1 = southern row), line "
                 "14: a value is not a number\n"},

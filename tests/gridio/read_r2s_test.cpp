@@ -243,24 +243,36 @@ TEST(ReadR2s, InarrayIsCreatedOnceAndAgainForOtherCounts) {
   EXPECT_EQ(r.st.inarray(2, 1), 4.0f);
 }
 
-TEST(ReadR2s, NegativeCountsGiveAnEmptyGrid) {
-  Reader r;
-  r.read(r2s_file({":Projection UTM"}, "", 2, -3));
-  EXPECT_TRUE(r.st.inarray.exists());
-  EXPECT_EQ(r.st.inarray.size(), 0u);
-  EXPECT_EQ(r.hdr.yCount, -3);
-}
-
-TEST(ReadR2s, CountsBeyondMemoryStopWithTheAllocationText) {
-  for (int n : {1000000, 2000000000}) {
+TEST(ReadR2s, AGeometryThatCannotSizeOrPlaceTheGridStopsBeforeItIsCreated) {
+  struct Case {
+    int cols, rows;
+    std::vector<std::string> lines;  // after the geometry: a later line replaces a value
+    std::string stop;                // after "Program aborted: "
+  };
+  for (const Case& c : {
+           Case{2, 0, {}, ":yCount 0 in dem.r2s: the grid needs a whole number of rows from 1 up"},
+           Case{2, -3, {}, ":yCount -3 in dem.r2s: the grid needs a whole number of rows from 1 up"},
+           Case{0, 1, {}, ":xCount 0 in dem.r2s: the grid needs a whole number of columns from 1 up"},
+           // a small file whose header promises a grid of gigabytes
+           Case{1000000, 1000000, {},
+                "dem.r2s (199 bytes) cannot hold a grid of 1000000 x 1000000 cells "
+                "(:xCount 1000000, :yCount 1000000)"},
+           Case{2, 1, {":xDelta 0"}, ":xDelta 0 in dem.r2s: the cell size must be a number above 0"},
+           Case{2, 1, {":yDelta NaN"}, ":yDelta NaN in dem.r2s: the cell size must be a number above 0"},
+           Case{2, 1, {":xOrigin nan"}, ":xOrigin nan in dem.r2s: the value must be a number"},
+       }) {
+    SCOPED_TRACE(c.stop);
     Reader r;
+    std::string file = r2s_file({":Projection UTM"}, "1 2", c.cols, c.rows);
+    for (const auto& l : c.lines) file.insert(file.find(":endHeader"), l + "\r\n");
     try {
-      r.read(r2s_file({":Projection UTM"}, "1", n, n));
-      FAIL() << n;
+      r.read(file);
+      FAIL() << "no stop";
     } catch (const Stop& s) {
-      EXPECT_STREQ(s.what(), "Error with allocation of inarray in read_r2s_beta @ 941");
+      EXPECT_EQ(std::string(s.what()), "Program aborted: " + c.stop);
       EXPECT_EQ(s.status, kExitStop);
     }
+    EXPECT_FALSE(r.st.inarray.exists());
   }
 }
 

@@ -43,6 +43,7 @@ void build(Io& io, Store& st, const Reaches& north_first, std::vector<Cell> elem
   for (int n = 1; n <= st.naa; ++n) {
     st.row(n) = elements[static_cast<std::size_t>(n - 1)].first;
     st.col(n) = elements[static_cast<std::size_t>(n - 1)].second;
+    st.rank(st.row(n), st.col(n)) = n;  // as the ranking leaves it
   }
 }
 

@@ -1,5 +1,7 @@
 #include "network/link_next.hpp"
 
+#include "builder/network_reports.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -95,7 +97,7 @@ TEST(LinkNext, ReceivingElementChannelLengthSlopeAndRepairs) {
     Console con;
     float min_slope = c.min_slope;
     int nerr = 0;
-    link_next(con.io, st, min_slope, nerr);
+    link_and_write(con.io, st, min_slope, nerr);
     con.io.close_all();
     const int nx = static_cast<int>(c.elv.size());
     for (int j = 1; j <= nx; ++j) {
@@ -145,7 +147,7 @@ TEST(LinkNext, EveryDirectionCodeFindsItsNeighbour) {
     Console con;
     float min_slope = 1.0e-7f;
     int nerr = 0;
-    link_next(con.io, st, min_slope, nerr);
+    link_and_write(con.io, st, min_slope, nerr);
     const float length = c.diagonal ? 500.0f * 1.4142f : 500.0f;
     EXPECT_EQ(st.next(2, 2), st.rank(c.to_row, c.to_col));
     EXPECT_EQ(st.ChnlLength(2, 2), length);
@@ -167,7 +169,7 @@ TEST(LinkNext, DirectionLeavingTheGridIsADrainErrorWithoutReadingBeyondIt) {
     Console con;
     float min_slope = 1.0e-7f;
     int nerr = 0;
-    link_next(con.io, st, min_slope, nerr);
+    link_and_write(con.io, st, min_slope, nerr);
     con.io.close_all();
     const float length = code % 2 == 1 ? 1000.0f * 1.4142f : 1000.0f;
     EXPECT_EQ(st.next(1, 1), 2);
@@ -205,7 +207,7 @@ TEST(LinkNext, FirstDrainErrorOfTheRunWritesTheBlockLaterOnesOneLine) {
     Console con;
     float min_slope = 1.0e-7f;
     int nerr = c.nerr_before;
-    link_next(con.io, st, min_slope, nerr);
+    link_and_write(con.io, st, min_slope, nerr);
     con.io.close_all();
     EXPECT_EQ(nerr, c.nerr_before + 2);
     EXPECT_EQ(read_records("wpp_drain_errors.txt"), c.records);
@@ -215,6 +217,23 @@ TEST(LinkNext, FirstDrainErrorOfTheRunWritesTheBlockLaterOnesOneLine) {
                                         "            3           4"}));
     EXPECT_TRUE(con.out.str().empty());
   }
+}
+
+TEST(LinkNext, ReturnsTheDrainErrorsWithTheReceiverBeforeTheRepairAndWritesNothing) {
+  TempDir dir;
+  ScopedCwd cwd(dir.path());
+  Store st;
+  one_row(st, {9, 0, 8, 7}, {0, 0, 2, 6}, {1, 0, 2, 3});
+  st.naa = 3;
+  const std::vector<DrainError> errors = link_next(st, 1.0e-7f);
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_EQ((std::vector<int>{errors[0].n, errors[0].row, errors[0].col, errors[0].next}),
+            (std::vector<int>{1, 1, 1, 0}));
+  EXPECT_EQ((std::vector<int>{errors[1].n, errors[1].row, errors[1].col, errors[1].next}),
+            (std::vector<int>{3, 1, 4, 2}));
+  EXPECT_EQ(st.next(1, 1), 2);
+  EXPECT_EQ(st.next(1, 4), 4);
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
 TEST(LinkNext, PointFilesGiveEveryCellAndEveryBasinElement) {
@@ -244,7 +263,7 @@ TEST(LinkNext, PointFilesGiveEveryCellAndEveryBasinElement) {
   Console con;
   float min_slope = 1.0e-7f;
   int nerr = 0;
-  link_next(con.io, st, min_slope, nerr);
+  link_and_write(con.io, st, min_slope, nerr);
   con.io.close_all();
   EXPECT_EQ(nerr, 0);
   auto record = [](const char* x, const char* y, int rank, int next) {
@@ -289,7 +308,7 @@ TEST(LinkNext, PointRecordsAreTheFreeFormRecordsOfTheirValuesInEveryNumberForm) 
     Console con;
     float min_slope = 1.0e-7f;
     int nerr = 0;
-    link_next(con.io, st, min_slope, nerr);
+    link_and_write(con.io, st, min_slope, nerr);
     for (int j = 1; j <= 4; ++j)
       con.io.print(50, {(static_cast<float>(j - 1) + 0.5f) * g.xdelta + g.xorigin,
                         (0.0f + 0.25f) * g.ydelta + g.yorigin, st.rank(1, j), st.next(1, j), 0});
@@ -311,7 +330,7 @@ TEST(LinkNext, PointFileThatCannotBeOpenedEndsTheRun) {
   Console con;
   float min_slope = 1.0e-7f;
   int nerr = 0;
-  EXPECT_THROW(link_next(con.io, st, min_slope, nerr), IoFailure);
+  EXPECT_THROW(link_and_write(con.io, st, min_slope, nerr), IoFailure);
 }
 
 }  // namespace

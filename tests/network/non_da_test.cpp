@@ -1,8 +1,12 @@
 #include "network/non_da.hpp"
 
+#include "builder/nca_areas.hpp"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -89,7 +93,7 @@ class NonDa : public ::testing::Test {
   }
   void write_nca(const std::string& text) { test::write_file(dir_ / "nca.r2s", text); }
   void run() {
-    non_da(con.io, st);
+    read_nca_grid(con.io, st);
     con.io.flush();
   }
   // The stop text of a run that must stop.
@@ -132,6 +136,30 @@ const std::vector<std::string> kBanner = {
     " ********************************************************",
     "",
 };
+
+// The resampling alone, on rows handed over from memory: no file, no console.
+TEST(NonDaResampling, CountsEachPixelInTheCellOfItsNorthEastCorner) {
+  Store st;
+  st.xcount = st.ycount = 2;
+  st.xdelta = st.ydelta = 1.0f;
+  GridHeader pixels;
+  pixels.xCount = pixels.yCount = 4;
+  pixels.xDelta = pixels.yDelta = 0.5f;
+  pixels.xOrigin = pixels.yOrigin = -0.5f;  // corners at 0, 0.5, 1, 1.5
+  NcaCounts counts = create_nca(st);
+  const Rows rows = {{1, 0, 1, 1}, {0, 0, 1, 1}, {1, 1, 1, 0}, {1, 1, 0, 0}};
+  std::size_t next = 0;
+  non_da(st, counts, pixels, [&](std::span<std::int32_t> row) {
+    std::copy(rows[next].begin(), rows[next].end(), row.begin());
+    ++next;
+  });
+  EXPECT_EQ(next, 4u);
+  // cell (1, 1) takes the pixels of rows and columns 1..2, cell (1, 2) of columns 3..4 ...
+  EXPECT_FLOAT_EQ(st.nca(1, 1), 3.0f / 4.0f);
+  EXPECT_FLOAT_EQ(st.nca(1, 2), 0.0f);
+  EXPECT_FLOAT_EQ(st.nca(2, 1), 0.0f);
+  EXPECT_FLOAT_EQ(st.nca(2, 2), 3.0f / 4.0f);
+}
 
 TEST_F(NonDa, MissingFileClearsTheSubtractionAfterTheBannerAlone) {
   basin(2, 2, 0, 0, 1);
@@ -355,8 +383,8 @@ TEST_F(NonDa, UnreadableFilesEndTheRunWithADiagnostic) {
        "wpp: value not of its variable's type while reading the nca.r2s pixel rows (unit 200, "
        "file nca.r2s)"},
       {"a zone that is not a whole number", bad_zone,
-       "wpp: value not of its variable's type while reading the nca.r2s header (unit 200, file "
-       "nca.r2s)"},
+       "wpp: value not of its variable's type while reading the value of :Zone in the nca.r2s "
+       "header (unit 200, file nca.r2s)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -387,6 +415,34 @@ TEST_F(NonDa, OpenAndAllocationFailuresStopWithTheirTexts) {
   EXPECT_EQ(stop_text(), "**Allocation failed for nca in non_da @ 57**");
 }
 
+TEST_F(NonDa, APixelGeometryThatCannotSizeOrPlaceThePixelsStops) {
+  struct Case {
+    int xcount, ycount;
+    float delta, origin;
+    std::string stop;  // after "Program aborted: "
+  };
+  for (const Case& c : {
+           Case{0, 0, 1, 0, ":xCount 0 in nca.r2s: the grid needs a whole number of columns from 1 up"},
+           Case{2, -2, 1, 0, ":yCount -2 in nca.r2s: the grid needs a whole number of rows from 1 up"},
+           // a small file whose header promises a grid of gigabytes
+           Case{100000, 100000, 1, 0,
+                "nca.r2s (536 bytes) cannot hold a grid of 100000 x 100000 cells "
+                "(:xCount 100000, :yCount 100000)"},
+           Case{2, 2, 0, 0, ":xDelta 0 in nca.r2s: the cell size must be a number above 0"},
+           Case{2, 2, -1, 0, ":xDelta -1 in nca.r2s: the cell size must be a number above 0"},
+           Case{2, 2, 1, std::numeric_limits<float>::quiet_NaN(),
+                ":xOrigin nan in nca.r2s: the value must be a number"},
+       }) {
+    SCOPED_TRACE(c.stop);
+    basin(2, 2, 0, 0, 1);
+    NcaFile f = pixel_file(c.origin, c.origin, c.delta, {{1, 1}, {1, 1}});
+    f.xcount = c.xcount;
+    f.ycount = c.ycount;
+    write_nca(f.text());
+    EXPECT_EQ(stop_text(), "Program aborted: " + c.stop);
+  }
+}
+
 // Counts and geometries that give no pixel a cell: nca is 0 everywhere and nothing
 // is read or counted out of bounds.
 TEST_F(NonDa, DegenerateCountsAndDeltasGiveNoCounts) {
@@ -401,9 +457,7 @@ TEST_F(NonDa, DegenerateCountsAndDeltasGiveNoCounts) {
   };
   const Cells zero = {{0, 0}, {0, 0}};
   const std::vector<Case> cases = {
-      {"zero pixel counts", 2, 2, 1, -0.5f, 0, 0, "", zero},
-      {"negative pixel counts", 2, 2, 1, -0.5f, -3, -2, "", zero},
-      {"no pixel columns: each row an empty record", 2, 2, 1, -0.5f, 0, 2, "\n\n", zero},
+      // (pixel counts below 1 stop the run: see below)
       // corners at 0 and 1 give a position not a number, and an infinite one
       {"a basin delta of zero", 2, 2, 0, -1, 2, 2, " 0 0\n 0 0\n", zero},
       // corners half a cell south-west of the origin truncate to row and column 0

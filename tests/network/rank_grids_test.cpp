@@ -1,5 +1,7 @@
 #include "network/rank_grids.hpp"
 
+#include "builder/network_reports.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -55,7 +57,7 @@ TEST(RankGrids, NumbersCellsByElevationThenRowThenColumnAndSkipsBlankCells) {
   for (int i = 1; i <= 6; ++i) st.rank(i, 5) = 55;  // the spare column
   for (int j = 1; j <= 5; ++j) st.rank(6, j) = 55;  // the spare row
   Console con(enters());
-  rank_grids(con.io, st);
+  rank_and_report(con.io, st);
 
   // the 9s in rows 2 and 4, then the 7s in rows 3 and 5, the 5s west to east ...
   EXPECT_EQ(rows_of(st.rank, 5, 4), (std::vector<std::vector<int32_t>>{{0, 4, 0, 0},  //
@@ -92,7 +94,7 @@ TEST(RankGrids, CountsAndReportsOutletsWhereverTheyRankAndPausesOnce) {
                                {1.0e6f, -2.7f, kNaN}});
   set_all(st.ddir, 0);
   Console con("first\nsecond\n");
-  rank_grids(con.io, st);
+  rank_and_report(con.io, st);
 
   EXPECT_EQ(st.na, 6);
   EXPECT_EQ(st.outlet_count, 2);
@@ -110,13 +112,28 @@ TEST(RankGrids, CountsAndReportsOutletsWhereverTheyRankAndPausesOnce) {
   EXPECT_EQ(rest, "second") << "the pause reads exactly one line";
 }
 
+TEST(RankGrids, ReturnsTheOutletsAndEdgeElementsWithoutWritingAnything) {
+  Store st;
+  shape_basin(st, 2, 3);
+  set_rows<float>(st.elv, {{5, 4, 3},  //
+                           {6, 2, 1}});
+  set_rows<float>(st.frac_2d, {{1.0e6f, 0.0f, 1.0e6f},  //
+                               {1.0e6f, -2.7f, kNaN}});
+  set_all(st.ddir, 0);
+  const Ranking r = rank_grids(st);
+  EXPECT_EQ(r.outlets, (std::vector<std::int32_t>{3, 5}));
+  EXPECT_EQ(r.edge_elements, 4);
+  EXPECT_EQ(st.outlet_count, 2);
+  EXPECT_EQ(st.naa, 4);
+}
+
 TEST(RankGrids, OutletFracBeyondTheIntegerRangeIsWrittenAsAsterisks) {
   Store st;
   shape_basin(st, 1, 2);
   set_rows<float>(st.elv, {{2, 1}});
   set_rows<float>(st.frac_2d, {{-1.0e30f, -std::numeric_limits<float>::infinity()}});
   Console con(enters());
-  rank_grids(con.io, st);
+  rank_and_report(con.io, st);
   EXPECT_EQ(con.lines()[0], " outlet grid rank,row,col,frac    1    1    1*****");
   EXPECT_EQ(con.lines()[1], " outlet grid rank,row,col,frac    2    1    2*****");
   EXPECT_EQ(st.naa, 0);
@@ -146,7 +163,7 @@ TEST(RankGrids, OutletReportWidensFieldsForNumbersOfMoreThanFiveDigits) {
     set_all(st.frac_2d, 0.0f);
     set_all(st.ddir, 0);
     Console con(enters());
-    rank_grids(con.io, st);
+    rank_and_report(con.io, st);
     const std::vector<std::string> lines = con.lines();
     const std::size_t n = static_cast<std::size_t>(c.ny) * static_cast<std::size_t>(c.nx);
     ASSERT_GT(lines.size(), n);
@@ -167,7 +184,7 @@ TEST(RankGrids, GridWithoutPositiveElevationRanksNothing) {
     set_all(st.elv, c.elv);
     set_all(st.ddir, 0);
     Console con(enters());
-    rank_grids(con.io, st);
+    rank_and_report(con.io, st);
     EXPECT_EQ(st.na, 0);
     EXPECT_EQ(st.naa, 0);
     EXPECT_EQ(st.outlet_count, 0);
@@ -215,7 +232,7 @@ TEST(RankGrids, AccumulatesDrainageAreasDownstreamAndWarnsAtTheEdge) {
     drainage_basin(st);
     st.nca_subtract = nca;
     Console con(enters());
-    rank_grids(con.io, st);
+    rank_and_report(con.io, st);
     EXPECT_EQ(st.na, 10);
     EXPECT_EQ(st.naa, 10);
     const std::vector<std::vector<float>> da = {{0, 0, 0, 0, 0},    //
@@ -347,7 +364,7 @@ TEST(RankGrids, SortGivesExactlyTheOrderAndAreasOfTheScanPerValue) {
       }
     SCOPED_TRACE("trial " + std::to_string(trial));
     Console ca(enters()), cb(enters());
-    rank_grids(ca.io, a);
+    rank_and_report(ca.io, a);
     ranked_by_scans(cb.io, b);
     ASSERT_EQ(a.na, b.na);
     ASSERT_EQ(a.naa, b.naa);
@@ -404,7 +421,7 @@ TEST(RankGrids, LargerGridsWithManyDistinctElevationsMatchTheScanPerValue) {
         a.ddir(i, j) = b.ddir(i, j) = best;
       }
     Console ca(enters()), cb(enters());
-    rank_grids(ca.io, a);
+    rank_and_report(ca.io, a);
     ranked_by_scans(cb.io, b);
     ASSERT_EQ(a.na, b.na);
     ASSERT_EQ(a.naa, b.naa);

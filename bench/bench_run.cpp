@@ -1,0 +1,90 @@
+// A whole run on a generated basin (basin_map.hpp) against the plain parse of its map
+// file once (read the file, find each number, convert it), in the same process:
+// counter "ratio" is the run's time over the parse's. The run answers every pause
+// from its console input; its files go to a folder of its own.
+
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "basin_map.hpp"
+#include "builder/run.hpp"
+#include "builder/startup.hpp"
+#include "common/stop.hpp"
+#include "parse_baseline.hpp"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double plain_parse_of_file(const char* name, std::vector<float>& out) {
+  const auto t0 = Clock::now();
+  std::ifstream f(name, std::ios::binary);
+  const std::string text{std::istreambuf_iterator<char>(f), {}};
+  benchmark::DoNotOptimize(wpp::bench::plain_parse(text, out));
+  return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+double one_run() {
+  std::istringstream in(std::string(100000, '\n'));
+  std::ostringstream out, err;
+  const auto t0 = Clock::now();
+  {
+    wpp::Io io(in, out, err);
+    try {
+      wpp::wpp(io);
+    } catch (const wpp::Stop& s) {
+      throw std::runtime_error(std::string("the run stopped: ") + s.what());
+    }
+    io.close_all();
+  }
+  return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+void BM_run_against_map_parse(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const std::filesystem::path dir = std::filesystem::current_path() / ("basin" + std::to_string(n));
+  if (!wpp::bench::write_basin(n, dir)) {
+    state.SkipWithError("cannot write the basin");
+    return;
+  }
+  std::filesystem::current_path(dir);
+  std::vector<float> values(static_cast<std::size_t>(n) * n * 16);
+  double run = 0, parse = 0;
+  for (auto _ : state) {
+    parse += plain_parse_of_file("basin.map", values);
+    const double r = one_run();
+    run += r;
+    state.SetIterationTime(r);
+  }
+  state.counters["parse_s"] = parse / static_cast<double>(state.iterations());
+  state.counters["ratio"] = run / parse;
+  std::filesystem::current_path(dir.parent_path());
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_run_against_map_parse)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  wpp::set_floating_point_mode();
+  char tmpl[] = "/tmp/wpp-bench-run-XXXXXX";
+  if (!::mkdtemp(tmpl)) return 1;
+  const std::filesystem::path dir = tmpl;
+  std::filesystem::current_path(dir);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::filesystem::current_path("/");
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+  return 0;
+}

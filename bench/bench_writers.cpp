@@ -1,0 +1,307 @@
+// The two writers that carry most of a run's output, each against a plain
+// std::to_chars loop that produces the same bytes into a buffer flushed to a file in
+// 1 MiB pieces, measured in the same run:
+//  - the free-form writer on the point files next.xyz and rank_n2.xyz of a
+//    2000 x 2000 basin (five values a record: two reals, three integers);
+//  - the fixed-format grid echo of a real 4000 x 4000 grid on the info file
+//    ((2I4, 999F5.0) records and their continuations).
+// Before timing, each writer's file is compared with its baseline's byte for byte.
+// Counter "ratio" is the writer's time over the baseline's.
+
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "builder/map_blocks.hpp"
+#include "common/io.hpp"
+#include "common/store.hpp"
+#include "builder/network_reports.hpp"
+
+namespace {
+
+using namespace wpp;
+using Clock = std::chrono::steady_clock;
+
+double seconds_since(Clock::time_point t0) {
+  return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+struct QuietConsole {
+  std::istringstream in{std::string(1000, '\n')};
+  std::ostringstream out, err;
+  Io io{in, out, err};
+};
+
+// Output as the baseline writes it: a buffer handed to the file in 1 MiB pieces.
+class PlainFile {
+ public:
+  explicit PlainFile(const char* name) : f_(std::fopen(name, "wb")) { buf_.reserve(2 << 20); }
+  ~PlainFile() {
+    std::fwrite(buf_.data(), 1, buf_.size(), f_);
+    std::fclose(f_);
+  }
+  // room for one record of up to n characters
+  char* room(std::size_t n) {
+    if (buf_.size() + n > (1u << 20)) {
+      std::fwrite(buf_.data(), 1, buf_.size(), f_);
+      buf_.clear();
+    }
+    const std::size_t at = buf_.size();
+    buf_.resize(at + n);
+    return buf_.data() + at;
+  }
+  void done(char* end) { buf_.resize(static_cast<std::size_t>(end - buf_.data())); }
+
+ private:
+  std::FILE* f_;
+  std::string buf_;
+};
+
+char* right_aligned(char* p, const char* s, std::size_t n, std::size_t w) {
+  if (n > w) return static_cast<char*>(std::memset(p, '*', w)) + w;
+  std::memset(p, ' ', w - n);
+  std::memcpy(p + (w - n), s, n);
+  return p + w;
+}
+
+char* plain_int(char* p, std::int32_t v, std::size_t w) {
+  char b[16];
+  auto r = std::to_chars(b, b + sizeof b, v);
+  return right_aligned(p, b, static_cast<std::size_t>(r.ptr - b), w);
+}
+
+// A free-form real from 0.1 up to below 10 000 000 whose rounding does not carry
+// into an eighth digit (the values of the point files are all of this kind): seven
+// significant digits in 11 columns and four blanks.
+char* plain_list_real(char* p, float v) {
+  static constexpr double kDecade[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
+  const double a = std::fabs(static_cast<double>(v));
+  int decimals = 7;
+  for (double m : kDecade) decimals -= a >= m;
+  char b[48];
+  auto r = std::to_chars(b, b + sizeof b, v, std::chars_format::fixed, decimals);
+  if (decimals == 0) *r.ptr++ = '.';
+  p = right_aligned(p, b, static_cast<std::size_t>(r.ptr - b), 11);
+  std::memset(p, ' ', 4);
+  return p + 4;
+}
+
+// A real under F5.0: the rounded whole number and a point.
+char* plain_f50(char* p, float v) {
+  char b[48];
+  auto r = std::to_chars(b, b + sizeof b, v, std::chars_format::fixed, 0);
+  *r.ptr++ = '.';
+  return right_aligned(p, b, static_cast<std::size_t>(r.ptr - b), 5);
+}
+
+// A basin with ranks and receiving ranks, as the network leaves them.
+struct PointBasin {
+  Store st;
+  explicit PointBasin(int n) {
+    st.xcount = st.ycount = n;
+    QuietConsole con;
+    create_area17(con.io, st);
+    st.xdelta = st.ydelta = 1000.0f;
+    st.xorigin = 300000.0f;
+    st.yorigin = 5000000.0f;
+    int e = 0;
+    for (int i = 1; i <= n; ++i)
+      for (int j = 1; j <= n; ++j) {
+        ++e;
+        st.row(e) = i;
+        st.col(e) = j;
+        st.rank(i, j) = e;
+        st.next(i, j) = e + n <= n * n ? e + n : 0;
+      }
+    st.na = e;
+    st.naa = e - n;
+  }
+};
+
+void plain_points(const Store& st) {
+  const auto x_of = [&](int j) { return (static_cast<float>(j - 1) + 0.5f) * st.xdelta + st.xorigin; };
+  const auto y_of = [&](int i) { return (static_cast<float>(i - 1) + 0.25f) * st.ydelta + st.yorigin; };
+  auto record = [](PlainFile& f, float x, float y, std::int32_t r, std::int32_t nx) {
+    char* p = f.room(1 + 30 + 36 + 2);
+    *p++ = ' ';
+    p = plain_list_real(p, x);
+    p = plain_list_real(p, y);
+    p = plain_int(p, r, 12);
+    p = plain_int(p, nx, 12);
+    p = plain_int(p, 0, 12);
+    *p++ = '\r';
+    *p++ = '\n';
+    f.done(p);
+  };
+  {
+    PlainFile f("plain_next.xyz");
+    for (int i = 1; i <= st.ycount; ++i) {
+      const float y = y_of(i);
+      for (int j = 1; j <= st.xcount; ++j) record(f, x_of(j), y, st.rank(i, j), st.next(i, j));
+    }
+  }
+  PlainFile f("plain_rank_n2.xyz");
+  for (int n = 1; n <= st.naa; ++n) {
+    const int r = st.row(n), c = st.col(n);
+    record(f, x_of(c), y_of(r), st.rank(r, c), st.next(r, c));
+  }
+}
+
+std::string contents(const char* name) {
+  std::ifstream f(name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(f), {}};
+}
+
+// "" when the two files hold the same bytes, else where they first differ.
+std::string difference(const char* a, const char* b) {
+  const std::string x = contents(a), y = contents(b);
+  if (x == y) return {};
+  const auto m = std::mismatch(x.begin(), x.end(), y.begin(), y.end());
+  const std::size_t at = static_cast<std::size_t>(m.first - x.begin());
+  const std::size_t from = at < 40 ? 0 : at - 40;
+  std::string msg = std::string(a) + " and " + b + " differ at byte " + std::to_string(at) +
+                    ": [" + x.substr(from, 80) + "] [" + y.substr(from, 80) + "]";
+  std::replace(msg.begin(), msg.end(), '\r', '|');
+  std::replace(msg.begin(), msg.end(), '\n', '|');
+  return msg;
+}
+
+void BM_point_files(benchmark::State& state) {
+  static PointBasin b(static_cast<int>(state.range(0)));
+  QuietConsole con;
+  write_network_points(con.io, b.st);
+  plain_points(b.st);
+  for (std::string d : {difference("next.xyz", "plain_next.xyz"),
+                        difference("rank_n2.xyz", "plain_rank_n2.xyz")})
+    if (!d.empty()) {
+      state.SkipWithError(d.c_str());
+      return;
+    }
+  double writer = 0, plain = 0;
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    plain_points(b.st);
+    plain += seconds_since(t0);
+    t0 = Clock::now();
+    write_network_points(con.io, b.st);
+    const double w = seconds_since(t0);
+    writer += w;
+    state.SetIterationTime(w);
+  }
+  const double records = static_cast<double>(b.st.xcount) * b.st.ycount + b.st.naa;
+  state.counters["ns_per_record"] = writer * 1e9 / static_cast<double>(state.iterations()) / records;
+  state.counters["plain_ns_per_record"] = plain * 1e9 / static_cast<double>(state.iterations()) / records;
+  state.counters["ratio"] = writer / plain;
+}
+BENCHMARK(BM_point_files)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+// A real grid like elevations: whole metres to a few thousand, some negative.
+struct EchoGrid {
+  Store st;
+  explicit EchoGrid(int n) {
+    st.xcount = st.ycount = n;
+    st.echo_step = 1;
+    QuietConsole con;
+    create_area17(con.io, st);
+    std::uint32_t seed = 7;
+    for (int i = 1; i <= n; ++i)
+      for (int j = 1; j <= n; ++j) {
+        seed = seed * 1664525u + 1013904223u;
+        st.elv(i, j) = static_cast<float>(static_cast<int>(seed >> 20) - 200) * 0.73f;
+      }
+  }
+};
+
+void plain_echo(const Store& st) {
+  PlainFile f("plain_info.txt");
+  const int nx = st.xcount;
+  auto head = [&](std::int32_t a, std::int32_t b, auto value, std::size_t w) {
+    // (2I4, 999x) and (999x) continuations
+    for (int start = 0; start < nx || start == 0; start += 999) {
+      const int n = std::min(999, nx - start);
+      char* p = f.room(8 + static_cast<std::size_t>(n) * w + 2);
+      if (start == 0) {
+        p = plain_int(p, a, 4);
+        p = plain_int(p, b, 4);
+      }
+      for (int k = 0; k < n; ++k) p = value(p, start + k);
+      *p++ = '\r';
+      *p++ = '\n';
+      f.done(p);
+    }
+  };
+  {
+    char* p = f.room(4);
+    std::memcpy(p, " t\r\n", 4);  // the title as echo_grid writes it
+    f.done(p + 4);
+  }
+  const std::int32_t lead = nx + 1;
+  head(lead, lead, [](char* p, int k) { return plain_int(p, k + 1, 5); }, 5);
+  head(lead, lead, [&](char* p, int k) { return plain_int(p, k * st.echo_step, 5); }, 5);
+  for (int i = st.ycount; i >= 1; --i) {
+    const float* row = st.elv.row(i).data();
+    head((i - 1) * st.echo_step, i, [row](char* p, int k) { return plain_f50(p, row[k]); }, 5);
+  }
+}
+
+void BM_grid_echo(benchmark::State& state) {
+  static EchoGrid g(static_cast<int>(state.range(0)));
+  QuietConsole con;
+  auto echo = [&] {
+    con.io.open(kUnitInfo, "wpp_info.txt", OpenStatus::unknown, nullptr, kWrapListing);
+    echo_grid(con.io, g.st, g.st.elv, {" t"}, g.st.xcount + 1);
+    con.io.close(kUnitInfo);
+  };
+  echo();
+  plain_echo(g.st);
+  if (std::string d = difference("wpp_info.txt", "plain_info.txt"); !d.empty()) {
+    state.SkipWithError(d.c_str());
+    return;
+  }
+  double writer = 0, plain = 0;
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    plain_echo(g.st);
+    plain += seconds_since(t0);
+    t0 = Clock::now();
+    echo();
+    const double w = seconds_since(t0);
+    writer += w;
+    state.SetIterationTime(w);
+  }
+  const double cells = static_cast<double>(g.st.xcount) * g.st.ycount;
+  state.counters["ns_per_cell"] = writer * 1e9 / static_cast<double>(state.iterations()) / cells;
+  state.counters["plain_ns_per_cell"] = plain * 1e9 / static_cast<double>(state.iterations()) / cells;
+  state.counters["ratio"] = writer / plain;
+}
+BENCHMARK(BM_grid_echo)->Arg(4000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  char tmpl[] = "/tmp/wpp-bench-writers-XXXXXX";
+  if (!::mkdtemp(tmpl)) return 1;
+  const std::filesystem::path dir = tmpl;
+  std::filesystem::current_path(dir);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::filesystem::current_path("/");
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+  return 0;
+}

@@ -1,0 +1,126 @@
+#include "builder/network_reports.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/convert.hpp"
+#include "network/link_next.hpp"
+#include "network/rank_grids.hpp"
+
+namespace wpp {
+
+namespace {
+
+// Element order jumps across the grid: asking for the cell of the element a few
+// places ahead hides most of the wait for memory.
+constexpr int kLookAhead = 8;
+
+// The width of an I field for values up to `largest`: 5, as the outlet report has
+// always had it, or, when that cannot hold them, their digits and a blank before them,
+// so that a six-digit rank still names its element.
+int report_width(std::uint64_t largest) {
+  int digits = 1;
+  for (; largest >= 10; largest /= 10) ++digits;
+  return digits <= 5 ? 5 : digits + 1;
+}
+
+// The outlet record (A30, 4I5), its rank, row and column fields widened for a grid
+// whose numbers need more than five digits.
+const Format& outlet_record_format(const Store& st) {
+  const int rank = report_width(static_cast<std::uint64_t>(std::max(st.na, 0)));
+  const int row = report_width(static_cast<std::uint64_t>(std::max(st.ycount, 0)));
+  const int col = report_width(static_cast<std::uint64_t>(std::max(st.xcount, 0)));
+  if (rank == 5 && row == 5 && col == 5) return format_of("(A30, 4I5)");
+  return format_of("(A30, I" + std::to_string(rank) + ", I" + std::to_string(row) + ", I" +
+                   std::to_string(col) + ", I5)");
+}
+
+void report_outlet_cells(Io& io, const Store& st, const std::vector<std::int32_t>& outlets) {
+  const Format& outlet_record = outlet_record_format(st);
+  for (std::int32_t e : outlets) {
+    const std::int32_t r = st.row(e), c = st.col(e);
+    io.write(kConsole, outlet_record,
+             {"outlet grid rank,row,col,frac", e, r, c, to_integer(st.frac_2d(r, c))});
+  }
+}
+
+void report_outlet_count(Io& io, const Store& st) {
+  io.print(kConsole, {"We have found ", st.outlet_count, "outlets"});
+  io.print(kConsole, {"If this is not correct, check that all receiving grids"});
+  io.print(kConsole, {"have the same elv &  > 0.0  (e.g.0.001) and frac = 0"});
+  io.pause("Hit enter to continue or Ctrl C to quit");
+  io.print(kConsole, {});
+  io.print(kConsole, {"Arrange grids for // computing y/n ?"});
+  io.print(kConsole, {});
+}
+
+void write_drain_errors(Io& io, const std::vector<DrainError>& errors, int& nerr) {
+  static const Format& first = format_of(
+      "(\" ERROR: grid does not drain to lower grid\", /,"
+      " \" next(i,j) set to n+1 <<<<<<FIX FIX FIX\", /,"
+      " \" please fix - location n,row,col,next(i,j)/\", 4I5)");
+  static const Format& later = format_of("(\" please fix - location n,row,col,next(i,j)/\", 4I5)");
+  for (const DrainError& e : errors) {
+    io.write(kUnitDrainErrors, nerr == 0 ? first : later, {e.n, e.row, e.col, e.next});
+    ++nerr;
+  }
+}
+
+void write_element_pairs(Io& io, const Store& st) {
+  for (std::int32_t n = 1; n <= st.naa; ++n) {
+    if (n + kLookAhead <= st.naa)
+      __builtin_prefetch(&st.next(st.row(n + kLookAhead), st.col(n + kLookAhead)));
+    io.print(kUnitElementPairs, {n, st.next(st.row(n), st.col(n))});
+  }
+}
+
+}  // namespace
+
+void rank_and_report(Io& io, Store& st) {
+  const Ranking ranking = rank_grids(st);
+  report_outlet_cells(io, st, ranking.outlets);
+  report_outlet_count(io, st);
+  if (st.naa < 1) return;
+  // the warnings come once per element for da and once more for da_nca
+  for (int pass = st.nca_subtract ? 2 : 1; pass > 0; --pass)
+    for (int k = 0; k < ranking.edge_elements; ++k)
+      io.print(kConsole, {"WARNING: missing blank edge(s) - crash possible"});
+}
+
+void link_and_write(Io& io, Store& st, float min_allowed_slope, int& nerr) {
+  const std::vector<DrainError> errors = link_next(st, min_allowed_slope);
+  write_drain_errors(io, errors, nerr);
+  write_element_pairs(io, st);
+  write_network_points(io, st);
+}
+
+// Points for display in a GIS: x at the cell centre, y a quarter of the cell height
+// above the row's south edge, then the rank and the receiving rank of the cell.
+void write_network_points(Io& io, const Store& st) {
+  const auto x_of = [&](int j) { return (static_cast<float>(j - 1) + 0.5f) * st.xdelta + st.xorigin; };
+  const auto y_of = [&](int i) { return (static_cast<float>(i - 1) + 0.25f) * st.ydelta + st.yorigin; };
+
+  io.open(kUnitNetworkPoints, "next.xyz", OpenStatus::unknown);
+  for (int i = 1; i <= st.ycount; ++i) {
+    const float y = y_of(i);
+    for (int j = 1; j <= st.xcount; ++j)
+      io.print(kUnitNetworkPoints, {x_of(j), y, st.rank(i, j), st.next(i, j), 0});
+  }
+  io.close(kUnitNetworkPoints);
+
+  io.open(kUnitNetworkPoints, "rank_n2.xyz", OpenStatus::unknown);
+  for (int n = 1; n <= st.naa; ++n) {
+    if (n + kLookAhead <= st.naa) {
+      const int ra = st.row(n + kLookAhead), ca = st.col(n + kLookAhead);
+      __builtin_prefetch(&st.next(ra, ca));
+      __builtin_prefetch(&st.rank(ra, ca));
+    }
+    const int r = st.row(n), c = st.col(n);
+    io.print(kUnitNetworkPoints, {x_of(c), y_of(r), st.rank(r, c), st.next(r, c), 0});
+  }
+  io.close(kUnitNetworkPoints);
+}
+
+}  // namespace wpp

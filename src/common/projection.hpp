@@ -1,0 +1,34 @@
+#pragma once
+// The projections a map or grid header may name, and the old spellings that stand
+// for them: one test for the map header, the r2s reader and the non-contributing
+// area grid, each with the rule its file has always had.
+
+#include <string_view>
+
+#include "common/text.hpp"
+
+namespace wpp {
+
+enum class Projection { utm, cartesian, latlong, unknown };
+
+struct ProjectionRule {
+  bool fold_cartesian;  // "Cartesian" is rewritten "CARTESIAN" ("LatLong" always becomes "LATLONG")
+  bool by_prefix;       // the leading characters decide ("UTM83" is UTM), else the whole name
+};
+
+inline constexpr ProjectionRule kMapProjection{true, true};
+inline constexpr ProjectionRule kGridFileProjection{true, false};
+inline constexpr ProjectionRule kNcaProjection{false, true};
+
+// Rewrites an old spelling of `name` in place and tells which projection it names.
+inline Projection fold_projection(Text& name, ProjectionRule rule) {
+  if (name == "LatLong") name = "LATLONG";
+  if (rule.fold_cartesian && name == "Cartesian") name = "CARTESIAN";
+  auto names = [&](std::string_view p) { return rule.by_prefix ? name.starts_with(p) : name == p; };
+  if (names("UTM")) return Projection::utm;
+  if (names("CARTESIAN")) return Projection::cartesian;
+  if (names("LATLONG") || names("LatLong")) return Projection::latlong;
+  return Projection::unknown;
+}
+
+}  // namespace wpp
