@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <filesystem>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -376,31 +375,6 @@ void read_map_header(Run& run) {
   check_header_values(run, texts);
   derive_run_values(run);
   if (!keyword_layout(run.st)) write_converted_header(run);
-}
-
-void require_grid(Run& run) {
-  Io& io = run.io;
-  const Store& st = run.st;
-  const std::string name = io.name_of(kUnitMap);
-  if (st.xcount < 1 || st.ycount < 1) {
-    io.print(kConsole, {"The header of the map file gives :xCount", st.xcount, "and :yCount", st.ycount});
-    io.print(kConsole, {"Both must be at least 1: please fix the header of the map file"});
-    io.print(kConsole, {});
-    stop("Program aborted: the map file " + name + " gives no grid (:xCount " +
-         std::to_string(st.xcount) + ", :yCount " + std::to_string(st.ycount) + ")");
-  }
-  // Every row of a block begins a line of its own, and the first three blocks follow
-  // the header: a file too short to hold them stops here, before their grids are made.
-  std::error_code ec;
-  const std::uintmax_t bytes = std::filesystem::file_size(name, ec);
-  const std::uintmax_t lines_needed = 3 * (static_cast<std::uintmax_t>(st.ycount) + 1);
-  if (ec || bytes >= lines_needed) return;
-  io.print(kConsole, {"The map file holds " + std::to_string(bytes) + " bytes, fewer than the " +
-                      std::to_string(lines_needed) + " lines"});
-  io.print(kConsole, {"that the first three blocks of " + std::to_string(st.ycount) + " rows (:yCount) need"});
-  io.print(kConsole, {});
-  stop("Program aborted: the map file " + name + " is too short for :yCount " +
-       std::to_string(st.ycount) + " (" + std::to_string(bytes) + " bytes)");
 }
 
 void require_land_cover_classes(Run& run) {

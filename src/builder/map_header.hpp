@@ -19,11 +19,6 @@ void open_run_files(Run& run);
 // new_format.map. Leaves the map file on the line after the header.
 void read_map_header(Run& run);
 
-// The grids of the map take :xCount x :yCount cells: a header that gives less than one
-// column or row, or a map file too short to hold the rows of the first three blocks
-// (each row begins a line), stops the run before any grid is made.
-void require_grid(Run& run);
-
 // The class steps address the last three land-cover classes (wetland, water and
 // impervious): a map header that gives fewer than three classes stops the run.
 void require_land_cover_classes(Run& run);

@@ -34,7 +34,6 @@ void wpp(Io& io) {
   open_run_files(run);
   create_hdrcomments(run.hdr);
   read_map_header(run);
-  require_grid(run);
   require_land_cover_classes(run);
   create_area17(run.io, run.st);
   read_first_blocks(run);

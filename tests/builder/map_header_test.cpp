@@ -569,51 +569,5 @@ TEST(MapHeader, ALegacyMapGetsItsHeaderInTheKeywordFormInItsCopy) {
   }
 }
 
-// ---------------------------------------------------------------- the grid's size
-
-// A header without :xCount once went on with rows of no columns, and the class blocks
-// then wrote outside their planes; a huge :yCount in a short file took its grids
-// before the first block ended.
-TEST(MapHeader, AGridWithoutCellsOrTooManyRowsForTheFileStopsBeforeItsGridsAreMade) {
-  struct Case {
-    const char* what;
-    std::vector<std::string> map;
-    const char* stop;  // empty: the run goes on
-  };
-  auto without = [](std::vector<std::string> lines, const std::string& prefix) {
-    std::erase_if(lines, [&](const std::string& l) { return l.starts_with(prefix); });
-    return lines;
-  };
-  const std::vector<std::string> blocks(3 * (3 + 1), "1 1 1 1");
-  auto with_blocks = [&](std::vector<std::string> head) {
-    head.insert(head.end(), blocks.begin(), blocks.end());
-    return head;
-  };
-  const Case cases[] = {
-      {"no :xCount", with_blocks(without(utm_header(4, 3), ":xCount")),
-       "Program aborted: the map file basin.map gives no grid (:xCount 0, :yCount 3)"},
-      {"no :yCount", with_blocks(without(utm_header(4, 3), ":yCount")),
-       "Program aborted: the map file basin.map gives no grid (:xCount 4, :yCount 0)"},
-      {"negative :xCount", with_blocks(utm_header(-4, 3)),
-       "Program aborted: the map file basin.map gives no grid (:xCount -4, :yCount 3)"},
-      {"a million rows in a short file", with_blocks(utm_header(4, 1000000)),
-       "Program aborted: the map file basin.map is too short for :yCount 1000000 (376 bytes)"},
-      {"rows the file can hold", with_blocks(utm_header(4, 3)), ""},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    MapRun r;
-    r.write_map(crlf(c.map));
-    r.through_header();
-    if (!*c.stop) {
-      require_grid(r.run);
-      continue;
-    }
-    Stop s = stop_of([&] { require_grid(r.run); });
-    EXPECT_EQ(s.what(), std::string(c.stop));
-    EXPECT_EQ(s.status, kExitStop);
-  }
-}
-
 }  // namespace
 }  // namespace wpp
