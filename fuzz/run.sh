@@ -45,6 +45,7 @@ for h in "${harnesses[@]}"; do
   pids+=($!)
 done
 failed=0
+passed=0
 printf '%-14s %14s %10s  %s\n' harness executions corpus outcome
 for k in "${!harnesses[@]}"; do
   h=${harnesses[$k]}
@@ -59,8 +60,11 @@ for k in "${!harnesses[@]}"; do
   outcome=ok
   if [ $status -ne 0 ]; then
     outcome="FINDING (status $status; see $log and $build/findings/$h/)"
-    failed=1
+    failed=$((failed + 1))
+  else
+    passed=$((passed + 1))
   fi
   printf '%-14s %14s %10s  %s\n' "$h" "${execs:-0}" "$corpus" "$outcome"
 done
-exit $failed
+echo "fuzz: $passed passed, $failed failed"
+[ $failed -eq 0 ]
