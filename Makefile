@@ -42,7 +42,7 @@ bench: setup
 	@cmake --build build-bench -j $(JOBS)
 	@rm -rf build-bench/results && mkdir -p build-bench/results
 	@for b in build-bench/bench_*; do echo "== $$b"; \
-	  $$b --benchmark_out=build-bench/results/$$(basename $$b).json \
+	  $$b --benchmark_out=$(CURDIR)/build-bench/results/$$(basename $$b).json \
 	    --benchmark_out_format=json || exit 1; done
 	@echo; echo "== each benchmark against its plain baseline of the same run (ratio = time / baseline)"
 	@python3 bench/bench_table.py build-bench/results

@@ -35,9 +35,10 @@ for h in "${harnesses[@]}"; do
   mkdir -p "$build/corpus/$h" "$build/findings/$h" "$build/logs" "fuzz/corpus/$h"
   mode=()
   [ "$fork" -gt 1 ] && mode=(-fork="$fork")
-  # FORK_<harness> gives one harness a number of its own
+  # FORK_<harness> gives one harness a number of its own (1: one worker process,
+  # which a time or memory finding does not end under -ignore_timeouts)
   n=FORK_$h
-  [ -n "${!n:-}" ] && [ "${!n}" -gt 1 ] && mode=(-fork="${!n}")
+  [ -n "${!n:-}" ] && [ "${!n}" -ge 1 ] && mode=(-fork="${!n}")
   ( cd "$build/findings/$h" &&
     exec "$build/fuzz_$h" "${limits[@]}" "${mode[@]}" "${extra[@]}" -artifact_prefix="$build/findings/$h/" \
       "$build/corpus/$h" "$root/fuzz/corpus/$h" "$build/seeds/$h" ) \
