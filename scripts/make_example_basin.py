@@ -12,8 +12,11 @@ Reads  examples/data/snake_river_canyon_30m.asc  (ESRI ASCII grid, UTM zone 11 N
     examples/snake_river.input, examples/snake_river_legacy.input
                                    console input for `make demo`
 
-Each basin folder also holds wpp_responses.txt (naming its own map file),
-class_combine.csv, nca.r2s and dem.r2s.  Python 3 standard library only; the
+Each basin folder also holds wpp_responses.txt (naming its own map file and
+the parameter file), class_combine.csv, nca.r2s, dem.r2s and the parameter file
+snake_river_par.csv.  The parameter file is written by hand, not derived from the
+DEM: the script keeps the one in examples/snake_river/ and copies it to the
+legacy folder.  Python 3 standard library only; the
 output depends on the DEM alone (no clock, no randomness), so running the script
 twice gives identical files.
 
@@ -72,6 +75,7 @@ KEYWORD_DIR = ROOT / "examples" / "snake_river"
 LEGACY_DIR = ROOT / "examples" / "snake_river_legacy"
 KEYWORD_MAP = "snake_river.map"
 LEGACY_MAP = "snake_river_legacy.map"
+PAR_FILE = "snake_river_par.csv"
 
 AGG = 3                      # DEM cells per basin cell side
 PROJECTION, ELLIPSOID, ZONE = "UTM", "WGS84", 11
@@ -463,14 +467,14 @@ def legacy_map(g, info):
     return out
 
 
-def responses(map_name):
+def responses(map_name, par_name):
     """The fourteen records as the question dialogue writes them (version 4)."""
     key = lambda k: k.ljust(30)
     text = lambda t, w: t.ljust(w)[:w]
     return [
         key("version_#")[:26] + f"{4:5d}",
         key("map_file_name") + text(map_name, 40),
-        key("par_file_name") + text("na", 40),
+        key("par_file_name") + text(par_name, 40),
         key("initial") + text(INITIALS, 40),
         key("no_outlets_&_locations")[:23] + f"{0:8d}",
         key("no_inlets_&_locations")[:23] + f"{0:8d}",
@@ -681,11 +685,12 @@ def check_r2s(path, header, expect_rows):
             f"{path}: origin of the DEM")
 
 
-def check_responses(path, map_name):
+def check_responses(path, map_name, par_name):
     lines = Path(path).read_bytes().decode("ascii").split("\r\n")
     require(len(lines) == 15 and lines[-1] == "", f"{path}: fourteen records")
     require(lines[0] == "version_#                     4", f"{path}: version record")
     require(lines[1].split()[1] == map_name and len(lines[1]) == 70, f"{path}: map record")
+    require(lines[2].split()[1] == par_name and len(lines[2]) == 70, f"{path}: parameter file record")
     require(lines[4] == "no_outlets_&_locations        0", f"{path}: outlet record")
     require(lines[11].endswith("  50.0000000") and lines[8].endswith("   0.0001000"),
             f"{path}: real fields")
@@ -711,8 +716,10 @@ def verify(g, info):
         check_r2s(d / "nca.r2s", h, nca_rows)
         require((d / "class_combine.csv").read_bytes() == (KEYWORD_DIR / "class_combine.csv").read_bytes(),
                 "class_combine.csv twins")
-    check_responses(KEYWORD_DIR / "wpp_responses.txt", KEYWORD_MAP)
-    check_responses(LEGACY_DIR / "wpp_responses.txt", LEGACY_MAP)
+    require((LEGACY_DIR / PAR_FILE).read_bytes() == (KEYWORD_DIR / PAR_FILE).read_bytes(),
+            "parameter file twins")
+    check_responses(KEYWORD_DIR / "wpp_responses.txt", KEYWORD_MAP, PAR_FILE)
+    check_responses(LEGACY_DIR / "wpp_responses.txt", LEGACY_MAP, PAR_FILE)
     return kw, kw_res
 
 
@@ -721,13 +728,18 @@ def verify(g, info):
 def main():
     g, info = build()
     h = info["header"]
+    par_path = KEYWORD_DIR / PAR_FILE
+    if not par_path.is_file():
+        sys.exit(f"{par_path} is missing: the parameter file is kept, not made")
+    par_text = par_path.read_bytes()
     for d, name, lines in ((KEYWORD_DIR, KEYWORD_MAP, keyword_map(g, info)),
                            (LEGACY_DIR, LEGACY_MAP, legacy_map(g, info))):
         if d.exists():
             shutil.rmtree(d)
         d.mkdir(parents=True)
         write_lines(d / name, lines)
-        write_lines(d / "wpp_responses.txt", responses(name))
+        write_lines(d / "wpp_responses.txt", responses(name, PAR_FILE))
+        (d / PAR_FILE).write_bytes(par_text)
         write_lines(d / "class_combine.csv", class_combine())
         write_lines(d / "dem.r2s", r2s(h, "dem", info["dem_texts"]))
         write_lines(d / "nca.r2s", r2s(h, "nca", [[str(v) for v in r] for r in info["nca"]]))

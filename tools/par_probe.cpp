@@ -1,10 +1,15 @@
 // par_probe: reads a parameter file as a run's parameter-file step would, for a basin
-// of NRVR river classes and CLASSCOUNT land-cover classes without elements. Enter
-// waits take their lines from standard input; the exit status is the run's.
+// of NRVR river classes and CLASSCOUNT land-cover classes without elements, and writes
+// the store it read back to OUT.csv with the parameter-file writer. Enter waits take
+// their lines from standard input; the exit status is the run's.
 //
 //   par_probe NRVR CLASSCOUNT IN.csv [OUT.csv] [SLOT]
 //
-// OUT.csv and SLOT are accepted for the writer of the parameter file and not used yet.
+// SLOT is the file-name slot the writer is given for OUT.csv (default 1; 25 and 26
+// select the variants of the file). With SLOT 0 the probe opens OUT.csv itself and the
+// writer writes on that connection; OUT.csv "-" with SLOT 0 writes on the console.
+
+#include <sys/stat.h>
 
 #include <charconv>
 #include <exception>
@@ -17,6 +22,7 @@
 #include "common/stop.hpp"
 #include "common/units.hpp"
 #include "parfile/read_par.hpp"
+#include "parfile/write_par.hpp"
 
 namespace {
 
@@ -27,12 +33,32 @@ bool parse_count(std::string_view s, int& v) {
   return r.ec == std::errc() && r.ptr == e;
 }
 
+// Two names of one file (the file read must never be the file written).
+bool same_file(const std::string& a, const std::string& b) {
+  struct stat sa {}, sb {};
+  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
+constexpr std::string_view kConsoleName = "-";
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  int nrvr = 0, classcount = 0;
-  if (argc < 4 || argc > 6 || !parse_count(argv[1], nrvr) || !parse_count(argv[2], classcount)) {
+  int nrvr = 0, classcount = 0, slot = 1;
+  if (argc < 4 || argc > 6 || !parse_count(argv[1], nrvr) || !parse_count(argv[2], classcount) ||
+      (argc == 6 && !parse_count(argv[5], slot))) {
     std::cerr << "usage: par_probe NRVR CLASSCOUNT IN.csv [OUT.csv] [SLOT]\n";
+    return wpp::kExitIoFailure;
+  }
+  const std::string in = argv[3];
+  const std::string out = argc >= 5 ? argv[4] : std::string();
+  if (!out.empty() && same_file(in, out)) {
+    std::cerr << "par_probe: " << out << " is the file it reads, " << in << "; name another file to write\n";
+    return wpp::kExitIoFailure;
+  }
+  if (out == kConsoleName && slot != wpp::kSlotNone) {
+    std::cerr << "par_probe: the console (-) is written with SLOT 0 only\n";
     return wpp::kExitIoFailure;
   }
   wpp::set_floating_point_mode();
@@ -41,11 +67,23 @@ int main(int argc, char** argv) {
   try {
     wpp::Run run(io);
     wpp::create_fln(run.st);
-    run.st.fln_slot(wpp::kSlotParameterFile) = argv[3];
+    run.st.fln_slot(wpp::kSlotParameterFile) = in;
     run.st.nrvr = nrvr;
     run.par.classcount = classcount;
     wpp::create_areamelta_class_arrays(run.par);
     wpp::read_par(io, run.st, run.par, wpp::kUnitParameters, wpp::kSlotParameterFile);
+    if (!out.empty()) {
+      // the writer checks the slot; only a slot of the table can hold the name
+      if (slot >= 1 && slot <= wpp::kFlnSlots) run.st.fln_slot(slot) = out;
+      int unit = wpp::kUnitParameters;
+      if (slot == wpp::kSlotNone) {
+        if (out == kConsoleName)
+          unit = wpp::kConsole;
+        else
+          io.open(unit, out, wpp::OpenStatus::unknown, nullptr, 0, wpp::OpenAction::write);
+      }
+      wpp::write_par(io, run.st, run.par, unit, slot);
+    }
   } catch (const wpp::Stop& s) {
     io.flush();
     std::cerr << s.what() << '\n';

@@ -22,5 +22,7 @@ struct Run {
 
 // The main routine: the road of one run, step by step.
 void wpp(Io& io);
+// The same road on a run's state that the caller keeps (to look at it afterwards).
+void wpp(Run& run);
 
 }  // namespace wpp

@@ -14,6 +14,7 @@
 #include "builder/map_header.hpp"
 #include "builder/nca_areas.hpp"
 #include "builder/outlets.hpp"
+#include "builder/parameter_file.hpp"
 #include "builder/remaining_blocks.hpp"
 #include "builder/responses.hpp"
 #include "builder/river_classes.hpp"
@@ -29,6 +30,10 @@ namespace wpp {
 
 void wpp(Io& io) {
   Run run(io);
+  wpp(run);
+}
+
+void wpp(Run& run) {
   start_up(run);
   gather_answers(run);
   open_run_files(run);
@@ -56,6 +61,7 @@ void wpp(Io& io) {
   check_map(run);
   extract_subwatershed(run);
   ask_cropping(run);
+  read_parameter_file(run);
   clear_output_window(run);
   write_listings(run);
   write_watershed_file(run);

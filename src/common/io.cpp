@@ -35,6 +35,7 @@ std::string describe_status(int status) {
   if (status == kErrorSyntax) return "value not of its variable's type";
   if (status == kErrorConversion) return "value out of its variable's range";
   if (status == kErrorNotRegular) return "not a regular file (a named pipe, a device or a socket)";
+  if (status == kErrorHeldElsewhere) return "the file is open on another unit";
   if (status > 0 && status < 1000) return std::strerror(status);
   return "error " + std::to_string(status);
 }
@@ -274,23 +275,60 @@ class Io::Unit {
     eof_ = false;
   }
 
-  void start_writing() {
+  // Starts writing at the current position; 0, or the status of the failure.
+  int begin_writing() {
     std::uint64_t keep = pos_;
     stop_reading();
     struct stat st {};
-    if (::stat(name_.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
-      throw IoFailure("wpp: cannot write " + name_ + ": " + describe_status(kErrorNotRegular));
+    if (::stat(name_.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return kErrorNotRegular;
     // keep the records before the current position, replace the rest
-    if (::truncate(name_.c_str(), static_cast<off_t>(keep)) != 0 && errno != ENOENT) {
-      throw IoFailure("wpp: cannot write " + name_ + ": " + std::strerror(errno));
-    }
+    if (::truncate(name_.c_str(), static_cast<off_t>(keep)) != 0 && errno != ENOENT) return errno;
     writer_ = std::fopen(name_.c_str(), "ab");
-    if (!writer_) throw IoFailure("wpp: cannot write " + name_ + ": " + std::strerror(errno));
+    if (!writer_) return errno != 0 ? errno : EIO;
     if (!known_ && ::fstat(::fileno(writer_), &st) == 0) set_identity(st);
     written_ = keep;
     mode_ = Mode::writing;
+    return 0;
   }
 
+  void start_writing() {
+    if (int err = begin_writing(); err != 0)
+      throw IoFailure("wpp: cannot write " + name_ + ": " + describe_status(err));
+  }
+
+ public:
+  // Hands the records written so far to the file: 0, or the status of the failure,
+  // after which those records are dropped (they would fail again at the close).
+  int flush_status() {
+    if (!writer_) return 0;
+    int err = 0;
+    if (!wbuf_.empty()) {
+      errno = 0;
+      if (std::fwrite(wbuf_.data(), 1, wbuf_.size(), writer_) != wbuf_.size()) err = errno != 0 ? errno : EIO;
+    }
+    errno = 0;
+    if (err == 0 && std::fflush(writer_) != 0) err = errno != 0 ? errno : EIO;
+    if (err != 0) {
+      std::clearerr(writer_);
+      wbuf_.clear();
+      return err;
+    }
+    written_ += wbuf_.size();
+    wbuf_.clear();
+    return 0;
+  }
+
+  // Writes records with a status result: they reach the file before it returns.
+  template <class Fill>
+  int write_now(Fill fill) {
+    if (!writer_) {
+      if (int err = begin_writing(); err != 0) return err;
+    }
+    fill();
+    return flush_status();
+  }
+
+ private:
   void flush_buffer() {
     if (!wbuf_.empty() && std::fwrite(wbuf_.data(), 1, wbuf_.size(), writer_) != wbuf_.size())
       throw IoFailure("wpp: write error on file " + name_ + ": " + std::strerror(errno));
@@ -344,7 +382,20 @@ bool Io::exists(std::string_view name) {
   return !n.empty() && ::stat(n.c_str(), &st) == 0;
 }
 
-void Io::open(int unit, std::string_view name, OpenStatus status, int* iostat, int recl) {
+namespace {
+
+// Whether an existing file could be written, tried without changing it: 0 or the status.
+int writable(const std::string& name) {
+  int fd = ::open(name.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return errno;
+  ::close(fd);
+  return 0;
+}
+
+}  // namespace
+
+void Io::open(int unit, std::string_view name, OpenStatus status, int* iostat, int recl,
+              OpenAction action) {
   std::string n(trim_right(name));
   if (units_.count(unit)) close(unit);
   int err = 0;
@@ -369,6 +420,8 @@ void Io::open(int unit, std::string_view name, OpenStatus status, int* iostat, i
     else if (::fstat(fd, &st) != 0)
       err = errno;
     if (fd >= 0) ::close(fd);
+  } else if (action == OpenAction::write) {
+    err = held_elsewhere(unit, st) ? kErrorHeldElsewhere : writable(n);
   } else if (::access(n.c_str(), R_OK) != 0) {
     err = errno;
   }
@@ -384,6 +437,12 @@ void Io::open(int unit, std::string_view name, OpenStatus status, int* iostat, i
   auto u = std::make_unique<Unit>(n, recl);
   u->set_identity(st);
   units_[unit] = std::move(u);
+}
+
+bool Io::held_elsewhere(int unit, const struct stat& st) const {
+  for (const auto& [other, u] : units_)
+    if (other != unit && u->same_file(st)) return true;
+  return false;
 }
 
 // A file open on one unit is never replaced or deleted through another: whatever
@@ -509,17 +568,46 @@ void Io::say(int unit, std::initializer_list<std::string_view> lines) {
   }
 }
 
-void Io::write(int unit, const Format& f, Args items, const Counts& counts) {
-  write(unit, f, std::span<const Arg>(items.begin(), items.size()), counts);
+int Io::write(int unit, const Format& f, Args items, const Counts& counts, int* iostat) {
+  return write(unit, f, std::span<const Arg>(items.begin(), items.size()), counts, iostat);
 }
 
-void Io::write(int unit, const Format& f, std::span<const Arg> items, const Counts& counts) {
+int Io::write(int unit, const Format& f, std::span<const Arg> items, const Counts& counts,
+              int* iostat) {
+  if (iostat) return *iostat = write_now(unit, f, items, counts);
   if (unit == kConsole) {
     write_formatted(f, items, [&](std::string_view rec) { out_ << rec << '\n'; }, counts);
   } else {
     Unit& u = unit_for_write(unit);
     write_formatted(f, items, [&](std::string_view rec) { u.write_record(rec); }, counts);
   }
+  return 0;
+}
+
+int Io::write_now(int unit, const Format& f, std::span<const Arg> items, const Counts& counts) {
+  if (unit == kConsole) {
+    write_formatted(f, items, [&](std::string_view rec) { out_ << rec << '\n'; }, counts);
+    out_.flush();
+    if (out_.fail()) {
+      out_.clear();
+      return EIO;
+    }
+    return 0;
+  }
+  auto it = units_.find(unit);
+  if (it == units_.end()) {
+    std::string name = stream_file_name(unit);
+    struct stat st {};
+    if (::stat(name.c_str(), &st) == 0 && held_elsewhere(unit, st)) return kErrorHeldElsewhere;
+    it = units_.emplace(unit, std::make_unique<Unit>(name, 0)).first;
+  } else if (!it->second->writing()) {
+    struct stat st {};
+    if (::stat(it->second->name().c_str(), &st) == 0 && held_elsewhere(unit, st)) return kErrorHeldElsewhere;
+  }
+  Unit& u = *it->second;
+  return u.write_now([&] {
+    write_formatted(f, items, [&](std::string_view rec) { u.write_record(rec); }, counts);
+  });
 }
 
 bool Io::console_record(std::string_view& rec) {
@@ -603,6 +691,8 @@ int Io::read_record(int unit, std::string& line, int* iostat, std::string_view w
   line.assign(rec);
   return finish_read(unit, 0, iostat, what);
 }
+
+void Io::prompt(std::string_view text) { out_ << text; }
 
 void Io::pause(std::string_view text) {
   bool digits_only = true;

@@ -29,16 +29,28 @@
 #include "common/list_io.hpp"
 #include "common/units.hpp"
 
+struct stat;
+
 namespace wpp {
 
 // The status of an open or read of something that is not a regular file (a named
 // pipe, a device or a socket), which could block the run or never end.
 inline constexpr int kErrorNotRegular = 1001;
+// The status of an open for writing of a file that another unit holds open: writing
+// it would destroy what that unit reads.
+inline constexpr int kErrorHeldElsewhere = 1002;
 
 // The file that a unit written without an open lands in.
 std::string stream_file_name(int unit);
 
 enum class OpenStatus { old_file, unknown, new_file };
+
+// What an open is for. `read_write`: a file that exists must be readable, and whether
+// it can be written shows at its first write. `write`: the file is opened to be
+// written, and the open fails (with a status result, or a diagnostic without one)
+// when it could not be written: a read-only file, a read-only folder or file system,
+// a file that another unit holds open.
+enum class OpenAction { read_write, write };
 
 // The local date and time as eight digits (ccyymmdd) and ten characters (hhmmss.sss).
 struct DateTime {
@@ -56,7 +68,7 @@ class Io {
 
   // --- units
   void open(int unit, std::string_view name, OpenStatus status, int* iostat = nullptr,
-            int recl = 0);
+            int recl = 0, OpenAction action = OpenAction::read_write);
   void close(int unit, bool delete_file = false);
   void close_all();
   static bool exists(std::string_view name);
@@ -114,11 +126,17 @@ class Io {
   // --- fixed-format records
   // One record as it stands (a record that a writer has formatted itself).
   void record(int unit, std::string_view rec) { sink(unit, rec); }
-  void write(int unit, const Format& f, Args items, const Counts& counts = {});
-  void write(int unit, std::string_view tmpl, Args items, const Counts& counts = {}) {
-    write(unit, format_of(tmpl), items, counts);
+  // With a status result the records are handed to the file at once, and a failure
+  // (a full disk, a file size limit, a file that cannot be created) gives its status
+  // instead of ending the run; the records of a failed write are dropped. Without one,
+  // a failure ends the run with a diagnostic, at the latest when the unit is closed.
+  int write(int unit, const Format& f, Args items, const Counts& counts = {},
+            int* iostat = nullptr);
+  int write(int unit, std::string_view tmpl, Args items, const Counts& counts = {}) {
+    return write(unit, format_of(tmpl), items, counts);
   }
-  void write(int unit, const Format& f, std::span<const Arg> items, const Counts& counts = {});
+  int write(int unit, const Format& f, std::span<const Arg> items, const Counts& counts = {},
+            int* iostat = nullptr);
   int read_fmt(int unit, const Format& f, Targets vars, int* iostat = nullptr,
                std::string_view what = {});
   int read_fmt(int unit, std::string_view tmpl, Targets vars, int* iostat = nullptr,
@@ -130,6 +148,9 @@ class Io {
 
   // --- pauses, stops, the clock and the command line
   void pause(std::string_view text = {});
+  // Writes `text` on the console without ending the line, so that the cursor stays
+  // behind it for the read that follows.
+  void prompt(std::string_view text);
   std::ostream& err() { return err_; }
   std::ostream& out() { return out_; }
   void flush();
@@ -146,6 +167,8 @@ class Io {
   class Unit;
   Unit& unit_for_write(int unit);
   void refuse_if_held_elsewhere(int unit, const std::string& name, std::string_view action) const;
+  bool held_elsewhere(int unit, const struct stat& st) const;
+  int write_now(int unit, const Format& f, std::span<const Arg> items, const Counts& counts);
   Unit& unit_for_read(int unit, std::string_view what);
   bool console_record(std::string_view& rec);
   void sink(int unit, std::string_view rec);

@@ -60,6 +60,25 @@ class ParLines {
                  lines_.begin() + static_cast<std::ptrdiff_t>(e));
     return *this;
   }
+  // Replaces value k (1 = the first after the keyword) of the first line beginning
+  // with `prefix`, keeping the other values and the comment.
+  ParLines& set(std::string_view prefix, int k, const std::string& value) {
+    std::size_t n = find(prefix);
+    if (n >= lines_.size()) return *this;
+    std::string& line = lines_[n];
+    std::size_t b = 0;
+    for (int f = 0; f < k; ++f) {
+      b = line.find(',', b);
+      if (b == std::string::npos) {
+        ADD_FAILURE() << "line " << line << " has no value " << k;
+        return *this;
+      }
+      ++b;
+    }
+    const std::size_t e = line.find(',', b);
+    line.replace(b, e == std::string::npos ? std::string::npos : e - b, " " + value);
+    return *this;
+  }
   ParLines& append(const std::vector<std::string>& lines) {
     lines_.insert(lines_.end(), lines.begin(), lines.end());
     return *this;
@@ -81,6 +100,7 @@ struct ParRead {
   ParStore par;
   Lines console;
   Lines side_log;
+  Lines optimiser_warnings;
   int status = kExitNormal;  // kExitStop after a stop, kExitIoFailure after a failed read
   std::string stop_text;     // the stop text or the diagnostic
 
@@ -111,6 +131,9 @@ struct ParRead {
     console = con.lines();
     if (fs::exists(dir / "wpp_side_log.txt")) side_log = read_records(dir / "wpp_side_log.txt");
     if (!side_log.empty() && side_log.back().empty()) side_log.pop_back();
+    if (fs::exists(dir / "wpp_optimiser_warnings.txt"))
+      optimiser_warnings = read_records(dir / "wpp_optimiser_warnings.txt");
+    if (!optimiser_warnings.empty() && optimiser_warnings.back().empty()) optimiser_warnings.pop_back();
   }
   explicit ParRead(const ParLines& lines, const std::string& input = {}) : ParRead(lines.text(), input) {}
 

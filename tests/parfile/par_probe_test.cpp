@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <set>
 
 #include "parfile/par_fixture.hpp"
 
@@ -14,18 +15,56 @@ test::ProcessResult run_probe(const test::fs::path& dir, const std::vector<std::
   return test::run_program(PAR_PROBE_BINARY, dir, input, args);
 }
 
-TEST(ParProbe, ReadsTheExampleFileQuietly) {
+TEST(ParProbe, ReadsTheExampleFileQuietlyAndWritesItBack) {
   test::TempDir dir;
   test::fs::copy(test::example_par_file(), dir / "snake_river_par.csv");
   test::ProcessResult r = run_probe(dir.path(), {"3", "6", "snake_river_par.csv", "out.csv"});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.out, " out.csv" + std::string(43, ' ') + "written\n");
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(test::read_records(dir / "wpp_side_log.txt"),
             (test::Lines{" Info: Opened unit          32 fln=snake_river_par.csv           "}));
-  EXPECT_FALSE(test::fs::exists(dir / "out.csv"));
+  EXPECT_TRUE(test::fs::exists(dir / "out.csv"));
   // the file it read is left as it was
   EXPECT_EQ(test::read_file(dir / "snake_river_par.csv"), test::read_file(test::example_par_file()));
+  // without OUT.csv nothing is written
+  test::TempDir quiet;
+  test::fs::copy(test::example_par_file(), quiet / "p.csv");
+  r = run_probe(quiet.path(), {"3", "6", "p.csv"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "");
+  std::set<std::string> files;
+  for (const auto& e : test::fs::directory_iterator(quiet.path())) files.insert(e.path().filename().string());
+  EXPECT_EQ(files, (std::set<std::string>{"p.csv", "wpp_side_log.txt"}));
+}
+
+TEST(ParProbe, NeverWritesTheFileItReads) {
+  test::TempDir dir;
+  test::fs::copy(test::example_par_file(), dir / "p.csv");
+  for (const char* out : {"p.csv", "./p.csv"}) {
+    test::ProcessResult r = run_probe(dir.path(), {"3", "6", "p.csv", out, "25"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, std::string("par_probe: ") + out + " is the file it reads, p.csv; name another file to write\n");
+  }
+  EXPECT_EQ(test::read_file(dir / "p.csv"), test::read_file(test::example_par_file()));
+}
+
+TEST(ParProbe, SlotZeroWritesOnTheConsole) {
+  test::TempDir dir;
+  test::fs::copy(test::example_par_file(), dir / "p.csv");
+  test::ProcessResult r = run_probe(dir.path(), {"3", "6", "p.csv", "-", "0"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const test::Lines out = test::split_lines(r.out);
+  ASSERT_GT(out.size(), 200u);
+  EXPECT_EQ(out.front(), ":FileType,   RillmarkParameter     10.10,# parameter file version number");
+  EXPECT_EQ(out[out.size() - 2], "#");
+  EXPECT_EQ(out.back(), " console" + std::string(43, ' ') + "written");
+  // the console takes slot 0 only, and a slot outside the table stops the writer
+  EXPECT_EQ(run_probe(dir.path(), {"3", "6", "p.csv", "-", "1"}).status, 2);
+  r = run_probe(dir.path(), {"3", "6", "p.csv", "out.csv", "700"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "Program aborted in write_par: no file-name slot 700\n");
+  EXPECT_FALSE(test::fs::exists(dir / "out.csv"));
 }
 
 TEST(ParProbe, AnswersEnterWaitsFromStandardInput) {

@@ -102,8 +102,10 @@ TEST(ReadPar, ExampleFileFillsEverySection) {
 }
 
 TEST(ReadPar, DefaultsStandWhereTheFileSaysNothing) {
-  ParRead r{std::string()};  // an empty file: every section empty, no check fails
-  ASSERT_EQ(r.status, kExitNormal) << r.stop_text;
+  // an empty file: every section empty and no section's check fails; the first check
+  // of the values read stops on the infiltration coefficient of 0
+  ParRead r{std::string()};
+  ASSERT_EQ(r.stop_text, "program aborted in read_par_parser @ 1348");
   const ParStore& p = r.par;
   EXPECT_EQ(p.fratio(6), 1.0f);
   EXPECT_EQ(p.fpFactor(3), 100.0f);
@@ -143,7 +145,8 @@ TEST(ReadPar, GlobalStartMarkerMayCarryTextAfterTwoBlanks) {
 
 TEST(ReadPar, FailedLineIsClearedByALaterGoodLineOfItsSection) {
   // one value short: the last entry keeps its value, the next good line clears the status
-  ParRead r{ParLines().replace(":pwr", ":pwr,  3.0, 3.5")};
+  // (the pwr of 0.0 left in class 3 is out of range: its warning waits for Enter)
+  ParRead r{ParLines().replace(":pwr", ":pwr,  3.0, 3.5"), "\n"};
   ASSERT_EQ(r.status, kExitNormal) << r.stop_text;
   EXPECT_EQ(r.par.pwr(1), 3.0f);
   EXPECT_EQ(r.par.pwr(2), 3.5f);
@@ -266,8 +269,9 @@ TEST(ReadPar, WaterClassInterceptionAndFtallRules) {
   // water is class 5 of 6
   ParRead capped{ParLines().replace(":IntCap_Jan", ":IntCap_Jan, 0.0, 2.0, 1.6, 0.5, 0.5, 0.1")
                      .replace(":a11", ":a11, 0.0")};
-  EXPECT_EQ(capped.par.intcap(1, 5), 1.0e-6f);
-  EXPECT_EQ(capped.par.intcap(1, 1), 0.0f);
+  // capped to 1.0E-06, then raised to the floor of 0.01 of the value checks
+  EXPECT_EQ(capped.par.intcap(1, 5), 0.01f);
+  EXPECT_EQ(capped.par.intcap(1, 1), 0.01f);
   ParRead floor{ParLines().replace(":IntCap_Jan", ":IntCap_Jan, 0.0, 2.0, 1.6, 0.5, 0.5, 0.1")
                     .replace(":a11", ":a11, 0.3")};
   EXPECT_EQ(floor.par.intcap(1, 5), 0.3f);
@@ -412,7 +416,8 @@ TEST(ReadPar, LongLinesAreCutAt512CharactersWithAWarning) {
   ASSERT_GT(line.size(), 512u);
   std::string text = ":HydrologicalParameters\r\n" + line + "\r\n:rec, 39*0.5\r\n:EndHydrologicalParameters\r\n";
   ParRead r(text, "", 1, 39);
-  ASSERT_EQ(r.status, kExitNormal) << r.stop_text;
+  // the lost value leaves class 39 without an infiltration coefficient
+  ASSERT_EQ(r.stop_text, "program aborted in read_par_parser @ 1355");
   // 18 + 13 * 38 = 512: the 38th value ends the kept part, the 39th is lost
   EXPECT_EQ(r.par.ak(38), 1038.0f);
   EXPECT_EQ(r.par.ak(39), 0.0f);
@@ -519,11 +524,14 @@ TEST(ReadPar, DebugLevelOfTheFileHoldsForTheRestOfTheRun) {
   ParRead r{ParLines().replace(":iopt", ":iopt, 2")};
   ASSERT_EQ(r.status, kExitNormal) << r.stop_text;
   EXPECT_EQ(r.st.iopt, 2);
-  EXPECT_EQ(r.console, (test::Lines{" param 10a"}));
+  EXPECT_EQ(r.console, (test::Lines{" param 10a", " Closed unit=          32",
+                                    " basin_par.csv" + std::string(37, ' ') + "read", " in rdpar @ 637",
+                                    " in rdpar @ 660", " in rdpar @ 712", " param 9", " param 10a"}));
   ParRead again{ParLines().replace(":iopt", ":iopt, two").insert_after(":iopt", {":iopt, 1"})};
   EXPECT_EQ(again.status, kExitNormal) << again.stop_text;
   EXPECT_EQ(again.st.iopt, 1);
-  EXPECT_TRUE(again.console.empty());
+  EXPECT_EQ(again.console,
+            (test::Lines{" Closed unit=          32", " basin_par.csv" + std::string(37, ' ') + "read"}));
 }
 
 TEST(ReadPar, StoreThatCannotBeHadStopsWithItsGroupsText) {
