@@ -6,7 +6,8 @@
 // noise smaller than the slope, so every cell has a strictly lower neighbour: the
 // southern interior row is the row of outlets (fraction 0, the lowest elevations) and
 // nothing is a drain error. A few small lakes carry reach numbers; six land-cover
-// classes (the last three wetland, water, impervious) share each cell.
+// classes (the last three wetland, water, impervious) share each cell. Every cell
+// has a river class, contours and channels, so the map checks find nothing to report.
 
 #include <charconv>
 #include <cmath>
@@ -136,8 +137,8 @@ inline bool write_basin(int n, const std::filesystem::path& dir) {
   });
   block("Drainage direction", [&](int i, int j) { o.num(ddir[at(i, j)]); });
   block("River class", [&](int i, int j) { o.num(elv[at(i, j)] > 0.0f ? 1 : 0); });
-  block("Contours crossing the cell", [&](int i, int j) { o.num((i + j) % 3); });
-  block("Channels", [&](int, int j) { o.num((j % 400) == 200 ? 1 : 0); });
+  block("Contours crossing the cell", [&](int i, int j) { o.num(1 + (i + j) % 3); });
+  block("Channels", [&](int, int j) { o.num((j % 400) == 200 ? 2 : 1); });
   block("Reach number", [&](int i, int j) { o.num(lake(i, j)); });
   const char* names[6] = {"grass", "crops", "forest", "wetland", "water", "impervious"};
   for (int c = 0; c < 6; ++c)

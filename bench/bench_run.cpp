@@ -1,7 +1,7 @@
 // A whole run on a generated basin (basin_map.hpp) against the plain parse of its map
 // file once (read the file, find each number, convert it), in the same process:
-// counter "ratio" is the run's time over the parse's. The run answers every pause
-// from its console input; its files go to a folder of its own.
+// counter "ratio" is the run's time over the parse's. The run answers "n" to every
+// question and pause of its console input; its files go to a folder of its own.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -13,6 +13,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "basin_map.hpp"
@@ -34,22 +35,19 @@ double plain_parse_of_file(const char* name, std::vector<float>& out) {
 }
 
 double one_run() {
-  // "n" goes on at every pause and answers the cropping and slope questions, which a
-  // free-form read of empty lines would pass over to the end of the input
+  // "n" to every question asked on the console (the cropping questions), and to pauses
   std::string answers;
-  for (int k = 0; k < 1000; ++k) answers += "n\n";
+  for (int k = 0; k < 10000; ++k) answers += "n\n";
   std::istringstream in(answers);
   std::ostringstream out, err;
   const auto t0 = Clock::now();
   {
     wpp::Io io(in, out, err);
-    // the generated basin has many outlets: its run writes the watershed file and its
-    // side files, then ends at the river profiles, which it does not compute for it
-    std::filesystem::remove("new_shd.r2c");
     try {
       wpp::wpp(io);
     } catch (const wpp::Stop& s) {
-      if (s.status != wpp::kExitNormal && !std::filesystem::exists("new_shd.r2c"))
+      // the end of a complete run is a stop of its own
+      if (!std::string_view(s.what()).starts_with("Program ended"))
         throw std::runtime_error(std::string("the run stopped: ") + s.what());
     }
     io.close_all();

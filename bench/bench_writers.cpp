@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -181,7 +182,10 @@ std::string difference(const char* a, const char* b) {
 }
 
 void BM_point_files(benchmark::State& state) {
-  static PointBasin b(static_cast<int>(state.range(0)));
+  static std::map<int, std::unique_ptr<PointBasin>> made;
+  auto& made_b = made[static_cast<int>(state.range(0))];
+  if (!made_b) made_b = std::make_unique<PointBasin>(static_cast<int>(state.range(0)));
+  PointBasin& b = *made_b;
   QuietConsole con;
   write_network_points(con.io, b.st);
   plain_points(b.st);

@@ -21,11 +21,12 @@ int clamp_count(int n) { return n < 1 ? 0 : n; }
 int class_count(const ParReader& r) { return clamp_count(r.par.classcount); }
 int river_count(const ParReader& r) { return clamp_count(std::min(r.st.nrvr, r.par.flz.size())); }
 
-// The classes that must have a positive infiltration coefficient: every class but
-// the water class (1..cc-2, then cc), each with the line numbers of its texts.
+// An infiltration coefficient must be positive in every class but the water class
+// (whose own check wants it negative): classes 1..cc-2, then the impervious class cc,
+// each of the two with its own texts.
 struct InfiltrationCheck {
-  const char* name;  // "ak" or "akfs"
-  const char* side_log_stop[2];  // classes 1..cc-2, class cc
+  const char* name;              // "ak" or "akfs"
+  const char* side_log_stop[2];  // [0] classes 1..cc-2, [1] class cc
   const char* stop_text[2];
 };
 

@@ -99,6 +99,11 @@ void write_header(Io& io, int unit_no, const Text& name) {
 
 void write_par(Io& io, Store& st, ParStore& par, int unit_no, int fln_no) {
   if (fln_no < 0 || fln_no > kFlnSlots) stop_on_bad_slot(io, fln_no);
+  if (unit_no == kConsole && fln_no != kSlotNone) {
+    // a file cannot be opened on the console's unit: its records would go to the console
+    io.print(kConsole, {"write_par: the console is written with file-name slot 0 only"});
+    stop("Program aborted in write_par: no file can be opened on the console");
+  }
   const int nrvr = st.nrvr < 1 ? 0 : st.nrvr;
   const int classcount = par.classcount < 1 ? 0 : par.classcount;
   if (!store_is_read(par, st, nrvr, classcount)) {

@@ -1,9 +1,14 @@
 // Runs of the real binary on the example basins through every step to the end of the
-// run: every file the run writes is there, the river profiles hang together, and a
-// basin cut at two outlets ends with the normal-ending stop.
+// run: every file the run writes is there, the longest flow path agrees with one
+// worked out here from the expected network of the example
+// (tests/e2e/data/snake_river/rank_n2.xyz, computed apart from the program), the side
+// branches hang together, and a basin cut at two outlets ends with the normal-ending
+// stop.
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -65,6 +70,40 @@ std::vector<std::vector<double>> numbers(const test::fs::path& p) {
   return out;
 }
 
+// The longest flow path of the expected network: chainage 90 m per element from the
+// receiving element, the farthest element found counting down (a later one replaces
+// it only when it is farther), then its receivers while they are basin elements.
+// Each entry: x, y, chainage.
+std::vector<std::vector<double>> expected_river_one() {
+  struct Element {
+    double x, y;
+    int next;
+  };
+  std::map<int, Element> net;
+  std::ifstream f(test::source_dir() / "tests/e2e/data/snake_river/rank_n2.xyz");
+  double x = 0, y = 0;
+  int n = 0, next = 0, z = 0;
+  // the point files place each cell a quarter of its height above its south edge;
+  // the river files at its centre
+  while (f >> x >> y >> n >> next >> z) net[n] = {x, y + 0.25 * 90.0, next};
+  const int naa = static_cast<int>(net.size());
+  std::map<int, double> chainage;
+  int far = 0;
+  double farthest = 0;
+  for (int e = naa; e >= 1; --e) {
+    const int d = net.at(e).next;
+    chainage[e] = 90.0 + (d <= naa ? chainage.at(d) : 0.0);
+    if (chainage[e] > farthest) {
+      far = e;
+      farthest = chainage[e];
+    }
+  }
+  std::vector<std::vector<double>> river;
+  for (int e = far; e >= 1 && e <= naa; e = net.at(e).next)
+    river.push_back({net.at(e).x, net.at(e).y, chainage.at(e)});
+  return river;
+}
+
 TEST(EndOfRunE2e, ExampleBasinsRunToTheEndAndWriteEveryFile) {
   for (const char* name : {"snake_river", "snake_river_legacy"}) {
     SCOPED_TRACE(name);
@@ -76,14 +115,18 @@ TEST(EndOfRunE2e, ExampleBasinsRunToTheEndAndWriteEveryFile) {
     ASSERT_GE(out.size(), 2u);
     EXPECT_EQ(out.back(), " Please see file wpp_info.txt for information re: this run");
 
-    // river 1 is the longest flow path: 90 m per element, the farthest first, down
-    // to the element next to the outlet
+    // river 1 is the longest flow path, the farthest element first
     const auto river1 = numbers(run.dir / "river01.xyz");
+    const auto expected = expected_river_one();
+    ASSERT_EQ(river1.size(), expected.size());
     ASSERT_GT(river1.size(), 10u);
     for (std::size_t k = 0; k < river1.size(); ++k) {
       ASSERT_EQ(river1[k].size(), 5u);
+      // seven significant digits: the cells are 90 m apart
+      EXPECT_NEAR(river1[k][0], expected[k][0], 0.5) << k;
+      EXPECT_NEAR(river1[k][1], expected[k][1], 0.5) << k;
       EXPECT_EQ(river1[k][2], 1.0);
-      EXPECT_NEAR(river1[k][3], 90.0 * static_cast<double>(river1.size() - k), 0.01);
+      EXPECT_EQ(river1[k][3], expected[k][2]) << k;
     }
     EXPECT_EQ(test::read_file(run.dir / "river01.xyz"), test::read_file(run.dir / "profil01.dat"));
     // the side branches are shorter than the river, each no longer than the one before

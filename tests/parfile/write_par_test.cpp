@@ -179,13 +179,19 @@ TEST(WritePar, SlotZeroWritesOnTheUnitsConnection) {
   EXPECT_EQ(out.back(), " after");
 }
 
-TEST(WritePar, ASlotOutsideTheTableOrAStoreNotReadStops) {
+TEST(WritePar, ASlotOutsideTheTableAFileOnTheConsoleOrAStoreNotReadStops) {
   for (int slot : {-1, 602}) {
     ParSession s;
     s.read(test::ParLines().text());
     const std::string stop_text = s.write("out.csv", slot);
     EXPECT_EQ(stop_text, "Program aborted in write_par: no file-name slot " + std::to_string(slot));
     EXPECT_EQ(s.console().back(), " write_par: file-name slot " + std::to_string(slot) + " is outside 0 .. 601");
+  }
+  {
+    ParSession s;
+    s.read(test::ParLines().text());
+    EXPECT_EQ(s.write("out.csv", 1, kConsole), "Program aborted in write_par: no file can be opened on the console");
+    EXPECT_FALSE(test::fs::exists(s.dir / "out.csv"));
   }
   Store st;
   create_fln(st);
