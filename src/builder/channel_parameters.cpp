@@ -39,11 +39,7 @@ const std::array<ParameterFrame, 11>& frames() {
 
 void write_header(Run& run, R2cWriter& out, const Window& w) {
   const Store& st = run.st;
-  out.line(std::string(40, '#'));
-  out.line(":FileType r2c  ASCII  EnSim 1.0");
-  out.blank_comment();
-  out.line("# DataType               2D Rect Cell");
-  out.blank_comment();
+  out.file_type();
   out.line(":Application                    RILLMARK");
   out.line(":Version                 2.1.23");
   out.text(":WrittenBy", run.hdr.WrittenBy, 40);

@@ -137,11 +137,7 @@ void write_attribute_lines(R2cWriter& out, const Store& st, int nsplit) {
 void write_header(Run& run, R2cWriter& out, const Window& w) {
   const Store& st = run.st;
   const int nsplit = run.ans.nsplit;
-  out.line(std::string(40, '#'));
-  out.line(":FileType r2c  ASCII  EnSim 1.0");
-  out.blank_comment();
-  out.line("# DataType               2D Rect Cell");
-  out.blank_comment();
+  out.file_type();
   out.line(":Application             RILLMARK");
   out.line(":Version                 10");
   out.text(":WrittenBy", run.hdr.WrittenBy, 40);
