@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "builder/console_answer.hpp"
 #include "builder/output_window.hpp"
 #include "common/stop.hpp"
 
@@ -51,9 +52,9 @@ namespace {
 
 // A one-character answer read from the console; an empty value leaves it blank.
 char read_answer(Io& io, std::string_view what) {
-  Text value(1);
-  io.read(kConsole, {value}, nullptr, what);
-  return value[0];
+  char answer = ' ';
+  read_char_answer(io, answer, what);
+  return answer;
 }
 
 // Asks for one crop count until the answer is accepted. At the end of console input
