@@ -4,7 +4,6 @@
 // elements, against one plain pass that writes a number into every element's cell.
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -17,6 +16,7 @@
 #include "builder/river_classes.hpp"
 #include "builder/run.hpp"
 #include "parse_baseline.hpp"
+#include "scratch_folder.hpp"
 
 namespace {
 
@@ -25,9 +25,6 @@ constexpr int kClasses = 3;
 
 struct Folder {
   Folder() {
-    char tmpl[] = "/tmp/wpp-bench-XXXXXX";
-    if (!::mkdtemp(tmpl)) throw std::runtime_error("mkdtemp failed");
-    dir = tmpl;
     std::ofstream f(dir / "classes.map", std::ios::binary);
     std::string row;
     for (int c = 1; c <= kClasses; ++c) {
@@ -39,11 +36,8 @@ struct Folder {
       }
     }
   }
-  ~Folder() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  }
-  std::filesystem::path dir;
+  wpp::bench::ScratchFolder scratch{"class-blocks"};
+  std::filesystem::path dir = scratch.path();
 };
 
 Folder& folder() {
