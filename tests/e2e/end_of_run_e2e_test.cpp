@@ -23,7 +23,7 @@ using test::Lines;
 struct WholeRun {
   explicit WholeRun(const std::string& name, const std::string& outlets = {}) {
     test::copy_example(name, dir.path());
-    std::string input = test::read_file(test::source_dir() / "examples" / (name + ".input"));
+    std::string input = test::example_input(name);
     if (!outlets.empty()) {
       std::string r;
       std::istringstream s(test::read_file(dir / "wpp_responses.txt"));

@@ -38,7 +38,7 @@ TEST_P(GoldenRun, EveryFileTheRunWritesMatchesItsGoldenFile) {
   test::copy_example(basin, dir.path());
   const auto inputs = files_in(dir.path());
   const test::ProcessResult r = test::run_wpp(
-      dir.path(), test::read_file(test::source_dir() / "examples" / (basin + ".input")));
+      dir.path(), test::example_input(basin));
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
 
