@@ -16,6 +16,7 @@
 #include "gridio/read_r2s.hpp"
 #include "parse_baseline.hpp"
 #include "scratch_folder.hpp"
+#include "quiet_console.hpp"
 
 namespace {
 
@@ -27,11 +28,7 @@ constexpr float kDemDelta = 10.0f;
 constexpr float kBasinDelta = 100.0f;
 
 // Console output that goes nowhere.
-class NullBuf : public std::streambuf {
- protected:
-  int overflow(int c) override { return c; }
-  std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
-};
+using wpp::bench::NullBuf;
 
 // The data text and dem.r2s in a scratch folder that is the working directory of the
 // whole benchmark run.

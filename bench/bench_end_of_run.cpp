@@ -31,6 +31,7 @@
 #include "builder/watershed_file.hpp"
 #include "common/store.hpp"
 #include "scratch_folder.hpp"
+#include "quiet_console.hpp"
 
 namespace {
 
@@ -39,23 +40,12 @@ using namespace wpp;
 constexpr int kCells = 4000;
 constexpr int kValley = 400;
 
-class NullBuf : public std::streambuf {
- protected:
-  int overflow(int c) override { return c; }
-  std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
-};
-
-struct Quiet {
-  NullBuf null;
-  std::ostream out{&null}, err{&null};
-  std::istringstream in{std::string(100000, '\n')};
-  Io io{in, out, err};
-};
+using wpp::bench::QuietConsole;
 
 int valley_of(int j) { return (j - 1) / kValley * kValley + kValley / 2; }
 
 struct GeneratedBasin {
-  Quiet con;
+  QuietConsole con;
   Run run{con.io};
   explicit GeneratedBasin(int reach_rows) {
     Store& st = run.st;

@@ -23,17 +23,13 @@
 #include "network/link_next.hpp"
 #include "network/rank_grids.hpp"
 #include "scratch_folder.hpp"
+#include "quiet_console.hpp"
 
 namespace {
 
 using namespace wpp;
 
-// A console that answers every pause and keeps what is written out of the way.
-struct QuietConsole {
-  std::istringstream in{std::string(100000, '\n')};
-  std::ostringstream out, err;
-  Io io{in, out, err};
-};
+using bench::QuietConsole;
 
 struct Basin {
   Store st;
@@ -116,7 +112,6 @@ void BM_RankGrids(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     b.st.da.fill(0.0f);  // as the main routine leaves it
-    con.out.str({});
     state.ResumeTiming();
     rank_and_report(con.io, b.st);
   }

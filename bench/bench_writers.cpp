@@ -29,6 +29,7 @@
 #include "common/store.hpp"
 #include "builder/network_reports.hpp"
 #include "scratch_folder.hpp"
+#include "quiet_console.hpp"
 
 namespace {
 
@@ -39,11 +40,7 @@ double seconds_since(Clock::time_point t0) {
   return std::chrono::duration<double>(Clock::now() - t0).count();
 }
 
-struct QuietConsole {
-  std::istringstream in{std::string(1000, '\n')};
-  std::ostringstream out, err;
-  Io io{in, out, err};
-};
+using bench::QuietConsole;
 
 // Output as the baseline writes it: a buffer handed to the file in 1 MiB pieces.
 class PlainFile {
