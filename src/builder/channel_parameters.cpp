@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "builder/basin_r2c_header.hpp"
 #include "common/stop.hpp"
 #include "common/units.hpp"
 #include "gridio/r2c_writer.hpp"
@@ -42,41 +43,17 @@ void write_header(Run& run, R2cWriter& out, const Window& w) {
   out.file_type();
   out.line(":Application                    RILLMARK");
   out.line(":Version                 2.1.23");
-  out.text(":WrittenBy", run.hdr.WrittenBy, 40);
-  out.creation_date(":CreationDate", run.io.now());
-  out.blank_comment();
-  out.line("#" + std::string(39, '-'));
-  out.text(":SourceFileName", st.fln_slot(kSlotParameterFile).first(40), 40);
-  out.real(":NominalGridSize_AL", st.al, 12, 3);
-  out.real(":ContourInterval", st.cintv, 12, 3);
-  out.real(":ImperviousArea", st.aimpr, 12, 3);
-  out.integer(":ClassCount", 0, 12);
-  out.integer(":NumRiverClasses", st.nrvr, 12);
-  out.real(":ElevConversion", st.elvconv, 12, 3);
-  out.integer(":TotalNumOfGrids", st.na_new, 12);
-  out.integer(":numGridsInBasin", st.na != st.na_new ? st.na_new - 1 : st.naa, 12);
-  // the whole map's count here, where the watershed file gives na_new / 2
-  out.integer(":DebugGridNo", st.na / 2, 12);
+  write_written_by(run, out);
+  // the whole map's count as the debug grid, where the watershed file gives na_new / 2
+  write_basin_values(out, st, st.fln_slot(kSlotParameterFile).first(40), 0, st.na / 2);
   out.blank_comment();
   out.blank_comment();
-  // (A20, A10, 2X, A10) with one item: the record ends after the first field
-  out.text(":Projection", st.coordsys, 10);
-  if (st.coordsys == "UTM") out.text(":Zone", st.zone, 10);
-  out.text(":Ellipsoid", st.datum1, 10);
-  out.blank_comment();
-  out.real(":xOrigin", st.xorigin + static_cast<float>(st.crop_west) * st.xdelta, 15, 5);
-  out.real(":yOrigin", st.yorigin + static_cast<float>(st.crop_south) * st.ydelta, 15, 5);
-  out.blank_comment();
+  write_projection(out, st);
   // (A30) of 29 characters: one blank before each attribute line, as files written by
   // earlier versions have it
   for (const ParameterFrame& f : frames()) out.record(" " + padded(f.attribute, 29));
   out.line("#          5");
-  out.integer(":xCount", w.cols(), 12);
-  out.integer(":yCount", w.rows(), 12);
-  out.real(":xDelta", st.xdelta, 15, 5);
-  out.real(":yDelta", st.ydelta, 15, 5);
-  out.blank_comment();
-  out.line(":EndHeader");
+  write_window_extent(out, st, w);
 }
 
 }  // namespace
