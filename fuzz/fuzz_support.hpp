@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "builder/class_blocks.hpp"
 #include "builder/run.hpp"
 #include "builder/startup.hpp"
 #include "common/io.hpp"
@@ -117,6 +118,32 @@ inline void run_whole(const Files& files) {
   for (int k = 0; k < 200; ++k) console += "n\n";
   Console con(std::move(console));
   outcome(con, [](Io& io) { wpp::wpp(io); });
+}
+
+// A small basin built by hand for the class steps: 3 rows of 4 cells, six land-cover
+// classes whose percentages fill every cell, and the sub-basin numbers 0..3 in the
+// river-class grid. Grids are created as the run creates them.
+inline void small_class_basin(Run& run) {
+  Store& st = run.st;
+  st.ycount = 3;
+  st.xcount = 4;
+  st.ntype = 5;
+  st.map_mode = ':';
+  create_area17(run.io, st);
+  create_class_arrays(run);
+  for (int i = 1; i <= st.ycount; ++i)
+    for (int j = 1; j <= st.xcount; ++j) {
+      st.rivclass(i, j) = (i + j) % 4;
+      float left = 100.0f;
+      for (int c = 1; c <= st.ntype; ++c) {
+        const float pct = static_cast<float>((i * 7 + j * 3 + c * 5) % 20);
+        st.classpct(i, j, c) = pct;
+        left -= pct;
+      }
+      st.classpct(i, j, st.ntype + 1) = left;
+    }
+  const char* names[] = {"grass", "crops", "forest", "wetland", "water", "impervious"};
+  for (int c = 1; c <= st.ntype + 1; ++c) st.classname[static_cast<std::size_t>(c)] = names[c - 1];
 }
 
 // Replaces the content of the file `name` in `files` (adds it when missing).
