@@ -76,14 +76,14 @@ std::int32_t ask_count(Io& io, std::string_view question, std::string_view what,
   }
 }
 
-void report_counts(Io& io, const Store& st) {
+}  // namespace
+
+void report_crop_counts(Io& io, const Store& st) {
   io.print(kConsole, {"No. of rows removed north side = ", st.crop_north});
   io.print(kConsole, {"No. of rows removed south side = ", st.crop_south});
   io.print(kConsole, {"No. of columns removed west side = ", st.crop_west});
   io.print(kConsole, {"No. of columns removed east side = ", st.crop_east});
 }
-
-}  // namespace
 
 void ask_cropping(Run& run) {
   Io& io = run.io;
@@ -108,7 +108,7 @@ void ask_cropping(Run& run) {
   if (crop == Margins{}) return;
 
   io.say(kConsole, {"", "", "Grid size for the .shd file has been reduced by", ""});
-  report_counts(io, st);
+  report_crop_counts(io, st);
   io.say(kConsole, {"", "Do you wish to proceed with these numbers? y/n",
                     "Use  n  if setting up a sub-basin and wish to use",
                     "the same domain as the whole shd file and use the",
