@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "builder/listings.hpp"
 #include "builder/output_window.hpp"
 
 namespace wpp {
@@ -23,7 +24,7 @@ void write_basin_values(R2cWriter& out, const Store& st, std::string_view source
   out.integer(":NumRiverClasses", st.nrvr, 12);
   out.real(":ElevConversion", st.elvconv, 12, 3);
   out.integer(":TotalNumOfGrids", st.na_new, 12);
-  out.integer(":numGridsInBasin", st.na_new != st.na ? st.na_new - 1 : st.naa, 12);
+  out.integer(":numGridsInBasin", grids_in_basin(st), 12);
   out.integer(":DebugGridNo", debug_grid_no, 12);
 }
 
