@@ -6,6 +6,7 @@
 #include <xmmintrin.h>
 #endif
 
+#include "builder/console_answer.hpp"
 #include "common/stop.hpp"
 
 namespace wpp {
@@ -95,9 +96,9 @@ void check_class_combine(Io& io) {
       "",
       "y/n ?",
   });
-  Text answer(80);
-  io.read(kConsole, {answer}, nullptr, "the answer to the class_combine.csv question");
-  if (answer[0] == 'n') stop("Program aborted in wpp @ 211");
+  char answer = ' ';
+  read_char_answer(io, answer, "the answer to the class_combine.csv question");
+  if (answer == 'n') stop("Program aborted in wpp @ 211");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "builder/basin_r2c_header.hpp"
+#include "builder/console_answer.hpp"
 #include "common/stop.hpp"
 #include "common/text.hpp"
 
@@ -173,14 +174,14 @@ void network_frame(Run& run, R2cWriter& out, const Window& w, int n, const G& g,
 
 void negative_slope_dialogue(Run& run, const Window& w) {
   Io& io = run.io;
-  Text answer(1, "n");
   if (count_negative_slopes(run.st, w) == 0) return;
   io.say(kConsole, {"", "-ve slopes found", "You must fix the drainage directions &/or elevations",
                     "to fix the problem. However, you can allow wpp.exe to",
                     "set these as the min. slope", "Would you like to proceed this way",
                     "and accept responsibility  y/n"});
-  io.read(kConsole, {answer}, nullptr, "the answer on negative slopes");
-  if (answer.view() != "y") return;
+  char answer = 'n';
+  read_char_answer(io, answer, "the answer on negative slopes");
+  if (answer != 'y') return;
   raise_negative_slopes(run.st, w, run.ans.min_allowed_slope);
   io.print(kConsole, {});
   io.print(kConsole, {"-ve slopes eliminated"});
