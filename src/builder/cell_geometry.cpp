@@ -39,8 +39,6 @@ void projected_geometry(Store& st) {
   const float a = st.xdelta * st.ydelta;
   st.cellarea.fill(a);
   st.al = std::sqrt(a);
-  st.side_km = st.al * 0.001f;
-  st.echo_step = to_integer(st.side_km);
   for (int i = 1; i <= st.frac_2d.rows(); ++i)
     for (float& v : st.frac_2d.row(i)) v = v * a;
   st.ChnlLength.fill(st.al);
@@ -71,8 +69,6 @@ void geographic_geometry(Store& st) {
   const DegreeLengths m = degree_lengths(phi_m);
   st.cell_dx_km = m.lon_km * st.xdelta;
   st.cell_dy_km = m.lat_km * st.ydelta;
-  st.side_km = st.al * 0.001f;
-  st.echo_step = to_integer(st.side_km);
 }
 
 }  // namespace
@@ -90,10 +86,13 @@ float clamp_min_slope(float slope) {
 
 void cell_geometry(Run& run) {
   run.ans.min_allowed_slope = clamp_min_slope(run.ans.min_allowed_slope);
-  if (projected(run.st))
-    projected_geometry(run.st);
+  Store& st = run.st;
+  if (projected(st))
+    projected_geometry(st);
   else
-    geographic_geometry(run.st);
+    geographic_geometry(st);
+  st.side_km = st.al * 0.001f;
+  st.echo_step = to_integer(st.side_km);
 }
 
 }  // namespace wpp
