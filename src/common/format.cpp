@@ -61,24 +61,34 @@ void Format::find_row() {
   r.w = e.w;
   r.d = e.d;
   r.prefix = std::move(prefix);
-  // The fields of the whole numbers 0 to 9999: the values of most rows (percentages,
-  // fractions, counts, ranks of small basins).
+  // The fields of the whole numbers 0 to 9999 (I), or of the values with whole parts
+  // 0 to 9999 (F): the values of most rows (percentages, fractions, counts).
   const std::size_t field = r.prefix.size() + static_cast<std::size_t>(r.w);
-  if (field <= 16 && (r.op == Op::i || (r.d >= 0 && r.d <= 8))) {
+  if (field <= 16 && (r.op == Op::i || (r.d >= 0 && r.d <= 4))) {
     constexpr std::uint64_t kCommon = 10000;
-    r.stride = field <= 8 ? 8 : 16;
+    const std::size_t head = r.op == Op::i ? field : field - static_cast<std::size_t>(r.d);
+    r.stride = head <= 8 ? 8 : 16;
     r.fields.assign(kCommon * r.stride, ' ');
-    for (std::uint64_t y = 0; y < kCommon; ++y) {
-      char* at = r.fields.data() + y * r.stride;
-      std::copy(r.prefix.begin(), r.prefix.end(), at);
-      at += r.prefix.size();
-      if (r.op == Op::i)
-        edit::integer_into(at, static_cast<std::int64_t>(y), r.w, r.d);
-      else if (!edit::scaled_fixed(at, y, r.w, r.d))
-        break;  // nor does any larger one fit
-      r.common = y + 1;
+    const std::uint64_t unit = r.op == Op::i ? 1 : static_cast<std::uint64_t>(edit::kFixedScale[r.d]);
+    std::string whole(static_cast<std::size_t>(r.w), ' ');
+    for (std::uint64_t q = 0; q < kCommon; ++q) {
+      char* at = std::copy(r.prefix.begin(), r.prefix.end(), r.fields.data() + q * r.stride);
+      if (r.op == Op::i) {
+        edit::integer_into(at, static_cast<std::int64_t>(q), r.w, r.d);
+      } else {
+        if (!edit::scaled_fixed(whole.data(), q * unit, r.w, r.d)) break;  // nor does any larger one fit
+        std::copy_n(whole.data(), head - r.prefix.size(), at);
+      }
+      r.common = q + 1;
     }
     r.fields.resize(r.common * r.stride);
+    if (r.op == Op::f && r.common > 0) {
+      r.tails.assign(unit * 4, ' ');
+      for (std::uint64_t t = 0; t < unit; ++t) {
+        std::uint64_t v = t;
+        for (int k = r.d - 1; k >= 0; --k, v /= 10) r.tails[t * 4 + static_cast<std::size_t>(k)] = static_cast<char>('0' + v % 10);
+      }
+    }
   }
   row_ = std::move(r);
 }
@@ -354,24 +364,28 @@ const Format& format_of(std::string_view tmpl) {
 namespace {
 
 // The fields of n values under a row template, with the template's text before each,
-// from p on; returns the end. Values whose field is in the table take one copy of
-// `Stride` characters (which may pass the end by up to Stride characters: the caller
-// leaves room); the others are formed as the edit says.
-template <std::size_t Stride>
+// from p on; returns the end. Values whose field is in the tables take a copy of
+// `Stride` characters and one of 4 (either may pass the end of the field by up to
+// Stride characters: the caller leaves room); the others are formed as the edit says.
+// D: the decimals of the F edit, where the tables hold them.
+template <std::size_t Stride, int D>
 char* put_real_fields(const Format::Row& t, const float* v, std::size_t n, char* p) {
   const std::size_t pre = t.prefix.size();
   const std::size_t field = pre + static_cast<std::size_t>(t.w);
-  const double scale = t.d >= 0 && t.d <= 8 ? edit::kFixedScale[t.d] : 1.0;
+  constexpr std::uint64_t kUnit = D == 0 ? 1 : D == 1 ? 10 : D == 2 ? 100 : D == 3 ? 1000 : 10000;
+  constexpr double kScale = static_cast<double>(kUnit);
   for (std::size_t k = 0; k < n; ++k, p += field) {
     const float x = v[k];
     if constexpr (Stride > 0) {
       // at least +0 and finite: the bits of the float as a number below those of infinity
       if (std::bit_cast<std::uint32_t>(x) < 0x7f800000u) {
-        const double s = static_cast<double>(x) * scale;  // exact
+        const double s = static_cast<double>(x) * kScale;  // exact
         if (s < 1e15) {
           const std::uint64_t y = edit::round_scaled(s);
-          if (y < t.common) {
-            std::memcpy(p, t.fields.data() + y * Stride, Stride);
+          const std::uint64_t q = y / kUnit;
+          if (q < t.common) {
+            std::memcpy(p, t.fields.data() + q * Stride, Stride);
+            if constexpr (D > 0) std::memcpy(p + field - D, t.tails.data() + (y - q * kUnit) * 4, 4);
             continue;
           }
         }
@@ -433,7 +447,15 @@ void write_row_records(const Format::Row& t, std::span<const Arg> args, std::siz
       const Arg& item = args[a];
       const std::size_t take = std::min(need, item.size() - k);
       if (t.op == Format::Op::f) {
-        p = put_real_fields<Stride>(t, item.run<float>().data() + k, take, p);
+        const float* v = item.run<float>().data() + k;
+        switch (Stride > 0 ? t.d : -1) {
+          case 0: p = put_real_fields<Stride, 0>(t, v, take, p); break;
+          case 1: p = put_real_fields<Stride, 1>(t, v, take, p); break;
+          case 2: p = put_real_fields<Stride, 2>(t, v, take, p); break;
+          case 3: p = put_real_fields<Stride, 3>(t, v, take, p); break;
+          case 4: p = put_real_fields<Stride, 4>(t, v, take, p); break;
+          default: p = put_real_fields<0, 0>(t, v, take, p); break;
+        }
       } else if (std::span<const std::int32_t> r = item.run<std::int32_t>(); !r.empty()) {
         p = put_int_fields<Stride>(t, r.data() + k, take, p);
       } else {

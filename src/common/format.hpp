@@ -64,13 +64,16 @@ class Format {
     int repeat = 0;
     int w = 0, d = 0;  // d: the decimals of F, the minimum digit count of I (or -1)
     std::string prefix;
-    // The text and field of the values met most often, looked up instead of formed:
-    // `stride` characters for each whole number y below `common`, where y is the value
-    // of an I edit and the value times 10**d, rounded, of an F edit (values of at least
-    // +0 only). Empty when text and field together pass 16 characters.
+    // The text and field of the values met most often, looked up instead of formed,
+    // `stride` characters for each whole number q below `common`. I: the field of the
+    // value q. F (at most 4 decimals): with y the value times 10**d rounded (values of
+    // at least +0 only), the field of y up to its point for the whole part q of
+    // y / 10**d; `tails` holds the d decimals of each remainder r (4 characters each).
+    // Empty when text and field together pass 16 characters.
     std::vector<char> fields;
     std::size_t stride = 0;
     std::uint64_t common = 0;
+    std::vector<char> tails;
   };
   const Row* row() const { return row_.repeat > 0 ? &row_ : nullptr; }
   const Row* real_row() const { return row_.repeat > 0 && row_.op == Op::f ? &row_ : nullptr; }
