@@ -3,7 +3,7 @@ BUILD   ?= build
 EXAMPLE ?= snake_river
 JOBS    ?= $(shell nproc)
 
-.PHONY: setup build test test-asan demo bench clean
+.PHONY: setup build test test-asan demo bench fuzz clean
 
 setup:
 	@./scripts/setup.sh
@@ -40,7 +40,23 @@ bench: setup
 	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DWPP_ASSERTS=OFF \
 	  -DWPP_TESTS=OFF -DWPP_BENCH=ON >/dev/null
 	@cmake --build build-bench -j $(JOBS)
-	@for b in build-bench/bench_*; do echo "== $$b"; $$b || exit 1; done
+	@rm -rf build-bench/results && mkdir -p build-bench/results
+	@for b in build-bench/bench_*; do echo "== $$b"; \
+	  $$b --benchmark_out=$(CURDIR)/build-bench/results/$$(basename $$b).json \
+	    --benchmark_out_format=json || exit 1; done
+	@echo; echo "== each benchmark against its plain baseline of the same run (ratio = time / baseline)"
+	@python3 bench/bench_table.py build-bench/results
+
+# The libFuzzer harnesses under fuzz/, built with clang and both sanitizers in
+# build-fuzz/, each run for FUZZ_SECONDS, all at once (FUZZ_FORK processes each).
+FUZZ_BUILD   ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_FORK    ?= 1
+fuzz: setup
+	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DWPP_TESTS=OFF -DWPP_FUZZ=ON >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	@fuzz/run.sh $(FUZZ_SECONDS) $(FUZZ_FORK) $(FUZZ_BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) build-bench
+	rm -rf $(BUILD) $(ASAN_BUILD) build-bench $(FUZZ_BUILD)

@@ -1,19 +1,22 @@
 // The land-cover class blocks of a large map (names, whole-number percentages, their
-// conversion into the class planes and their echoes), and the spreading of basin
-// numbers over a basin of millions of elements.
+// conversion into the class planes and their echoes), against the plain parse loop
+// over the same text; and the spreading of basin numbers over a basin of millions of
+// elements, against one plain pass that writes a number into every element's cell.
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "builder/class_blocks.hpp"
 #include "builder/map_blocks.hpp"
 #include "builder/river_classes.hpp"
 #include "builder/run.hpp"
+#include "parse_baseline.hpp"
+#include "scratch_folder.hpp"
 
 namespace {
 
@@ -22,9 +25,6 @@ constexpr int kClasses = 3;
 
 struct Folder {
   Folder() {
-    char tmpl[] = "/tmp/wpp-bench-XXXXXX";
-    if (!::mkdtemp(tmpl)) throw std::runtime_error("mkdtemp failed");
-    dir = tmpl;
     std::ofstream f(dir / "classes.map", std::ios::binary);
     std::string row;
     for (int c = 1; c <= kClasses; ++c) {
@@ -36,16 +36,31 @@ struct Folder {
       }
     }
   }
-  ~Folder() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  }
-  std::filesystem::path dir;
+  wpp::bench::ScratchFolder scratch{"class-blocks"};
+  std::filesystem::path dir = scratch.path();
 };
 
 Folder& folder() {
   static Folder f;
   return f;
+}
+
+std::string read_text(const std::filesystem::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+void plain_parse(benchmark::State& state) {
+  const std::string text = read_text(folder().dir / "classes.map");
+  std::vector<float> out(static_cast<std::size_t>(kSide) * kSide * kClasses + kClasses);
+  for (auto _ : state) {
+    std::size_t n = wpp::bench::plain_parse(text, out);
+    benchmark::DoNotOptimize(n);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kSide * kSide * kClasses);
 }
 
 void class_blocks(benchmark::State& state) {
@@ -70,14 +85,8 @@ void class_blocks(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kSide * kSide * kClasses);
 }
 
-// Every cell an element, draining along a serpentine through the whole grid, with a
-// basin number every 100 000 elements.
-void basin_numbers(benchmark::State& state) {
-  constexpr int side = 3000;
-  std::istringstream in;
-  std::ostringstream out, err;
-  wpp::Io io(in, out, err);
-  wpp::Store st;
+// The serpentine basin of basin_numbers below: every cell an element.
+void serpentine(wpp::Io& io, wpp::Store& st, int side) {
   st.xcount = st.ycount = side;
   create_area17(io, st);
   int n = 0;
@@ -89,6 +98,36 @@ void basin_numbers(benchmark::State& state) {
       st.col(n) = j;
     }
   st.na = n;
+}
+
+constexpr int kSerpentineSide = 3000;
+
+// The least a spreading does: one pass over the elements that writes a number into
+// each one's cell.
+void plain_basin_pass(benchmark::State& state) {
+  std::istringstream in;
+  std::ostringstream out, err;
+  wpp::Io io(in, out, err);
+  wpp::Store st;
+  serpentine(io, st, kSerpentineSide);
+  for (auto _ : state) {
+    for (int e = 1; e <= st.na; ++e) st.rivclass(st.row(e), st.col(e)) = 1 + e / 100000;
+    benchmark::DoNotOptimize(st.rivclass.data());
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kSerpentineSide *
+                          kSerpentineSide);
+}
+
+// Every cell an element, draining along a serpentine through the whole grid, with a
+// basin number every 100 000 elements.
+void basin_numbers(benchmark::State& state) {
+  constexpr int side = kSerpentineSide;
+  std::istringstream in;
+  std::ostringstream out, err;
+  wpp::Io io(in, out, err);
+  wpp::Store st;
+  serpentine(io, st, side);
+  const int n = st.na;
   st.naa = n - 1;
   for (int e = 1; e <= st.naa; ++e) st.next(st.row(e), st.col(e)) = e + 1;
   st.tailcount = 1;
@@ -103,6 +142,8 @@ void basin_numbers(benchmark::State& state) {
 
 }  // namespace
 
+BENCHMARK(plain_parse)->Unit(benchmark::kMillisecond);
 BENCHMARK(class_blocks)->Unit(benchmark::kMillisecond);
+BENCHMARK(plain_basin_pass)->Unit(benchmark::kMillisecond);
 BENCHMARK(basin_numbers)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

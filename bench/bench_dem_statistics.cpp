@@ -3,7 +3,6 @@
 // little more than finding and converting the numbers.
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -16,6 +15,8 @@
 #include "builder/dem_statistics.hpp"
 #include "gridio/read_r2s.hpp"
 #include "parse_baseline.hpp"
+#include "scratch_folder.hpp"
+#include "quiet_console.hpp"
 
 namespace {
 
@@ -27,19 +28,12 @@ constexpr float kDemDelta = 10.0f;
 constexpr float kBasinDelta = 100.0f;
 
 // Console output that goes nowhere.
-class NullBuf : public std::streambuf {
- protected:
-  int overflow(int c) override { return c; }
-  std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
-};
+using wpp::bench::NullBuf;
 
 // The data text and dem.r2s in a scratch folder that is the working directory of the
 // whole benchmark run.
 struct DemData {
   DemData() {
-    std::string tmpl = (fs::temp_directory_path() / "wpp-bench-XXXXXX").string();
-    if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-    dir = tmpl;
     fs::current_path(dir);
     rows = wpp::bench::make_real_rows(kDemCount, kDemCount);
     std::ofstream f("dem.r2s", std::ios::binary);
@@ -56,9 +50,9 @@ struct DemData {
   ~DemData() {
     std::error_code ec;
     fs::current_path(fs::temp_directory_path(), ec);
-    fs::remove_all(dir, ec);
   }
-  fs::path dir;
+  wpp::bench::ScratchFolder scratch{"dem"};
+  fs::path dir = scratch.path();
   std::string rows;
   std::int64_t file_bytes = 0;
 };

@@ -14,12 +14,10 @@
 // It needs about 2 GB: run it under flock /work/bigrun.lock on a shared machine.
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <streambuf>
@@ -32,32 +30,22 @@
 #include "builder/templates.hpp"
 #include "builder/watershed_file.hpp"
 #include "common/store.hpp"
+#include "scratch_folder.hpp"
+#include "quiet_console.hpp"
 
 namespace {
 
 using namespace wpp;
-namespace fs = std::filesystem;
 
 constexpr int kCells = 4000;
 constexpr int kValley = 400;
 
-class NullBuf : public std::streambuf {
- protected:
-  int overflow(int c) override { return c; }
-  std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
-};
-
-struct Quiet {
-  NullBuf null;
-  std::ostream out{&null}, err{&null};
-  std::istringstream in{std::string(100000, '\n')};
-  Io io{in, out, err};
-};
+using wpp::bench::QuietConsole;
 
 int valley_of(int j) { return (j - 1) / kValley * kValley + kValley / 2; }
 
 struct GeneratedBasin {
-  Quiet con;
+  QuietConsole con;
   Run run{con.io};
   explicit GeneratedBasin(int reach_rows) {
     Store& st = run.st;
@@ -206,15 +194,5 @@ BENCHMARK(BM_WatershedFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Itera
 }  // namespace
 
 int main(int argc, char** argv) {
-  char tmpl[] = "/tmp/wpp-bench-end-XXXXXX";
-  if (!::mkdtemp(tmpl)) return 1;
-  const fs::path dir = tmpl;
-  fs::current_path(dir);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  fs::current_path("/");
-  std::error_code ec;
-  fs::remove_all(dir, ec);
-  return 0;
+  return wpp::bench::run_in_scratch_folder(argc, argv, "end");
 }

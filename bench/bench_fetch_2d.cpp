@@ -2,15 +2,19 @@
 // lake cells, beyond the one look at every cell that finds them: on a 4000 x 4000
 // grid with 36 lake cells it is set against a plain scan of the reach grid for its
 // largest value (counter "ratio_to_scan"), and one square lake filling the middle
-// quarter of the grid gives the cost per lake cell.
+// quarter of the grid gives the cost per lake cell, set against eight plain sweeps
+// over the same grid that each write a running length of lake into a plane of its
+// own (the eight fetch planes the step fills).
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <sstream>
+#include <vector>
 
 #include "common/io.hpp"
 #include "common/store.hpp"
@@ -100,6 +104,30 @@ void BM_fetch_2d_square_lake(benchmark::State& state) {
       fetch_s * 1e9 / static_cast<double>(state.iterations()) / b.lake_cells;
 }
 BENCHMARK(BM_fetch_2d_square_lake)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+void BM_plain_eight_sweeps(benchmark::State& state) {
+  const int side = static_cast<int>(state.range(0));
+  const std::size_t n = static_cast<std::size_t>(side);
+  std::vector<std::uint8_t> lake(n * n);
+  for (std::size_t i = 0; i < n; ++i)
+    for (std::size_t j = 0; j < n; ++j)
+      lake[i * n + j] = i >= n / 4 && i < 3 * n / 4 && j >= n / 4 && j < 3 * n / 4;
+  std::vector<float> planes(8 * n * n);
+  for (auto _ : state) {
+    for (std::size_t d = 0; d < 8; ++d) {
+      float* plane = planes.data() + d * n * n;
+      for (std::size_t i = 0; i < n; ++i) {
+        float run = 0.0f;
+        for (std::size_t j = 0; j < n; ++j) {
+          run = lake[i * n + j] ? run + 1000.0f : 0.0f;
+          plane[i * n + j] = run;
+        }
+      }
+    }
+    benchmark::DoNotOptimize(planes.data());
+  }
+}
+BENCHMARK(BM_plain_eight_sweeps)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -9,7 +9,6 @@
 // Takes about 2.3 GB: run it under flock /work/bigrun.lock.
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
@@ -30,6 +29,7 @@
 #include "builder/run.hpp"
 #include "builder/wetland_split.hpp"
 #include "common/units.hpp"
+#include "scratch_folder.hpp"
 
 namespace {
 
@@ -52,9 +52,6 @@ void cell_classes(int i, int j, int (&v)[kClasses]) {
 
 struct Folder {
   Folder() {
-    char tmpl[] = "/tmp/wpp-bench-XXXXXX";
-    if (!::mkdtemp(tmpl)) throw std::runtime_error("mkdtemp failed");
-    dir = tmpl;
     std::ofstream f(dir / "classes.map", std::ios::binary);
     std::string row;
     char buf[16];
@@ -78,11 +75,8 @@ struct Folder {
     for (int c = 0; c < kClasses; ++c)
       t << kNames[c] << ',' << kNames[c] << ',' << c + 1 << ',' << c + 1 << ',' << kNames[c] << "\r\n";
   }
-  ~Folder() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  }
-  std::filesystem::path dir;
+  wpp::bench::ScratchFolder scratch{"land-cover"};
+  std::filesystem::path dir = scratch.path();
 };
 
 Folder& folder() {

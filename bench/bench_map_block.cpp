@@ -2,7 +2,6 @@
 // the same text must do (find each number and convert it).
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -15,6 +14,7 @@
 
 #include "builder/map_blocks.hpp"
 #include "parse_baseline.hpp"
+#include "scratch_folder.hpp"
 
 namespace {
 
@@ -25,19 +25,13 @@ constexpr int kSide = 4000;
 struct Block {
   Block() {
     rows = wpp::bench::make_real_rows(kSide, kSide);
-    char tmpl[] = "/tmp/wpp-bench-XXXXXX";
-    if (!::mkdtemp(tmpl)) throw std::runtime_error("mkdtemp failed");
-    dir = tmpl;
     path = (dir / "block.map").string();
     std::ofstream f(path, std::ios::binary);
     f << ":elevations\r\n" << rows;
   }
-  ~Block() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  }
+  wpp::bench::ScratchFolder scratch{"map-block"};
+  std::filesystem::path dir = scratch.path();
   std::string rows;
-  std::filesystem::path dir;
   std::string path;
 };
 

@@ -4,13 +4,10 @@
 // floats as the basin has cells.
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -25,17 +22,14 @@
 #include "builder/network_reports.hpp"
 #include "network/link_next.hpp"
 #include "network/rank_grids.hpp"
+#include "scratch_folder.hpp"
+#include "quiet_console.hpp"
 
 namespace {
 
 using namespace wpp;
 
-// A console that answers every pause and keeps what is written out of the way.
-struct QuietConsole {
-  std::istringstream in{std::string(100000, '\n')};
-  std::ostringstream out, err;
-  Io io{in, out, err};
-};
+using bench::QuietConsole;
 
 struct Basin {
   Store st;
@@ -118,7 +112,6 @@ void BM_RankGrids(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     b.st.da.fill(0.0f);  // as the main routine leaves it
-    con.out.str({});
     state.ResumeTiming();
     rank_and_report(con.io, b.st);
   }
@@ -157,15 +150,5 @@ BENCHMARK(BM_LinkNext)->Apply(sizes);
 
 int main(int argc, char** argv) {
   // the output files of link_next go to a folder of their own
-  char tmpl[] = "/tmp/wpp-bench-network-XXXXXX";
-  if (!::mkdtemp(tmpl)) return 1;
-  const std::filesystem::path dir = tmpl;
-  std::filesystem::current_path(dir);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::filesystem::current_path("/");
-  std::error_code ec;
-  std::filesystem::remove_all(dir, ec);
-  return 0;
+  return wpp::bench::run_in_scratch_folder(argc, argv, "network");
 }

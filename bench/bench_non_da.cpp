@@ -1,5 +1,6 @@
 // Non-contributing areas from a fine nca.r2s: ten pixels per basin cell side, so
-// the pixel rows (reading and counting) dominate.
+// the pixel rows (reading and counting) dominate. The yardstick: the plain parse loop
+// over the same file's text.
 
 #include <benchmark/benchmark.h>
 
@@ -7,10 +8,12 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "common/io.hpp"
 #include "common/store.hpp"
 #include "builder/nca_areas.hpp"
+#include "parse_baseline.hpp"
 
 namespace {
 
@@ -30,6 +33,29 @@ void write_nca_file(const fs::path& p, int pixels) {
     f << row << "\r\n";
   }
 }
+
+void BM_plain_parse_pixels(benchmark::State& state) {
+  const int cells = static_cast<int>(state.range(0));
+  const fs::path dir = fs::temp_directory_path() / ("wpp-bench-non-da-plain-" + std::to_string(cells));
+  fs::create_directories(dir);
+  write_nca_file(dir / "nca.r2s", 10 * cells);
+  std::string text;
+  {
+    std::ifstream f(dir / "nca.r2s", std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    text = s.str();
+  }
+  fs::remove_all(dir);
+  std::vector<float> out(100 * static_cast<std::size_t>(cells) * static_cast<std::size_t>(cells) + 64);
+  for (auto _ : state) {
+    std::size_t n = wpp::bench::plain_parse(text, out);
+    benchmark::DoNotOptimize(n);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetItemsProcessed(state.iterations() * 100 * static_cast<int64_t>(cells) * cells);
+}
+BENCHMARK(BM_plain_parse_pixels)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond);
 
 void BM_non_da_ten_pixels_per_cell(benchmark::State& state) {
   const int cells = static_cast<int>(state.range(0));

@@ -4,8 +4,6 @@
 // question and pause of its console input; its files go to a folder of its own.
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -21,6 +19,7 @@
 #include "builder/startup.hpp"
 #include "common/stop.hpp"
 #include "parse_baseline.hpp"
+#include "scratch_folder.hpp"
 
 namespace {
 
@@ -82,15 +81,5 @@ BENCHMARK(BM_run_against_map_parse)->Arg(1000)->Unit(benchmark::kMillisecond)->U
 
 int main(int argc, char** argv) {
   wpp::set_floating_point_mode();
-  char tmpl[] = "/tmp/wpp-bench-run-XXXXXX";
-  if (!::mkdtemp(tmpl)) return 1;
-  const std::filesystem::path dir = tmpl;
-  std::filesystem::current_path(dir);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::filesystem::current_path("/");
-  std::error_code ec;
-  std::filesystem::remove_all(dir, ec);
-  return 0;
+  return wpp::bench::run_in_scratch_folder(argc, argv, "run");
 }

@@ -14,12 +14,12 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 #include "builder/run.hpp"
 #include "builder/watershed_file.hpp"
 #include "common/io.hpp"
 #include "common/store.hpp"
+#include "scratch_folder.hpp"
 
 namespace {
 
@@ -27,19 +27,10 @@ constexpr int kClasses = 6;  // ntype 5 and the impervious class
 
 // A scratch folder for the files of the run, removed at the end.
 struct Scratch {
-  Scratch() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "wpp-bench-XXXXXX").string();
-    if (!::mkdtemp(tmpl.data())) std::abort();
-    path = tmpl;
-    old = std::filesystem::current_path();
-    std::filesystem::current_path(path);
-  }
-  ~Scratch() {
-    std::filesystem::current_path(old);
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
-  std::filesystem::path path, old;
+  Scratch() { std::filesystem::current_path(folder.path()); }
+  ~Scratch() { std::filesystem::current_path(old); }
+  std::filesystem::path old = std::filesystem::current_path();
+  wpp::bench::ScratchFolder folder{"watershed-file"};
 };
 
 // A cheap deterministic spread of values.

@@ -9,8 +9,6 @@
 // Counter "ratio" is the writer's time over the baseline's.
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
@@ -18,7 +16,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -31,6 +28,8 @@
 #include "common/io.hpp"
 #include "common/store.hpp"
 #include "builder/network_reports.hpp"
+#include "scratch_folder.hpp"
+#include "quiet_console.hpp"
 
 namespace {
 
@@ -41,11 +40,7 @@ double seconds_since(Clock::time_point t0) {
   return std::chrono::duration<double>(Clock::now() - t0).count();
 }
 
-struct QuietConsole {
-  std::istringstream in{std::string(1000, '\n')};
-  std::ostringstream out, err;
-  Io io{in, out, err};
-};
+using bench::QuietConsole;
 
 // Output as the baseline writes it: a buffer handed to the file in 1 MiB pieces.
 class PlainFile {
@@ -297,15 +292,5 @@ BENCHMARK(BM_grid_echo)->Arg(4000)->Unit(benchmark::kMillisecond)->UseManualTime
 }  // namespace
 
 int main(int argc, char** argv) {
-  char tmpl[] = "/tmp/wpp-bench-writers-XXXXXX";
-  if (!::mkdtemp(tmpl)) return 1;
-  const std::filesystem::path dir = tmpl;
-  std::filesystem::current_path(dir);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::filesystem::current_path("/");
-  std::error_code ec;
-  std::filesystem::remove_all(dir, ec);
-  return 0;
+  return wpp::bench::run_in_scratch_folder(argc, argv, "writers");
 }

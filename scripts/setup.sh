@@ -2,7 +2,8 @@
 # Installs the Debian packages that the build, the tests and the benchmarks need,
 # only when one of them is missing.
 set -euo pipefail
-packages=(g++ cmake make libgtest-dev libbenchmark-dev python3)
+# clang and its runtime (libFuzzer, the sanitizers) build the fuzz harnesses.
+packages=(g++ cmake make libgtest-dev libbenchmark-dev python3 clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

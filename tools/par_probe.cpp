@@ -12,13 +12,13 @@
 #include <sys/stat.h>
 
 #include <charconv>
-#include <exception>
 #include <iostream>
 #include <string>
 #include <string_view>
 
 #include "builder/run.hpp"
 #include "builder/startup.hpp"
+#include "common/exit_status.hpp"
 #include "common/stop.hpp"
 #include "common/units.hpp"
 #include "parfile/read_par.hpp"
@@ -63,8 +63,7 @@ int main(int argc, char** argv) {
   }
   wpp::set_floating_point_mode();
   wpp::Io io(std::cin, std::cout, std::cerr);
-  int status = wpp::kExitNormal;
-  try {
+  return wpp::exit_status_of(io, "par_probe", [&] {
     wpp::Run run(io);
     wpp::create_fln(run.st);
     run.st.fln_slot(wpp::kSlotParameterFile) = in;
@@ -84,19 +83,5 @@ int main(int argc, char** argv) {
       }
       wpp::write_par(io, run.st, run.par, unit, slot);
     }
-  } catch (const wpp::Stop& s) {
-    io.flush();
-    std::cerr << s.what() << '\n';
-    status = s.status;
-  } catch (const wpp::IoFailure& e) {
-    io.flush();
-    std::cerr << e.what() << '\n';
-    status = wpp::kExitIoFailure;
-  } catch (const std::exception& e) {
-    io.flush();
-    std::cerr << "par_probe: " << e.what() << '\n';
-    status = wpp::kExitIoFailure;
-  }
-  io.close_all();
-  return status;
+  });
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "builder/console_answer.hpp"
 #include "builder/output_window.hpp"
 #include "common/stop.hpp"
 
@@ -51,9 +52,9 @@ namespace {
 
 // A one-character answer read from the console; an empty value leaves it blank.
 char read_answer(Io& io, std::string_view what) {
-  Text value(1);
-  io.read(kConsole, {value}, nullptr, what);
-  return value[0];
+  char answer = ' ';
+  read_char_answer(io, answer, what);
+  return answer;
 }
 
 // Asks for one crop count until the answer is accepted. At the end of console input
@@ -75,14 +76,14 @@ std::int32_t ask_count(Io& io, std::string_view question, std::string_view what,
   }
 }
 
-void report_counts(Io& io, const Store& st) {
+}  // namespace
+
+void report_crop_counts(Io& io, const Store& st) {
   io.print(kConsole, {"No. of rows removed north side = ", st.crop_north});
   io.print(kConsole, {"No. of rows removed south side = ", st.crop_south});
   io.print(kConsole, {"No. of columns removed west side = ", st.crop_west});
   io.print(kConsole, {"No. of columns removed east side = ", st.crop_east});
 }
-
-}  // namespace
 
 void ask_cropping(Run& run) {
   Io& io = run.io;
@@ -107,7 +108,7 @@ void ask_cropping(Run& run) {
   if (crop == Margins{}) return;
 
   io.say(kConsole, {"", "", "Grid size for the .shd file has been reduced by", ""});
-  report_counts(io, st);
+  report_crop_counts(io, st);
   io.say(kConsole, {"", "Do you wish to proceed with these numbers? y/n",
                     "Use  n  if setting up a sub-basin and wish to use",
                     "the same domain as the whole shd file and use the",

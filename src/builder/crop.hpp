@@ -40,6 +40,9 @@ std::int16_t as_crop_count(std::int32_t margin);
 std::string crop_count_refusal(std::string_view what, std::int32_t count, std::int32_t blank,
                                std::int32_t opposite, std::int32_t extent);
 
+// The four crop counts on the console, one line each.
+void report_crop_counts(Io& io, const Store& st);
+
 // The cropping question and the crop counts (asked on the console in every run).
 void ask_cropping(Run& run);
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "builder/console_answer.hpp"
 #include "builder/dem_statistics.hpp"
 #include "builder/input_files.hpp"
 #include "builder/responses.hpp"
@@ -24,14 +25,6 @@ bool can_write_response_file() {
   if (Io::exists(name))
     return std::filesystem::is_regular_file(name) && ::access(name.c_str(), W_OK) == 0;
   return ::access(".", W_OK) == 0;
-}
-
-// A one-character answer: the first character of a free-form text value; an empty
-// value (a lone comma or a slash) keeps the answer as it was.
-void read_char(Io& io, char& c, std::string_view what) {
-  Text value(1, std::string_view(&c, 1));
-  io.read(kConsole, {value}, nullptr, what);
-  c = value[0];
 }
 
 void ask_map_file(Run& run) {
@@ -136,7 +129,7 @@ void ask_wetland_split(Run& run) {
            indent + "- wetland <= split % all coupled",
            "",
            "Enter 1 or 2"});
-  read_char(io, a.split_type, "the wetland split option");
+  read_char_answer(io, a.split_type, "the wetland split option");
   io.print(kConsole, {"You have entered ", std::string_view(&a.split_type, 1)});
   if (a.split_type != '1' && a.split_type != '2') {
     io.say(kConsole, {"invaled answer", "default = 1 assumed"});
@@ -215,7 +208,7 @@ void ask_nca(Run& run) {
            "non-contributing areas (nca)   y/n?",
            "To incorporate nca`s an nca.r2s file is required",
            ""});
-  read_char(io, a.adjust_frac, "the answer on non-contributing areas");
+  read_char_answer(io, a.adjust_frac, "the answer on non-contributing areas");
   run.st.fln_slot(kSlotNca) = "nca.r2s";
   if (Io::exists(run.st.fln_slot(kSlotNca)) && a.adjust_frac == 'y') {
     ask_nca_choice(run);
@@ -237,7 +230,7 @@ void ask_dem(Run& run) {
            "which can be created in GK by saving the dem",
            "as an r2s file",
            ""});
-  read_char(io, run.ans.answer_dem, "the answer on the DEM files");
+  read_char_answer(io, run.ans.answer_dem, "the answer on the DEM files");
   if (Io::exists("dem.r2s")) announce_dem(io);
 }
 

@@ -13,8 +13,6 @@ namespace wpp {
 
 namespace {
 
-constexpr int kRivers = 10;
-
 void wetland_notice(Run& run) {
   if (!(run.ans.split > 0.0f)) return;
   Io& io = run.io;
@@ -65,14 +63,6 @@ void write_reach_locations(Io& io, const Store& st, std::span<const std::int32_t
   }
 }
 
-std::string numbered_name(std::string_view stem, int k, std::string_view type) {
-  std::string name(stem);
-  name += static_cast<char>('0' + k / 10);
-  name += static_cast<char>('0' + k % 10);
-  name += type;
-  return name;
-}
-
 void open_profile_file(Io& io, int unit, const std::string& name) {
   int ios = 0;
   io.open(unit, name, OpenStatus::unknown, &ios);
@@ -83,8 +73,8 @@ void open_profile_file(Io& io, int unit, const std::string& name) {
 
 // Writes the elements of river k, in ascending order, to its profile and river files.
 void write_river(Io& io, const Store& st, int k) {
-  const std::string profile = numbered_name("profil", k, ".dat");
-  const std::string river = numbered_name("river", k, ".xyz");
+  const std::string profile = profile_file_name(k);
+  const std::string river = river_file_name(k);
   open_profile_file(io, kUnitProfile, profile);
   open_profile_file(io, kUnitRiver, river);
   for (int n = 1; n <= st.na; ++n) {
@@ -150,7 +140,7 @@ void write_river_profiles(Io& io, Store& st, std::span<const std::int32_t> old) 
   write_river(io, st, 1);
 
   std::vector<std::int32_t> steps;
-  for (int k = 2; k <= kRivers; ++k) {
+  for (int k = 2; k <= kProfiledRivers; ++k) {
     const BranchSearch b = longest_branch(links, river_no, st.al, steps);
     if (b.dead_end != 0) stop_on_dead_end(io, st, b.dead_end);
     if (b.bad_receiver != 0) stop_on_bad_receiver(io, st, b.bad_receiver);
@@ -227,6 +217,21 @@ void write_long_banner(Io& io) {
       "********************************************************",
   });
 }
+
+namespace {
+
+std::string numbered_name(std::string_view stem, int k, std::string_view type) {
+  std::string name(stem);
+  name += static_cast<char>('0' + k / 10);
+  name += static_cast<char>('0' + k % 10);
+  name += type;
+  return name;
+}
+
+}  // namespace
+
+std::string profile_file_name(int k) { return numbered_name("profil", k, ".dat"); }
+std::string river_file_name(int k) { return numbered_name("river", k, ".xyz"); }
 
 void end_of_run(Run& run) {
   Io& io = run.io;

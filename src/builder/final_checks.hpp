@@ -3,9 +3,17 @@
 // the drainage network, the reach locations, the river profiles of a single-outlet
 // basin, the error summary and the closing texts.
 
+#include <string>
+
 #include "builder/run.hpp"
 
 namespace wpp {
+
+// The rivers of a single-outlet basin whose profiles the run writes, and the files of
+// river k (1..kProfiledRivers): profilNN.dat and riverNN.xyz.
+inline constexpr int kProfiledRivers = 10;
+std::string profile_file_name(int k);
+std::string river_file_name(int k);
 
 // Ends the run: with two or more outlets by the normal-ending stop, otherwise by
 // returning after the summary.

@@ -2,8 +2,7 @@
 
 #include <sys/stat.h>
 
-#include <cstdio>
-
+#include "builder/final_checks.hpp"
 #include "builder/responses.hpp"
 #include "common/stop.hpp"
 #include "common/text.hpp"
@@ -48,12 +47,9 @@ std::vector<std::string> files_the_run_writes(bool writes_responses) {
   for (int unit : {kUnitSideLog, kUnitDrainErrors, kUnitElementPairs, kUnitLegacyMapCopy,
                    kUnitOptimiserWarnings, kUnitFallback})
     names.push_back(stream_file_name(unit));
-  for (int k = 1; k <= 10; ++k) {
-    char river[16], profile[16];
-    std::snprintf(river, sizeof river, "river%02d.xyz", k);
-    std::snprintf(profile, sizeof profile, "profil%02d.dat", k);
-    names.emplace_back(river);
-    names.emplace_back(profile);
+  for (int k = 1; k <= kProfiledRivers; ++k) {
+    names.push_back(river_file_name(k));
+    names.push_back(profile_file_name(k));
   }
   if (writes_responses) {
     names.emplace_back(kResponseFile);

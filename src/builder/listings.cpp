@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "builder/crop.hpp"
+#include "builder/output_window.hpp"
 #include "common/convert.hpp"
 #include "common/format.hpp"
 #include "common/units.hpp"
@@ -37,9 +39,6 @@ constexpr int kNew = kUnitNewFormatShd;
 constexpr int kOld = kUnitOldFormatShd;
 
 bool geographic(const Store& st) { return st.coordsys == "LATLONG"; }
-
-// na_new - 1 after an extraction, the basin's own count of draining elements otherwise
-std::int32_t grids_in_basin(const Store& st) { return st.na_new == st.na ? st.naa : st.na_new - 1; }
 
 void stop_on_too_many_classes(Io& io, const Store& st) {
   io.print(kConsole, {"Number of land cover classes (without the impervious class) =", st.ntype});
@@ -74,13 +73,12 @@ void write_new_header_start(Run& run) {
     io.write(kNew, "(\":datum1              \", A10)", {st.datum1});
   if (st.coordsys == "UTM") io.write(kNew, "(\":Zone               \", A10)", {st.zone});
   io.write(kNew, hash, {});
-  const float x0 = static_cast<float>(st.crop_west) * st.xdelta + st.xorigin;
-  const float y0 = static_cast<float>(st.crop_south) * st.ydelta + st.yorigin;
+  const WindowOrigin origin = window_origin(st);
   const bool geo = geographic(st);
   io.write(kNew, geo ? "(\":xOrigin            \", F12.5)" : "(\":xOrigin            \", F12.3)",
-           {x0});
+           {origin.x});
   io.write(kNew, geo ? "(\":yOrigin            \", F12.5)" : "(\":yOrigin            \", F12.3)",
-           {y0});
+           {origin.y});
   io.write(kNew, hash, {});
   for (int unit : {kNew, kConsole}) {
     io.write(unit, "(\":xCount             \", I12)", {st.xcount});
@@ -237,10 +235,7 @@ void write_listings(Run& run) {
   io.close(kOld);
 
   io.print(kConsole, {"2nd time"});
-  io.print(kConsole, {"No. of rows removed north side = ", st.crop_north});
-  io.print(kConsole, {"No. of rows removed south side = ", st.crop_south});
-  io.print(kConsole, {"No. of columns removed west side = ", st.crop_west});
-  io.print(kConsole, {"No. of columns removed east side = ", st.crop_east});
+  report_crop_counts(io, st);
   io.print(kConsole, {});
 }
 

@@ -8,6 +8,7 @@
 // positive, and gives the drainage area 0 to the outlet element of entry 1 of the
 // outlet list. The watershed file takes int_slope and the merged fractions from here.
 
+#include <cstdint>
 #include <span>
 
 #include "builder/run.hpp"
@@ -18,6 +19,12 @@ namespace wpp {
 // Element rows hold the basin fraction, the impervious fraction and the classes
 // 1..ntype in 99 fields of F5.2.
 inline constexpr int kMaxListedClasses = 97;
+
+// The count of draining elements that the headers give: na_new - 1 after an
+// extraction, the basin's own naa otherwise.
+inline std::int32_t grids_in_basin(const Store& st) {
+  return st.na_new == st.na ? st.naa : st.na_new - 1;
+}
 
 // int_slope(n) = cintv / al * (contours at the cell of n + 0.0001), n = 1..na, with
 // the reciprocal of al taken first.

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "builder/basin_r2c_header.hpp"
 #include "common/stop.hpp"
 #include "common/text.hpp"
 
@@ -137,48 +138,20 @@ void write_attribute_lines(R2cWriter& out, const Store& st, int nsplit) {
 void write_header(Run& run, R2cWriter& out, const Window& w) {
   const Store& st = run.st;
   const int nsplit = run.ans.nsplit;
-  out.line(std::string(40, '#'));
-  out.line(":FileType r2c  ASCII  EnSim 1.0");
-  out.blank_comment();
-  out.line("# DataType               2D Rect Cell");
-  out.blank_comment();
+  out.file_type();
   out.line(":Application             RILLMARK");
   out.line(":Version                 10");
-  out.text(":WrittenBy", run.hdr.WrittenBy, 40);
-  out.creation_date(":CreationDate", run.io.now());
-  out.blank_comment();
-  out.line("#" + std::string(39, '-'));
-  out.text(":SourceFileName", run.ans.mapfile.first(40), 40);
-  out.real(":NominalGridSize_AL", st.al, 12, 3);
-  out.real(":ContourInterval", st.cintv, 12, 3);
-  out.real(":ImperviousArea", st.aimpr, 12, 3);
-  out.integer(":ClassCount", st.ntype + nsplit + 1, 12);
-  out.integer(":NumRiverClasses", st.nrvr, 12);
-  out.real(":ElevConversion", st.elvconv, 12, 3);
-  out.integer(":TotalNumOfGrids", st.na_new, 12);
-  out.integer(":numGridsInBasin", st.na_new != st.na ? st.na_new - 1 : st.naa, 12);
-  out.integer(":DebugGridNo", st.na_new / 2, 12);
+  write_written_by(run, out);
+  write_basin_values(out, st, run.ans.mapfile.first(40), st.ntype + nsplit + 1, st.na_new / 2);
   out.blank_comment();
   out.real("#effective nca %", st.nca_fraction * 100.0f, 15, 5);
   out.real("#center deltaX  km", st.cell_dx_km, 15, 5);
   out.real("#center deltaY  km", st.cell_dy_km, 15, 5);
   out.blank_comment();
-  // (A20, A10, 2X, A10) with one item: the record ends after the first field
-  out.text(":Projection", st.coordsys, 10);
-  if (st.coordsys == "UTM") out.text(":Zone", st.zone, 10);
-  out.text(":Ellipsoid", st.datum1, 10);
-  out.blank_comment();
-  out.real(":xOrigin", st.xorigin + static_cast<float>(st.crop_west) * st.xdelta, 15, 5);
-  out.real(":yOrigin", st.yorigin + static_cast<float>(st.crop_south) * st.ydelta, 15, 5);
-  out.blank_comment();
+  write_projection(out, st);
   write_attribute_lines(out, st, nsplit);
   out.blank_comment();
-  out.integer(":xCount", w.cols(), 12);
-  out.integer(":yCount", w.rows(), 12);
-  out.real(":xDelta", st.xdelta, 15, 5);
-  out.real(":yDelta", st.ydelta, 15, 5);
-  out.blank_comment();
-  out.line(":EndHeader");
+  write_window_extent(out, st, w);
 }
 
 // The comment line before a frame, when frame headers are on. A title shorter than

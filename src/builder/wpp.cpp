@@ -1,5 +1,6 @@
 #include "builder/bankfull.hpp"
 #include "builder/cell_geometry.hpp"
+#include "builder/channel_parameters.hpp"
 #include "builder/class_blocks.hpp"
 #include "builder/class_combine.hpp"
 #include "builder/class_fractions.hpp"
@@ -66,6 +67,7 @@ void wpp(Run& run) {
   write_listings(run);
   write_watershed_file(run);
   write_side_grids(run);
+  write_channel_parameters(run);
   write_templates(run);
   end_of_run(run);
 }

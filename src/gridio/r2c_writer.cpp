@@ -15,6 +15,14 @@ void R2cWriter::line(std::string_view text) {
 
 void R2cWriter::blank_comment() { line("#"); }
 
+void R2cWriter::file_type() {
+  line(std::string(40, '#'));
+  line(":FileType r2c  ASCII  EnSim 1.0");
+  blank_comment();
+  line("# DataType               2D Rect Cell");
+  blank_comment();
+}
+
 void R2cWriter::text(std::string_view label, std::string_view value, int w, int gap) {
   rec_ = padded(label, 20);
   rec_.append(static_cast<std::size_t>(gap), ' ');

@@ -80,6 +80,9 @@ class R2cWriter {
   void line(std::string_view text);
   // (A40): "#" and 39 blanks, the empty comment line between header groups.
   void blank_comment();
+  // The opening records of every r2c file: a ruled line, the file type and the data
+  // type, each of the last two followed by an empty comment line.
+  void file_type();
   // (A20, nX, Aw): the label padded to 20 columns, n blanks, the value under Aw.
   void text(std::string_view label, std::string_view value, int w, int gap = 0);
   // (A20, Iw)

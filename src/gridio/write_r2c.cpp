@@ -56,11 +56,7 @@ void write_header(R2cWriter& out, const Store& st, GridHeader& hdr, int no_frame
   Io& io = out.io();
   const int unit_no = out.unit();
 
-  out.line(std::string(40, '#'));
-  out.line(":FileType r2c  ASCII  EnSim 1.0");
-  out.blank_comment();
-  out.line("# DataType               2D Rect Cell");
-  out.blank_comment();
+  out.file_type();
   out.line(":Application             RILLMARK");
   out.line(":Version                 2.1.23");
   out.text(":WrittenBy", hdr.WrittenBy, 40, 10);

@@ -83,7 +83,8 @@ void stop_on_write_failure(Io& io, const Text& name, int ios) {
 // The two header lines; the first with a status result, the first sign that the file
 // cannot be written.
 void write_header(Io& io, int unit_no, const Text& name) {
-  static const Format& file_type = format_of("(':FileType, ', A19, F10.2, ',# parameter file version number')");
+  static const Format& file_type =
+      format_of("(':FileType, ', A19, F10.2, ',# parameter file version number')");
   static const Format& creation =
       format_of("(':CreationDate ,', A4, '-', A2, '-', A2, '  ', 2(A2, ':'), A2)");
   int ios = 0;
@@ -97,7 +98,7 @@ void write_header(Io& io, int unit_no, const Text& name) {
 
 }  // namespace
 
-void write_par(Io& io, Store& st, ParStore& par, int unit_no, int fln_no) {
+void write_par(Io& io, const Store& st, ParStore& par, int unit_no, int fln_no) {
   if (fln_no < 0 || fln_no > kFlnSlots) stop_on_bad_slot(io, fln_no);
   if (unit_no == kConsole && fln_no != kSlotNone) {
     // a file cannot be opened on the console's unit: its records would go to the console
@@ -115,7 +116,8 @@ void write_par(Io& io, Store& st, ParStore& par, int unit_no, int fln_no) {
   par.itype = to_integer(par.itype_before_read);
 
   // Slot 0 writes on the unit's current connection and names the file after it.
-  const Text name(kFileNameLength, fln_no == kSlotNone ? io.name_of(unit_no) : std::string(st.fln_slot(fln_no).view()));
+  const Text name(kFileNameLength,
+                  fln_no == kSlotNone ? io.name_of(unit_no) : std::string(st.fln_slot(fln_no).view()));
   if (fln_no != kSlotNone) {
     int ios = 0;
     io.open(unit_no, name.view(), OpenStatus::unknown, &ios, 0, OpenAction::write);

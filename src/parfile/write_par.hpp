@@ -20,6 +20,6 @@ struct ParStore;
 // (the file carries none), so the store agrees with what a later read of the file gives.
 // Stops the run when the file cannot be opened or its first line not written, when the
 // slot lies outside the table, and when no parameter file has been read into the store.
-void write_par(Io& io, Store& st, ParStore& par, int unit_no, int fln_no);
+void write_par(Io& io, const Store& st, ParStore& par, int unit_no, int fln_no);
 
 }  // namespace wpp

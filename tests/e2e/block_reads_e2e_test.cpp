@@ -43,7 +43,7 @@ struct BasinRun {
     map_text = edit(test::read_file(map));
     test::write_file(map, map_text);
     for (const std::string& f : remove) test::fs::remove(dir / f);
-    r = test::run_wpp(dir.path(), test::read_file(test::source_dir() / "examples" / (example + ".input")));
+    r = test::run_wpp(dir.path(), test::example_input(example));
   }
   Lines console() const { return test::split_lines(r.out); }
   Lines info() const { return test::read_records(dir / "wpp_info.txt"); }

@@ -16,27 +16,14 @@
 namespace wpp {
 namespace {
 
+using test::find_line;
 using test::Lines;
+using test::slice;
 using test::split_lines;
 using Values = std::vector<std::vector<int>>;  // rows as the map lists them, north first
 
 constexpr int kColumns = 34;
 constexpr int kRows = 38;
-
-
-// The index of the first line equal to `line` (after `from`); fails the test when absent.
-std::size_t find_line(const Lines& lines, const std::string& line, std::size_t from = 0) {
-  for (std::size_t k = from; k < lines.size(); ++k)
-    if (lines[k] == line) return k;
-  ADD_FAILURE() << "no line '" << line << "'";
-  return lines.size();
-}
-
-Lines slice(const Lines& lines, std::size_t first, std::size_t n) {
-  first = std::min(first, lines.size());
-  return Lines(lines.begin() + static_cast<std::ptrdiff_t>(first),
-               lines.begin() + static_cast<std::ptrdiff_t>(std::min(lines.size(), first + n)));
-}
 
 std::string pad80(const std::string& s) { return s + std::string(80 - s.size(), ' '); }
 
@@ -119,20 +106,14 @@ Lines expected_info(const Example& ex) {
   return r;
 }
 
-struct ExampleRun {
-  test::TempDir dir;
-  test::ProcessResult result;
-  Lines console, info;
-  explicit ExampleRun(const std::string& name, const std::string& tail = {}) {
-    test::copy_example(name, dir.path());
-    if (!tail.empty()) {
-      const std::string responses = test::read_file(dir / "wpp_responses.txt");
-      test::write_file(dir / "wpp_responses.txt", responses + tail);
-    }
-    result = test::run_wpp(dir.path(), test::read_file(test::source_dir() / "examples" / (name + ".input")));
-    console = split_lines(result.out);
-    info = test::read_records(dir / "wpp_info.txt");
-  }
+// An example's run, with `tail` added to the end of its response file.
+struct ExampleRun : test::ExampleRun {
+  explicit ExampleRun(const std::string& name, const std::string& tail = {})
+      : test::ExampleRun(name, [&](const test::fs::path& dir) {
+          if (tail.empty()) return;
+          const std::string responses = test::read_file(dir / "wpp_responses.txt");
+          test::write_file(dir / "wpp_responses.txt", responses + tail);
+        }) {}
 };
 
 const std::string kCounts = "           34          38";
@@ -267,7 +248,7 @@ TEST(BlocksRun, AMapWithFewerThanThreeClassesStopsBeforeTheGridsAreCreated) {
   map.replace(map.find(from), from.size(), ":classCount          2");
   test::write_file(dir / "snake_river.map", map);
   test::ProcessResult r =
-      test::run_wpp(dir.path(), test::read_file(test::source_dir() / "examples/snake_river.input"));
+      test::run_wpp(dir.path(), test::example_input("snake_river"));
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err,
             "Program aborted: the map file needs at least 3 land cover classes (:classCount), it gives 2\n");

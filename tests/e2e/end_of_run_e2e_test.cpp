@@ -23,7 +23,7 @@ using test::Lines;
 struct WholeRun {
   explicit WholeRun(const std::string& name, const std::string& outlets = {}) {
     test::copy_example(name, dir.path());
-    std::string input = test::read_file(test::source_dir() / "examples" / (name + ".input"));
+    std::string input = test::example_input(name);
     if (!outlets.empty()) {
       std::string r;
       std::istringstream s(test::read_file(dir / "wpp_responses.txt"));
@@ -46,7 +46,7 @@ const std::vector<std::string>& files_of_a_run() {
     std::vector<std::string> f = {
         "wpp_info.txt", "ssdata.out", "next.xyz", "rank_n2.xyz", "nca.xyz",
         "new_format.shd", "old_format.shd", "new_shd.r2c", "elv_means.r2c", "elv_max.r2c",
-        "frac_sum.r2c", "rmk_spec.new", "new.pdl", "1D_reach_locations.xyz"};
+        "frac_sum.r2c", "new_ch_par.r2c", "rmk_spec.new", "new.pdl", "1D_reach_locations.xyz"};
     for (int k = 1; k <= 10; ++k) {
       const std::string two = std::string(1, static_cast<char>('0' + k / 10)) +
                               static_cast<char>('0' + k % 10);

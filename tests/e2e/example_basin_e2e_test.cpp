@@ -12,14 +12,7 @@
 namespace wpp {
 namespace {
 
-struct ExampleRun {
-  explicit ExampleRun(const std::string& name) {
-    test::copy_example(name, dir.path());
-    r = test::run_wpp(dir.path(), test::read_file(test::source_dir() / "examples" / (name + ".input")));
-  }
-  test::TempDir dir;
-  test::ProcessResult r;
-};
+using test::ExampleRun;
 
 const ExampleRun& keyword_run() {
   static ExampleRun run("snake_river");
@@ -28,8 +21,8 @@ const ExampleRun& keyword_run() {
 
 TEST(ExampleBasin, RunsWithoutAStop) {
   const ExampleRun& run = keyword_run();
-  EXPECT_EQ(run.r.err, "");
-  EXPECT_EQ(run.r.status, 0);
+  EXPECT_EQ(run.result.err, "");
+  EXPECT_EQ(run.result.status, 0);
 }
 
 TEST(ExampleBasin, NetworkPointFilesMatchTheIndependentComputation) {
@@ -45,7 +38,7 @@ TEST(ExampleBasin, NetworkPointFilesMatchTheIndependentComputation) {
 }
 
 TEST(ExampleBasin, ConsoleShowsTheRunsSteps) {
-  const std::string& out = keyword_run().r.out;
+  const std::string& out = keyword_run().result.out;
   std::vector<std::string> in_order = {
       " Found wpp_responses.txt",
       " Ensim compatible free format map file expected",
@@ -78,8 +71,8 @@ TEST(ExampleBasin, InfoFileHasTheFirstEchoes) {
 
 TEST(ExampleBasin, LegacyLayoutTwinRunsAndWritesTheConvertedMap) {
   ExampleRun run("snake_river_legacy");
-  EXPECT_EQ(run.r.err, "");
-  EXPECT_EQ(run.r.status, 0);
+  EXPECT_EQ(run.result.err, "");
+  EXPECT_EQ(run.result.status, 0);
   std::vector<std::string> copy = test::read_records(run.dir / "new_format.map");
   ASSERT_GT(copy.size(), 20u);
   EXPECT_EQ(copy[0], "#");
@@ -112,7 +105,7 @@ std::vector<std::string> layout_free_console(const std::string& out) {
 
 TEST(ExampleBasin, TheConvertedCopyOfTheLegacyMapRunsAsTheLegacyMapItself) {
   ExampleRun legacy("snake_river_legacy");
-  ASSERT_EQ(legacy.r.status, 0);
+  ASSERT_EQ(legacy.result.status, 0);
   // the copy under a name of its own (a map named new_format.map is refused: the
   // run writes that file), with the legacy basin's other files
   test::TempDir dir;
@@ -124,10 +117,10 @@ TEST(ExampleBasin, TheConvertedCopyOfTheLegacyMapRunsAsTheLegacyMapItself) {
   responses.replace(responses.find(old_name), old_name.size(), padded("converted.map", old_name.size()));
   test::write_file(dir / "wpp_responses.txt", responses);
   test::ProcessResult copy = test::run_wpp(
-      dir.path(), test::read_file(test::source_dir() / "examples/snake_river_legacy.input"));
+      dir.path(), test::example_input("snake_river_legacy"));
 
-  EXPECT_EQ(copy.status, legacy.r.status);
-  EXPECT_EQ(copy.err, legacy.r.err);
+  EXPECT_EQ(copy.status, legacy.result.status);
+  EXPECT_EQ(copy.err, legacy.result.err);
   // Every output alike but for the map's name, the clock and, at the top of the
   // listings, the comment line that a map in the keyword layout begins with.
   auto same_run = [](std::string text) {
@@ -148,7 +141,7 @@ TEST(ExampleBasin, TheConvertedCopyOfTheLegacyMapRunsAsTheLegacyMapItself) {
     EXPECT_EQ(same_run(without_comment_echo(test::read_file(dir / f))),
               same_run(test::read_file(legacy.dir / f)))
         << f;
-  EXPECT_EQ(layout_free_console(copy.out), layout_free_console(legacy.r.out));
+  EXPECT_EQ(layout_free_console(copy.out), layout_free_console(legacy.result.out));
   // the copy of a copy is not written: the copy is in the keyword layout
   EXPECT_FALSE(test::fs::exists(dir / "new_format.map"));
 }

@@ -207,7 +207,7 @@ TEST(FileSafety, EachBadHeaderOrAnswerStopsWithItsFileAndCauseAndChangesNoInput)
     for (const char* f : {"snake_river.map", "nca.r2s", "dem.r2s", "wpp_responses.txt", "class_combine.csv"})
       inputs.push_back(read_file(dir / f));
     test::ProcessResult r = test::run_wpp(
-        dir.path(), test::read_file(test::source_dir() / "examples/snake_river.input"));
+        dir.path(), test::example_input("snake_river"));
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
     std::size_t k = 0;

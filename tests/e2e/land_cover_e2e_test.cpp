@@ -16,25 +16,14 @@
 namespace wpp {
 namespace {
 
+using test::find_line;
 using test::Lines;
+using test::slice;
 using test::split_lines;
 using Values = std::vector<std::vector<float>>;  // rows as the map lists them, north first
 
 constexpr int kColumns = 34;
 constexpr int kRows = 38;
-
-std::size_t find_line(const Lines& lines, const std::string& line, std::size_t from = 0) {
-  for (std::size_t k = from; k < lines.size(); ++k)
-    if (lines[k] == line) return k;
-  ADD_FAILURE() << "no line '" << line << "'";
-  return lines.size();
-}
-
-Lines slice(const Lines& lines, std::size_t first, std::size_t n) {
-  first = std::min(first, lines.size());
-  return Lines(lines.begin() + static_cast<std::ptrdiff_t>(first),
-               lines.begin() + static_cast<std::ptrdiff_t>(std::min(lines.size(), first + n)));
-}
 
 Values numbers(const Lines& rows) {
   Values r;
@@ -71,27 +60,23 @@ std::string f5(const std::vector<float>& row) {
   return s;
 }
 
-struct LandRun {
-  explicit LandRun(const std::string& example, const std::string& table = {}, const std::string& split = {}) {
-    test::copy_example(example, dir.path());
-    if (!table.empty()) test::write_file(dir / "class_combine.csv", table);
-    if (!split.empty()) {
-      std::string answers = test::read_file(dir / "wpp_responses.txt");
-      for (const char* key : {"wetland_split_%", "split_type_1~2"}) {
-        const std::size_t at = answers.find(key);
-        const std::size_t end = answers.find('\n', at);
-        const std::string value = std::string(key) == "wetland_split_%" ? split : "2";
-        answers.replace(at, end - at, std::string(key) + std::string(30 - std::string(key).size(), ' ') + value + "\r");
-      }
-      test::write_file(dir / "wpp_responses.txt", answers);
-    }
-    result = test::run_wpp(dir.path(), test::read_file(test::source_dir() / "examples" / (example + ".input")));
-    console = split_lines(result.out);
-    info = test::read_records(dir / "wpp_info.txt");
-  }
-  test::TempDir dir;
-  test::ProcessResult result;
-  Lines console, info;
+// An example's run, optionally with a class_combine.csv table of its own and a wetland
+// split of `split` per cent coupled to the channel.
+struct LandRun : test::ExampleRun {
+  explicit LandRun(const std::string& example, const std::string& table = {}, const std::string& split = {})
+      : test::ExampleRun(example, [&](const test::fs::path& dir) {
+          if (!table.empty()) test::write_file(dir / "class_combine.csv", table);
+          if (!split.empty()) {
+            std::string answers = test::read_file(dir / "wpp_responses.txt");
+            for (const char* key : {"wetland_split_%", "split_type_1~2"}) {
+              const std::size_t at = answers.find(key);
+              const std::size_t end = answers.find('\n', at);
+              const std::string value = std::string(key) == "wetland_split_%" ? split : "2";
+              answers.replace(at, end - at, std::string(key) + std::string(30 - std::string(key).size(), ' ') + value + "\r");
+            }
+            test::write_file(dir / "wpp_responses.txt", answers);
+          }
+        }) {}
 };
 
 void expect_in_order(const Lines& lines, const Lines& wanted) {
@@ -129,7 +114,7 @@ TEST(LandCoverRun, AMapEndingAfterTheClassBlocksTakesTheDefaultBankfull) {
   map.erase(map.find("Bankfull cross-section area"));
   test::write_file(dir / "snake_river.map", map);
   const test::ProcessResult r =
-      test::run_wpp(dir.path(), test::read_file(test::source_dir() / "examples/snake_river.input"));
+      test::run_wpp(dir.path(), test::example_input("snake_river"));
   EXPECT_EQ(r.status, 0);
   const Lines con = split_lines(r.out);
   EXPECT_EQ(slice(con, find_line(con, " ios=          -1"), 4),

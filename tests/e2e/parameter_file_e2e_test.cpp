@@ -16,9 +16,7 @@ namespace {
 
 using test::Lines;
 
-std::string example_input(const std::string& name) {
-  return test::read_file(test::source_dir() / "examples" / (name + ".input"));
-}
+using test::example_input;
 
 TEST(ExampleParameterFile, BothExamplesReadTheirParameterFile) {
   for (const char* name : {"snake_river", "snake_river_legacy"}) {

@@ -21,7 +21,7 @@ struct ExampleRun {
       : name(name) {
     test::copy_example(name, dir.path());
     r = test::run_wpp(dir.path(),
-                      test::read_file(test::source_dir() / "examples" / (name + ".input")), args);
+                      test::example_input(name), args);
   }
   std::string produced(const std::string& file) const { return masked(test::read_file(dir / file)); }
   std::string expected(const std::string& file) const {

@@ -156,17 +156,17 @@ const std::vector<Difference>& differences() {
   return table;
 }
 
-// The example read and written with `slot` in this process, and the same file written
-// by par_probe in a process of its own; returns the probe's file.
-std::string written_by_both(ParSession& first, int slot) {
-  first.read(test::ParLines().text());
+// `text` read and written with `slot` in this process, and the same file written by
+// par_probe in a process of its own; returns the probe's file.
+std::string written_by_both(ParSession& first, int slot, const std::string& text) {
+  first.read(text);
   if (slot == kSlotNone) {
     int ios = 0;
     first.con.io.open(kUnitParameters, "here.csv", OpenStatus::unknown, &ios, 0, OpenAction::write);
     EXPECT_EQ(ios, 0);
   }
   EXPECT_EQ(first.write("here.csv", slot), "");
-  test::fs::copy(test::example_par_file(), first.dir / "example.csv");
+  test::write_file(first.dir / "example.csv", text);
   const test::ProcessResult r = test::run_program(
       PAR_PROBE_BINARY, first.dir.path(), {}, {"3", "6", "example.csv", "probe.csv", std::to_string(slot)});
   EXPECT_EQ(r.status, 0) << r.err;
@@ -176,18 +176,13 @@ std::string written_by_both(ParSession& first, int slot) {
   return probe;
 }
 
-class RoundTrip : public ::testing::TestWithParam<int> {};
-
-TEST_P(RoundTrip, TheExampleReadBackGivesTheStoreThatWasWritten) {
-  const int slot = GetParam();
-  ParSession first;
-  const std::string file = written_by_both(first, slot);
-  ParSession second;
-  second.read(file);
-
+// Compares the store read back with the store written, field by field; returns how
+// many values differ (within the rounding of their fields).
+int compare_round_trip(const ParSession& first, const ParSession& second, int slot) {
+  int rounded = 0;
   const std::vector<Field> before = fields(first), after = fields(second);
-  ASSERT_EQ(before.size(), after.size());
-  for (std::size_t k = 0; k < before.size(); ++k) {
+  EXPECT_EQ(before.size(), after.size());
+  for (std::size_t k = 0; k < before.size() && k < after.size(); ++k) {
     const Field& a = before[k];
     const Field& b = after[k];
     SCOPED_TRACE(a.name);
@@ -200,10 +195,12 @@ TEST_P(RoundTrip, TheExampleReadBackGivesTheStoreThatWasWritten) {
         EXPECT_NE(expected, a.values) << d.why;
       }
     }
-    ASSERT_EQ(b.values.size(), expected.size());
-    for (std::size_t i = 0; i < expected.size(); ++i)
+    EXPECT_EQ(b.values.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size() && i < b.values.size(); ++i) {
       EXPECT_TRUE(within_rounding(expected[i], b.values[i], a.rounding))
           << "entry " << i + 1 << ": written " << expected[i] << ", read back " << b.values[i];
+      if (expected[i] != b.values[i]) ++rounded;
+    }
   }
   // the texts
   EXPECT_EQ(second.par.parcomment.size(), first.par.parcomment.size());
@@ -214,9 +211,45 @@ TEST_P(RoundTrip, TheExampleReadBackGivesTheStoreThatWasWritten) {
               first.par.parclassname[static_cast<std::size_t>(i)].view());
   for (std::size_t k = 1; k <= static_cast<std::size_t>(first.st.nrvr); ++k)
     EXPECT_EQ(std::as_const(second.st.rivtype)[k].view(), std::as_const(first.st.rivtype)[k].view());
+  return rounded;
+}
+
+class RoundTrip : public ::testing::TestWithParam<int> {};
+
+TEST_P(RoundTrip, TheExampleReadBackGivesTheStoreThatWasWritten) {
+  const int slot = GetParam();
+  ParSession first;
+  const std::string file = written_by_both(first, slot, test::ParLines().text());
+  ParSession second;
+  second.read(file);
+  // the example's values stand in their fields as they are: nothing is rounded but the
+  // products of the folded capacities
+  const int rounded = compare_round_trip(first, second, slot);
+  if (slot != kSlotParFratioFolded) {
+    EXPECT_EQ(rounded, 0);
+  }
   // the store that was written already agrees with the file on the tables it changes
   EXPECT_EQ(first.par.itype, 0);
   for (float v : of(first.par.monthly_et)) EXPECT_EQ(v, 0.0f);
+}
+
+TEST(RoundTrip, ValuesComeBackRoundedToTheirFields) {
+  const std::string text = test::ParLines()
+                               .replace(":a1,", ":a1, 1.23456")
+                               .replace(":rlapse", ":rlapse, 0.000123456")
+                               .replace(":flz", ":flz, 0.0000123456, 2.345678, 1234.5678")
+                               .replace(":sublim_rate", ":sublim_rate, 0.33333, 1.11111, 2, 3, 4, 5")
+                               .replace(":IntCap_Jan", ":IntCap_Jan, 1.23456, 2, 3, 4, 5, 6")
+                               .replace(":akhgh", ":akhgh, 50.00049, 7.77777, 1, 1, 1, 1")
+                               .text();
+  ParSession first;
+  const std::string file = written_by_both(first, 1, text);
+  ParSession second;
+  second.read(file);
+  EXPECT_GE(compare_round_trip(first, second, 1), 9);
+  EXPECT_EQ(second.par.a1, 1.235f);
+  EXPECT_EQ(second.par.flz(3), 1230.0f);
+  EXPECT_EQ(second.par.akhgh(1), 50.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Slots, RoundTrip,

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <sstream>
 #include <stdexcept>
@@ -118,6 +119,22 @@ inline Lines lines_from(const Lines& lines, const std::string& from) {
   return lines;
 }
 
+// The index of the first line equal to `line` at or after `from`; fails the test when
+// there is none (and gives the count of lines).
+inline std::size_t find_line(const Lines& lines, const std::string& line, std::size_t from = 0) {
+  for (std::size_t k = from; k < lines.size(); ++k)
+    if (lines[k] == line) return k;
+  ADD_FAILURE() << "no line '" << line << "'";
+  return lines.size();
+}
+
+// At most `n` lines from index `first` on.
+inline Lines slice(const Lines& lines, std::size_t first, std::size_t n) {
+  first = std::min(first, lines.size());
+  return Lines(lines.begin() + static_cast<std::ptrdiff_t>(first),
+               lines.begin() + static_cast<std::ptrdiff_t>(std::min(lines.size(), first + n)));
+}
+
 inline Lines join(Lines a, const Lines& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
@@ -184,6 +201,29 @@ inline void copy_example(const std::string& name, const fs::path& dir) {
   fs::copy(source_dir() / "examples" / name, dir,
            fs::copy_options::recursive | fs::copy_options::overwrite_existing);
 }
+
+// The console input of an example basin's run (examples/NAME.input).
+inline std::string example_input(const std::string& name) {
+  return read_file(source_dir() / "examples" / (name + ".input"));
+}
+
+// An example basin copied into a folder of its own and run there by the real binary,
+// its console answered from the example's input file. `prepare` may change the copied
+// files before the run.
+struct ExampleRun {
+  explicit ExampleRun(const std::string& name,
+                      const std::function<void(const fs::path&)>& prepare = {}) {
+    copy_example(name, dir.path());
+    if (prepare) prepare(dir.path());
+    result = run_wpp(dir.path(), example_input(name));
+    console = split_lines(result.out);
+    info = read_records(dir / "wpp_info.txt");
+  }
+  TempDir dir;
+  ProcessResult result;
+  Lines console;  // the console output
+  Lines info;     // the records of wpp_info.txt
+};
 
 // An in-process console: input from a string, output and errors captured, a fixed clock.
 struct Console {

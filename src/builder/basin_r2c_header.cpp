@@ -1,0 +1,52 @@
+#include "builder/basin_r2c_header.hpp"
+
+#include <string>
+
+#include "builder/listings.hpp"
+#include "builder/output_window.hpp"
+
+namespace wpp {
+
+void write_written_by(Run& run, R2cWriter& out) {
+  out.text(":WrittenBy", run.hdr.WrittenBy, 40);
+  out.creation_date(":CreationDate", run.io.now());
+  out.blank_comment();
+  out.line("#" + std::string(39, '-'));
+}
+
+void write_basin_values(R2cWriter& out, const Store& st, std::string_view source,
+                        std::int32_t class_count, std::int32_t debug_grid_no) {
+  out.text(":SourceFileName", source, 40);
+  out.real(":NominalGridSize_AL", st.al, 12, 3);
+  out.real(":ContourInterval", st.cintv, 12, 3);
+  out.real(":ImperviousArea", st.aimpr, 12, 3);
+  out.integer(":ClassCount", class_count, 12);
+  out.integer(":NumRiverClasses", st.nrvr, 12);
+  out.real(":ElevConversion", st.elvconv, 12, 3);
+  out.integer(":TotalNumOfGrids", st.na_new, 12);
+  out.integer(":numGridsInBasin", grids_in_basin(st), 12);
+  out.integer(":DebugGridNo", debug_grid_no, 12);
+}
+
+void write_projection(R2cWriter& out, const Store& st) {
+  // (A20, A10, 2X, A10) with one item: the record ends after the first field
+  out.text(":Projection", st.coordsys, 10);
+  if (st.coordsys == "UTM") out.text(":Zone", st.zone, 10);
+  out.text(":Ellipsoid", st.datum1, 10);
+  out.blank_comment();
+  const WindowOrigin origin = window_origin(st);
+  out.real(":xOrigin", origin.x, 15, 5);
+  out.real(":yOrigin", origin.y, 15, 5);
+  out.blank_comment();
+}
+
+void write_window_extent(R2cWriter& out, const Store& st, const Window& w) {
+  out.integer(":xCount", w.cols(), 12);
+  out.integer(":yCount", w.rows(), 12);
+  out.real(":xDelta", st.xdelta, 15, 5);
+  out.real(":yDelta", st.ydelta, 15, 5);
+  out.blank_comment();
+  out.line(":EndHeader");
+}
+
+}  // namespace wpp

@@ -1,0 +1,28 @@
+#pragma once
+// Header records that the r2c files of the whole basin share: the watershed file
+// (new_shd.r2c) and the channel-parameter grid (new_ch_par.r2c).
+
+#include <cstdint>
+#include <string_view>
+
+#include "builder/run.hpp"
+#include "common/grid.hpp"
+#include "gridio/r2c_writer.hpp"
+
+namespace wpp {
+
+// The writer's name, the creation date, an empty comment and the ruled line.
+void write_written_by(Run& run, R2cWriter& out);
+
+// The basin's values from the source file's name to the debug grid number.
+void write_basin_values(R2cWriter& out, const Store& st, std::string_view source,
+                        std::int32_t class_count, std::int32_t debug_grid_no);
+
+// The projection records and the lower-left corner of the output window, each group
+// followed by an empty comment.
+void write_projection(R2cWriter& out, const Store& st);
+
+// The size of the output window in cells and of a cell, and the end of the header.
+void write_window_extent(R2cWriter& out, const Store& st, const Window& w);
+
+}  // namespace wpp
