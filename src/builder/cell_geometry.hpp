@@ -18,6 +18,15 @@ bool projected(const Store& st);
 // The area in m² of every cell of row i (1 = south), in single precision.
 float row_cell_area(const Store& st, int i);
 
+// The centre of the cells of column j and of row i (1 = west, south) in map
+// coordinates.
+inline float centre_x(const Store& st, int j) {
+  return (static_cast<float>(j) - 0.5f) * st.xdelta + st.xorigin;
+}
+inline float centre_y(const Store& st, int i) {
+  return (static_cast<float>(i) - 0.5f) * st.ydelta + st.yorigin;
+}
+
 // The minimum channel slope held within 1.0e-7 .. 1.0; not-a-number gives 1.0e-7.
 float clamp_min_slope(float slope);
 

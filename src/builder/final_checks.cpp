@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "builder/cell_geometry.hpp"
 #include "builder/river_walks.hpp"
 #include "common/convert.hpp"
 #include "common/stop.hpp"
@@ -52,8 +53,7 @@ struct CellCentre {
   float x, y;
 };
 CellCentre centre_of(const Store& st, int n) {
-  return {(static_cast<float>(st.col(n)) - 0.5f) * st.xdelta + st.xorigin,
-          (static_cast<float>(st.row(n)) - 0.5f) * st.ydelta + st.yorigin};
+  return {centre_x(st, st.col(n)), centre_y(st, st.row(n))};
 }
 
 void write_reach_locations(Io& io, const Store& st, std::span<const std::int32_t> old) {

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "builder/cell_geometry.hpp"
 #include "builder/crop.hpp"
 #include "builder/output_window.hpp"
 #include "common/convert.hpp"
@@ -149,7 +150,7 @@ void write_old_header(Run& run) {
   io.write(kOld, "(F10.0, F5.1, 2I5, \"     map file used =  \", A30)",
            {st.al, st.cintv, st.nrvr, st.ntype, run.ans.mapfile.first(30)});
   if (st.iopt == 2) io.pause("12");
-  if (st.coordsys == "UTM" || st.coordsys == "CARTESIAN") {
+  if (projected(st)) {
     io.write(kOld, "(4I5)",
              {st.iymin + st.crop_south, st.iymax - st.crop_north, st.jxmin + st.crop_west,
               st.jxmax - st.crop_east});

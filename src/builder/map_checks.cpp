@@ -1,5 +1,6 @@
 #include "builder/map_checks.hpp"
 
+#include "builder/cell_geometry.hpp"
 #include "builder/map_blocks.hpp"
 #include "common/stop.hpp"
 
@@ -28,8 +29,8 @@ void report(Io& io, const Format& f, Args items) {
 // cells were not marked (frac_2d 0 or less) or lie at no positive elevation.
 [[noreturn]] void no_receiving_elements(Io& io, const Store& st) {
   const int e = st.na, a = st.naa;
-  const float x = (static_cast<float>(st.col(e)) - 0.5f) * st.xdelta + st.xorigin;
-  const float y = (static_cast<float>(st.row(e)) - 0.5f) * st.ydelta + st.yorigin;
+  const float x = centre_x(st, st.col(e));
+  const float y = centre_y(st, st.row(e));
   io.say(kConsole, {"fatal error - outlet elements have not been", "properly designated",
                     "set frac of the recieving element = 0"});
   io.print(kConsole, {"frac =", st.frac_2d(st.row(e), st.col(e))});

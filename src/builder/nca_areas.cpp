@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "builder/cell_geometry.hpp"
 #include "common/projection.hpp"
 #include "common/stop.hpp"
 #include "gridio/grid_header.hpp"
@@ -141,9 +142,9 @@ void write_extents(Io& io, const GridHeader& h) {
 void write_nca_points(Io& io, const Store& st) {
   io.open(kUnitNca, "nca.xyz", OpenStatus::unknown);
   for (int i = 1; i <= st.nca.rows(); ++i) {
-    const float y = (static_cast<float>(i) - 0.5f) * st.ydelta + st.yorigin;
+    const float y = centre_y(st, i);
     for (int j = 1; j <= st.nca.cols(); ++j) {
-      const float x = (static_cast<float>(j) - 0.5f) * st.xdelta + st.xorigin;
+      const float x = centre_x(st, j);
       io.print(kUnitNca, {x, y, st.nca(i, j)});
     }
   }

@@ -67,12 +67,6 @@ inline std::vector<std::string> replay_console(const std::vector<std::string>& t
   return r;
 }
 
-inline std::string crlf(const std::vector<std::string>& records) {
-  std::string s;
-  for (const auto& r : records) s += r + "\r\n";
-  return s;
-}
-
 struct AnswerSnapshot {
   std::string mapfile, parfile, initials;
   std::vector<int> outlets, inlets;

@@ -23,15 +23,11 @@ struct ChannelRun : test::BlockRun {
     shape(2, 3);
     Store& st = run.st;
     create_fln(st);
-    st.xorigin = 500000.0f;
-    st.yorigin = 4800000.0f;
+    test::place_in_utm_zone_11(st);
     st.xdelta = st.ydelta = st.al = 1000.0f;
     st.cintv = 10.0f;
     st.elvconv = 1.0f;
     st.nrvr = 2;
-    st.coordsys = "UTM";
-    st.datum1 = "NAD83";
-    st.zone = "11";
     network({{2, 1, 2}, {2, 2, 3}, {1, 3, 0}}, 2);
     st.na_new = 3;
     create_area4(st);

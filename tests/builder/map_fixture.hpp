@@ -17,13 +17,6 @@
 
 namespace wpp::test {
 
-// Lines joined with CR LF, as a map file written on the users' machines.
-inline std::string crlf(const std::vector<std::string>& lines) {
-  std::string s;
-  for (const auto& l : lines) s += l + "\r\n";
-  return s;
-}
-
 // A keyword header for a grid of `x` columns and `y` rows of 1000 m UTM cells.
 inline std::vector<std::string> utm_header(int x, int y) {
   return {":FileType map  ASCII EnSim 1.0",

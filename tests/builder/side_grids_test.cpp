@@ -20,14 +20,10 @@ struct SideGridRun : test::BlockRun {
   SideGridRun() {
     shape(3, 4);
     Store& st = run.st;
-    st.xorigin = 500000.0f;
-    st.yorigin = 4800000.0f;
+    test::place_in_utm_zone_11(st);
     st.xdelta = st.ydelta = 1000.0f;
     st.crop_west = 1;
     st.crop_north = 1;
-    st.coordsys = "UTM";
-    st.datum1 = "NAD83";
-    st.zone = "11";
     st.ntype = 2;
     create_fln(st);
     create_outarray(st);

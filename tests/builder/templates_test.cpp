@@ -23,15 +23,11 @@ Lines expected(const std::string& name) {
 void cropped_basin(Store& st) {
   st.xcount = 14;
   st.ycount = 6;
-  st.xorigin = 500000.0f;
-  st.yorigin = 4800000.0f;
+  test::place_in_utm_zone_11(st);
   st.xdelta = st.ydelta = 1000.0f;
   st.crop_west = 3;
   st.crop_east = 1;
   st.crop_south = 1;
-  st.coordsys = "UTM";
-  st.datum1 = "NAD83";
-  st.zone = "11";
 }
 
 TEST(TemplateFiles, BothFilesMatchHandWrittenOnes) {

@@ -21,11 +21,7 @@ struct WatershedRun {
     shape_basin(st, 3, 4);
     create_lastgrid(st);
     create_hdrcomments(run.hdr);
-    st.xorigin = 500000.0f;
-    st.yorigin = 4800000.0f;
-    st.coordsys = "UTM";
-    st.datum1 = "NAD83";
-    st.zone = "11";
+    test::place_in_utm_zone_11(st);
     st.cintv = 10.0f;
     st.elvconv = 1.0f;
     st.nrvr = 1;

@@ -17,15 +17,10 @@ namespace wpp {
 namespace {
 
 namespace fs = std::filesystem;
+using test::crlf;
 using test::Lines;
 using test::read_file;
 using test::write_file;
-
-std::string crlf(const Lines& lines) {
-  std::string s;
-  for (const auto& l : lines) s += l + "\r\n";
-  return s;
-}
 
 std::string responses(const std::string& map, char adjust_frac = 'n') {
   return crlf({"version_#                     4",

@@ -13,17 +13,10 @@
 namespace wpp {
 namespace {
 
+using test::crlf;
 using test::join;
 using test::Lines;
 using test::section;
-
-std::string crlf(const Lines& lines) {
-  std::string s;
-  for (const auto& l : lines) s += l + "\r\n";
-  return s;
-}
-
-
 
 Lines prefix(const Lines& lines, std::size_t n) {
   return Lines(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(std::min(n, lines.size())));

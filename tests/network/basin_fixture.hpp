@@ -23,6 +23,16 @@ inline void shape_basin(Store& st, int ycount, int xcount) {
   st.xdelta = st.ydelta = 1000.0f;
 }
 
+// Places the basin in UTM zone 11 (NAD83) with its south-west corner at 500000 E,
+// 4800000 N.
+inline void place_in_utm_zone_11(Store& st) {
+  st.xorigin = 500000.0f;
+  st.yorigin = 4800000.0f;
+  st.coordsys = "UTM";
+  st.datum1 = "NAD83";
+  st.zone = "11";
+}
+
 template <class T>
 void set_rows(Grid<T>& g, std::initializer_list<std::initializer_list<T>> north_first) {
   int i = static_cast<int>(north_first.size());

@@ -91,6 +91,13 @@ inline std::vector<std::string> read_records(const fs::path& p) {
 
 using Lines = std::vector<std::string>;
 
+// Lines joined with CR LF, as the files the program reads and writes have them.
+inline std::string crlf(const Lines& lines) {
+  std::string s;
+  for (const auto& l : lines) s += l + "\r\n";
+  return s;
+}
+
 // The lines of a console text (line feeds, a carriage return before one dropped).
 inline Lines split_lines(const std::string& text) {
   Lines r;
