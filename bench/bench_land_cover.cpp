@@ -3,13 +3,18 @@
 // share of the header, the wetland split, the class fractions), against reading the
 // same six class blocks from text in the same run. Both write their echoes to the
 // info file as a run does (a file in the temporary folder, rewritten for every run).
+// echo_baselines writes the bytes of the class steps' echoes by a plain std::to_chars
+// loop (its time is the benchmark's), and the same number of bytes already formed
+// (counter bytes_only_s): the floor that the disk sets.
 // Takes about 2.3 GB: run it under flock /work/bigrun.lock.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -148,6 +153,7 @@ void class_steps(benchmark::State& state) {
   const std::vector<wpp::Text> names = st.classname;
   using Clock = std::chrono::steady_clock;
   double combine = 0, rules = 0, fractions = 0;
+  std::uintmax_t info_bytes = 0;
   for (auto _ : state) {
     std::copy(percentages.begin(), percentages.end(), st.classpct.data());
     st.classname = names;
@@ -166,6 +172,7 @@ void class_steps(benchmark::State& state) {
     wpp::class_fractions(b.run);
     b.io.close(wpp::kUnitInfo);
     const auto t3 = Clock::now();
+    info_bytes = std::filesystem::file_size(f.dir / "wpp_info.txt");
     benchmark::DoNotOptimize(st.classfrac.data());
     combine += std::chrono::duration<double>(t1 - t0).count();
     rules += std::chrono::duration<double>(t2 - t1).count();
@@ -176,7 +183,130 @@ void class_steps(benchmark::State& state) {
   state.counters["combine_s"] = combine / n;
   state.counters["impervious_wetland_s"] = rules / n;
   state.counters["fractions_s"] = fractions / n;
+  state.counters["info_bytes"] = static_cast<double>(info_bytes);
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kSide * kSide * kClasses);
+}
+
+// Output as a plain baseline writes it: a buffer handed to the file in 1 MiB pieces.
+class PlainFile {
+ public:
+  explicit PlainFile(const std::filesystem::path& name) : f_(std::fopen(name.c_str(), "wb")) { buf_.reserve(2 << 20); }
+  ~PlainFile() {
+    std::fwrite(buf_.data(), 1, buf_.size(), f_);
+    std::fclose(f_);
+  }
+  char* room(std::size_t n) {
+    if (buf_.size() + n > (1u << 20)) {
+      std::fwrite(buf_.data(), 1, buf_.size(), f_);
+      written_ += buf_.size();
+      buf_.clear();
+    }
+    const std::size_t at = buf_.size();
+    buf_.resize(at + n);
+    return buf_.data() + at;
+  }
+  void done(char* end) { buf_.resize(static_cast<std::size_t>(end - buf_.data())); }
+  std::uint64_t bytes() const { return written_ + buf_.size(); }
+
+ private:
+  std::FILE* f_;
+  std::string buf_;
+  std::uint64_t written_ = 0;
+};
+
+char* right_aligned(char* p, const char* s, std::size_t n, std::size_t w) {
+  if (n > w) return static_cast<char*>(std::memset(p, '*', w)) + w;
+  std::memset(p, ' ', w - n);
+  std::memcpy(p + (w - n), s, n);
+  return p + w;
+}
+
+// Rows of a plane as the echoes write them: 999 fields a record, `prefix` before each
+// field, the prefix again after the last value of a record that is not full.
+template <class Field>
+void plain_rows(PlainFile& f, const float* plane, bool north_first, const char* prefix, std::size_t w, Field field) {
+  const std::size_t pre = std::strlen(prefix);
+  for (int n = 1; n <= kSide; ++n) {
+    const int i = north_first ? kSide + 1 - n : n;
+    const float* row = plane + static_cast<std::size_t>(i - 1) * kSide;
+    for (int start = 0; start < kSide; start += 999) {
+      const int count = std::min(999, kSide - start);
+      char* p = f.room(static_cast<std::size_t>(count) * (pre + w) + pre + 2);
+      for (int k = start; k < start + count; ++k) {
+        std::memcpy(p, prefix, pre);
+        p = field(p + pre, row[k]);
+      }
+      if (count < 999) p = std::copy(prefix, prefix + pre, p);
+      *p++ = '\r';
+      *p++ = '\n';
+      f.done(p);
+    }
+  }
+}
+
+// The echoes of the class steps by a plain std::to_chars loop: the six planes under
+// F5.0 twice (as read, and combined), and six frames under (" ", F8.3). Returns the
+// bytes written.
+std::uint64_t plain_echoes(const std::vector<float>& planes, const std::filesystem::path& name) {
+  PlainFile f(name);
+  auto f50 = [](char* p, float v) {
+    char b[48];
+    auto r = std::to_chars(b, b + sizeof b, v, std::chars_format::fixed, 0);
+    *r.ptr++ = '.';
+    return right_aligned(p, b, static_cast<std::size_t>(r.ptr - b), 5);
+  };
+  auto f83 = [](char* p, float v) {
+    char b[48];
+    auto r = std::to_chars(b, b + sizeof b, v, std::chars_format::fixed, 3);
+    return right_aligned(p, b, static_cast<std::size_t>(r.ptr - b), 8);
+  };
+  const std::size_t cells = static_cast<std::size_t>(kSide) * kSide;
+  for (bool north_first : {false, true})
+    for (int c = 0; c < kClasses; ++c) plain_rows(f, planes.data() + c * cells, north_first, "", 5, f50);
+  for (int c = 0; c < kClasses; ++c) plain_rows(f, planes.data() + c * cells, false, " ", 8, f83);
+  return f.bytes();
+}
+
+// The same number of bytes, already formed, handed to the same kind of file in 1 MiB
+// pieces: what the disk (or the page cache) takes.
+void plain_bytes(std::uint64_t bytes, const std::filesystem::path& name) {
+  std::string chunk(1u << 20, '7');
+  std::FILE* f = std::fopen(name.c_str(), "wb");
+  for (std::uint64_t left = bytes; left > 0;) {
+    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(left, chunk.size()));
+    std::fwrite(chunk.data(), 1, n, f);
+    left -= n;
+  }
+  std::fclose(f);
+}
+
+// The two baselines for the bytes of the class steps' echoes.
+void echo_baselines(benchmark::State& state) {
+  Folder& f = folder();
+  Basin b;
+  if (!b.ok) return state.SkipWithError("no memory for the basin");
+  b.io.open(wpp::kUnitMap, (f.dir / "classes.map").string(), wpp::OpenStatus::old_file);
+  b.open_info();
+  read_class_blocks(b.run);
+  b.io.close(wpp::kUnitInfo);
+  const std::vector<float> percentages(b.run.st.classpct.data(), b.run.st.classpct.data() + b.run.st.classpct.size());
+  using Clock = std::chrono::steady_clock;
+  double formed = 0, raw = 0;
+  std::uint64_t bytes = 0;
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    bytes = plain_echoes(percentages, f.dir / "plain_info.txt");
+    const double t = std::chrono::duration<double>(Clock::now() - t0).count();
+    formed += t;
+    t0 = Clock::now();
+    plain_bytes(bytes, f.dir / "plain_bytes.txt");
+    raw += std::chrono::duration<double>(Clock::now() - t0).count();
+    state.SetIterationTime(t);
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["bytes"] = static_cast<double>(bytes);
+  state.counters["to_chars_loop_s"] = formed / n;
+  state.counters["bytes_only_s"] = raw / n;
 }
 
 // The arithmetic of the three steps alone, without their messages and echoes: the
@@ -214,5 +344,6 @@ void class_arithmetic(benchmark::State& state) {
 
 BENCHMARK(read_class_blocks)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(class_steps)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
+BENCHMARK(echo_baselines)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
 BENCHMARK(class_arithmetic)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_MAIN();

@@ -116,20 +116,12 @@ void signed_field(std::string& out, bool neg, std::string_view body, int w) {
   std::memcpy(p, body.data(), body.size());
 }
 
-// Fw.d of a value of at least +0 whose scaled value lies below 10**15, right-aligned
-// in the w characters at `field`: the common case, without building a text first.
-// false when the value is not such a value or does not fit the field; the general
-// path then writes it (with its sign, or as asterisks).
-bool plain_fixed(char* field, float v, int w, int d) {
-  static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
-  if (!(v >= 0.0f) || std::signbit(v) || d < 0 || d > 8 || w < 1) return false;
-  const double x = static_cast<double>(v) * kPow10[d];  // exact, as in fixed_digits
-  if (!(x < 1e15)) return false;
-  // Adding and taking away 2**52 rounds x to a whole number in the default rounding
-  // mode (to nearest, ties to even), as nearbyint does.
-  constexpr double k2p52 = 4503599627370496.0;
-  // (x < 2**63: the signed conversion is one instruction, the unsigned one is not)
-  std::uint64_t y = static_cast<std::uint64_t>(static_cast<std::int64_t>((x + k2p52) - k2p52));
+}  // namespace
+
+// The digits of y with d of them after the point, right-aligned in the w characters at
+// `field`, with a zero before the point when the field has room for it. false when
+// they do not fit.
+bool scaled_fixed(char* field, std::uint64_t y, int w, int d) {
   char digits[20];  // least significant first
   int n = 0;
   for (; y > 0xffffffffu; y /= 10) digits[n++] = static_cast<char>('0' + y % 10);
@@ -153,34 +145,71 @@ bool plain_fixed(char* field, float v, int w, int d) {
   return true;
 }
 
+namespace {
+
+// Fw.d of a value of at least +0 whose scaled value lies below 10**15, right-aligned
+// in the w characters at `field`: the common case, without building a text first.
+// false when the value is not such a value or does not fit the field; the general
+// path then writes it (with its sign, or as asterisks).
+bool plain_fixed(char* field, float v, int w, int d) {
+  if (!(v >= 0.0f) || std::signbit(v) || d < 0 || d > 8 || w < 1) return false;
+  const double x = static_cast<double>(v) * kFixedScale[d];  // exact, as in fixed_digits
+  if (!(x < 1e15)) return false;
+  return scaled_fixed(field, round_scaled(x), w, d);
+}
+
 }  // namespace
 
 void stars(std::string& out, int w) {
   if (w > 0) out.append(static_cast<std::size_t>(w), '*');
 }
 
-void integer(std::string& out, std::int64_t v, int w, int m) {
+namespace {
+
+// The digits, leading zeros and sign of Iw.m: the field's length (w = 0: the minimal
+// one), or -1 when the number does not fit w columns.
+struct IntegerParts {
   char digits[24];
-  std::uint64_t a = v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
-  auto r = std::to_chars(digits, digits + sizeof digits, a);
-  int n = static_cast<int>(r.ptr - digits);
-  if (m == 0 && v == 0) n = 0;
-  const int zeros = m > n ? m - n : 0;
-  const int len = n + zeros + (v < 0 ? 1 : 0);
-  if (w == 0) w = len;
-  if (len > w) {
+  int n = 0, zeros = 0, len = 0;
+  bool neg = false;
+  IntegerParts(std::int64_t v, int m) : neg(v < 0) {
+    std::uint64_t a = v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+    auto r = std::to_chars(digits, digits + sizeof digits, a);
+    n = static_cast<int>(r.ptr - digits);
+    if (m == 0 && v == 0) n = 0;
+    zeros = m > n ? m - n : 0;
+    len = n + zeros + (neg ? 1 : 0);
+  }
+  // the field in one piece: blanks, sign, leading zeros, digits
+  void put(char* p, int w) const {
+    std::memset(p, ' ', static_cast<std::size_t>(w - len));
+    p += w - len;
+    if (neg) *p++ = '-';
+    std::memset(p, '0', static_cast<std::size_t>(zeros));
+    std::memcpy(p + zeros, digits, static_cast<std::size_t>(n));
+  }
+};
+
+}  // namespace
+
+void integer(std::string& out, std::int64_t v, int w, int m) {
+  const IntegerParts parts(v, m);
+  if (w == 0) w = parts.len;
+  if (parts.len > w) {
     stars(out, w);
     return;
   }
-  // the field in one piece: blanks, sign, leading zeros, digits
   const std::size_t at = out.size();
   out.resize(at + static_cast<std::size_t>(w));
-  char* p = out.data() + at;
-  std::memset(p, ' ', static_cast<std::size_t>(w - len));
-  p += w - len;
-  if (v < 0) *p++ = '-';
-  std::memset(p, '0', static_cast<std::size_t>(zeros));
-  std::memcpy(p + zeros, digits, static_cast<std::size_t>(n));
+  parts.put(out.data() + at, w);
+}
+
+void integer_into(char* field, std::int64_t v, int w, int m) {
+  const IntegerParts parts(v, m);
+  if (parts.len > w)
+    std::memset(field, '*', static_cast<std::size_t>(w));
+  else
+    parts.put(field, w);
 }
 
 void fixed(std::string& out, float v, int w, int d) {

@@ -19,7 +19,23 @@ void fixed(std::string& out, float v, int w, int d);
 // Fw.d into a field of exactly w characters at `field` (w >= 1), the same characters
 // as fixed() appends.
 void fixed_into(char* field, float v, int w, int d);
-// Ew.d: 0.ddd...E+xx, the zero before the point only when the field has room for it.
+// Fw.d of a value v of at least +0: x = v * kFixedScale[d] (d <= 8) is exact in double
+// precision, round_scaled(x) rounds it to a whole number y (x below 2**52) and
+// scaled_fixed() writes the field of y into exactly w characters at `field`, false
+// when it does not fit. fixed_into() is these three steps where they apply.
+inline constexpr double kFixedScale[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+inline std::uint64_t round_scaled(double x) {
+  // Adding and taking away 2**52 rounds x to a whole number in the default rounding
+  // mode (to nearest, ties to even), as nearbyint does; x < 2**63, so the signed
+  // conversion (one instruction, the unsigned one is not) is exact.
+  constexpr double k2p52 = 4503599627370496.0;
+  return static_cast<std::uint64_t>(static_cast<std::int64_t>((x + k2p52) - k2p52));
+}
+bool scaled_fixed(char* field, std::uint64_t y, int w, int d);
+// Iw.m into a field of exactly w characters at `field` (w >= 1), the same characters
+// as integer() appends.
+void integer_into(char* field, std::int64_t v, int w, int m = -1);
+// Ew.d...E+xx, the zero before the point only when the field has room for it.
 void exponent(std::string& out, float v, int w, int d);
 // Gw.d: fixed point in w-4 columns with d significant digits and four blanks for
 // magnitudes from 0.1 up to below 10**d (and for zero), else as Ew.d.

@@ -1,8 +1,10 @@
 #include "common/format.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <charconv>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -39,20 +41,56 @@ Format::Format(std::string_view tmpl) : source_(tmpl) {
   parse_list(tmpl, k, true);
   skip_blanks(tmpl, k);
   if (k != tmpl.size()) bad_template(tmpl, "text after the closing parenthesis");
-  find_real_row();
+  find_row();
 }
 
-void Format::find_real_row() {
+void Format::find_row() {
   const std::size_t n = edits_.size();
-  if (n < 3 || edits_[0].op != Op::open || edits_[0].repeat < 1 || edits_[0].match != static_cast<int>(n - 1) ||
-      edits_[n - 2].op != Op::f || edits_[n - 2].w < 1)
+  if (n < 3 || edits_[0].op != Op::open || edits_[0].repeat < 1 || edits_[0].match != static_cast<int>(n - 1))
     return;
+  const Edit& e = edits_[n - 2];
+  if ((e.op != Op::f && e.op != Op::i) || e.w < 1) return;
   std::string prefix;
   for (std::size_t k = 1; k + 2 < n; ++k) {
     if (edits_[k].op != Op::literal) return;
     prefix += edits_[k].text;
   }
-  real_row_ = {edits_[0].repeat, edits_[n - 2].w, edits_[n - 2].d, std::move(prefix)};
+  Row r;
+  r.op = e.op;
+  r.repeat = edits_[0].repeat;
+  r.w = e.w;
+  r.d = e.d;
+  r.prefix = std::move(prefix);
+  // The fields of the whole numbers 0 to 9999 (I), or of the values with whole parts
+  // 0 to 9999 (F): the values of most rows (percentages, fractions, counts).
+  const std::size_t field = r.prefix.size() + static_cast<std::size_t>(r.w);
+  if (field <= 16 && (r.op == Op::i || (r.d >= 0 && r.d <= 4))) {
+    constexpr std::uint64_t kCommon = 10000;
+    const std::size_t head = r.op == Op::i ? field : field - static_cast<std::size_t>(r.d);
+    r.stride = head <= 8 ? 8 : 16;
+    r.fields.assign(kCommon * r.stride, ' ');
+    const std::uint64_t unit = r.op == Op::i ? 1 : static_cast<std::uint64_t>(edit::kFixedScale[r.d]);
+    std::string whole(static_cast<std::size_t>(r.w), ' ');
+    for (std::uint64_t q = 0; q < kCommon; ++q) {
+      char* at = std::copy(r.prefix.begin(), r.prefix.end(), r.fields.data() + q * r.stride);
+      if (r.op == Op::i) {
+        edit::integer_into(at, static_cast<std::int64_t>(q), r.w, r.d);
+      } else {
+        if (!edit::scaled_fixed(whole.data(), q * unit, r.w, r.d)) break;  // nor does any larger one fit
+        std::copy_n(whole.data(), head - r.prefix.size(), at);
+      }
+      r.common = q + 1;
+    }
+    r.fields.resize(r.common * r.stride);
+    if (r.op == Op::f && r.common > 0) {
+      r.tails.assign(unit * 4, ' ');
+      for (std::uint64_t t = 0; t < unit; ++t) {
+        std::uint64_t v = t;
+        for (int k = r.d - 1; k >= 0; --k, v /= 10) r.tails[t * 4 + static_cast<std::size_t>(k)] = static_cast<char>('0' + v % 10);
+      }
+    }
+  }
+  row_ = std::move(r);
 }
 
 // Parses items up to and including the closing parenthesis of the current list.
@@ -325,32 +363,154 @@ const Format& format_of(std::string_view tmpl) {
 
 namespace {
 
-// A row of reals under a RealRow template, without walking the template per value.
-void write_real_row(const Format::RealRow& t, std::span<const float> v, const RecordSink& sink) {
-  thread_local std::string rec;
+// The fields of n values under a row template, with the template's text before each,
+// from p on; returns the end. Values whose field is in the tables take a copy of
+// `Stride` characters and one of 4 (either may pass the end of the field by up to
+// Stride characters: the caller leaves room); the others are formed as the edit says.
+// D: the decimals of the F edit, where the tables hold them.
+template <std::size_t Stride, int D>
+char* put_real_fields(const Format::Row& t, const float* v, std::size_t n, char* p) {
+  const std::size_t pre = t.prefix.size();
+  const std::size_t field = pre + static_cast<std::size_t>(t.w);
+  constexpr std::uint64_t kUnit = D == 0 ? 1 : D == 1 ? 10 : D == 2 ? 100 : D == 3 ? 1000 : 10000;
+  constexpr double kScale = static_cast<double>(kUnit);
+  for (std::size_t k = 0; k < n; ++k, p += field) {
+    const float x = v[k];
+    if constexpr (Stride > 0) {
+      // at least +0 and finite: the bits of the float as a number below those of infinity
+      if (std::bit_cast<std::uint32_t>(x) < 0x7f800000u) {
+        const double s = static_cast<double>(x) * kScale;  // exact
+        if (s < 1e15) {
+          const std::uint64_t y = edit::round_scaled(s);
+          const std::uint64_t q = y / kUnit;
+          if (q < t.common) {
+            std::memcpy(p, t.fields.data() + q * Stride, Stride);
+            if constexpr (D > 0) std::memcpy(p + field - D, t.tails.data() + (y - q * kUnit) * 4, 4);
+            continue;
+          }
+        }
+      }
+    }
+    std::memcpy(p, t.prefix.data(), pre);
+    edit::fixed_into(p + pre, x, t.w, t.d);
+  }
+  return p;
+}
+
+template <std::size_t Stride, class T>
+char* put_int_fields(const Format::Row& t, const T* v, std::size_t n, char* p) {
+  const std::size_t pre = t.prefix.size();
+  const std::size_t field = pre + static_cast<std::size_t>(t.w);
+  for (std::size_t k = 0; k < n; ++k, p += field) {
+    const std::int64_t x = v[k];
+    if constexpr (Stride > 0) {
+      if (static_cast<std::uint64_t>(x) < t.common) {  // a negative value is no table entry
+        std::memcpy(p, t.fields.data() + static_cast<std::size_t>(x) * Stride, Stride);
+        continue;
+      }
+    }
+    std::memcpy(p, t.prefix.data(), pre);
+    edit::integer_into(p + pre, x, t.w, t.d);
+  }
+  return p;
+}
+
+// The items of a write as runs of values of one type each.
+struct RowItems {
+  std::span<const Arg> args;
+  bool real;
+  std::size_t count() const {
+    std::size_t n = 0;
+    for (const Arg& a : args) {
+      if (real ? a.kind() != ValueKind::real : (a.kind() != ValueKind::i4 && a.kind() != ValueKind::i2)) return 0;
+      n += a.size();
+    }
+    return n;
+  }
+};
+
+template <std::size_t Stride>
+void write_row_records(const Format::Row& t, std::span<const Arg> args, std::size_t total, RecordRoom& out) {
   const std::size_t per_record = static_cast<std::size_t>(t.repeat);
-  const std::size_t field = t.prefix.size() + static_cast<std::size_t>(t.w);
-  for (std::size_t at = 0; at < v.size(); at += per_record) {
-    const std::size_t n = std::min(per_record, v.size() - at);
-    rec.resize(n * field + t.prefix.size());
-    char* p = rec.data();
-    for (std::size_t k = at; k < at + n; ++k) {
-      p = std::copy(t.prefix.begin(), t.prefix.end(), p);
-      edit::fixed_into(p, v[k], t.w, t.d);
-      p += t.w;
+  const std::size_t pre = t.prefix.size();
+  const std::size_t field = pre + static_cast<std::size_t>(t.w);
+  std::size_t a = 0, k = 0;  // the item and the value in it that come next
+  for (std::size_t left = total; left > 0;) {
+    const std::size_t n = std::min(per_record, left);
+    left -= n;
+    char* p = out.room(n * field + pre + Stride);
+    for (std::size_t need = n; need > 0;) {
+      while (k >= args[a].size()) {
+        ++a;
+        k = 0;
+      }
+      const Arg& item = args[a];
+      const std::size_t take = std::min(need, item.size() - k);
+      if (t.op == Format::Op::f) {
+        const float* v = item.run<float>().data() + k;
+        switch (Stride > 0 ? t.d : -1) {
+          case 0: p = put_real_fields<Stride, 0>(t, v, take, p); break;
+          case 1: p = put_real_fields<Stride, 1>(t, v, take, p); break;
+          case 2: p = put_real_fields<Stride, 2>(t, v, take, p); break;
+          case 3: p = put_real_fields<Stride, 3>(t, v, take, p); break;
+          case 4: p = put_real_fields<Stride, 4>(t, v, take, p); break;
+          default: p = put_real_fields<0, 0>(t, v, take, p); break;
+        }
+      } else if (std::span<const std::int32_t> r = item.run<std::int32_t>(); !r.empty()) {
+        p = put_int_fields<Stride>(t, r.data() + k, take, p);
+      } else {
+        p = put_int_fields<Stride>(t, item.run<std::int16_t>().data() + k, take, p);
+      }
+      k += take;
+      need -= take;
     }
     // items that run out inside the group leave the group's text after the last value
-    if (n < per_record) p = std::copy(t.prefix.begin(), t.prefix.end(), p);
-    sink(std::string_view(rec.data(), static_cast<std::size_t>(p - rec.data())));
+    if (n < per_record) {
+      std::memcpy(p, t.prefix.data(), pre);
+      p += pre;
+    }
+    out.end(p);
   }
 }
 
+// Records for a sink, formed in one buffer that only grows.
+class SinkRoom final : public RecordRoom {
+ public:
+  explicit SinkRoom(const RecordSink& sink) : sink_(sink) {}
+  char* room(std::size_t n) override {
+    thread_local std::string buf;
+    if (buf.size() < n) buf.resize(n);
+    data_ = buf.data();
+    return data_;
+  }
+  void end(char* p) override { sink_(std::string_view(data_, static_cast<std::size_t>(p - data_))); }
+
+ private:
+  const RecordSink& sink_;
+  char* data_ = nullptr;
+};
+
 }  // namespace
+
+bool write_rows(const Format& f, std::span<const Arg> args, RecordRoom& out) {
+  const Format::Row* t = f.row();
+  if (!t) return false;
+  const std::size_t total = RowItems{args, t->op == Format::Op::f}.count();
+  if (total == 0) return false;
+  switch (t->stride) {
+    case 8: write_row_records<8>(*t, args, total, out); break;
+    case 16: write_row_records<16>(*t, args, total, out); break;
+    default: write_row_records<0>(*t, args, total, out); break;
+  }
+  return true;
+}
 
 void write_formatted(const Format& f, std::span<const Arg> args, const RecordSink& sink,
                      const Counts& counts) {
-  if (const Format::RealRow* row = f.real_row(); row && args.size() == 1 && !args[0].reals().empty())
-    return write_real_row(*row, args[0].reals(), sink);
+  if (f.row()) {
+    SinkRoom room(sink);
+    if (write_rows(f, args, room)) return;
+  }
   thread_local std::string rec;
   rec.clear();
   int pending_blanks = 0;

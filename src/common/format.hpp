@@ -55,25 +55,38 @@ class Format {
   const std::vector<Edit>& edits() const { return edits_; }
   int reversion_point() const { return reversion_; }
 
-  // A template that writes an array of reals as rows: r repeats of a text (possibly
-  // empty) and one F edit, as (999F5.0) or (999(" ", F8.3)). Each record takes r values;
-  // when the last record is not full, the text follows its last value. Writers take
-  // such a row in one run (write_formatted); null for every other template.
-  struct RealRow {
+  // A template that writes arrays of numbers as rows: r repeats of a text (possibly
+  // empty) and one F or I edit, as (999F5.0), (999(" ", F8.3)) or (999I5). Each record
+  // takes r values; when the last record is not full, the text follows its last value.
+  // Writers take such rows in one run (write_rows); null for every other template.
+  struct Row {
+    Op op = Op::f;  // f or i
     int repeat = 0;
-    int w = 0, d = 0;
+    int w = 0, d = 0;  // d: the decimals of F, the minimum digit count of I (or -1)
     std::string prefix;
+    // The text and field of the values met most often, looked up instead of formed,
+    // `stride` characters for each whole number q below `common`. I: the field of the
+    // value q. F (at most 4 decimals): with y the value times 10**d rounded (values of
+    // at least +0 only), the field of y up to its point for the whole part q of
+    // y / 10**d; `tails` holds the d decimals of each remainder r (4 characters each).
+    // Empty when text and field together pass 16 characters.
+    std::vector<char> fields;
+    std::size_t stride = 0;
+    std::uint64_t common = 0;
+    std::vector<char> tails;
   };
-  const RealRow* real_row() const { return real_row_.repeat > 0 ? &real_row_ : nullptr; }
+  const Row* row() const { return row_.repeat > 0 ? &row_ : nullptr; }
+  const Row* real_row() const { return row_.repeat > 0 && row_.op == Op::f ? &row_ : nullptr; }
+  const Row* int_row() const { return row_.repeat > 0 && row_.op == Op::i ? &row_ : nullptr; }
 
  private:
   void parse_list(std::string_view s, std::size_t& k, bool top);
   std::string source_;
   std::vector<Edit> edits_;
-  void find_real_row();
+  void find_row();
   int nvars_ = 0;
   int reversion_ = 0;
-  RealRow real_row_;
+  Row row_;
 };
 
 // A format with the values of its variable repeat counts for one statement.
@@ -92,6 +105,23 @@ const Format& format_of(std::string_view tmpl);
 // One fixed-format write: the records go to `sink`.
 void write_formatted(const Format& f, std::span<const Arg> args, const RecordSink& sink,
                      const Counts& counts = {});
+
+// An output that takes records in place (a file's write buffer): room(n) gives at
+// least n writable characters for the next record, end(p) ends that record at p.
+class RecordRoom {
+ public:
+  virtual char* room(std::size_t n) = 0;
+  virtual void end(char* p) = 0;
+
+ protected:
+  ~RecordRoom() = default;
+};
+
+// One write of rows under a row template (Format::row()), formed straight in `out`
+// without walking the template per value. false, with nothing written, when the
+// template is no row template or the items are not all numbers of its edit's kind
+// (or there are none): write_formatted() then takes them.
+bool write_rows(const Format& f, std::span<const Arg> args, RecordRoom& out);
 
 // Result of a read: 0 success, -1 end of file, positive an error number.
 inline constexpr int kEndOfFile = -1;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -53,12 +54,44 @@ DateTime local_date_time() {
   return {d, h};
 }
 
+// The write buffer of a unit: it grows without clearing what it adds, since the
+// records are formed in place over it.
+class WriteBuffer {
+ public:
+  const char* data() const { return data_.get(); }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  void clear() { size_ = 0; }
+  // Room for n characters after the end.
+  char* room(std::size_t n) {
+    if (size_ + n > cap_) {
+      const std::size_t cap = std::max({size_ + n, 2 * cap_, std::size_t{1} << 21});
+      std::unique_ptr<char[]> d(new char[cap]);
+      if (size_ > 0) std::memcpy(d.get(), data_.get(), size_);
+      data_ = std::move(d);
+      cap_ = cap;
+    }
+    return data_.get() + size_;
+  }
+  void append(std::string_view s) {
+    char* p = room(s.size());
+    if (!s.empty()) std::memcpy(p, s.data(), s.size());
+    size_ += s.size();
+  }
+  // The characters up to `end` (in the room last given) now belong to the buffer.
+  void take_to(const char* end) { size_ = static_cast<std::size_t>(end - data_.get()); }
+
+ private:
+  std::unique_ptr<char[]> data_;
+  std::size_t size_ = 0, cap_ = 0;
+};
+
 // One open file. Reads go through a buffer that is filled from the file in large
 // chunks (never through a mapping: a file that something else truncates would turn a
 // mapped read into a bus error, whereas a plain read just ends early); writes through
 // a buffer. The first write after an open or a rewind replaces the rest of the file
 // from the current record on, so the record written last becomes the file's end.
-class Io::Unit {
+class Io::Unit final : public RecordRoom {
  public:
   Unit(std::string name, int recl) : name_(std::move(name)), recl_(recl) {}
   ~Unit() {
@@ -113,6 +146,20 @@ class Io::Unit {
     ++records_;
     wbuf_.append(rec);
     wbuf_.append("\r\n");
+    if (wbuf_.size() >= (1u << 20)) flush_buffer();
+  }
+
+  // A record formed in place in the write buffer (write_rows): room for it and its end.
+  char* room(std::size_t n) override {
+    if (!writer_) start_writing();
+    return wbuf_.room(n + 2);
+  }
+  void end(char* p) override {
+    last_written_start_ = written_ + wbuf_.size();
+    ++records_;
+    *p++ = '\r';
+    *p++ = '\n';
+    wbuf_.take_to(p);
     if (wbuf_.size() >= (1u << 20)) flush_buffer();
   }
 
@@ -360,7 +407,7 @@ class Io::Unit {
   std::uint64_t pos_ = 0;
   // writing
   std::FILE* writer_ = nullptr;
-  std::string wbuf_;
+  WriteBuffer wbuf_;
   std::uint64_t written_ = 0;
   std::uint64_t last_written_start_ = 0;
   std::uint64_t records_ = 0;  // records before the current position
@@ -579,7 +626,8 @@ int Io::write(int unit, const Format& f, std::span<const Arg> items, const Count
     write_formatted(f, items, [&](std::string_view rec) { out_ << rec << '\n'; }, counts);
   } else {
     Unit& u = unit_for_write(unit);
-    write_formatted(f, items, [&](std::string_view rec) { u.write_record(rec); }, counts);
+    if (!write_rows(f, items, u))
+      write_formatted(f, items, [&](std::string_view rec) { u.write_record(rec); }, counts);
   }
   return 0;
 }

@@ -55,11 +55,23 @@ class Arg {
 
   std::size_t size() const { return n_; }
   ValueKind kind() const { return kind_; }
-  // The values of an array of reals, for writers that take them in one run; empty for
-  // a scalar or any other kind.
-  std::span<const float> reals() const {
-    if (!array_ || kind_ != ValueKind::real) return {};
-    return {static_cast<const float*>(array_), n_};
+  // The values as one contiguous run, for writers that take them in one piece: float
+  // for reals, int32_t for 4-byte integers and integer scalars, int16_t for arrays of
+  // 2-byte integers (a scalar is a run of one). Empty for values of another kind.
+  template <class T>
+  std::span<const T> run() const {
+    if constexpr (std::is_same_v<T, float>) {
+      if (kind_ != ValueKind::real) return {};
+      return array_ ? std::span<const T>(static_cast<const float*>(array_), n_) : std::span<const T>(&one_.r, 1);
+    } else if constexpr (std::is_same_v<T, std::int32_t>) {
+      if (kind_ == ValueKind::i4 && array_) return {static_cast<const std::int32_t*>(array_), n_};
+      if ((kind_ == ValueKind::i4 || kind_ == ValueKind::i2) && !array_) return {&one_.i, 1};
+      return {};
+    } else {
+      static_assert(std::is_same_v<T, std::int16_t>, "runs are of float, int32_t or int16_t");
+      if (kind_ == ValueKind::i2 && array_) return {static_cast<const std::int16_t*>(array_), n_};
+      return {};
+    }
   }
   Value at(std::size_t k) const {
     if (!array_) return one_with_kind();
