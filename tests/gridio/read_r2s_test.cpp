@@ -13,12 +13,6 @@ namespace {
 
 constexpr int kUnit = 99;
 
-std::string join(const std::vector<std::string>& lines) {
-  std::string s;
-  for (const auto& l : lines) s += l + "\r\n";
-  return s;
-}
-
 // A grid file of `cols` x `rows` whose header holds `lines` before the geometry.
 std::string r2s_file(const std::vector<std::string>& lines, const std::string& data = "1 2",
                      int cols = 2, int rows = 1, const std::string& end = ":endHeader") {
@@ -32,7 +26,7 @@ std::string r2s_file(const std::vector<std::string>& lines, const std::string& d
   all.push_back(":xDelta 0.5");
   all.push_back(":yDelta 0.25");
   all.push_back(end);
-  return join(all) + data + "\r\n";
+  return test::crlf(all) + data + "\r\n";
 }
 
 struct Reader {

@@ -84,11 +84,7 @@ class ParLines {
     return *this;
   }
   const std::vector<std::string>& lines() const { return lines_; }
-  std::string text() const {
-    std::string s;
-    for (const auto& l : lines_) s += l + "\r\n";
-    return s;
-  }
+  std::string text() const { return crlf(lines_); }
 
  private:
   std::vector<std::string> lines_;
