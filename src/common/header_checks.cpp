@@ -46,9 +46,9 @@ void check_grid_counts(Io& io, std::string_view file, int xcount, const HeaderVa
   // the largest INTEGER is left out: the rank grid has a spare row and column
   constexpr int kLargest = std::numeric_limits<std::int32_t>::max() - 1;
   if (xcount < 1 || xcount > kLargest)
-    stop_on_header_value(io, file, x, "the grid needs a whole number of columns from 1 up");
+    stop_on_header_value(io, file, x, "the grid needs a whole number of columns from 1 to 2147483646");
   if (ycount < 1 || ycount > kLargest)
-    stop_on_header_value(io, file, y, "the grid needs a whole number of rows from 1 up");
+    stop_on_header_value(io, file, y, "the grid needs a whole number of rows from 1 to 2147483646");
   const std::uint64_t cells = static_cast<std::uint64_t>(xcount) * static_cast<std::uint64_t>(ycount);
   const std::uint64_t per_block = file_size / static_cast<std::uint64_t>(blocks);
   if (cells <= per_block) return;

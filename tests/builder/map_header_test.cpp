@@ -349,11 +349,11 @@ TEST(MapHeader, ValuesThatCannotSizePlaceOrScaleTheGridStopBeforeAnythingIsCreat
   };
   const std::string room(60, '0');  // the blocks of a 3 x 2 grid fit in the file
   for (const Case& c : {
-           Case{{":xCount 0"}, ":xCount 0 in basin.map: the grid needs a whole number of columns from 1 up"},
-           Case{{":xCount -4"}, ":xCount -4 in basin.map: the grid needs a whole number of columns from 1 up"},
-           Case{{":yCount 0"}, ":yCount 0 in basin.map: the grid needs a whole number of rows from 1 up"},
+           Case{{":xCount 0"}, ":xCount 0 in basin.map: the grid needs a whole number of columns from 1 to 2147483646"},
+           Case{{":xCount -4"}, ":xCount -4 in basin.map: the grid needs a whole number of columns from 1 to 2147483646"},
+           Case{{":yCount 0"}, ":yCount 0 in basin.map: the grid needs a whole number of rows from 1 to 2147483646"},
            Case{{":xCount 2147483647"},
-                ":xCount 2147483647 in basin.map: the grid needs a whole number of columns from 1 up"},
+                ":xCount 2147483647 in basin.map: the grid needs a whole number of columns from 1 to 2147483646"},
            Case{{":xCount 100000", ":yCount 100000"},
                 "basin.map (205 bytes) cannot hold a grid of 100000 x 100000 cells (:xCount 100000, :yCount 100000)"},
            Case{{":xDelta 0"}, ":xDelta 0 in basin.map: the cell size must be a number above 0"},

@@ -244,9 +244,9 @@ TEST(ReadR2s, AGeometryThatCannotSizeOrPlaceTheGridStopsBeforeItIsCreated) {
     std::string stop;                // after "Program aborted: "
   };
   for (const Case& c : {
-           Case{2, 0, {}, ":yCount 0 in dem.r2s: the grid needs a whole number of rows from 1 up"},
-           Case{2, -3, {}, ":yCount -3 in dem.r2s: the grid needs a whole number of rows from 1 up"},
-           Case{0, 1, {}, ":xCount 0 in dem.r2s: the grid needs a whole number of columns from 1 up"},
+           Case{2, 0, {}, ":yCount 0 in dem.r2s: the grid needs a whole number of rows from 1 to 2147483646"},
+           Case{2, -3, {}, ":yCount -3 in dem.r2s: the grid needs a whole number of rows from 1 to 2147483646"},
+           Case{0, 1, {}, ":xCount 0 in dem.r2s: the grid needs a whole number of columns from 1 to 2147483646"},
            // a small file whose header promises a grid of gigabytes
            Case{1000000, 1000000, {},
                 "dem.r2s (199 bytes) cannot hold a grid of 1000000 x 1000000 cells "

@@ -422,8 +422,8 @@ TEST_F(NonDa, APixelGeometryThatCannotSizeOrPlaceThePixelsStops) {
     std::string stop;  // after "Program aborted: "
   };
   for (const Case& c : {
-           Case{0, 0, 1, 0, ":xCount 0 in nca.r2s: the grid needs a whole number of columns from 1 up"},
-           Case{2, -2, 1, 0, ":yCount -2 in nca.r2s: the grid needs a whole number of rows from 1 up"},
+           Case{0, 0, 1, 0, ":xCount 0 in nca.r2s: the grid needs a whole number of columns from 1 to 2147483646"},
+           Case{2, -2, 1, 0, ":yCount -2 in nca.r2s: the grid needs a whole number of rows from 1 to 2147483646"},
            // a small file whose header promises a grid of gigabytes
            Case{100000, 100000, 1, 0,
                 "nca.r2s (536 bytes) cannot hold a grid of 100000 x 100000 cells "
