@@ -12,6 +12,7 @@
 
 int main(int argc, char** argv) {
   wpp::set_floating_point_mode();
+  wpp::ignore_file_size_signal();
   wpp::Io io(std::cin, std::cout, std::cerr);
   io.set_arguments(std::vector<std::string>(argv + 1, argv + argc));
   return wpp::exit_status_of(io, "wpp", [&] { wpp::wpp(io); });

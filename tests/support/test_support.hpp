@@ -73,6 +73,13 @@ inline void write_file(const fs::path& p, const std::string& content) {
   if (!f) throw std::runtime_error("cannot write " + p.string());
 }
 
+// What a unit has written to the file `p` so far. While the unit is open its records
+// are in the file's temporary (after a flush); once it is closed, in the file itself.
+inline fs::path written(const fs::path& p) {
+  fs::path t = p.parent_path() / wpp::temporary_name(p.filename().string());
+  return fs::exists(t) ? t : p;
+}
+
 // Records of a text file written by the program (CR LF line ends), without the line ends.
 inline std::vector<std::string> read_records(const fs::path& p) {
   std::vector<std::string> out;
