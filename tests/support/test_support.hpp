@@ -161,15 +161,26 @@ inline std::string mask_dates(const std::string& s) {
   return std::regex_replace(s, date, "YYYY-MM-DD hh:mm");
 }
 
+// mask_dates, and the clock and date of the listings' headers ("19:49:16  17-12-2026").
+inline std::string mask_all_dates(const std::string& s) {
+  static const std::regex clock_date(R"(\d\d:\d\d:\d\d  \d\d-\d\d-\d{4})");
+  return std::regex_replace(mask_dates(s), clock_date, "hh:mm:ss  DD-MM-YYYY");
+}
+
 struct ProcessResult {
   int status = -1;
   std::string out, err;
 };
 
+// What a child process does right before it runs the program, its folder and console
+// already set: a limit, another standard output, another user.
+using ChildSetup = std::function<void()>;
+
 // Runs a program in `dir` with standard input from `input`, as a user at the console would.
 inline ProcessResult run_program(const std::string& exe, const fs::path& dir,
                                  const std::string& input,
-                                 const std::vector<std::string>& args = {}) {
+                                 const std::vector<std::string>& args = {},
+                                 const ChildSetup& setup = {}) {
   char tmpl[] = "/tmp/wpp-run-XXXXXX";
   if (!::mkdtemp(tmpl)) throw std::runtime_error("mkdtemp failed");
   fs::path io_dir = tmpl;
@@ -185,6 +196,7 @@ inline ProcessResult run_program(const std::string& exe, const fs::path& dir,
     ::dup2(in, 0);
     ::dup2(out, 1);
     ::dup2(err, 2);
+    if (setup) setup();
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(exe.c_str()));
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -204,8 +216,9 @@ inline ProcessResult run_program(const std::string& exe, const fs::path& dir,
 }
 
 inline ProcessResult run_wpp(const fs::path& dir, const std::string& input,
-                             const std::vector<std::string>& args = {}) {
-  return run_program(WPP_BINARY, dir, input, args);
+                             const std::vector<std::string>& args = {},
+                             const ChildSetup& setup = {}) {
+  return run_program(WPP_BINARY, dir, input, args, setup);
 }
 
 inline fs::path source_dir() { return fs::path(WPP_SOURCE_DIR); }
