@@ -37,7 +37,7 @@ struct LimitRow {
   std::string_view comment;  // the line written before the triplet; empty for none
   int width;                 // the written labels are padded with blanks to this width
   ParField field = ParField::g12_3;       // per-class lines only; one value is always G12.3
-  std::optional<LimitPreset> preset{};    // set when the store is created; else zero
+  std::optional<LimitPreset> preset{};    // the defaults before a file is read; else zero
   std::string_view heading{};             // a free-form line written before the comment
   // The sublimation bounds: kept per hour when the snow section gives rates, which
   // the file holds per day. The step is kept as the file gives it.
@@ -117,35 +117,41 @@ inline constexpr std::array kGlobalLimits{
 
 namespace detail {
 
-// Keyword k of a section (row k / 3, part k % 3) without its colon is a prefix of keyword m.
+// Keyword k of a section without its colon: row k / 3, part k % 3.
 template <std::size_t N>
-constexpr bool begins(const std::array<LimitRow, N>& rows, std::size_t k, std::size_t m) {
-  const std::string_view a_stem = rows[k / 3].stem, b_stem = rows[m / 3].stem;
-  const std::string_view a_suffix = limit_suffix(kLimitParts[k % 3]), b_suffix = limit_suffix(kLimitParts[m % 3]);
-  const std::size_t a_size = a_stem.size() + a_suffix.size(), b_size = b_stem.size() + b_suffix.size();
-  if (a_size > b_size) return false;
-  for (std::size_t i = 0; i < a_size; ++i) {
-    const char a = i < a_stem.size() ? a_stem[i] : a_suffix[i - a_stem.size()];
-    const char b = i < b_stem.size() ? b_stem[i] : b_suffix[i - b_stem.size()];
-    if (a != b) return false;
-  }
-  return true;
+constexpr std::size_t keyword_size(const std::array<LimitRow, N>& rows, std::size_t k) {
+  return rows[k / 3].stem.size() + limit_suffix(kLimitParts[k % 3]).size();
 }
 
 template <std::size_t N>
+constexpr char keyword_char(const std::array<LimitRow, N>& rows, std::size_t k, std::size_t i) {
+  const std::string_view stem = rows[k / 3].stem;
+  return i < stem.size() ? stem[i] : limit_suffix(kLimitParts[k % 3])[i - stem.size()];
+}
+
+// No keyword of the section begins another one.
+template <std::size_t N>
 constexpr bool keywords_stand_apart(const std::array<LimitRow, N>& rows) {
-  for (std::size_t k = 0; k < 3 * N; ++k)
-    for (std::size_t m = 0; m < 3 * N; ++m)
-      if (k != m && begins(rows, k, m)) return false;
+  for (std::size_t k = 0; k < 3 * N; ++k) {
+    for (std::size_t m = 0; m < 3 * N; ++m) {
+      if (k == m || keyword_size(rows, k) > keyword_size(rows, m)) continue;
+      bool begins = true;
+      for (std::size_t i = 0; i < keyword_size(rows, k) && begins; ++i)
+        begins = keyword_char(rows, k, i) == keyword_char(rows, m, i);
+      if (begins) return false;
+    }
+  }
   return true;
 }
 
 }  // namespace detail
 
-static_assert(detail::keywords_stand_apart(kHydrologicalLimits) && detail::keywords_stand_apart(kSnowLimits) &&
-                  detail::keywords_stand_apart(kRoutingLimits) && detail::keywords_stand_apart(kApiLimits) &&
-                  detail::keywords_stand_apart(kGlobalSnowLimits) && detail::keywords_stand_apart(kGlobalLimits),
-              "a keyword of a limit section begins another keyword of the same section");
+static_assert(detail::keywords_stand_apart(kHydrologicalLimits), "a keyword begins another one");
+static_assert(detail::keywords_stand_apart(kSnowLimits), "a keyword begins another one");
+static_assert(detail::keywords_stand_apart(kRoutingLimits), "a keyword begins another one");
+static_assert(detail::keywords_stand_apart(kApiLimits), "a keyword begins another one");
+static_assert(detail::keywords_stand_apart(kGlobalSnowLimits), "a keyword begins another one");
+static_assert(detail::keywords_stand_apart(kGlobalLimits), "a keyword begins another one");
 
 // One store of a limit section by its program name: stem and part, as "rlakehgh".
 // The name is looked up in the table when the program is compiled; a name that the

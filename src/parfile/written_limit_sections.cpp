@@ -34,7 +34,8 @@ void write_triplets(const ParWriter& w, const LimitSection<Vec<float>, Rows>& s,
 }  // namespace
 
 void write_global_snow_limits(ParWriter& w) {
-  w.section(":GlobalSnowParLimits", ":EndGlobalSnowParLimits", [&] { write_triplets(w, w.par.global_snow_limits); });
+  w.section(":GlobalSnowParLimits", ":EndGlobalSnowParLimits",
+            [&] { write_triplets(w, w.par.global_snow_limits); });
 }
 
 void write_global_limits(ParWriter& w) {

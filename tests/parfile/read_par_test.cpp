@@ -225,6 +225,19 @@ TEST(ReadPar, KeywordsCompareTheirOwnLengthWithCase) {
   EXPECT_EQ(r.par.flz(1), 0.00001f);
 }
 
+// Older files name the step and upper limit of ak2fs ak2sc; they and the names of
+// the table fill the same stores, and the later line stands. There is no ak2sclow.
+TEST(ReadPar, OlderAk2fsLimitNamesFillTheSameStores) {
+  ParRead r{ParLines()
+                .insert_after(":ak2fshgh", {":ak2scdlt, 6*0.5", ":ak2sclow, 6*0.6"})
+                .insert_after(":ak2fslow", {":ak2schgh, 6*0.7"})};
+  ASSERT_EQ(r.status, kExitNormal) << r.stop_text;
+  const LimitSection<Vec<float>, kHydrologicalLimits>& limits = r.par.hydrological_limits;
+  EXPECT_EQ(limits["ak2fsdlt"](6), 0.5f);
+  EXPECT_EQ(limits["ak2fslow"](6), 0.001f);
+  EXPECT_EQ(limits["ak2fshgh"](6), 0.1f);
+}
+
 TEST(ReadPar, SublimationRatesAreKeptPerHourAndDividedOnce) {
   ParRead r{ParLines().replace(":sublim_rate", ":sublim_rate, 24, 48, 24, 24, 24, 24")};
   EXPECT_EQ(r.par.sublim_rate(1), 1.0f);
