@@ -24,8 +24,6 @@ void stop_on_bad_slot(Io& io, int fln_no) {
   stop("Program aborted in write_par: no file-name slot " + std::to_string(fln_no));
 }
 
-// Every array the writer reads has the length that the counts give: the store of a
-// parameter file that the reader has read.
 template <const auto& Rows>
 bool sized(const LimitSection<Vec<float>, Rows>& s, int n) {
   for (const LimitTriplet<Vec<float>>& t : s.triplets)
@@ -34,6 +32,8 @@ bool sized(const LimitSection<Vec<float>, Rows>& s, int n) {
   return true;
 }
 
+// Every array the writer reads has the length that the counts give: the store of a
+// parameter file that the reader has read.
 bool store_is_read(const ParStore& p, const Store& st, int nrvr, int classcount) {
   const auto per_class = [&](std::initializer_list<const Vec<float>*> vs) {
     for (const Vec<float>* v : vs)
