@@ -164,9 +164,9 @@ std::string Io::close_failure(const std::string& name, int err) {
   return "wpp: cannot complete file " + name + ": " + describe_status(err);
 }
 
-std::string Io::close_all() noexcept {
+std::string Io::close_all(bool keep) noexcept {
   std::string failure = flush_console();
-  if (!failure.empty()) failed_ = true;
+  if (!failure.empty() || !keep) failed_ = true;
   // Once a write has failed no file takes new content: the run's outputs stay as they
   // were, or as complete files that units closed before the failure.
   for (auto& [n, u] : units_) {

@@ -74,9 +74,10 @@ class Io {
   void close(int unit, bool delete_file = false);
   // Closes a unit leaving its file as it was before the unit wrote it.
   void abandon(int unit);
-  // Closes every unit (see above) and writes out the console; never throws. The text
-  // of the first failure that no exception reported yet, or empty.
-  std::string close_all() noexcept;
+  // Closes every unit (see above), or with `keep` false leaves each file as it was,
+  // and writes out the console; never throws. The text of the first failure that no
+  // exception reported yet, or empty.
+  std::string close_all(bool keep = true) noexcept;
   // Whether a write, a flush or a close failed during the run.
   bool failed() const { return failed_; }
   static bool exists(std::string_view name);
