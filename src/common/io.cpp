@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -270,6 +271,26 @@ void Io::sink(int unit, std::string_view rec) {
   } else {
     unit_for_write(unit).write_record(rec);
   }
+}
+
+void Io::set_threads(int threads) {
+  threads = std::max(1, threads);
+  if (threads != threads_) workers_.reset();
+  threads_ = threads;
+}
+
+void Io::write_blocks(std::initializer_list<int> units, std::size_t count, FormBlock form) {
+  std::vector<Unit*> to;
+  to.reserve(units.size());
+  for (int unit : units) {
+    assert(unit != kConsole);
+    to.push_back(&unit_for_write(unit));
+  }
+  if (!workers_) workers_ = std::make_unique<Workers>(threads_);
+  workers_->run(count, to.size(), form, [&](std::size_t, BlockOutputs out) {
+    for (std::size_t k = 0; k < to.size(); ++k)
+      to[k]->append(out[k].bytes(), out[k].records(), out[k].last_start());
+  });
 }
 
 void Io::flush() {

@@ -30,6 +30,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/blocks.hpp"
 #include "common/format.hpp"
 #include "common/items.hpp"
 #include "common/list_io.hpp"
@@ -132,6 +133,17 @@ class Io {
     ListReader reader_{source_};
   };
 
+  // --- records formed on several threads
+  // The number of threads that form large outputs (at least 1; 1 forms them on the
+  // calling thread). The run's entry sets it; an Io starts with 1.
+  void set_threads(int threads);
+  int threads() const { return threads_; }
+  // Forms blocks 0..count-1 of records (see blocks.hpp), block b into one buffer per
+  // unit of `units`, and hands them to those units in block order: the files get
+  // the same bytes whatever the number of threads. `form` runs on any thread and may
+  // only read what it shares with the others.
+  void write_blocks(std::initializer_list<int> units, std::size_t count, FormBlock form);
+
   // --- fixed-format records
   // One record as it stands (a record that a writer has formatted itself).
   void record(int unit, std::string_view rec) { sink(unit, rec); }
@@ -198,6 +210,8 @@ class Io {
   std::vector<std::string> args_;
   bool failed_ = false;
   bool console_failed_ = false;
+  int threads_ = 1;
+  std::unique_ptr<Workers> workers_;
 };
 
 }  // namespace wpp

@@ -309,6 +309,22 @@ void Unit::end(char* p) {
   if (wbuf_.size() >= kHandOver) flush_buffer();
 }
 
+void Unit::append(std::string_view bytes, std::uint64_t records, std::size_t last_start) {
+  if (records == 0) return;
+  if (mode_ != Mode::writing) start_writing();
+  last_written_start_ = written_ + wbuf_.size() + last_start;
+  records_ += records;
+  if (bytes.size() < kHandOver / 4) {
+    wbuf_.append(bytes);
+    if (wbuf_.size() >= kHandOver) flush_buffer();
+    return;
+  }
+  // a large block goes to the file as it is, after what is buffered
+  flush_buffer();
+  if (int err = out_.write(bytes.data(), bytes.size()); err != 0) write_failed(err);
+  written_ += bytes.size();
+}
+
 // The buffered records go to the temporary: 0, or the status of the failure, after
 // which those records are dropped.
 int Unit::hand_over() {
