@@ -14,27 +14,24 @@ namespace wpp {
 namespace {
 
 // The texts name the suite's routine and its line: users and their scripts know the
-// failure by them.
+// failure by them. The side log has every line with its "Error: " tag, the console the
+// same lines after an empty one.
 [[noreturn]] void stop_on_open_failure(Io& io, int unit, std::string_view name, int ios) {
+  static constexpr std::string_view kCauses[] = {
+      "Possible cause(s):", "file in use by another application",
+      "or target directory does not exist", "or New event files req`d for the new",
+      "wind and temp. difference files"};
   const std::string name40 = padded(name, 40);
-  io.print(kUnitSideLog, {"Error: Unable to open file ", name40});
-  io.print(kUnitSideLog, {"Error: On unit ", unit});
-  io.print(kUnitSideLog, {"Error: ios = ", ios});
-  io.print(kUnitSideLog, {"Error: Possible cause(s):"});
-  io.print(kUnitSideLog, {"Error: file in use by another application"});
-  io.print(kUnitSideLog, {"Error: or target directory does not exist"});
-  io.print(kUnitSideLog, {"Error: or New event files req`d for the new"});
-  io.print(kUnitSideLog, {"Error: wind and temp. difference files"});
+  const auto explain = [&](int to, const std::string& tag) {
+    io.print(to, {tag + "Unable to open file ", name40});
+    io.print(to, {tag + "On unit ", unit});
+    io.print(to, {tag + "ios = ", ios});
+    for (std::string_view cause : kCauses) io.print(to, {tag + std::string(cause)});
+  };
+  explain(kUnitSideLog, "Error: ");
   io.print(kUnitSideLog, {"Error: Program aborted in write_r2c @ L83"});
   io.print(kConsole, {});
-  io.print(kConsole, {"Unable to open file ", name40});
-  io.print(kConsole, {"On unit ", unit});
-  io.print(kConsole, {"ios = ", ios});
-  io.print(kConsole, {"Possible cause(s):"});
-  io.print(kConsole, {"file in use by another application"});
-  io.print(kConsole, {"or target directory does not exist"});
-  io.print(kConsole, {"or New event files req`d for the new"});
-  io.print(kConsole, {"wind and temp. difference files"});
+  explain(kConsole, "");
   stop("in write_r2c @ L83");
 }
 

@@ -191,48 +191,48 @@ TEST(R2cGridFile, AttributeBlockRepeatsTheCountAndIsUsedOnce) {
   EXPECT_FALSE(has_line(header_of(read_records(dir / "second.r2c")), ":AttributeUnits"));
 }
 
+// The comment lines are part of the header whatever the debug level; only the
+// console echo and the open's side-log lines depend on it.
 TEST(R2cGridFile, HeaderCommentsAndDebugLines) {
-  test::TempDir dir;
-  test::ScopedCwd cwd(dir.path());
-  SideGrid g(1, 1);
-  create_hdrcomments(g.hdr);
-  g.hdr.nhdrcomments = 2;
-  g.hdr.hdrcomments[1] = "# first comment";
-  g.hdr.hdrcomments[2] = "# second";
-  g.hdr.hdrvalues[2] = 1.5f;
-  g.debug = true;
-  g.write_side_grid();
-  g.con.io.close_all();
+  for (const bool debug : {true, false}) {
+    test::TempDir dir;
+    test::ScopedCwd cwd(dir.path());
+    SideGrid g(1, 1);
+    create_hdrcomments(g.hdr);
+    g.hdr.nhdrcomments = 2;
+    g.hdr.hdrcomments[1] = "# first comment";
+    g.hdr.hdrcomments[2] = "# second";
+    g.hdr.hdrvalues[2] = 1.5f;
+    g.debug = debug;
+    g.write_side_grid();
+    g.con.io.close_all();
 
-  const auto header = header_of(read_records(dir / "grid.r2c"));
-  const std::vector<std::string> tail(header.end() - 5, header.end());
-  EXPECT_EQ(tail, (std::vector<std::string>{
-                      padded("#", 40),
-                      padded("# first comment", 40) + "       0.0000000",
-                      padded("# second", 40) + "       1.5000000",
-                      padded("#", 40),
-                      padded(":endHeader", 40),
-                  }));
-  const auto console = g.con.lines();
-  EXPECT_EQ(console.front(), "");
-  EXPECT_NE(std::find(console.begin(), console.end(),
-                      padded("# second", 40) + "       1.5000000"),
-            console.end());
-  const auto side = read_records(dir / "wpp_side_log.txt");
-  ASSERT_GE(side.size(), 2u);
-  EXPECT_EQ(side[0], " Info: In write_r2c opened unit=          99");
-  EXPECT_EQ(side[1], " Info: filename=" + padded("grid.r2c", 50));
-}
-
-TEST(R2cGridFile, WithoutDebugLevelNothingGoesToTheConsole) {
-  test::TempDir dir;
-  test::ScopedCwd cwd(dir.path());
-  SideGrid g(1, 1);
-  create_hdrcomments(g.hdr);
-  g.hdr.nhdrcomments = 1;
-  g.debug = false;
-  g.write_side_grid();
-  EXPECT_EQ(g.con.out.str(), "");
+    const auto header = header_of(read_records(dir / "grid.r2c"));
+    const std::vector<std::string> tail(header.end() - 5, header.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{
+                        padded("#", 40),
+                        padded("# first comment", 40) + "       0.0000000",
+                        padded("# second", 40) + "       1.5000000",
+                        padded("#", 40),
+                        padded(":endHeader", 40),
+                    }))
+        << debug;
+    const auto side = read_records(dir / "wpp_side_log.txt");
+    if (!debug) {
+      EXPECT_EQ(g.con.out.str(), "");
+      ASSERT_FALSE(side.empty());
+      EXPECT_TRUE(side[0].starts_with(" Info: Closed unit")) << side[0];
+      continue;
+    }
+    const auto console = g.con.lines();
+    EXPECT_EQ(console.front(), "");
+    EXPECT_NE(std::find(console.begin(), console.end(),
+                        padded("# second", 40) + "       1.5000000"),
+              console.end());
+    ASSERT_GE(side.size(), 2u);
+    EXPECT_EQ(side[0], " Info: In write_r2c opened unit=          99");
+    EXPECT_EQ(side[1], " Info: filename=" + padded("grid.r2c", 50));
+  }
 }
 
 TEST(R2cGridFile, FramesEachHaveAFrameLineAndAnEndFrame) {
