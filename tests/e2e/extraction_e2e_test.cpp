@@ -1,8 +1,8 @@
 // A sub-watershed of the example basin cut out by the real binary: one outlet chosen
 // upstream on the river and one inlet on a branch above it, then the blank rows and
 // columns around it removed. The kept elements and the window are worked out here
-// from the expected network of the example (tests/e2e/data/snake_river/rank_n2.xyz,
-// computed apart from the program).
+// from the expected network of the example (tests/e2e/golden/snake_river/rank_n2.xyz,
+// which make_golden.py checks against its computation apart from the program).
 
 #include <gtest/gtest.h>
 
@@ -35,7 +35,7 @@ struct Cell {
 // Element number -> cell and receiving element, from the expected point file.
 std::map<int, Cell> expected_network() {
   std::map<int, Cell> net;
-  std::ifstream f(test::source_dir() / "tests/e2e/data/snake_river/rank_n2.xyz");
+  std::ifstream f(test::source_dir() / "tests/e2e/golden/snake_river/rank_n2.xyz");
   double x = 0, y = 0;
   int n = 0, next = 0, z = 0;
   while (f >> x >> y >> n >> next >> z) {
