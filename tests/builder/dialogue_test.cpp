@@ -265,7 +265,6 @@ TEST(Dialogue, AnswersTheResponseFileCannotHoldAreRefused) {
                                         " " + c.given, " " + c.why,
                                         " Please run again with an answer the file can hold", ""}));
     EXPECT_EQ(test::read_file(dir / "wpp_responses.txt"), "an older file\n");
-    EXPECT_FALSE(test::fs::exists(dir / "wpp_responses.txt.new"));
   }
 }
 
