@@ -173,7 +173,7 @@ void report_bad_receivers(Io& io, const Store& st) {
 }
 
 // Elements are formed in blocks of this many, on the run's threads.
-constexpr int kElementsPerBlock = 2048;
+constexpr int kElementsPerBlock = 512;
 // How many elements ahead the cells of an element are asked for: the rows gather
 // about twenty values of each element's cell, in element order, which jumps about
 // the grids.
