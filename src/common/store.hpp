@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/grid.hpp"
+#include "common/memory.hpp"
 #include "common/text.hpp"
 #include "common/text_table.hpp"
 
@@ -195,10 +196,5 @@ void create_lastgrid(Store& st);           // stage 2
 void create_area17(Io& io, Store& st);     // stage 4: basin grids and element vectors
 void create_outarray(Store& st);           // stage 5
 void create_area4(Store& st);              // stage 7: per-element channel vectors
-
-// Whether `bytes` more of memory can be expected to exist on this machine. Counts
-// from a map header can ask for far more than the machine has; such a creation fails
-// here instead of being killed while the grids are filled.
-bool memory_allows(std::uint64_t bytes);
 
 }  // namespace wpp
