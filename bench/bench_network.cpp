@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -82,7 +83,10 @@ std::unique_ptr<Basin> make_basin(int n) {
       st.ddir(i, j) = best == 0 ? 2 : best;
     }
   b->heights.assign(st.elv.data(), st.elv.data() + st.elv.size());
-  rank_grids(st);
+  const Ranking ranking = rank_grids(st.elv, st.frac_2d, st.rank, st.row.all(), st.col.all());
+  if (ranking.out_of_memory) std::abort();
+  st.na = ranking.na;
+  st.naa = ranking.naa;
   return b;
 }
 
@@ -124,7 +128,6 @@ void BM_LinkNext(benchmark::State& state) {
   int nerr = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    b.st.next.fill(0);
     b.st.ChnlSlope.fill(0.0f);
     nerr = 0;
     state.ResumeTiming();
