@@ -1,7 +1,8 @@
 // The network analysis on generated basins of 1000 x 1000 to 4000 x 4000 cells:
 // the ranking with drainage areas, the linking of receiving cells with its three
-// output files, and, as the yardstick for the ranking, a plain std::sort of as many
-// floats as the basin has cells.
+// output files, each also without its console records or files, and, as the
+// yardstick for the ranking, a plain std::sort of as many floats as the basin has
+// cells.
 
 #include <benchmark/benchmark.h>
 
@@ -122,6 +123,34 @@ void BM_RankGrids(benchmark::State& state) {
   state.counters["na"] = b.st.na;
 }
 
+// The ranking and the drainage areas alone, as the step calls them, without its
+// console records.
+void BM_RankAndAreas(benchmark::State& state) {
+  Basin& b = basin(static_cast<int>(state.range(0)));
+  Store& st = b.st;
+  Ranking ranking;
+  for (auto _ : state) {
+    ranking = rank_grids(st.elv, st.frac_2d, st.rank, st.row.all(), st.col.all());
+    const DrainageAreas areas = drainage_areas(st.ddir, st.rank, ranking.naa, st.frac_2d, st.da);
+    benchmark::DoNotOptimize(areas.edge_elements);
+  }
+  state.counters["na"] = ranking.na;
+}
+
+// The linking alone, without its three output files.
+void BM_LinkCells(benchmark::State& state) {
+  Basin& b = basin(static_cast<int>(state.range(0)));
+  Store& st = b.st;
+  std::size_t errors = 0;
+  for (auto _ : state) {
+    errors = link_next(st.rank, st.row.all(), st.col.all(), st.naa, st.ddir, st.elv, st.al,
+                       1.0e-4f, st.next, st.ChnlLength, st.ChnlSlope)
+                 .size();
+    benchmark::DoNotOptimize(st.next.data());
+  }
+  state.counters["nerr"] = static_cast<double>(errors);
+}
+
 void BM_LinkNext(benchmark::State& state) {
   Basin& b = basin(static_cast<int>(state.range(0)));
   QuietConsole con;
@@ -147,7 +176,9 @@ void sizes(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_SortFloats)->Apply(sizes);
 BENCHMARK(BM_RankGrids)->Apply(sizes);
+BENCHMARK(BM_RankAndAreas)->Apply(sizes);
 BENCHMARK(BM_LinkNext)->Apply(sizes);
+BENCHMARK(BM_LinkCells)->Apply(sizes);
 
 }  // namespace
 
