@@ -174,6 +174,16 @@ void one_row(Store& st, const std::vector<float>& elv, const std::vector<int32_t
   }
 }
 
+// Runs the step with a console of its own, which it must leave empty, and closes the
+// streams it wrote; returns nerr after the step.
+int link_and_close(Store& st, int nerr = 0, float min_slope = 1.0e-7f) {
+  Console con;
+  link_and_write(con.io, st, min_slope, nerr);
+  con.io.close_all();
+  EXPECT_TRUE(con.out.str().empty());
+  return nerr;
+}
+
 TEST(LinkAndWrite, FirstDrainErrorOfTheRunWritesTheBlockLaterOnesOneLine) {
   struct Case {
     int nerr_before;
@@ -196,17 +206,12 @@ TEST(LinkAndWrite, FirstDrainErrorOfTheRunWritesTheBlockLaterOnesOneLine) {
     // element 1 has no direction, element 2 drains into 3, element 3 back into 2
     one_row(st, {9, 0, 8, 7}, {0, 0, 2, 6}, {1, 0, 2, 3});
     st.naa = 3;
-    Console con;
-    int nerr = c.nerr_before;
-    link_and_write(con.io, st, 1.0e-7f, nerr);
-    con.io.close_all();
-    EXPECT_EQ(nerr, c.nerr_before + 2);
+    EXPECT_EQ(link_and_close(st, c.nerr_before), c.nerr_before + 2);
     EXPECT_EQ(read_records("wpp_drain_errors.txt"), c.records);
     EXPECT_EQ(read_records("wpp_element_pairs.txt"),
               (std::vector<std::string>{"            1           2",
                                         "            2           3",
                                         "            3           4"}));
-    EXPECT_TRUE(con.out.str().empty());
   }
 }
 
@@ -218,11 +223,7 @@ TEST(LinkAndWrite, KeepsTheLinksInTheStoreAndWritesNoDrainErrorsWhenThereAreNone
   set_all(st.ChnlLength, 999.0f);
   st.next(1, 3) = 5;  // no element: cleared
   st.naa = 1;
-  Console con;
-  int nerr = 0;
-  link_and_write(con.io, st, 0.001f, nerr);
-  con.io.close_all();
-  EXPECT_EQ(nerr, 0);
+  EXPECT_EQ(link_and_close(st, 0, 0.001f), 0);
   EXPECT_EQ(rows_of(st.next, 1, 3), (std::vector<std::vector<int32_t>>{{2, 0, 0}}));
   EXPECT_EQ(rows_of(st.ChnlLength, 1, 3), (std::vector<std::vector<float>>{{1000, 999, 999}}));
   EXPECT_EQ(rows_of(st.ChnlSlope, 1, 3), (std::vector<std::vector<float>>{{0.006f, 0, 0}}));
@@ -237,11 +238,7 @@ TEST(LinkAndWrite, DirectionLeavingTheGridIsReportedWithNextZero) {
   Store st;
   one_row(st, {10}, {8}, {1});
   st.naa = 1;
-  Console con;
-  int nerr = 0;
-  link_and_write(con.io, st, 1.0e-7f, nerr);
-  con.io.close_all();
-  EXPECT_EQ(nerr, 1);
+  EXPECT_EQ(link_and_close(st), 1);
   EXPECT_EQ(read_records("wpp_drain_errors.txt")[2],
             " please fix - location n,row,col,next(i,j)/    1    1    1    0");
 }
@@ -271,11 +268,7 @@ TEST(LinkAndWrite, PointFilesGiveEveryCellAndEveryBasinElement) {
   }
   st.na = 5;
   st.naa = 4;
-  Console con;
-  int nerr = 0;
-  link_and_write(con.io, st, 1.0e-7f, nerr);
-  con.io.close_all();
-  EXPECT_EQ(nerr, 0);
+  EXPECT_EQ(link_and_close(st), 0);
   auto record = [](const char* x, const char* y, int rank, int next) {
     return std::string(" ") + x + y + format_text("(3I12)", {rank, next, 0});
   };
