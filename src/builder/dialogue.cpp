@@ -247,17 +247,13 @@ void show_and_write_answers(Run& run) {
   io.say(kConsole, {"", "If you wish to keep the existing wpp_responses.txt,", "file, please move it now"});
   io.pause(" Waiting  .......  hit return to continue");
   int ios = 0;
-  io.open(kUnitResponses, kResponseFileNew, OpenStatus::unknown, &ios);
+  io.open(kUnitResponses, kResponseFile, OpenStatus::unknown, &ios, 0, OpenAction::write);
   if (ios == 0) {
+    // the complete answers take the name at the close: the file is never seen half written
     write_answers(run, kUnitResponses, kSplitTypeKeyFile);
     io.close(kUnitResponses);
-    // the complete answers take the name at once: the file is never seen half written
-    const std::string from(kResponseFileNew), to(kResponseFile);
-    if (std::rename(from.c_str(), to.c_str()) == 0) {
-      io.say(kConsole, {"", "New wpp_response.txt file written"});
-      return;
-    }
-    std::remove(from.c_str());
+    io.say(kConsole, {"", "New wpp_response.txt file written"});
+    return;
   }
   io.say(kConsole, {"Problems opening wpp_responses.txt", "Please ensure the file is not already open"});
   // the answers are not lost: the user can copy them from the screen into the file

@@ -11,10 +11,6 @@
 namespace wpp {
 
 inline constexpr std::string_view kResponseFile = "wpp_responses.txt";
-// A dialogue writes its answers under this name first and gives them the response
-// file's name once they are complete, so that a dialogue that stops leaves the
-// previous file (or none) in place.
-inline constexpr std::string_view kResponseFileNew = "wpp_responses.txt.new";
 
 // The keys of record 8: the file and the dialogue's echo use the first, the replay's
 // echo the second.

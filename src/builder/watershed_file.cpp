@@ -101,26 +101,8 @@ void open_watershed_file(Io& io) {
   const std::string name(kWatershedFile);
   if (Io::exists(name) && ::access(name.c_str(), W_OK) != 0) stop_on_open_failure(io);
   int ios = 0;
-  io.open(kUnit, kWatershedFileNew, OpenStatus::unknown, &ios);
+  io.open(kUnit, kWatershedFile, OpenStatus::unknown, &ios, 0, OpenAction::write);
   if (ios != 0) stop_on_open_failure(io);
-}
-
-void discard_watershed_file(Io& io) {
-  try {
-    io.close(kUnit, true);
-  } catch (...) {
-    // the run is ending on an earlier failure, which is the one to report
-  }
-  std::remove(std::string(kWatershedFileNew).c_str());
-}
-
-void finish_watershed_file(Io& io) {
-  io.close(kUnit);
-  const std::string from(kWatershedFileNew), to(kWatershedFile);
-  if (std::rename(from.c_str(), to.c_str()) != 0) {
-    std::remove(from.c_str());
-    stop_on_open_failure(io);
-  }
 }
 
 void write_attribute_lines(R2cWriter& out, const Store& st, int nsplit) {
@@ -284,10 +266,11 @@ void write_watershed_file(Run& run) {
   try {
     write_frames(run, w);
   } catch (...) {
-    discard_watershed_file(io);
+    // a stop at the slope question leaves an earlier file as it was, not a part of it
+    io.abandon(kUnit);
     throw;
   }
-  finish_watershed_file(io);
+  io.close(kUnit);
   io.print(kConsole, {"new_shd.r2c written"});
   io.print(kConsole, {});
 }

@@ -22,12 +22,14 @@
 
 #include "common/function_ref.hpp"
 #include "common/items.hpp"
+#include "common/stop.hpp"
 
 namespace wpp {
 
-class FormatError : public std::runtime_error {
+// A template that cannot be applied: a fault of the program, not of its input.
+class FormatError : public InternalError {
  public:
-  using std::runtime_error::runtime_error;
+  using InternalError::InternalError;
 };
 
 // Receives the records that a write produces.

@@ -9,6 +9,12 @@
 // feed). A unit written before it was ever opened is an output stream of its own,
 // created on first use under the name that stream_file_name() gives.
 //
+// Every file is written whole or not at all (output_file.hpp): what a unit writes
+// takes the file's name when the unit is closed. When the run ends, by a stop, a
+// failed read or normally, close_all() closes the units still open that way; once a
+// write, a flush or a close has failed anywhere (the console's included), no unit
+// still open gives its file new content.
+//
 // Reads and opens take an optional status result. With one, a failure never ends
 // the run: the result is 0 on success, kEndOfFile at the end of the file and a
 // positive error number otherwise. Without one, a failure ends the run with one
@@ -24,21 +30,16 @@
 #include <string_view>
 #include <vector>
 
+#include "common/blocks.hpp"
 #include "common/format.hpp"
 #include "common/items.hpp"
 #include "common/list_io.hpp"
+#include "common/unit.hpp"
 #include "common/units.hpp"
 
 struct stat;
 
 namespace wpp {
-
-// The status of an open or read of something that is not a regular file (a named
-// pipe, a device or a socket), which could block the run or never end.
-inline constexpr int kErrorNotRegular = 1001;
-// The status of an open for writing of a file that another unit holds open: writing
-// it would destroy what that unit reads.
-inline constexpr int kErrorHeldElsewhere = 1002;
 
 // The file that a unit written without an open lands in.
 std::string stream_file_name(int unit);
@@ -69,8 +70,17 @@ class Io {
   // --- units
   void open(int unit, std::string_view name, OpenStatus status, int* iostat = nullptr,
             int recl = 0, OpenAction action = OpenAction::read_write);
+  // Closes a unit: what it wrote takes the file's name, or with `delete_file` the file
+  // is deleted. A failure ends the run (IoFailure).
   void close(int unit, bool delete_file = false);
-  void close_all();
+  // Closes a unit leaving its file as it was before the unit wrote it.
+  void abandon(int unit);
+  // Closes every unit (see above), or with `keep` false leaves each file as it was,
+  // and writes out the console; never throws. The text of the first failure that no
+  // exception reported yet, or empty.
+  std::string close_all(bool keep = true) noexcept;
+  // Whether a write, a flush or a close failed during the run.
+  bool failed() const { return failed_; }
   static bool exists(std::string_view name);
   void rewind(int unit);
   void backspace(int unit);
@@ -123,6 +133,17 @@ class Io {
     ListReader reader_{source_};
   };
 
+  // --- records formed on several threads
+  // The number of threads that form large outputs (at least 1; 1 forms them on the
+  // calling thread). The run's entry sets it; an Io starts with 1.
+  void set_threads(int threads);
+  int threads() const { return threads_; }
+  // Forms blocks 0..count-1 of records (see blocks.hpp), block b into one buffer per
+  // unit of `units`, and hands them to those units in block order: the files get
+  // the same bytes whatever the number of threads. `form` runs on any thread and may
+  // only read what it shares with the others.
+  void write_blocks(std::initializer_list<int> units, std::size_t count, FormBlock form);
+
   // --- fixed-format records
   // One record as it stands (a record that a writer has formatted itself).
   void record(int unit, std::string_view rec) { sink(unit, rec); }
@@ -153,6 +174,8 @@ class Io {
   void prompt(std::string_view text);
   std::ostream& err() { return err_; }
   std::ostream& out() { return out_; }
+  // Hands what was written so far to the console and to the units' files (their
+  // temporaries while they are open).
   void flush();
   DateTime now() const { return clock_(); }
   void set_clock(std::function<DateTime()> clock) { clock_ = std::move(clock); }
@@ -164,7 +187,6 @@ class Io {
   [[noreturn]] void fail(int unit, int status, std::string_view what) const;
 
  private:
-  class Unit;
   Unit& unit_for_write(int unit);
   void refuse_if_held_elsewhere(int unit, const std::string& name, std::string_view action) const;
   bool held_elsewhere(int unit, const struct stat& st) const;
@@ -173,6 +195,11 @@ class Io {
   bool console_record(std::string_view& rec);
   void sink(int unit, std::string_view rec);
   int finish_read(int unit, int status, int* iostat, std::string_view what);
+  void console_out(std::string_view rec);
+  void check_console();
+  std::string flush_console() noexcept;
+  std::string console_failure();
+  static std::string close_failure(const std::string& name, int err);
 
   std::istream& in_;
   std::ostream& out_;
@@ -181,8 +208,10 @@ class Io {
   std::string console_line_;
   std::function<DateTime()> clock_;
   std::vector<std::string> args_;
+  bool failed_ = false;
+  bool console_failed_ = false;
+  int threads_ = 1;
+  std::unique_ptr<Workers> workers_;
 };
-
-std::string describe_status(int status);
 
 }  // namespace wpp

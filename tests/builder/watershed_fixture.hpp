@@ -78,7 +78,7 @@ struct WatershedRun {
 
   Lines records(const std::string& name) {
     con.io.flush();
-    return read_records(dir / name);
+    return read_records(written(dir / name));
   }
   Lines console() const { return con.lines(); }
 

@@ -85,20 +85,20 @@ TEST(ReadPar, ExampleFileFillsEverySection) {
   EXPECT_EQ(p.maxn, 2000);
   EXPECT_EQ(p.kc, 5);
   EXPECT_EQ(p.errflg, 1);
-  EXPECT_EQ(p.a5low, 0.9f);
-  EXPECT_EQ(p.akhgh(1), 50.0f);
-  EXPECT_EQ(p.ak2fsdlt(6), 0.001f);
-  EXPECT_EQ(p.fratiohgh(2), 2.0f);
-  EXPECT_EQ(p.fmalowlow, 0.3f);
-  EXPECT_EQ(p.gladjusthgh, 2.0f);
-  EXPECT_EQ(p.subdlt(1), 0.1f);
-  EXPECT_EQ(p.subhgh(1), 1.2f * kPerHour);
-  EXPECT_EQ(p.sdcdhgh(4), 300.0f);
-  EXPECT_EQ(p.wideplow(2), 10.0f);
-  EXPECT_EQ(p.r1nlow(1), 0.05f);
-  EXPECT_EQ(p.rlakehgh(3), 0.0f);
-  EXPECT_EQ(p.rainsnowtemplow, -1.0f);
-  EXPECT_EQ(p.smoothdishgh, 20.0f);
+  EXPECT_EQ(p.api_limits["a5low"], 0.9f);
+  EXPECT_EQ(p.hydrological_limits["akhgh"](1), 50.0f);
+  EXPECT_EQ(p.hydrological_limits["ak2fsdlt"](6), 0.001f);
+  EXPECT_EQ(p.hydrological_limits["fratiohgh"](2), 2.0f);
+  EXPECT_EQ(p.global_snow_limits["fmalowlow"], 0.3f);
+  EXPECT_EQ(p.global_snow_limits["gladjusthgh"], 2.0f);
+  EXPECT_EQ(p.snow_limits["subdlt"](1), 0.1f);
+  EXPECT_EQ(p.snow_limits["subhgh"](1), 1.2f * kPerHour);
+  EXPECT_EQ(p.snow_limits["sdcdhgh"](4), 300.0f);
+  EXPECT_EQ(p.routing_limits["wideplow"](2), 10.0f);
+  EXPECT_EQ(p.routing_limits["r1nlow"](1), 0.05f);
+  EXPECT_EQ(p.routing_limits["rlakehgh"](3), 0.0f);
+  EXPECT_EQ(p.global_limits["rainsnowtemplow"], -1.0f);
+  EXPECT_EQ(p.global_limits["smoothdishgh"], 20.0f);
 }
 
 TEST(ReadPar, DefaultsStandWhereTheFileSaysNothing) {
@@ -109,18 +109,18 @@ TEST(ReadPar, DefaultsStandWhereTheFileSaysNothing) {
   const ParStore& p = r.par;
   EXPECT_EQ(p.fratio(6), 1.0f);
   EXPECT_EQ(p.fpFactor(3), 100.0f);
-  EXPECT_EQ(p.sdcdhgh(1), 100.0f);
-  EXPECT_EQ(p.aa2low(2), 1.0f);
-  EXPECT_EQ(p.aa2hgh(2), 2.0f);
-  EXPECT_EQ(p.r1nlow(3), 0.013f);
-  EXPECT_EQ(p.wideplow(1), 1.0f);
+  EXPECT_EQ(p.snow_limits["sdcdhgh"](1), 100.0f);
+  EXPECT_EQ(p.routing_limits["aa2low"](2), 1.0f);
+  EXPECT_EQ(p.routing_limits["aa2hgh"](2), 2.0f);
+  EXPECT_EQ(p.routing_limits["r1nlow"](3), 0.013f);
+  EXPECT_EQ(p.routing_limits["wideplow"](1), 1.0f);
   EXPECT_EQ(p.ak(1), 0.0f);  // zeroed at creation
-  EXPECT_EQ(p.rlakehgh(1), 0.0f);
+  EXPECT_EQ(p.routing_limits["rlakehgh"](1), 0.0f);
   EXPECT_EQ(p.rainsnowtemp, 0.0f);  // -999.0, raised to the highest base temperature
   EXPECT_EQ(p.sublimation_mode, SublimationMode::none);
   // the global limits are missing: their steps become -1.0
-  EXPECT_EQ(p.rlapsedlt, -1.0f);
-  EXPECT_EQ(p.smoothdisdlt, -1.0f);
+  EXPECT_EQ(p.global_limits["rlapsedlt"], -1.0f);
+  EXPECT_EQ(p.global_limits["smoothdisdlt"], -1.0f);
   EXPECT_TRUE(r.console_has("New section of GlobalParLimits not found"));
   EXPECT_TRUE(r.console_has("Warning: no section marker found in the parameter file basin_par.csv"));
 }
@@ -225,15 +225,28 @@ TEST(ReadPar, KeywordsCompareTheirOwnLengthWithCase) {
   EXPECT_EQ(r.par.flz(1), 0.00001f);
 }
 
+// Older files name the step and upper limit of ak2fs ak2sc; they and the names of
+// the table fill the same stores, and the later line stands. There is no ak2sclow.
+TEST(ReadPar, OlderAk2fsLimitNamesFillTheSameStores) {
+  ParRead r{ParLines()
+                .insert_after(":ak2fshgh", {":ak2scdlt, 6*0.5", ":ak2sclow, 6*0.6"})
+                .insert_after(":ak2fslow", {":ak2schgh, 6*0.7"})};
+  ASSERT_EQ(r.status, kExitNormal) << r.stop_text;
+  const LimitSection<Vec<float>, kHydrologicalLimits>& limits = r.par.hydrological_limits;
+  EXPECT_EQ(limits["ak2fsdlt"](6), 0.5f);
+  EXPECT_EQ(limits["ak2fslow"](6), 0.001f);
+  EXPECT_EQ(limits["ak2fshgh"](6), 0.1f);
+}
+
 TEST(ReadPar, SublimationRatesAreKeptPerHourAndDividedOnce) {
   ParRead r{ParLines().replace(":sublim_rate", ":sublim_rate, 24, 48, 24, 24, 24, 24")};
   EXPECT_EQ(r.par.sublim_rate(1), 1.0f);
   EXPECT_EQ(r.par.sublim_rate(2), 2.0f);
   EXPECT_EQ(r.par.sublim_factor(2), 0.0f);
   EXPECT_EQ(r.par.sublimation_mode, SublimationMode::rate);
-  EXPECT_EQ(r.par.sublow(1), 0.0f);
-  EXPECT_EQ(r.par.subhgh(1), 1.2f * kPerHour);
-  EXPECT_EQ(r.par.subdlt(1), 0.1f);
+  EXPECT_EQ(r.par.snow_limits["sublow"](1), 0.0f);
+  EXPECT_EQ(r.par.snow_limits["subhgh"](1), 1.2f * kPerHour);
+  EXPECT_EQ(r.par.snow_limits["subdlt"](1), 0.1f);
 
   // a later, shorter line converts what it reads; the entries it leaves are not divided again
   ParRead twice{ParLines()
@@ -253,7 +266,7 @@ TEST(ReadPar, SublimationRatesAreKeptPerHourAndDividedOnce) {
   EXPECT_EQ(factor.par.sublimation_mode, SublimationMode::factor);
   EXPECT_EQ(factor.par.sublim_factor(3), 0.5f);
   EXPECT_EQ(factor.par.sublim_rate(2), 2.0f);
-  EXPECT_EQ(factor.par.subhgh(1), 1.2f);
+  EXPECT_EQ(factor.par.snow_limits["subhgh"](1), 1.2f);
 }
 
 TEST(ReadPar, RainSnowTemperatureIsRaisedToTheHighestBase) {
@@ -320,12 +333,12 @@ TEST(ReadPar, MissingGlobalLimitSectionSetsTheStepsAndSkipsTheSmoothingTest) {
   lines.replace(":GlobalParLimits", "# no global limits").replace(":smoothdist", ":smoothdist, 40.0");
   ParRead r{lines};
   ASSERT_EQ(r.status, kExitNormal) << r.stop_text;
-  EXPECT_EQ(r.par.rlapsedlt, -1.0f);
-  EXPECT_EQ(r.par.tlapsedlt, -1.0f);
-  EXPECT_EQ(r.par.rainsnowtempdlt, -1.0f);
-  EXPECT_EQ(r.par.radinfldlt, -1.0f);
-  EXPECT_EQ(r.par.smoothdisdlt, -1.0f);
-  EXPECT_EQ(r.par.rlapsehgh, 0.0f);  // the limits are not read
+  EXPECT_EQ(r.par.global_limits["rlapsedlt"], -1.0f);
+  EXPECT_EQ(r.par.global_limits["tlapsedlt"], -1.0f);
+  EXPECT_EQ(r.par.global_limits["rainsnowtempdlt"], -1.0f);
+  EXPECT_EQ(r.par.global_limits["radinfldlt"], -1.0f);
+  EXPECT_EQ(r.par.global_limits["smoothdisdlt"], -1.0f);
+  EXPECT_EQ(r.par.global_limits["rlapsehgh"], 0.0f);  // the limits are not read
   EXPECT_EQ(r.console, (test::Lines{
                            " Warning: :EndGlobalParLimits on line 187 has no :GlobalParLimits before it; the section is not read",
                            " WARNING:", " New section of GlobalParLimits not found", " in the par file.",
@@ -382,9 +395,9 @@ TEST(ReadPar, ApiLimitFailureIsNamedAndNotBlamedOnTheNextSection) {
   // the land-cover limits recognise no line, so their check would see what the API limits left
   ParRead r{ParLines().replace(":a5low", ":a5low, low").clear_body(":HydrologicalParLimits")};
   EXPECT_EQ(r.status, kExitNormal) << r.stop_text;
-  EXPECT_EQ(r.par.a5dlt, 0.005f);
-  EXPECT_EQ(r.par.a5low, 0.0f);
-  EXPECT_EQ(r.par.a5hgh, 0.999f);
+  EXPECT_EQ(r.par.api_limits["a5dlt"], 0.005f);
+  EXPECT_EQ(r.par.api_limits["a5low"], 0.0f);
+  EXPECT_EQ(r.par.api_limits["a5hgh"], 0.999f);
   const std::string text =
       "Warning: read error in :APILimits on line 191 (:a5low): value not of its variable's type (status 59)";
   EXPECT_TRUE(r.console_has(text));
@@ -439,8 +452,8 @@ TEST(ReadPar, FilesOfMoreThanAThousandLinesAreHeldWhole) {
   lines.insert_after(":EndAPILimits", filler);
   ParRead r{lines};
   ASSERT_EQ(r.status, kExitNormal) << r.stop_text;
-  EXPECT_EQ(r.par.smoothdishgh, 20.0f);  // the last section stands past line 1500
-  EXPECT_EQ(r.par.akhgh(1), 50.0f);
+  EXPECT_EQ(r.par.global_limits["smoothdishgh"], 20.0f);  // the last section stands past line 1500
+  EXPECT_EQ(r.par.hydrological_limits["akhgh"](1), 50.0f);
 }
 
 TEST(ReadPar, FilesOfMoreThan100000LinesStop) {
