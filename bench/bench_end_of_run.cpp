@@ -53,7 +53,6 @@ struct GeneratedBasin {
     st.xcount = st.ycount = n;
     create_fln(st);
     create_area17(con.io, st);
-    create_outarray(st);
     st.al = st.xdelta = st.ydelta = 1000.0f;
     st.xorigin = 300000.0f;
     st.yorigin = 5000000.0f;

@@ -197,8 +197,11 @@ void land_cover_frames(Run& run, R2cWriter& out, const Window& w) {
     for (int s = 1; s <= nsplit; ++s) {
       const Text& name = class_name(st, s);
       frame_title(run, 19 + 2 * s, name);
+      // the rows of the first split class are announced on the console, in order
+      if (s == 1)
+        for (int i = w.first_row; i <= w.last_row; ++i)
+          io.print(kConsole, {i, 1, st.crop_west + 1, st.xcount - st.crop_east});
       out.computed_rows(w, kClassLayout, [&](int i, std::span<float> v) {
-        if (s == 1) io.print(kConsole, {i, 1, st.crop_west + 1, st.xcount - st.crop_east});
         auto nca = w.columns(st.nca.row(i));
         auto frac = w.columns(st.classfrac.row(i, s));
         for (std::size_t k = 0; k < v.size(); ++k) v[k] = (1.0f - nca[k]) * frac[k];

@@ -273,6 +273,11 @@ void Io::sink(int unit, std::string_view rec) {
   }
 }
 
+RecordRoom& Io::room(int unit) {
+  assert(unit != kConsole);
+  return unit_for_write(unit);
+}
+
 void Io::set_threads(int threads) {
   threads = std::max(1, threads);
   if (threads != threads_) workers_.reset();

@@ -133,6 +133,10 @@ class Io {
     ListReader reader_{source_};
   };
 
+  // The write buffer of a unit opened on a file (not the console), for records formed
+  // in place (RecordRoom).
+  RecordRoom& room(int unit);
+
   // --- records formed on several threads
   // The number of threads that form large outputs (at least 1; 1 forms them on the
   // calling thread). The run's entry sets it; an Io starts with 1.

@@ -51,15 +51,6 @@ void create_area17(Io& io, Store& st) {
   // ncaarea included; the members that nothing writes take no memory.
 }
 
-void create_outarray(Store& st) {
-  const std::int64_t ny = clamp_count(st.ycount), nx = clamp_count(st.xcount);
-  const std::int64_t cells = detail::extent_count(ny, nx, 1, 4);
-  // the system has no stop text of its own here; the area17 grids had the same size
-  if (cells < 0 || !memory_allows(4 * static_cast<std::uint64_t>(cells)) ||
-      !st.outarray.create(ny, nx))
-    stop("**Allocation failed for outarray**");
-}
-
 void create_area4(Store& st) {
   const std::int64_t n = clamp_count(st.na);
   bool ok = st.mndr_g.create(n) && st.r1n_g.create(n) && st.r2n_g.create(n) &&

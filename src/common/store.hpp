@@ -161,9 +161,6 @@ struct Store {
   Vec<float> int_slope;
   Grid<float> cellarea;
 
-  // --- output grid of the grid-file writer (stage 5)
-  Grid<float> outarray;
-
   // --- DEM statistics (stage 6)
   Grid<float> elv_mean, elv_sum, elv_max;
   Grid<std::int32_t> elv_npts;
@@ -201,7 +198,6 @@ inline Window output_window(const Store& st) {
 void create_fln(Store& st);                // stage 1, "area12"
 void create_lastgrid(Store& st);           // stage 2
 void create_area17(Io& io, Store& st);     // stage 4: basin grids and element vectors
-void create_outarray(Store& st);           // stage 5
 void create_area4(Store& st);              // stage 7: per-element channel vectors
 
 }  // namespace wpp
