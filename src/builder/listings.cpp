@@ -10,6 +10,7 @@
 #include "builder/crop.hpp"
 #include "builder/output_window.hpp"
 #include "common/convert.hpp"
+#include "common/edit.hpp"
 #include "common/format.hpp"
 #include "common/units.hpp"
 #include "common/stop.hpp"
@@ -171,42 +172,121 @@ void report_bad_receivers(Io& io, const Store& st) {
   }
 }
 
+// Elements are formed in blocks of this many, on the run's threads.
+constexpr int kElementsPerBlock = 2048;
+// How many elements ahead the cells of an element are asked for: the rows gather
+// about twenty values of each element's cell, in element order, which jumps about
+// the grids.
+constexpr int kPrefetchAhead = 8;
+
+void prefetch_cell(const Store& st, int n) {
+  const int i = st.row(n), j = st.col(n);
+  __builtin_prefetch(&st.rank(i, j));
+  __builtin_prefetch(&st.da(i, j));
+  __builtin_prefetch(&st.bankfull(i, j));
+  __builtin_prefetch(&st.ChnlSlope(i, j));
+  __builtin_prefetch(&st.elv(i, j));
+  __builtin_prefetch(&st.ChnlLength(i, j));
+  __builtin_prefetch(&st.rivclass(i, j));
+  __builtin_prefetch(&st.contours(i, j));
+  __builtin_prefetch(&st.channels(i, j));
+  __builtin_prefetch(&st.ireach(i, j));
+  __builtin_prefetch(&st.frac_2d(i, j));
+  __builtin_prefetch(&st.cellarea(i, j));
+}
+
 void write_element_rows(Io& io, Store& st) {
-  // drainage areas above 10 km2 take the wide fields, the others the narrow ones
-  static const Format& new_wide = format_of(
-      "(4I5, F10.0, F10.2, F10.7, F10.3, F7.0, I5, F10.5, 2I5, 3X, 99F5.2)");
-  static const Format& new_narrow = format_of(
-      "(4I5, F10.3, F10.5, F10.7, F10.3, F7.0, I5, F10.5, 2I5, 3X, 99F5.2)");
-  static const Format& old_wide = format_of("(3I5, F10.0, F10.2, F10.7, F7.1, 5I5, 99F5.2)");
-  static const Format& old_narrow = format_of("(3I5, F10.3, F10.5, F10.7, F7.1, 5I5, 99F5.2)");
-  // basin fraction, impervious fraction, classes 1..ntype
-  std::vector<float> fractions(static_cast<std::size_t>(st.ntype) + 2);
-  const std::span<const float> fr(fractions);
+  // the receivers of the outlet elements, and the drainage area of the outlet of the
+  // first entry of the outlet list (with or without inlets), before the rows read them
+  for (int n = st.naa + 1; n <= st.na; ++n) st.newnext(n) = 0;
   const std::int32_t outlet = st.lastgrid(1);
-  for (int n = 1; n <= st.na; ++n) {
-    const int i = st.row(n), j = st.col(n);
-    if (n > st.naa) st.newnext(n) = 0;
-    // the outlet of the first entry of the outlet list, with or without inlets
-    if (n == outlet) st.da(i, j) = 0.0f;
-    if (st.rank(i, j) < 1) continue;
-    fractions[0] = st.frac_2d(i, j) / st.cellarea(i, j);
-    fractions[1] = st.classfrac(i, j, st.ntype + 1);
-    for (int k = 1; k <= st.ntype; ++k) fractions[static_cast<std::size_t>(k) + 1] = st.classfrac(i, j, k);
-    const float da = st.da(i, j);
-    const bool wide = da > 10.0f;
-    const std::int32_t wi = i - st.crop_south, wj = j - st.crop_west;
-    io.write(kNew, wide ? new_wide : new_narrow,
-             {st.newnum(n), st.newnext(n), wi, wj, da, st.bankfull(i, j), st.ChnlSlope(i, j),
-              st.elv(i, j), st.ChnlLength(i, j), st.rivclass(i, j), st.int_slope(n),
-              st.channels(i, j), st.ireach(i, j), fr});
-    io.write(kOld, wide ? old_wide : old_narrow,
-             {st.newnum(n), wi, wj, da, st.bankfull(i, j), st.ChnlSlope(i, j), st.elv(i, j),
-              st.rivclass(i, j), st.contours(i, j), st.channels(i, j), st.newnext(n),
-              st.ireach(i, j), fr});
-  }
+  if (outlet >= 1 && outlet <= st.na) st.da(st.row(outlet), st.col(outlet)) = 0.0f;
+
+  const Store& cst = st;
+  const int na = st.na;
+  const std::size_t fraction_count = static_cast<std::size_t>(st.ntype) + 2;
+  const std::size_t blocks = static_cast<std::size_t>((na + kElementsPerBlock - 1) / kElementsPerBlock);
+  io.write_blocks({kNew, kOld}, blocks, [&](std::size_t b, BlockOutputs out) {
+    const int first = 1 + static_cast<int>(b) * kElementsPerBlock;
+    const int last = std::min(na, first + kElementsPerBlock - 1);
+    // basin fraction, impervious fraction, classes 1..ntype
+    std::vector<float> fractions(fraction_count);
+    for (int n = first; n <= std::min(last, first + kPrefetchAhead - 1); ++n) prefetch_cell(cst, n);
+    for (int n = first; n <= last; ++n) {
+      if (n + kPrefetchAhead <= last) prefetch_cell(cst, n + kPrefetchAhead);
+      const int i = cst.row(n), j = cst.col(n);
+      if (cst.rank(i, j) < 1) continue;
+      fractions[0] = cst.frac_2d(i, j) / cst.cellarea(i, j);
+      fractions[1] = cst.classfrac(i, j, cst.ntype + 1);
+      for (int k = 1; k <= cst.ntype; ++k)
+        fractions[static_cast<std::size_t>(k) + 1] = cst.classfrac(i, j, k);
+      const ListingRow r{cst.newnum(n),        cst.newnext(n),     i - cst.crop_south,
+                         j - cst.crop_west,    cst.da(i, j),       cst.bankfull(i, j),
+                         cst.ChnlSlope(i, j),  cst.elv(i, j),      cst.ChnlLength(i, j),
+                         cst.rivclass(i, j),   cst.int_slope(n),   cst.contours(i, j),
+                         cst.channels(i, j),   cst.ireach(i, j),   fractions};
+      out[0].end(new_format_row(out[0].room(kListingRowChars), r));
+      out[1].end(old_format_row(out[1].room(kListingRowChars), r));
+    }
+  });
+}
+
+// The fields of the rows, each formed in place.
+char* put_i(char* p, std::int32_t v, int w) {
+  edit::integer_into(p, v, w);
+  return p + w;
+}
+
+char* put_f(char* p, float v, int w, int d) {
+  edit::fixed_into(p, v, w, d);
+  return p + w;
+}
+
+char* put_fractions(char* p, std::span<const float> fractions) {
+  for (float v : fractions.first(std::min<std::size_t>(fractions.size(), 99))) p = put_f(p, v, 5, 2);
+  return p;
 }
 
 }  // namespace
+
+// Drainage areas above 10 km2 take the wide fields, the others the narrow ones.
+char* new_format_row(char* p, const ListingRow& r) {
+  const bool wide = r.da > 10.0f;
+  p = put_i(p, r.newnum, 5);
+  p = put_i(p, r.newnext, 5);
+  p = put_i(p, r.row, 5);
+  p = put_i(p, r.col, 5);
+  p = put_f(p, r.da, 10, wide ? 0 : 3);
+  p = put_f(p, r.bankfull, 10, wide ? 2 : 5);
+  p = put_f(p, r.slope, 10, 7);
+  p = put_f(p, r.elv, 10, 3);
+  p = put_f(p, r.length, 7, 0);
+  p = put_i(p, r.rivclass, 5);
+  p = put_f(p, r.int_slope, 10, 5);
+  p = put_i(p, r.channels, 5);
+  p = put_i(p, r.ireach, 5);
+  // 3X: blanks before a next item only
+  if (!r.fractions.empty())
+    for (int k = 0; k < 3; ++k) *p++ = ' ';
+  return put_fractions(p, r.fractions);
+}
+
+char* old_format_row(char* p, const ListingRow& r) {
+  const bool wide = r.da > 10.0f;
+  p = put_i(p, r.newnum, 5);
+  p = put_i(p, r.row, 5);
+  p = put_i(p, r.col, 5);
+  p = put_f(p, r.da, 10, wide ? 0 : 3);
+  p = put_f(p, r.bankfull, 10, wide ? 2 : 5);
+  p = put_f(p, r.slope, 10, 7);
+  p = put_f(p, r.elv, 7, 1);
+  p = put_i(p, r.rivclass, 5);
+  p = put_i(p, r.contours, 5);
+  p = put_i(p, r.channels, 5);
+  p = put_i(p, r.newnext, 5);
+  p = put_i(p, r.ireach, 5);
+  return put_fractions(p, r.fractions);
+}
 
 void write_listings(Run& run) {
   Io& io = run.io;
