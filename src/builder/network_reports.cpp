@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/convert.hpp"
+#include "common/stop.hpp"
 #include "network/link_next.hpp"
 #include "network/rank_grids.hpp"
 
@@ -79,18 +80,29 @@ void write_element_pairs(Io& io, const Store& st) {
 }  // namespace
 
 void rank_and_report(Io& io, Store& st) {
-  const Ranking ranking = rank_grids(st);
+  const Ranking ranking = rank_grids(st.elv, st.frac_2d, st.rank, st.row.all(), st.col.all());
+  if (ranking.out_of_memory) stop("**Allocation failed for the ranking keys in rank_grids**");
+  st.na = ranking.na;
+  st.naa = ranking.naa;
+  st.outlet_count = static_cast<int>(ranking.outlets.size());
+  const bool nca = st.nca_subtract;
+  const DrainageAreas areas = drainage_areas(st.ddir, st.rank, st.naa, st.frac_2d, st.da,
+                                             nca ? &st.ncaarea : nullptr, nca ? &st.da_nca : nullptr);
+  if (areas.out_of_memory)
+    stop("**Allocation failed for the drainage-area work grid in rank_grids**");
+
   report_outlet_cells(io, st, ranking.outlets);
   report_outlet_count(io, st);
-  if (st.naa < 1) return;
   // the warnings come once per element for da and once more for da_nca
-  for (int pass = st.nca_subtract ? 2 : 1; pass > 0; --pass)
-    for (int k = 0; k < ranking.edge_elements; ++k)
+  for (int pass = nca ? 2 : 1; pass > 0; --pass)
+    for (int k = 0; k < areas.edge_elements; ++k)
       io.print(kConsole, {"WARNING: missing blank edge(s) - crash possible"});
 }
 
 void link_and_write(Io& io, Store& st, float min_allowed_slope, int& nerr) {
-  const std::vector<DrainError> errors = link_next(st, min_allowed_slope);
+  const std::vector<DrainError> errors =
+      link_next(st.rank, st.row.all(), st.col.all(), st.naa, st.ddir, st.elv, st.al,
+                min_allowed_slope, st.next, st.ChnlLength, st.ChnlSlope);
   write_drain_errors(io, errors, nerr);
   write_element_pairs(io, st);
   write_network_points(io, st);

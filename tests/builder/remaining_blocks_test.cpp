@@ -134,5 +134,14 @@ TEST(RemainingBlocks, TheWindFetchRunsOverTheReachesJustRead) {
   EXPECT_EQ(r.run.st.ftch(2, 3, 6), 1.5f);
 }
 
+TEST(RemainingBlocks, FetchPlanesTooLargeForMemoryStopAfterTheReachCount) {
+  BlockRun r;
+  r.run.st.xcount = r.run.st.ycount = 1000000;  // counts no machine holds nine planes of
+  Stop s = stop_of([&] { wind_fetch(r.run); });
+  EXPECT_STREQ(s.what(), "**Allocation failed  in fetch_2d @41**");
+  EXPECT_EQ(s.status, kExitStop);
+  EXPECT_EQ(r.console(), (Lines{" ntype=           0", " Gone to fetch", " reachcount=           0  in ftch"}));
+}
+
 }  // namespace
 }  // namespace wpp
