@@ -55,13 +55,10 @@ std::unique_ptr<Basin> make_basin(int side, bool big_lake) {
   return b;
 }
 
-// The fetch as the step computes it: the reach cells, the planes created zeroed, the
-// fetch into them.
+// The fetch as the step computes it: the reach cells, then the fetch of each.
 void fetch(Basin& b) {
   const wpp::ReachCells reach = wpp::find_reach_cells(b.st.ireach);
-  if (!b.st.ftch.create(b.st.ycount, b.st.xcount, 8) ||
-      !wpp::fetch_2d(b.st.ireach, reach, b.st.rank, b.st.naa, b.st.ftch))
-    std::abort();
+  if (!wpp::fetch_2d(b.st.ireach, reach, b.st.rank, b.st.naa, b.st.ftch)) std::abort();
 }
 
 Basin& basin(int side, bool big_lake) {
@@ -87,7 +84,7 @@ void BM_fetch_2d_small_lake(benchmark::State& state) {
     benchmark::DoNotOptimize(plain_scan(b.st.ireach));
     auto t1 = Clock::now();
     fetch(b);
-    benchmark::DoNotOptimize(b.st.ftch.data());
+    benchmark::DoNotOptimize(b.st.ftch.values.data());
     auto t2 = Clock::now();
     scan_s += std::chrono::duration<double>(t1 - t0).count();
     fetch_s += std::chrono::duration<double>(t2 - t1).count();
@@ -104,7 +101,7 @@ void BM_fetch_2d_square_lake(benchmark::State& state) {
   for (auto _ : state) {
     auto t0 = Clock::now();
     fetch(b);
-    benchmark::DoNotOptimize(b.st.ftch.data());
+    benchmark::DoNotOptimize(b.st.ftch.values.data());
     fetch_s += std::chrono::duration<double>(Clock::now() - t0).count();
   }
   state.counters["lake_cells"] = b.lake_cells;

@@ -58,12 +58,12 @@ void wind_fetch(Run& run) {
   io.print(kConsole, {"Gone to fetch"});
   const ReachCells reach = find_reach_cells(st.ireach);
   io.print(kConsole, {"reachcount=", reach.reachcount, " in ftch"});
-  // the fetch planes and the one work plane of the runs; they come zeroed, and away
-  // from the lakes they are never touched
+  // the one work plane of the runs, and the fetch of each reach cell
   const std::int64_t ny = std::max(st.ycount, 0), nx = std::max(st.xcount, 0);
-  const std::int64_t values = detail::extent_count(ny, nx, kDirections + 1, 4);
-  if (values < 0 || !memory_allows(4 * static_cast<std::uint64_t>(values)) ||
-      !st.ftch.create(ny, nx, kDirections) || !fetch_2d(st.ireach, reach, st.rank, st.naa, st.ftch))
+  const std::int64_t values = detail::extent_count(ny, nx, 1, 4);
+  const std::uint64_t fetch_bytes = reach.cells.size() * (sizeof(Fetch::Directions) + 8);
+  if (values < 0 || !memory_allows(4 * static_cast<std::uint64_t>(values) + fetch_bytes) ||
+      !fetch_2d(st.ireach, reach, st.rank, st.naa, st.ftch))
     stop(kAllocationStop);
   io.print(kConsole, {"Back from fetch"});
   io.print(kConsole, {});

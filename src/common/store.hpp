@@ -14,6 +14,7 @@
 #include "common/grid.hpp"
 #include "common/memory.hpp"
 #include "common/text.hpp"
+#include "common/fetch.hpp"
 #include "common/text_table.hpp"
 
 namespace wpp {
@@ -172,7 +173,7 @@ struct Store {
 
   // --- created by the steps that own them
   Grid<float> nca;     // non-contributing share of each cell, when nca.r2s was read
-  Grid3<float> ftch;   // wind fetch in cell widths, planes 1..8 = NE, E, SE, S, SW, W, NW, N
+  Fetch ftch;          // wind fetch in cell widths over the lake cells
   Grid<float> inarray; // the grid of the last r2s file read
 
   // --- land-cover classes

@@ -88,23 +88,22 @@ ReachCells find_reach_cells(const Grid<std::int32_t>& ireach) {
 }
 
 bool fetch_2d(const Grid<std::int32_t>& ireach, const ReachCells& reach,
-              const Grid<std::int32_t>& rank, int naa, Grid3<float>& ftch) {
-  assert(ftch.rows() == ireach.rows() && ftch.cols() == ireach.cols() &&
-         ftch.planes() == kDirections);
+              const Grid<std::int32_t>& rank, int naa, Fetch& ftch) {
   assert(reach.cells.empty() || (rank.rows() >= ireach.rows() && rank.cols() >= ireach.cols()));
-  std::vector<std::int64_t> elements;  // the reach cells that are elements 1..naa
+  ftch = Fetch{ireach.rows(), ireach.cols(), {}, {}};
+  // the reach cells that are elements 1..naa, in storage order
   for (std::int64_t k : reach.cells)
-    if (inner_element_at(rank, naa, ireach.cols(), k) != 0) elements.push_back(k);
-  if (elements.empty()) return true;
+    if (inner_element_at(rank, naa, ireach.cols(), k) != 0) ftch.cells.push_back(k);
+  if (ftch.cells.empty()) return true;
   // zeroed memory of which only the reach cells are ever touched
   Grid<std::int32_t> run;
   if (!run.create(ireach.rows(), ireach.cols())) return false;
-  const std::size_t plane = ireach.size();
+  ftch.values.resize(ftch.cells.size());
   for (int d = 1; d <= kDirections; ++d) {
     sweep_runs(ireach, reach.cells, d, run);
     const bool diagonal = kDiagonal[static_cast<std::size_t>(d)];
-    float* f = ftch.data() + static_cast<std::size_t>(d - 1) * plane;
-    for (std::int64_t k : elements) f[k] = fetch_of(run.data()[k], diagonal);
+    for (std::size_t e = 0; e < ftch.cells.size(); ++e)
+      ftch.values[e][static_cast<std::size_t>(d - 1)] = fetch_of(run.data()[ftch.cells[e]], diagonal);
   }
   return true;
 }

@@ -129,7 +129,8 @@ TEST(RemainingBlocks, TheWindFetchRunsOverTheReachesJustRead) {
   wind_fetch(r.run);
   EXPECT_EQ(r.console(), (Lines{" ntype=           5", " Gone to fetch", " reachcount=           7  in ftch",
                                 " Back from fetch", ""}));
-  ASSERT_EQ(r.run.st.ftch.planes(), 8);
+  ASSERT_EQ(r.run.st.ftch.rows, r.run.st.ycount);
+  ASSERT_EQ(r.run.st.ftch.cols, r.run.st.xcount);
   EXPECT_EQ(r.run.st.ftch(2, 2, 2), 1.5f);  // the reach goes on one cell east
   EXPECT_EQ(r.run.st.ftch(2, 3, 6), 1.5f);
 }

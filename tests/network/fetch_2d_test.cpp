@@ -47,7 +47,6 @@ struct Lakes {
   }
   // The fetch as the step computes it, into planes created zeroed.
   ReachCells fetch() {
-    if (!ftch.create(ny, nx, 8)) throw std::bad_alloc();
     const ReachCells reach = find_reach_cells(ireach);
     EXPECT_TRUE(fetch_2d(ireach, reach, rank, naa, ftch));
     return reach;
@@ -62,7 +61,7 @@ struct Lakes {
   Grid<std::int32_t> ireach, rank;
   std::vector<Cell> cells;  // the cell of element n at n - 1
   int naa = 0;
-  Grid3<float> ftch;
+  Fetch ftch;
 };
 
 TEST(Fetch2d, HandDrawnReaches) {
