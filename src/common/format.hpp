@@ -104,6 +104,23 @@ struct Counts {
 // The parsed form of a template text, parsed once and kept for the whole run.
 const Format& format_of(std::string_view tmpl);
 
+// A template written in the code, as a template argument: fmt<"(A14, I3)">() is its
+// parsed form, parsed where it stands the first time that line runs and kept, so that
+// a record written there again costs no parse and no look-up.
+template <std::size_t N>
+struct TemplateText {
+  char text[N];
+  constexpr TemplateText(const char (&s)[N]) {  // NOLINT: implicit by design
+    for (std::size_t k = 0; k < N; ++k) text[k] = s[k];
+  }
+  constexpr std::string_view view() const { return {text, N - 1}; }
+};
+template <TemplateText T>
+const Format& fmt() {
+  static const Format f(T.view());
+  return f;
+}
+
 // One fixed-format write: the records go to `sink`.
 void write_formatted(const Format& f, std::span<const Arg> args, const RecordSink& sink,
                      const Counts& counts = {});

@@ -157,17 +157,10 @@ class Io {
   // a failure ends the run with a diagnostic, at the latest when the unit is closed.
   int write(int unit, const Format& f, Args items, const Counts& counts = {},
             int* iostat = nullptr);
-  int write(int unit, std::string_view tmpl, Args items, const Counts& counts = {}) {
-    return write(unit, format_of(tmpl), items, counts);
-  }
   int write(int unit, const Format& f, std::span<const Arg> items, const Counts& counts = {},
             int* iostat = nullptr);
   int read_fmt(int unit, const Format& f, Targets vars, int* iostat = nullptr,
                std::string_view what = {});
-  int read_fmt(int unit, std::string_view tmpl, Targets vars, int* iostat = nullptr,
-               std::string_view what = {}) {
-    return read_fmt(unit, format_of(tmpl), vars, iostat, what);
-  }
   // One whole record as text (a read under (A) into a long enough variable).
   int read_record(int unit, std::string& line, int* iostat = nullptr, std::string_view what = {});
 
