@@ -91,6 +91,8 @@ class Io {
   // end of the file, the number of its lines. 0 for a unit that is not open.
   std::uint64_t record_number(int unit) const;
   std::string name_of(int unit) const;
+  // The column at which free-form records of the unit wrap (print_into).
+  int wrap_of(int unit) const;
 
   // --- free-form records
   void print(int unit, Args items);
