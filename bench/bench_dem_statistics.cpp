@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <sstream>
 #include <stdexcept>
 #include <streambuf>
@@ -91,9 +92,10 @@ void plain_parse(benchmark::State& state) {
 
 void read_r2s_only(benchmark::State& state) {
   BenchRun b;
+  wpp::Grid<float> inarray;
   for (auto _ : state) {
-    wpp::read_r2s(b.io, b.run.st, b.run.hdr, 99, "dem.r2s");
-    benchmark::DoNotOptimize(b.run.st.inarray.data());
+    wpp::read_r2s(b.io, inarray, b.run.hdr, 99, "dem.r2s");
+    benchmark::DoNotOptimize(inarray.data());
   }
   state.SetBytesProcessed(state.iterations() * data().file_bytes);
 }
@@ -104,7 +106,15 @@ void dem_statistics(benchmark::State& state) {
     wpp::dem_statistics(b.run);
     benchmark::DoNotOptimize(b.run.st.elv_mean.data());
   }
-  if (b.run.st.elv_npts(1, 1) != 100) state.SkipWithError("the DEM did not bin 100 points per cell");
+  // the step keeps no counts: bin the DEM once more to see that the geometry fits
+  wpp::Grid<float> dem, elv_max;
+  wpp::read_r2s(b.io, dem, b.run.hdr, 99, "dem.r2s");
+  wpp::DemSums sums;
+  if (!sums.elv_sum.create(kBasinCount, kBasinCount) || !sums.elv_npts.create(kBasinCount, kBasinCount) ||
+      !elv_max.create(kBasinCount, kBasinCount))
+    throw std::bad_alloc();
+  wpp::bin_dem_points(b.io, b.run.st, b.run.hdr, dem, sums, elv_max);
+  if (sums.elv_npts(1, 1) != 100) state.SkipWithError("the DEM did not bin 100 points per cell");
   state.SetBytesProcessed(state.iterations() * data().file_bytes);
 }
 

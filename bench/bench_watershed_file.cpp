@@ -60,7 +60,7 @@ void make_basin(wpp::Run& run, int n) {
   const std::int64_t cells = std::int64_t{n} * n;
   bool ok = st.rank.create(n + 1, n + 1) && st.next.create(n, n) && st.da.create(n, n) &&
             st.bankfull.create(n, n) && st.ChnlSlope.create(n, n) && st.elv.create(n, n) &&
-            st.ChnlLength.create(n, n) && st.rivclass.create(n, n) && st.work_grid.create(n, n) &&
+            st.ChnlLength.create(n, n) && st.rivclass.create(n, n) &&
             st.channels.create(n, n) && st.ireach.create(n, n) && st.frac_2d.create(n, n) &&
             st.row.create(cells) && st.col.create(cells) && st.int_slope.create(cells) &&
             st.classfrac.create(n, n, kClasses);
@@ -203,7 +203,10 @@ void BM_plain_to_chars_frames(benchmark::State& state) {
     w.frame(st.elv, n, fixed, 1);
     w.frame(st.ChnlLength, n, fixed, 0);
     w.frame(st.rivclass, n, fixed, 0);
-    w.frame(st.work_grid, n, fixed, 7);
+    wpp::Grid<float> int_slope;  // the program forms this frame on each write too
+    if (!int_slope.create(n, n)) std::abort();
+    for (int e = 1; e <= st.naa; ++e) int_slope(st.row(e), st.col(e)) = st.int_slope(e);
+    w.frame(int_slope, n, fixed, 7);
     w.frame(st.channels, n, fixed, 0);
     w.frame(st.ireach, n, fixed, 0);
     w.frame(st.frac_2d, n, std::chars_format::scientific, 6);

@@ -1,9 +1,12 @@
 #include "builder/basin_r2c_header.hpp"
 
+#include <algorithm>
 #include <string>
 
 #include "builder/listings.hpp"
 #include "builder/output_window.hpp"
+#include "common/memory.hpp"
+#include "common/stop.hpp"
 
 namespace wpp {
 
@@ -47,6 +50,20 @@ void write_window_extent(R2cWriter& out, const Store& st, const Window& w) {
   out.real(":yDelta", st.ydelta, 15, 5);
   out.blank_comment();
   out.line(":EndHeader");
+}
+
+Grid<float> element_frame_grid(const Store& st, const char* stop_text) {
+  const std::int64_t ny = std::max(st.ycount, 0), nx = std::max(st.xcount, 0);
+  const std::int64_t cells = detail::extent_count(ny, nx, 1, sizeof(float));
+  Grid<float> frame;
+  if (cells < 0 || !memory_allows(sizeof(float) * static_cast<std::uint64_t>(cells)) ||
+      !frame.create(ny, nx))
+    stop(stop_text);
+  return frame;
+}
+
+void place_element_values(const Store& st, const Vec<float>& values, int last, Grid<float>& frame) {
+  for (int n = 1; n <= last; ++n) frame(st.row(n), st.col(n)) = values(n);
 }
 
 }  // namespace wpp

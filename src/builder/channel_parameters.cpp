@@ -62,6 +62,8 @@ void write_channel_parameters(Run& run) {
   if (run.st.parflag != 'y') return;
   Io& io = run.io;
   Store& st = run.st;
+  // Cells that are no element 1..naa hold 0 in every frame.
+  Grid<float> frame = element_frame_grid(st, "**Allocation failed for the frames of new_ch_par.r2c**");
   int ios = 0;
   io.open(kUnit, "new_ch_par.r2c", OpenStatus::unknown, &ios);
   if (ios != 0) {
@@ -73,14 +75,12 @@ void write_channel_parameters(Run& run) {
   R2cWriter out(io, kUnit);
   write_header(run, out, w);
 
-  // Cells that are no element 1..naa hold 0 in every frame.
-  st.work_grid.fill(0.0f);
   int f_no = 0;
   for (const ParameterFrame& f : frames()) {
     const Vec<float>& values = st.*f.values;
-    const int last = std::min(st.naa, values.size());
-    for (int n = 1; n <= last; ++n) st.work_grid(st.row(n), st.col(n)) = values(n);
-    out.rows(w, f.layout, st.work_grid);
+    frame.fill(0.0f);
+    place_element_values(st, values, std::min(st.naa, values.size()), frame);
+    out.rows(w, f.layout, frame);
     io.print(kConsole, {" frame= ", ++f_no, " written"});
   }
   io.print(kConsole, {});

@@ -29,24 +29,34 @@ void warn_missing_dem(Run& run) {
   io.pause("Program pause in wpp @ 1017 - hit enter to continue");
 }
 
-// Stage 6 of the basin store.
-void create_elv_dem(Store& st) {
+// Stage 6 of the basin store (elv_mean, elv_max) with the sums beside it.
+DemSums create_elv_dem(Store& st) {
   const std::int64_t ny = std::max(st.ycount, 0), nx = std::max(st.xcount, 0);
   const std::int64_t cells = detail::extent_count(ny, nx, 1, sizeof(float));
+  DemSums sums;
   bool ok = cells >= 0 && memory_allows(4 * sizeof(float) * static_cast<std::uint64_t>(cells)) &&
-            st.elv_mean.create(ny, nx) && st.elv_sum.create(ny, nx) &&
-            st.elv_max.create(ny, nx) && st.elv_npts.create(ny, nx);
+            st.elv_mean.create(ny, nx) && sums.elv_sum.create(ny, nx) &&
+            st.elv_max.create(ny, nx) && sums.elv_npts.create(ny, nx);
   if (!ok) stop("Error with allocation of elv_dem in wpp @ 905");
-  st.elv_sum.fill(0.0f);
   st.elv_max.fill(-1000.0f);
-  st.elv_npts.fill(0);
+  return sums;
 }
 
-// One pass over the DEM points. Each point goes to the basin cell that holds its
-// south-west corner; points outside the basin grid are skipped.
-void bin_dem_points(Io& io, Store& st, const GridHeader& hdr) {
-  const int dem_rows = std::min(hdr.yCount, st.inarray.rows());
-  const int dem_cols = std::min(hdr.xCount, st.inarray.cols());
+void mean_elevations(const DemSums& sums, Grid<float>& elv_mean) {
+  const std::size_t n = elv_mean.size();
+  const float* sum = sums.elv_sum.data();
+  const std::int32_t* npts = sums.elv_npts.data();
+  float* mean = elv_mean.data();
+  for (std::size_t k = 0; k < n; ++k)
+    mean[k] = npts[k] >= 1 ? sum[k] / static_cast<float>(npts[k]) : -999.0f;
+}
+
+}  // namespace
+
+void bin_dem_points(Io& io, const Store& st, const GridHeader& hdr, const Grid<float>& dem,
+                    DemSums& sums, Grid<float>& elv_max) {
+  const int dem_rows = std::min(hdr.yCount, dem.rows());
+  const int dem_cols = std::min(hdr.xCount, dem.cols());
 
   // the basin column of a DEM column is the same on every DEM row
   std::vector<int> basin_col(static_cast<std::size_t>(std::max(dem_cols, 0)));
@@ -63,10 +73,10 @@ void bin_dem_points(Io& io, Store& st, const GridHeader& hdr) {
     const int i = to_integer(
         ((hdr.yOrigin - st.yorigin) + static_cast<float>(r - 1) * hdr.yDelta) / st.ydelta + 1.0f);
     if (i < 1 || i > nrows) continue;
-    const float* values = st.inarray.row(r).data();
-    float* sum = st.elv_sum.row(i).data();
-    float* top = st.elv_max.row(i).data();
-    std::int32_t* npts = st.elv_npts.row(i).data();
+    const float* values = dem.row(r).data();
+    float* sum = sums.elv_sum.row(i).data();
+    float* top = elv_max.row(i).data();
+    std::int32_t* npts = sums.elv_npts.row(i).data();
     // Neighbouring DEM columns mostly share a basin cell: each run of them is summed
     // in a register, in the order of the points, so the sum rounds as point-by-point
     // additions to the cell would.
@@ -95,17 +105,6 @@ void bin_dem_points(Io& io, Store& st, const GridHeader& hdr) {
   }
 }
 
-void mean_elevations(Store& st) {
-  const std::size_t n = st.elv_mean.size();
-  const float* sum = st.elv_sum.data();
-  const std::int32_t* npts = st.elv_npts.data();
-  float* mean = st.elv_mean.data();
-  for (std::size_t k = 0; k < n; ++k)
-    mean[k] = npts[k] >= 1 ? sum[k] / static_cast<float>(npts[k]) : -999.0f;
-}
-
-}  // namespace
-
 void announce_dem(Io& io) {
   io.say(kConsole, {"",
                     "A DEM file has been found",
@@ -132,16 +131,18 @@ void dem_statistics(Run& run) {
   io.print(kConsole, {"reading dem.r2s file"});
   st.fln_slot(kSlotGridFile) = "dem.r2s";
   // the reader stops on a grid without counts of 1 or more or a positive cell size
-  read_r2s(io, st, hdr, kUnitDem, st.fln_slot(kSlotGridFile).view());
+  Grid<float> dem;
+  read_r2s(io, dem, hdr, kUnitDem, st.fln_slot(kSlotGridFile).view());
   io.print(kConsole, {st.xdelta, hdr.xDelta, st.ydelta, hdr.yDelta});
   // DEM points expected per basin cell
   io.print(kConsole, {"no points in the dem.r2s file:",
                       to_integer((st.xdelta / hdr.xDelta + 1.0f) * (st.ydelta / hdr.yDelta + 1.0f))});
 
-  create_elv_dem(st);
-  bin_dem_points(io, st, hdr);
+  DemSums sums = create_elv_dem(st);
+  bin_dem_points(io, st, hdr, dem, sums, st.elv_max);
+  dem.release();
   io.print(kConsole, {"calculating means"});
-  mean_elevations(st);
+  mean_elevations(sums, st.elv_mean);
   io.print(kConsole, {"Done calculating mean elevations"});
   io.print(kConsole, {});
 }

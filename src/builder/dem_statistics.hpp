@@ -10,6 +10,20 @@ namespace wpp {
 // basin cell that holds its south-west corner.
 void dem_statistics(Run& run);
 
+// The positive DEM points that fall into each basin cell: their sum, and their count
+// (at least 1 in a cell that any point reaches, positive or not).
+struct DemSums {
+  Grid<float> elv_sum;
+  Grid<std::int32_t> elv_npts;
+};
+
+// Adds every point of `dem` (whose header is `hdr`) to the basin cell that holds its
+// south-west corner: to `sums`, and to `elv_max` when it is larger. Points outside the
+// basin grid are skipped. `sums` and `elv_max` have the basin's shape; a DEM of ten
+// rows or more shows its progress on the console.
+void bin_dem_points(Io& io, const Store& st, const GridHeader& hdr, const Grid<float>& dem,
+                    DemSums& sums, Grid<float>& elv_max);
+
 // The console notice that dem.r2s was found and what it will be used for.
 void announce_dem(Io& io);
 

@@ -228,12 +228,13 @@ void land_cover_frames(Run& run, R2cWriter& out, const Window& w) {
 }
 
 
-void write_frames(Run& run, const Window& w) {
+// `int_slope` is a grid of the basin's shape, all 0: frame 9 gives the slope at the
+// cells of the elements 1..naa.
+void write_frames(Run& run, const Window& w, Grid<float>& int_slope) {
   Io& io = run.io;
   Store& st = run.st;
   R2cWriter out(io, kUnit);
   write_header(run, out, w);
-  st.work_grid.fill(0.0f);
 
   const RowLayout numbers = element_number_layout(st.na_new);
   network_frame(run, out, w, 1, st.rank, numbers);
@@ -249,8 +250,8 @@ void write_frames(Run& run, const Window& w) {
   network_frame(run, out, w, 6, st.elv, kFrames[5].layout);
   network_frame(run, out, w, 7, st.ChnlLength, kFrames[6].layout);
   network_frame(run, out, w, 8, st.rivclass, kFrames[7].layout);
-  for (int n = 1; n <= st.naa; ++n) st.work_grid(st.row(n), st.col(n)) = st.int_slope(n);
-  network_frame(run, out, w, 9, st.work_grid, kFrames[8].layout);
+  place_element_values(st, st.int_slope, st.naa, int_slope);
+  network_frame(run, out, w, 9, int_slope, kFrames[8].layout);
   network_frame(run, out, w, 10, st.channels, kFrames[9].layout);
   network_frame(run, out, w, 11, st.ireach, kFrames[10].layout);
   network_frame(run, out, w, 12, st.nca_subtract ? st.ncaarea : st.frac_2d, kFrames[11].layout);
@@ -264,10 +265,11 @@ void write_watershed_file(Run& run) {
   Io& io = run.io;
   Store& st = run.st;
   check_class_splits(run);
+  Grid<float> int_slope = element_frame_grid(st, "**Allocation failed for the slope frame of new_shd.r2c**");
   const Window w = output_window(st);
   open_watershed_file(io);
   try {
-    write_frames(run, w);
+    write_frames(run, w, int_slope);
   } catch (...) {
     // a stop at the slope question leaves an earlier file as it was, not a part of it
     io.abandon(kUnit);

@@ -155,7 +155,6 @@ struct Store {
   Vec<std::int32_t> iak;
   Vec<float> chainage;
   Vec<std::int32_t> river_no;
-  Grid<float> work_grid;
   Grid<float> ChnlLength;
   Vec<std::int32_t> newnext;
   Vec<std::int32_t> newnum;
@@ -163,8 +162,7 @@ struct Store {
   Grid<float> cellarea;
 
   // --- DEM statistics (stage 6)
-  Grid<float> elv_mean, elv_sum, elv_max;
-  Grid<std::int32_t> elv_npts;
+  Grid<float> elv_mean, elv_max;
 
   // --- group area4 (stage 7): per-element channel parameters, na entries each
   Vec<float> mndr_g, r1n_g, r2n_g, aa2_g, aa3_g, aa4_g;
@@ -174,7 +172,6 @@ struct Store {
   // --- created by the steps that own them
   Grid<float> nca;     // non-contributing share of each cell, when nca.r2s was read
   Fetch ftch;          // wind fetch in cell widths over the lake cells
-  Grid<float> inarray; // the grid of the last r2s file read
 
   // --- land-cover classes
   Grid3<float> classpct;                 // ntype + 1 planes: percentages as read

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/header_checks.hpp"
+#include "common/memory.hpp"
 #include "common/projection.hpp"
 #include "common/stop.hpp"
 #include "common/text.hpp"
@@ -62,12 +63,12 @@ void report_values(Io& io, const GridHeader& hdr) {
 
 // inarray takes the counts of the file being read; a file with other counts than the
 // one before gets a grid of its own size rather than being read past the old one's end.
-void create_inarray(Io& io, Store& st, const GridHeader& hdr) {
+void create_inarray(Io& io, Grid<float>& inarray, const GridHeader& hdr) {
   const std::int64_t ny = std::max(hdr.yCount, 0), nx = std::max(hdr.xCount, 0);
-  if (st.inarray.exists() && st.inarray.rows() == ny && st.inarray.cols() == nx) return;
+  if (inarray.exists() && inarray.rows() == ny && inarray.cols() == nx) return;
   const std::int64_t cells = detail::extent_count(ny, nx, 1, sizeof(float));
   if (cells < 0 || !memory_allows(sizeof(float) * static_cast<std::uint64_t>(cells)) ||
-      !st.inarray.create(ny, nx))
+      !inarray.create(ny, nx))
     stop("Error with allocation of inarray in read_r2s_beta @ 941");
   io.print(kConsole, {});
 }
@@ -122,7 +123,7 @@ void check_r2s_geometry(Io& io, const GridHeader& hdr, const std::vector<std::st
   check_finite(io, name, hdr.yOrigin, given(":yOrigin"));
 }
 
-void read_r2s(Io& io, Store& st, GridHeader& hdr, int unit_no, std::string_view filename1) {
+void read_r2s(Io& io, Grid<float>& inarray, GridHeader& hdr, int unit_no, std::string_view filename1) {
   const std::string name30 = padded(filename1, 30);
   int ios = 0;
   io.open(unit_no, name30, OpenStatus::unknown, &ios);
@@ -139,10 +140,10 @@ void read_r2s(Io& io, Store& st, GridHeader& hdr, int unit_no, std::string_view 
   check_projection(io, hdr);
   report_values(io, hdr);
   check_r2s_geometry(io, hdr, lines, trim_right(name30));
-  create_inarray(io, st, hdr);
+  create_inarray(io, inarray, hdr);
 
-  for (int r = 1; r <= st.inarray.rows(); ++r) {
-    int status = io.read(unit_no, {st.inarray.row(r)}, &ios);
+  for (int r = 1; r <= inarray.rows(); ++r) {
+    int status = io.read(unit_no, {inarray.row(r)}, &ios);
     if (status != 0)
       io.fail(unit_no, status,
               "row " + std::to_string(r) + " of the grid in " + std::string(trim_right(name30)));

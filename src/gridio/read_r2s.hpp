@@ -1,7 +1,7 @@
 #pragma once
 // The r2s grid-file reader (EnSim ASCII "2D Rect Cell", one frame). The header's
 // projection and geometry go into the grid-header record, the values into the
-// store's `inarray`, row 1 (the southern row) first as the file lists them.
+// caller's grid, row 1 (the southern row) first as the file lists them.
 //
 // Header keywords are recognised by the leading characters of a line, case-sensitive,
 // over the keyword's own length; the header ends at ":endHeader" (or ":EndHeader").
@@ -16,7 +16,7 @@
 #include "common/header_checks.hpp"
 
 #include "common/io.hpp"
-#include "common/store.hpp"
+#include "common/grid.hpp"
 #include "gridio/grid_header.hpp"
 
 namespace wpp {
@@ -41,9 +41,9 @@ HeaderValue r2s_header_value(const std::vector<std::string>& lines, std::string_
 void check_r2s_geometry(Io& io, const GridHeader& hdr, const std::vector<std::string>& lines,
                         std::string_view name);
 
-// Reads the file named by the first 30 characters of `filename1` on `unit_no`. The
-// caller makes sure the file exists. `inarray` is created with the file's counts on
-// the first call, and created again when a later file has other counts.
-void read_r2s(Io& io, Store& st, GridHeader& hdr, int unit_no, std::string_view filename1);
+// Reads the file named by the first 30 characters of `filename1` on `unit_no` into
+// `inarray`. The caller makes sure the file exists. `inarray` is created with the
+// file's counts unless it already has them.
+void read_r2s(Io& io, Grid<float>& inarray, GridHeader& hdr, int unit_no, std::string_view filename1);
 
 }  // namespace wpp

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "common/stop.hpp"
+#include "common/units.hpp"
+#include "gridio/read_r2s.hpp"
 #include "support/test_support.hpp"
 
 namespace wpp {
@@ -45,6 +48,21 @@ struct Basin {
     }
     test::write_file(dir / "dem.r2s", s);
   }
+  // The sums that the step forms and releases, formed again from dem.r2s as it bins
+  // the points.
+  DemSums sums() const {
+    test::Console quiet;
+    GridHeader hdr;
+    Grid<float> dem, elv_max;
+    read_r2s(quiet.io, dem, hdr, kUnitDem, "dem.r2s");
+    DemSums s;
+    const int ny = run.st.ycount, nx = run.st.xcount;
+    if (!s.elv_sum.create(ny, nx) || !s.elv_npts.create(ny, nx) || !elv_max.create(ny, nx))
+      throw std::bad_alloc();
+    elv_max.fill(-1000.0f);
+    bin_dem_points(quiet.io, run.st, hdr, dem, s, elv_max);
+    return s;
+  }
   test::TempDir dir;
   test::ScopedCwd cwd;
   test::Console con;
@@ -76,8 +94,9 @@ TEST(DemStatistics, MeansAndMaximaPerBasinCell) {
   const Store& st = b.run.st;
 
   // cell (1,1): 10 20 30 40.5; (1,2): 0 -5 -1 0 only; (2,1): 100 0 -3 200; (2,2): 7 8 1 2
-  EXPECT_EQ(cells(st.elv_sum), (std::vector<float>{100.5f, 0, 0, 300, 18, 0, 0, 0, 0}));
-  EXPECT_EQ(cells(st.elv_npts), (std::vector<std::int32_t>{4, 1, 0, 2, 4, 0, 0, 0, 0}));
+  const DemSums sums = b.sums();
+  EXPECT_EQ(cells(sums.elv_sum), (std::vector<float>{100.5f, 0, 0, 300, 18, 0, 0, 0, 0}));
+  EXPECT_EQ(cells(sums.elv_npts), (std::vector<std::int32_t>{4, 1, 0, 2, 4, 0, 0, 0, 0}));
   EXPECT_EQ(cells(st.elv_max),
             (std::vector<float>{40.5f, -1000, -1000, 200, 8, -1000, -1000, -1000, -1000}));
   EXPECT_EQ(cells(st.elv_mean),
@@ -124,11 +143,12 @@ TEST(DemStatistics, QuarterCellsGiveSixteenPointsAndProgressLines) {
   b.write_dem(1000.0f, 5000.0f, 25.0f, dem);
   dem_statistics(b.run);
   const Store& st = b.run.st;
+  const DemSums sums = b.sums();
   for (int i = 1; i <= 5; ++i) {
-    EXPECT_EQ(st.elv_npts(i, 1), 16);
-    EXPECT_EQ(st.elv_npts(i, 2), 16);
-    EXPECT_EQ(st.elv_sum(i, 1), 40.0f);  // four rows of 1 2 3 4
-    EXPECT_EQ(st.elv_sum(i, 2), 104.0f);
+    EXPECT_EQ(sums.elv_npts(i, 1), 16);
+    EXPECT_EQ(sums.elv_npts(i, 2), 16);
+    EXPECT_EQ(sums.elv_sum(i, 1), 40.0f);  // four rows of 1 2 3 4
+    EXPECT_EQ(sums.elv_sum(i, 2), 104.0f);
     EXPECT_EQ(st.elv_mean(i, 1), 2.5f);
     EXPECT_EQ(st.elv_mean(i, 2), 6.5f);
     EXPECT_EQ(st.elv_max(i, 1), 4.0f);
@@ -176,7 +196,6 @@ TEST(DemStatistics, WithoutTheOptionNothingIsRead) {
     dem_statistics(b.run);
     EXPECT_EQ(b.con.out.str(), "") << present;
     EXPECT_EQ(b.run.ans.answer_dem, 'n');
-    EXPECT_FALSE(b.run.st.inarray.exists()) << present;
     EXPECT_FALSE(b.run.st.elv_mean.exists()) << present;
   }
 }
@@ -217,7 +236,7 @@ TEST(DemStatistics, PointsWithoutABasinCellAreSkipped) {
     Basin b(2, 2, 0.0f, 0.0f, c.basin_delta);
     b.write_dem(c.dem_origin, c.dem_origin, 50.0f, {{1, 2}, {3, 4}});
     dem_statistics(b.run);
-    EXPECT_EQ(cells(b.run.st.elv_npts), (std::vector<std::int32_t>{0, 0, 0, 0})) << c.what;
+    EXPECT_EQ(cells(b.sums().elv_npts), (std::vector<std::int32_t>{0, 0, 0, 0})) << c.what;
     EXPECT_EQ(cells(b.run.st.elv_mean), (std::vector<float>{-999, -999, -999, -999})) << c.what;
   }
 }

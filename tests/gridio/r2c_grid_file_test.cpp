@@ -405,16 +405,16 @@ TEST(R2cGridFile, AWrittenGridReadsBackThroughTheR2sReader) {
   g.write_side_grid();
 
   test::Console con;
-  Store st;
+  Grid<float> inarray;
   GridHeader hdr;
-  read_r2s(con.io, st, hdr, kUnit, "grid.r2c");
+  read_r2s(con.io, inarray, hdr, kUnit, "grid.r2c");
   EXPECT_EQ(hdr.Projection, "UTM");
   EXPECT_EQ(hdr.Zone, 17);
   EXPECT_EQ(hdr.xOrigin, 500000.0f);
   EXPECT_EQ(hdr.xCount, 4);
   EXPECT_EQ(hdr.yCount, 3);
   for (int i = 1; i <= 3; ++i)
-    for (int j = 1; j <= 4; ++j) EXPECT_EQ(st.inarray(i, j), g.values(i, j)) << i << "," << j;
+    for (int j = 1; j <= 4; ++j) EXPECT_EQ(inarray(i, j), g.values(i, j)) << i << "," << j;
 }
 
 }  // namespace

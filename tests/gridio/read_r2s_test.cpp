@@ -33,12 +33,12 @@ struct Reader {
   Reader() : cwd(dir.path()) {}
   void read(const std::string& content, std::string_view name = "dem.r2s") {
     test::write_file(dir / std::string(name), content);
-    read_r2s(con.io, st, hdr, kUnit, name);
+    read_r2s(con.io, inarray, hdr, kUnit, name);
   }
   test::TempDir dir;
   test::ScopedCwd cwd;
   test::Console con;
-  Store st;
+  Grid<float> inarray;
   GridHeader hdr;
 };
 
@@ -83,7 +83,7 @@ TEST(ReadR2s, HeaderKeywordsFillTheRecord) {
     EXPECT_EQ(r.hdr.yDelta, 0.25f) << c.what;
     EXPECT_EQ(r.hdr.xCount, 2) << c.what;
     EXPECT_EQ(r.hdr.yCount, 1) << c.what;
-    EXPECT_EQ(r.st.inarray(1, 2), 2.0f) << c.what;
+    EXPECT_EQ(r.inarray(1, 2), 2.0f) << c.what;
   }
 }
 
@@ -211,9 +211,9 @@ TEST(ReadR2s, RowsAreFreeFormReadsThatMaySpanLines) {
   for (const Case& c : cases) {
     Reader r;
     r.read(r2s_file({":Projection CARTESIAN"}, c.data, c.cols, c.rows));
-    ASSERT_EQ(r.st.inarray.rows(), c.rows) << c.what;
-    ASSERT_EQ(r.st.inarray.cols(), c.cols) << c.what;
-    std::vector<float> got(r.st.inarray.data(), r.st.inarray.data() + r.st.inarray.size());
+    ASSERT_EQ(r.inarray.rows(), c.rows) << c.what;
+    ASSERT_EQ(r.inarray.cols(), c.cols) << c.what;
+    std::vector<float> got(r.inarray.data(), r.inarray.data() + r.inarray.size());
     EXPECT_EQ(got, c.values) << c.what;
   }
 }
@@ -221,20 +221,20 @@ TEST(ReadR2s, RowsAreFreeFormReadsThatMaySpanLines) {
 TEST(ReadR2s, InarrayIsCreatedOnceAndAgainForOtherCounts) {
   Reader r;
   r.read(r2s_file({":Projection UTM"}, "1 2\r\n3 4", 2, 2));
-  const float* first = r.st.inarray.data();
+  const float* first = r.inarray.data();
   const auto created = r.con.lines().size();
 
   r.read(r2s_file({":Projection UTM"}, "5 6\r\n7 8", 2, 2), "second.r2s");
-  EXPECT_EQ(r.st.inarray.data(), first);  // same counts: the grid is kept
-  EXPECT_EQ(r.st.inarray(2, 2), 8.0f);
+  EXPECT_EQ(r.inarray.data(), first);  // same counts: the grid is kept
+  EXPECT_EQ(r.inarray(2, 2), 8.0f);
   // no empty record for a creation this time
   EXPECT_EQ(r.con.lines().size() - created, created - 1);
 
   r.read(r2s_file({":Projection UTM"}, "1 2 3\r\n4 5 6\r\n7 8 9", 3, 3), "third.r2s");
-  ASSERT_EQ(r.st.inarray.rows(), 3);
-  ASSERT_EQ(r.st.inarray.cols(), 3);
-  EXPECT_EQ(r.st.inarray(3, 3), 9.0f);
-  EXPECT_EQ(r.st.inarray(2, 1), 4.0f);
+  ASSERT_EQ(r.inarray.rows(), 3);
+  ASSERT_EQ(r.inarray.cols(), 3);
+  EXPECT_EQ(r.inarray(3, 3), 9.0f);
+  EXPECT_EQ(r.inarray(2, 1), 4.0f);
 }
 
 TEST(ReadR2s, AGeometryThatCannotSizeOrPlaceTheGridStopsBeforeItIsCreated) {
@@ -266,7 +266,7 @@ TEST(ReadR2s, AGeometryThatCannotSizeOrPlaceTheGridStopsBeforeItIsCreated) {
       EXPECT_EQ(std::string(s.what()), "Program aborted: " + c.stop);
       EXPECT_EQ(s.status, kExitStop);
     }
-    EXPECT_FALSE(r.st.inarray.exists());
+    EXPECT_FALSE(r.inarray.exists());
   }
 }
 
@@ -274,7 +274,7 @@ TEST(ReadR2s, OpenFailureStops) {
   Reader r;
   test::fs::create_directory(r.dir / "dem.r2s");
   try {
-    read_r2s(r.con.io, r.st, r.hdr, kUnit, "dem.r2s");
+    read_r2s(r.con.io, r.inarray, r.hdr, kUnit, "dem.r2s");
     FAIL() << "no stop";
   } catch (const Stop& s) {
     EXPECT_STREQ(s.what(), "Program aborted in read_r2s @ 24");
@@ -286,8 +286,8 @@ TEST(ReadR2s, OnlyTheFirstThirtyCharactersNameTheFile) {
   Reader r;
   const std::string name30 = "abcdefghijklmnopqrstuvwxyz0123";
   test::write_file(r.dir / name30, r2s_file({":Projection UTM"}));
-  read_r2s(r.con.io, r.st, r.hdr, kUnit, padded(name30 + "-ignored", 256));
-  EXPECT_EQ(r.st.inarray(1, 1), 1.0f);
+  read_r2s(r.con.io, r.inarray, r.hdr, kUnit, padded(name30 + "-ignored", 256));
+  EXPECT_EQ(r.inarray(1, 1), 1.0f);
 }
 
 }  // namespace
