@@ -159,8 +159,6 @@ void class_steps(benchmark::State& state) {
     st.classname = names;
     st.ntype = kClasses - 1;
     st.aimpr = 40.0f;
-    if (!st.newclass.create(kSide, kSide, kClasses) || !st.class_row_buffer.create(kSide, kSide))
-      return state.SkipWithError("no memory for the work planes");
     b.out.str({});
     b.open_info();
     const auto t0 = Clock::now();
@@ -327,11 +325,12 @@ void class_arithmetic(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     std::copy(percentages.begin(), percentages.end(), st.classpct.data());
-    if (!st.newclass.create(kSide, kSide, kClasses)) return state.SkipWithError("no memory for the work planes");
+    wpp::Grid3<float> newclass;
+    if (!newclass.create(kSide, kSide, kClasses)) return state.SkipWithError("no memory for the work planes");
     state.ResumeTiming();
-    wpp::add_class_planes(st.classpct, st.newclass, table);
-    std::swap(st.classpct, st.newclass);
-    st.newclass.release();
+    wpp::add_class_planes(st.classpct, newclass, table);
+    std::swap(st.classpct, newclass);
+    newclass.release();
     wpp::impervious_uniform(wpp::plane(st.classpct, 1), wpp::plane(st.classpct, kClasses), 0.4f);
     for (int c = 1; c <= kClasses; ++c) wpp::copy_plane(st.classpct, c, st.classfrac, c);
     wpp::normalise_class_fractions(st.classfrac, kClasses);

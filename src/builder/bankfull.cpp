@@ -16,17 +16,17 @@ namespace {
 // A legacy map's converted copy gets the block too, so that a run on the copy finds
 // the map's own bankfull areas instead of the default. Free-form rows keep the
 // values' digits (a row may go on over several lines, as the reader allows).
-void copy_to_converted_map(Io& io, const Store& st) {
+void copy_to_converted_map(Io& io, const Store& st, std::string_view separator) {
   if (keyword_layout(st)) return;
   static const Format& a80 = format_of("(A80)");
-  io.write(kUnitLegacyMapCopy, a80, {Text(80, st.map_line)});
+  io.write(kUnitLegacyMapCopy, a80, {Text(80, separator)});
   for (int i = st.ycount; i >= 1; --i)
     io.print(kUnitLegacyMapCopy, {std::span<const float>(st.bankfull.row(i))});
 }
 
 }  // namespace
 
-void read_bankfull(Run& run) {
+void read_bankfull(Run& run, std::string_view last_class_line) {
   static const Format& a80 = format_of("(A80)");
   Io& io = run.io;
   Store& st = run.st;
@@ -34,9 +34,9 @@ void read_bankfull(Run& run) {
   Text line(80);
   int ios = 0;
   io.read_fmt(kUnitMap, a80, {line}, &ios);
-  // the map's line buffer keeps its last content when there is no line to read
-  if (ios == 0) st.map_line.assign(line.view());
-  io.write(kConsole, a80, {Text(80, st.map_line)});
+  // without a line to read the last class name's line stands in, as it always has
+  const std::string separator(ios == 0 ? line.view() : last_class_line);
+  io.write(kConsole, a80, {Text(80, separator)});
   int failed = 0, first_failed = 0;
   LongRows long_rows;  // free-form in both layouts
   for (int i = st.ycount; i >= 1; --i) {
@@ -53,7 +53,7 @@ void read_bankfull(Run& run) {
     io.say(kConsole, {"", "Bankfull values found & will be used", "Most people do not produce these values",
                       "Did you?   Just checking.", ""});
     io.pause("Hit enter to continue");
-    copy_to_converted_map(io, st);
+    copy_to_converted_map(io, st, separator);
     if (failed > 0) {
       io.print(kConsole, {"Warning:", failed, "row(s) of the bankfull block could not be read,"});
       io.print(kConsole, {"the first of them row", first_failed, "(rows are numbered from the south)"});

@@ -15,14 +15,15 @@ constexpr const char* kAllocationStop = "**Allocation failed  in wpp @1197**";
 std::int64_t clamp_count(std::int64_t n) { return n < 1 ? 0 : n; }
 
 // Stops at the end of the map file; any other failure is reported and the run goes on
-// with the name left blank.
-void read_class_name(Run& run, int c) {
+// with the name left blank. Returns the 80 characters read, whether or not the read
+// succeeded.
+std::string read_class_name(Run& run, int c) {
   Io& io = run.io;
   Store& st = run.st;
   Text name(80);
   int ios = 0;
   io.read(kUnitMap, {name}, &ios);
-  st.map_line.assign(name.view());
+  std::string line(name.view());
   if (ios == 0) {
     st.classname[static_cast<std::size_t>(c)] = name.view();
   } else {
@@ -36,19 +37,23 @@ void read_class_name(Run& run, int c) {
     }
     io.print(kConsole, {"unknown error - program continues"});
   }
+  return line;
 }
 
-void read_percentages(Run& run, MapBlockReader& reader, int c) {
+// `class_rows` holds the rows of the class read before: a value that a row leaves
+// unread (a null value, a slash) keeps the previous class's value at that cell.
+void read_percentages(Run& run, MapBlockReader& reader, int c, std::string_view name_line,
+                      Grid<std::int32_t>& class_rows) {
   Io& io = run.io;
   Store& st = run.st;
   const std::string_view name = st.classname[static_cast<std::size_t>(c)].trimmed();
   reader.start_block("class % block of class " + std::to_string(c) +
                      (name.empty() ? std::string() : " (" + std::string(name) + ")"));
-  for (int i = st.class_row_buffer.rows(); i >= 1; --i) {
-    std::span<std::int32_t> whole = st.class_row_buffer.row(i);
+  for (int i = class_rows.rows(); i >= 1; --i) {
+    std::span<std::int32_t> whole = class_rows.row(i);
     if (int status = reader.read_row(i, whole); status != 0) {
       io.print(kConsole, {" Problems reading the class % on line", i});
-      io.print(kConsole, {" in class= ", st.map_line});
+      io.print(kConsole, {" in class= ", name_line});
       reader.stop_on_row(i, status);
     }
     std::span<float> pct = st.classpct.row(i, c);
@@ -64,13 +69,12 @@ void create_class_arrays(Run& run) {
   const std::int64_t ny = clamp_count(st.ycount), nx = clamp_count(st.xcount);
   const std::int64_t classes = clamp_count(std::int64_t{st.ntype} + 1);
   const std::int64_t cells = detail::extent_count(ny, nx, 1, 4);
-  const std::int64_t planes = detail::extent_count(ny, nx, 3 * classes + 2, 4);
-  // three sets of class planes, the row buffer, and the names
+  const std::int64_t planes = detail::extent_count(ny, nx, 2 * classes + 1, 4);
+  // two sets of class planes, and the names
   bool ok = cells >= 0 && planes >= 0 &&
             memory_allows(4 * static_cast<std::uint64_t>(planes) +
                           24 * static_cast<std::uint64_t>(classes + 2));
-  ok = ok && st.classfrac.create(ny, nx, classes + 1) && st.newclass.create(ny, nx, classes) &&
-       st.classpct.create(ny, nx, classes) && st.class_row_buffer.create(ny, nx);
+  ok = ok && st.classfrac.create(ny, nx, classes + 1) && st.classpct.create(ny, nx, classes);
   if (ok) {
     try {
       st.classname.assign(static_cast<std::size_t>(classes + 2), Text(20));  // index 0 unused
@@ -81,7 +85,7 @@ void create_class_arrays(Run& run) {
   if (!ok) stop(kAllocationStop);
 }
 
-void read_class_blocks(Run& run) {
+std::string read_class_blocks(Run& run) {
   static const LegacyRowFormat legacy{format_of("(999(I4))"), format_of("(999(I4))")};
   Io& io = run.io;
   Store& st = run.st;
@@ -89,18 +93,25 @@ void read_class_blocks(Run& run) {
   io.print(kConsole, {"Reading the class names as listed in the attribute list"});
   io.print(kConsole, {"of the map file:"});
   MapBlockReader reader(io, st, legacy, "class % block");
+  // the whole numbers as read, before they become percentages of classpct
+  Grid<std::int32_t> class_rows;
+  const std::int64_t ny = clamp_count(st.ycount), nx = clamp_count(st.xcount);
+  if (!memory_allows(4 * static_cast<std::uint64_t>(ny * nx)) || !class_rows.create(ny, nx))
+    stop(kAllocationStop);
+  std::string name_line;
   for (int c = 1; c <= st.ntype + 1; ++c) {
-    read_class_name(run, c);
+    name_line = read_class_name(run, c);
     const Text& name = st.classname[static_cast<std::size_t>(c)];
     if (!keyword_layout(st)) io.print(kUnitLegacyMapCopy, {name});
     io.print(kConsole, {"map file class name: ", c, name});
-    read_percentages(run, reader, c);
+    read_percentages(run, reader, c, name_line, class_rows);
     io.print(kUnitInfo, {name, " class # read:  ", c});
     echo_real_grid(io, st, [&st, c](int i) { return std::span<const float>(st.classpct.row(i, c)); }, {},
                    st.xcount + 1);
   }
   io.print(kConsole, {"Finished reading the class list in the map file"});
   for (int k = 0; k < 3; ++k) io.print(kUnitInfo, {"map file read in"});
+  return name_line;
 }
 
 }  // namespace wpp

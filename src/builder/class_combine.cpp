@@ -181,9 +181,10 @@ void combine(Run& run, const CombineTable& t) {
   Io& io = run.io;
   Store& st = run.st;
   const std::int32_t classes = st.ntype + 1;
-  st.newclass.release();
+  // the work planes of the sums; the map's planes go with them when the step returns
+  Grid3<float> newclass;
   const std::uint64_t bytes = 4ull * st.classpct.size();
-  if (!memory_allows(bytes) || !st.newclass.create(st.classpct.rows(), st.classpct.cols(), st.classpct.planes()))
+  if (!memory_allows(bytes) || !newclass.create(st.classpct.rows(), st.classpct.cols(), st.classpct.planes()))
     stop("**Allocation failed  in wpp @1158**");  // created zeroed
 
   io.print(kUnitInfo, {"   Classes read:"});
@@ -199,11 +200,11 @@ void combine(Run& run, const CombineTable& t) {
     if (t.version == 2) io.print(kConsole, {e.old_class, e.new_class, e.name});
     st.classname[static_cast<std::size_t>(e.new_class)] = e.name.view();
   }
-  add_class_planes(st.classpct, st.newclass, t.entries);
+  add_class_planes(st.classpct, newclass, t.entries);
 
   // The combined planes take the place of the map's; planes above the new class
   // count are no longer used.
-  std::swap(st.classpct, st.newclass);
+  std::swap(st.classpct, newclass);
 
   io.print(kUnitInfo, {});
   io.print(kUnitInfo, {"New class count classes"});
@@ -254,8 +255,6 @@ void combine_classes(Run& run) {
     st.ntype = t.new_class_count - 1;  // the impervious class is not counted
   }
   io.say(kConsole, {"", "End of map file reached and classes combined", ""});
-  st.newclass.release();
-  st.class_row_buffer.release();
 }
 
 }  // namespace wpp

@@ -49,8 +49,9 @@ void add_class_planes(const Grid3<float>& classpct, Grid3<float>& newclass,
 // Without a table the classes stay as the map gives them. The table is checked before
 // any plane is touched: a version other than 2, a new_class outside 1..classCount,
 // an old_class above classCount, no usable data line, or fewer than three classes
-// after combining stop the run with the file, the line and the value. Releases
-// newclass and the class row buffer, which nothing reads afterwards.
+// after combining stop the run with the file, the line and the value. The sums are
+// formed in work planes of the step's own (newclass), which then take the place of
+// the map's planes.
 void combine_classes(Run& run);
 
 }  // namespace wpp

@@ -23,20 +23,21 @@ void read_integer_block(Run& run, const IntegerBlock& b) {
   Store& st = run.st;
   const LegacyRowFormat legacy{format_of("(999I2)"), format_of(b.copy)};
   int status = 0;
-  const int i = read_map_block(io, st, st.*b.grid, legacy, b.block, status, &st.map_line);
+  std::string separator;
+  const int i = read_map_block(io, st, st.*b.grid, legacy, b.block, status, &separator);
   if (i != 0) {
     io.print(kConsole, {b.message, i});
     stop_on_map_row(io, b.block, i, status, true);
   }
-  echo_grid(io, st, st.*b.grid, {st.map_line}, st.xcount + 1);
+  echo_grid(io, st, st.*b.grid, {separator}, st.xcount + 1);
 }
 
 }  // namespace
 
-void echo_river_classes(Run& run) {
+void echo_river_classes(Run& run, std::string_view separator) {
   const Store& st = run.st;
   const int lead = st.naa < 1 ? st.xcount + 1 : st.col(st.naa);
-  echo_grid(run.io, st, st.rivclass, {st.map_line}, lead);
+  echo_grid(run.io, st, st.rivclass, {separator}, lead);
 }
 
 void read_channel_blocks(Run& run) {

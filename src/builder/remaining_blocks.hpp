@@ -2,14 +2,17 @@
 // The map blocks after the river classes: the echo of the river classes, the
 // contour, channel and reach-number blocks, and the wind fetch over the reaches.
 
+#include <string_view>
+
 #include "builder/run.hpp"
 
 namespace wpp {
 
-// Echoes rivclass on the info file under the river-class separator line kept in
-// map_line. The column-number record leads with the column of element naa (the last
-// element the river-class step visited), or xcount + 1 when there is none.
-void echo_river_classes(Run& run);
+// Echoes rivclass on the info file under the river-class block's separator line
+// (read_river_classes gives it). The column-number record leads with the column of
+// element naa (the last element the river-class step visited), or xcount + 1 when
+// there is none.
+void echo_river_classes(Run& run, std::string_view separator);
 
 // Reads the contour, channel and reach-number blocks into contours, channels and
 // ireach, each echoed on the info file. A row that cannot be read stops the run.

@@ -9,14 +9,15 @@
 namespace wpp {
 namespace {
 
-void read_block(Run& run) {
+// Returns the block's separator line.
+std::string read_block(Run& run) {
   static const LegacyRowFormat legacy{format_of("(999I2)"), format_of("(999I2)")};
   static const Format& console_row = format_of("(999I2)");
   Io& io = run.io;
   Store& st = run.st;
   io.print(kConsole, {st.xcount, st.ycount});
   MapBlockReader reader(io, st, legacy, "river class block");
-  st.map_line = reader.read_separator();
+  std::string separator = reader.read_separator();
   for (int i = st.rivclass.rows(); i >= 1; --i) {
     if (int status = reader.read_row(i, st.rivclass.row(i)); status != 0) {
       io.print(kConsole, {" Problems reading the river class on line", i});
@@ -26,6 +27,7 @@ void read_block(Run& run) {
       io.write(kConsole, console_row, {std::span<const std::int32_t>(st.rivclass.row(i))});
   }
   reader.long_rows_warning();
+  return separator;
 }
 
 int largest_class(const Store& st, int nrvr) {
@@ -106,10 +108,10 @@ void set_iak(Io& io, Store& st) {
   for (int n = st.naa + 1; n <= st.na; ++n) st.iak(n) = 0;
 }
 
-void read_river_classes(Run& run) {
+std::string read_river_classes(Run& run) {
   Io& io = run.io;
   Store& st = run.st;
-  read_block(run);
+  std::string separator = read_block(run);
   st.nrvr = largest_class(st, st.nrvr);
   if (st.tailcount >= 1) apply_basin_numbers(io, st);
   io.print(kConsole, {"No of river classes found in the map file =", st.nrvr});
@@ -118,6 +120,7 @@ void read_river_classes(Run& run) {
   io.pause("Hit enter if ok");
   set_iak(io, st);
   if (st.iopt > 0) io.print(kConsole, {"nrvr=", st.nrvr});
+  return separator;
 }
 
 }  // namespace wpp

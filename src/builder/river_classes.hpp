@@ -2,14 +2,17 @@
 // The river-class block of the map file, the basin numbers of the response file's
 // tail, and the river class of every element.
 
+#include <string>
+
 #include "builder/run.hpp"
 
 namespace wpp {
 
-// Reads the river-class block into rivclass (its separator line stays in map_line
-// for the echo), sets nrvr to the largest class, applies the basin numbers when the
-// response file carries any, and gives every element its class in iak.
-void read_river_classes(Run& run);
+// Reads the river-class block into rivclass, sets nrvr to the largest class, applies
+// the basin numbers when the response file carries any, and gives every element its
+// class in iak. Returns the block's separator line, which titles the block's echo
+// (echo_river_classes) once the channel vectors exist.
+std::string read_river_classes(Run& run);
 
 // Replaces the river classes by sub-basin numbers: every cell becomes 1, the element
 // of basin-number entry k gets k, and every element upstream of a marked element

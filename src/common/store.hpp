@@ -105,10 +105,6 @@ struct Store {
   // rows removed on the north and south sides, columns on the west and east sides;
   // all 0 unless cropping was accepted (2-byte counts, as the listings write them)
   std::int16_t crop_north = 0, crop_south = 0, crop_west = 0, crop_east = 0;
-  // The 80-column line buffer of the map blocks: the separator line of the last block
-  // read, or the last class name. The river-class separator stays in it until the
-  // river-class echo, which comes after the area4 vectors are created.
-  std::string map_line;
 
   // --- file-name table (stage 1); slots 1..601
   std::vector<Text> fln;
@@ -176,9 +172,7 @@ struct Store {
   // --- land-cover classes
   Grid3<float> classpct;                 // ntype + 1 planes: percentages as read
   Grid3<float> classfrac;                // ntype + 2 planes: after the wetland split
-  Grid3<float> newclass;                 // work planes of the class combining
   std::vector<Text> classname;           // ntype + 2 names of 20 characters; index 0 unused
-  Grid<std::int32_t> class_row_buffer;   // one class block as read
 
   // --- map checks, sub-watershed extraction and cropping
   int errflg = 0;  // 1 once a map check has failed

@@ -19,8 +19,10 @@ void three_rows(BlockRun& r) {
   r.shape(3, 2);
   for (int i = 1; i <= 3; ++i)
     for (int j = 1; j <= 2; ++j) r.run.st.da(i, j) = static_cast<float>(2 * (i - 1) + j);
-  r.run.st.map_line = "impervious";
 }
+
+// The line the class blocks read last, which the step is given.
+const std::string kLastClassLine = "impervious";
 
 std::vector<float> values(const Grid<float>& g) { return {g.data(), g.data() + g.size()}; }
 
@@ -28,12 +30,12 @@ TEST(Bankfull, AMapEndingAfterTheClassBlocksGetsTheDefaultFromTheDrainageArea) {
   BlockRun r;
   three_rows(r);
   r.map({});
-  read_bankfull(r.run);
+  read_bankfull(r.run, kLastClassLine);
   std::vector<float> want;
   for (int k = 1; k <= 6; ++k) want.push_back(0.1f + 0.16666667f * static_cast<float>(k));
   EXPECT_EQ(values(r.run.st.bankfull), want);
   EXPECT_FLOAT_EQ(r.run.st.bankfull(3, 2), 1.1f);  // da = 6 km2
-  // the line buffer still holds the last class name
+  // the last class name's line stands in for the separator
   EXPECT_EQ(r.console(), (Lines{"impervious" + std::string(70, ' '), " ios=          -1", "", "  No bankfull values found",
                                 "  Default assumed"}));
   EXPECT_EQ(r.info(), (Lines{" passed line 1411", " passed line 1424", " passed line 1447"}));
@@ -45,7 +47,7 @@ TEST(Bankfull, ABlockThatReadsCleanlyIsKept) {
     BlockRun r;
     three_rows(r);
     r.map({"Bankfull area", "5 6", "3,4", "1.5 2.5"}, mode);
-    read_bankfull(r.run);
+    read_bankfull(r.run, kLastClassLine);
     EXPECT_EQ(values(r.run.st.bankfull), (std::vector<float>{1.5f, 2.5f, 3, 4, 5, 6}));
     EXPECT_EQ(r.console(), (Lines{"Bankfull area" + std::string(67, ' '), "", " Bankfull values found & will be used",
                                   " Most people do not produce these values", " Did you?   Just checking.", "",
@@ -59,7 +61,7 @@ TEST(Bankfull, RowsWithValuesBeyondXCountAreWarnedOfOnce) {
     BlockRun r;
     three_rows(r);
     r.map({"Bankfull area", "5 6 7", "3 4", "1.5 2.5 9 9"}, mode);
-    read_bankfull(r.run);
+    read_bankfull(r.run, kLastClassLine);
     EXPECT_EQ(values(r.run.st.bankfull), (std::vector<float>{1.5f, 2.5f, 3, 4, 5, 6}));
     const Lines warning = {
         " WARNING: 2 rows of the bankfull block in blocks.map hold more than 2 values (:xCount);",
@@ -73,7 +75,7 @@ TEST(Bankfull, DamagedUpperRowsAreReportedWhileTheLastRowDecides) {
   BlockRun r;
   three_rows(r);
   r.map({"Bankfull area", "5 x", "three 4", "1.5 2.5"});
-  read_bankfull(r.run);
+  read_bankfull(r.run, kLastClassLine);
   const Store& st = r.run.st;
   EXPECT_EQ(st.bankfull(1, 1), 1.5f);
   EXPECT_EQ(st.bankfull(1, 2), 2.5f);
@@ -90,7 +92,7 @@ TEST(Bankfull, ABlockCutShortUsesTheDefaultEverywhere) {
   BlockRun r;
   three_rows(r);
   r.map({"Bankfull area", "5 6", "3 4"});
-  read_bankfull(r.run);
+  read_bankfull(r.run, kLastClassLine);
   EXPECT_EQ(r.run.st.bankfull(3, 2), 0.1f + 0.16666667f * 6.0f);
   EXPECT_EQ(test::lines_from(r.console(), " ios=          -1").size(), 4u);
 }

@@ -32,17 +32,13 @@ TEST(ClassBlocks, ClassArraysHaveOnePlanePerClassAndOneMoreForTheSplit) {
   BlockRun r;
   three_classes(r);
   const Store& st = r.run.st;
-  for (const Grid3<float>* g : {&st.classpct, &st.newclass}) {
-    EXPECT_EQ(g->rows(), 2);
-    EXPECT_EQ(g->cols(), 3);
-    EXPECT_EQ(g->planes(), 3);
-  }
+  EXPECT_EQ(st.classpct.rows(), 2);
+  EXPECT_EQ(st.classpct.cols(), 3);
+  EXPECT_EQ(st.classpct.planes(), 3);
   EXPECT_EQ(st.classfrac.planes(), 4);
   EXPECT_EQ(st.classname.size(), 5u);  // names 1..4
   EXPECT_EQ(st.classname[4], "");
   EXPECT_EQ(st.classname[4].size(), 20u);
-  EXPECT_EQ(st.class_row_buffer.rows(), 2);
-  EXPECT_EQ(st.class_row_buffer.cols(), 3);
 }
 
 TEST(ClassBlocks, ClassArraysBeyondTheMachineStop) {
@@ -57,12 +53,26 @@ TEST(ClassBlocks, ClassArraysBeyondTheMachineStop) {
 const Lines kKeywordClasses = {"grass", "0 100 40", "0 12 0", "water     trailing words are ignored",
                                "0 0 60", "0 88 0", "impervious", "0 0 0", "0 0 100"};
 
+// A free-form row that leaves a value unread (a null value, or a slash that ends the
+// row) gives that cell the value the class before had there, as the whole-number rows
+// of one class block are read over those of the block before.
+TEST(ClassBlocks, AValueARowLeavesUnreadIsThePreviousClasssValue) {
+  BlockRun r;
+  three_classes(r);
+  r.map({"grass", "0 100 40", "0 12 0", "water", "0,,60", "0 88 0", "impervious", "0 0 0", "7 /"});
+  read_class_blocks(r.run);
+  const Store& st = r.run.st;
+  EXPECT_EQ(plane_row(st, 2, 2), (std::vector<float>{0, 100, 60}));
+  EXPECT_EQ(plane_row(st, 1, 3), (std::vector<float>{7, 88, 0}));
+}
+
 TEST(ClassBlocks, KeywordLayoutReadsNamesAndWholeNumberPercentages) {
   BlockRun r;
   three_classes(r);
   r.map(kKeywordClasses);
-  read_class_blocks(r.run);
+  const std::string last_class_line = read_class_blocks(r.run);
   const Store& st = r.run.st;
+  EXPECT_EQ(last_class_line, padded("impervious", 80));  // for the bankfull step
   EXPECT_EQ(st.classname[1], "grass");
   EXPECT_EQ(st.classname[2], "water");
   EXPECT_EQ(st.classname[3], "impervious");

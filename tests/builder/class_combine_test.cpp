@@ -57,8 +57,6 @@ TEST(ClassCombine, MergesAndRenamesThePlanesAsTheTableSays) {
   EXPECT_EQ(st.classname[2], "c");
   EXPECT_EQ(st.classname[3], "d");
   EXPECT_EQ(st.classpct.planes(), 4);  // the arrays keep the map's size
-  EXPECT_FALSE(st.newclass.exists());
-  EXPECT_FALSE(st.class_row_buffer.exists());
 
   const Lines con = r.console();
   EXPECT_EQ(section(con, " class_combine_version            2", 12),
@@ -183,7 +181,6 @@ TEST(ClassCombine, WithoutATableTheClassesStayAsTheMapGivesThem) {
   EXPECT_EQ(st.ntype, 3);
   EXPECT_EQ(plane_values(st, 4), (std::vector<float>{41, 42, 43, 44}));
   EXPECT_EQ(st.classname[4], "map4");
-  EXPECT_FALSE(st.newclass.exists());
   const Lines con = r.console();
   const std::string bangs = " " + std::string(45, '!');
   EXPECT_EQ(con, (Lines{bangs,

@@ -32,9 +32,8 @@ TEST(RemainingBlocks, RiverClassEchoLeadsWithTheColumnOfTheLastBasinElement) {
     r.network({{3, 1, 2}, {2, 3, 3}, {1, 3, 0}}, 2);
     r.run.st.naa = c.naa;
     r.run.st.echo_step = 2;
-    r.run.st.map_line = padded("River class", 80);
     set_rows<std::int32_t>(r.run.st.rivclass, {{1, 0, 0, 2}, {0, 5, 12, 0}, {0, 1, -1, 0}});
-    echo_river_classes(r.run);
+    echo_river_classes(r.run, padded("River class", 80));
     EXPECT_EQ(r.info(), (Lines{padded("River class", 80), c.numbers, "   5   5   0   2   4   6",
                                "   4   3   1   0   0   2", "   2   2   0   5  12   0",
                                "   0   1   0   1  -1   0"}));

@@ -40,13 +40,13 @@ TEST(RiverClasses, KeywordBlockGivesNrvrAndTheClassOfEveryElement) {
   r.shape(3, 4);
   r.network(kBranches, 5);
   r.map(kClasses);
-  read_river_classes(r.run);
+  const std::string separator = read_river_classes(r.run);
   const Store& st = r.run.st;
   EXPECT_EQ(rows_of(st.rivclass, 3, 4), (Rows{{1, 0, 0, 2}, {0, 5, 2, 0}, {0, 1, 1, 0}}));
   EXPECT_EQ(st.nrvr, 5);
   EXPECT_EQ(std::vector<std::int32_t>(st.iak.data(), st.iak.data() + 6),
             (std::vector<std::int32_t>{1, 2, 5, 2, 1, 0}));  // receiving elements get 0
-  EXPECT_EQ(st.map_line, padded("River class", 80));
+  EXPECT_EQ(separator, padded("River class", 80));
   // a map without a basin-number tail: no warning, one pause
   EXPECT_EQ(r.console(), (Lines{"            4           3",
                                 " No of river classes found in the map file =           5",
