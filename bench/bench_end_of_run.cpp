@@ -158,11 +158,9 @@ void BM_EndOfRun(benchmark::State& state) {
     end_of_run(b.run);
     b.con.io.close_all();
   }
+  const wpp::Grid<std::int32_t>& ireach = b.run.st.ireach;
   state.counters["na"] = b.run.st.na;
-  state.counters["reaches"] = static_cast<double>(
-      std::count_if(b.run.st.river_no.data(), b.run.st.river_no.data() + b.run.st.na,
-                    [](std::int32_t r) { return r > 0; }));
-  state.counters["nreach"] = b.run.st.nreach;
+  state.counters["nreach"] = *std::max_element(ireach.data(), ireach.data() + ireach.size());
 }
 
 void BM_ReachEnds(benchmark::State& state) {

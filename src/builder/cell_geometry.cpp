@@ -91,8 +91,8 @@ void cell_geometry(Run& run) {
     projected_geometry(st);
   else
     geographic_geometry(st);
-  st.side_km = st.al * 0.001f;
-  st.echo_step = to_integer(st.side_km);
+  const float side_km = st.al * 0.001f;
+  st.echo_step = to_integer(side_km);
 }
 
 }  // namespace wpp

@@ -6,7 +6,7 @@
 namespace wpp {
 
 // Clamps the minimum channel slope into 1.0e-7 .. 1.0, then sets cellarea, the
-// nominal grid size al with side_km and echo_step, the cell sizes cell_dx_km and
+// nominal grid size al with echo_step (al in whole km), the cell sizes cell_dx_km and
 // cell_dy_km, turns frac_2d from shares into basin areas in m² and gives every
 // ChnlLength the cell side.
 void cell_geometry(Run& run);

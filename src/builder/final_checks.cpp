@@ -72,16 +72,19 @@ void open_profile_file(Io& io, int unit, const std::string& name) {
 }
 
 // Writes the elements of river k, in ascending order, to its profile and river files.
-void write_river(Io& io, const Store& st, int k) {
+// river_no[n - 1] and chainage[n - 1] belong to element n.
+void write_river(Io& io, const Store& st, int k, std::span<const std::int32_t> river_no,
+                 std::span<const float> chainage) {
   const std::string profile = profile_file_name(k);
   const std::string river = river_file_name(k);
   open_profile_file(io, kUnitProfile, profile);
   open_profile_file(io, kUnitRiver, river);
-  for (int n = 1; n <= st.na; ++n) {
-    if (st.river_no(n) != k) continue;
+  for (int n = 1; n <= static_cast<int>(river_no.size()); ++n) {
+    if (river_no[static_cast<std::size_t>(n - 1)] != k) continue;
     if (k >= 2 && st.rank(st.row(n), st.col(n)) < 1) continue;
     const CellCentre c = centre_of(st, n);
-    const Args record = {c.x, c.y, k, st.chainage(n), st.elv(st.row(n), st.col(n))};
+    const Args record = {c.x, c.y, k, chainage[static_cast<std::size_t>(n - 1)],
+                         st.elv(st.row(n), st.col(n))};
     io.print(kUnitProfile, record);
     io.print(kUnitRiver, record);
   }
@@ -127,17 +130,16 @@ void write_river(Io& io, const Store& st, int k) {
   stop("Program aborted in wpp: grid # " + std::to_string(e) + " drains outside the watershed");
 }
 
-void write_river_profiles(Io& io, Store& st, std::span<const std::int32_t> old) {
+void write_river_profiles(Io& io, const Store& st, std::span<const std::int32_t> old) {
   const ElementLinks links = element_links(st, old);
-  const std::span<float> chainage = st.chainage.all().first(static_cast<std::size_t>(links.na));
-  const std::span<std::int32_t> river_no =
-      st.river_no.all().first(static_cast<std::size_t>(links.na));
-  std::fill(chainage.begin(), chainage.end(), 0.0f);
-  std::fill(river_no.begin(), river_no.end(), 0);
+  // the distance of each element from the outlet along the flow path, and the river
+  // (1..10) it has been given, 0 for none
+  std::vector<float> chainage(static_cast<std::size_t>(links.na), 0.0f);
+  std::vector<std::int32_t> river_no(static_cast<std::size_t>(links.na), 0);
 
   const int far = compute_chainage(links, st.newnext.all(), old, st.al, chainage);
   if (mark_main_river(links, far, river_no).loops) stop_on_loop(io, far);
-  write_river(io, st, 1);
+  write_river(io, st, 1, river_no, chainage);
 
   std::vector<std::int32_t> steps;
   for (int k = 2; k <= kProfiledRivers; ++k) {
@@ -146,7 +148,7 @@ void write_river_profiles(Io& io, Store& st, std::span<const std::int32_t> old) 
     if (b.bad_receiver != 0) stop_on_bad_receiver(io, st, b.bad_receiver);
     if (b.loop_start != 0) stop_on_loop(io, b.loop_start);
     mark_branch(links, b.start, k, river_no);
-    write_river(io, st, k);
+    write_river(io, st, k, river_no, chainage);
   }
 }
 
@@ -243,7 +245,6 @@ void end_of_run(Run& run) {
                     "The rest of the program tends to work only if you have",
                     "a single watershed outlet", "", ""});
 
-  st.nreach = largest_reach(st.ireach, st.ycount, st.xcount);
   io.open(kUnitReachLocations, "1D_reach_locations.xyz", OpenStatus::unknown);
   if (st.no_outlets >= 2) {
     io.say(kConsole, {"There is more than one outlet", "so river profiles are not computed", "",

@@ -108,22 +108,29 @@ void write_new_header_end(Io& io, const Store& st) {
   io.write(kNew, fmt<"(\":endHeader          \")">(), {});
 }
 
+// The grid extent of the legacy listing layout (minutes of arc for geographic maps).
+// No input gives it: every run starts from 0 on all four sides.
+struct LegacyExtent {
+  std::int32_t iymin = 0, iymax = 0, jxmin = 0, jxmax = 0;
+};
+
 // Line 3 of old_format.shd for a geographic map: the legacy extent (in minutes) moved
 // by the cropped margins, as degrees and minutes.
-void write_geographic_extent(Io& io, Store& st) {
+void write_geographic_extent(Io& io, const Store& st) {
   const bool cropped =
       st.crop_south >= 1 || st.crop_north >= 1 || st.crop_west >= 1 || st.crop_east >= 1;
+  LegacyExtent x;
   if (cropped) {
     io.print(kConsole, {" Old extent of the grid in minutes:"});
-    io.print(kConsole, {st.iymin, st.iymax, st.jxmin, st.jxmax});
+    io.print(kConsole, {x.iymin, x.iymax, x.jxmin, x.jxmax});
   }
-  st.iymin += to_integer(static_cast<float>(st.crop_south) * st.ydelta);
-  st.iymax -= to_integer(st.ydelta * static_cast<float>(st.crop_north));
-  st.jxmin += to_integer(static_cast<float>(st.crop_west) * st.xdelta);
-  st.jxmax -= to_integer(st.xdelta * static_cast<float>(st.crop_east));
+  x.iymin += to_integer(static_cast<float>(st.crop_south) * st.ydelta);
+  x.iymax -= to_integer(st.ydelta * static_cast<float>(st.crop_north));
+  x.jxmin += to_integer(static_cast<float>(st.crop_west) * st.xdelta);
+  x.jxmax -= to_integer(st.xdelta * static_cast<float>(st.crop_east));
   if (cropped) {
     io.print(kConsole, {" New extent of the grid in minutes:"});
-    io.print(kConsole, {st.iymin, st.iymax, st.jxmin, st.jxmax});
+    io.print(kConsole, {x.iymin, x.iymax, x.jxmin, x.jxmax});
   }
   struct DegMin {
     std::int32_t deg, min;
@@ -132,7 +139,7 @@ void write_geographic_extent(Io& io, Store& st) {
     const std::int32_t deg = to_integer(static_cast<float>(v) * 0.016666668f);
     return DegMin{deg, v - to_integer(static_cast<float>(deg) * 60.0f)};
   };
-  const DegMin s = split(st.iymin), n = split(st.iymax), w = split(st.jxmin), e = split(st.jxmax);
+  const DegMin s = split(x.iymin), n = split(x.iymax), w = split(x.jxmin), e = split(x.jxmax);
   if (cropped) {
     io.print(kConsole, {" New extent of the grid in degrees & minutes:"});
     io.print(kConsole, {s.deg, s.min, n.deg, n.min});
@@ -152,9 +159,10 @@ void write_old_header(Run& run) {
            {st.al, st.cintv, st.nrvr, st.ntype, run.ans.mapfile.first(30)});
   if (st.iopt == 2) io.pause("12");
   if (projected(st)) {
+    const LegacyExtent x;
     io.write(kOld, fmt<"(4I5)">(),
-             {st.iymin + st.crop_south, st.iymax - st.crop_north, st.jxmin + st.crop_west,
-              st.jxmax - st.crop_east});
+             {x.iymin + st.crop_south, x.iymax - st.crop_north, x.jxmin + st.crop_west,
+              x.jxmax - st.crop_east});
   } else {
     write_geographic_extent(io, st);
   }

@@ -109,13 +109,12 @@ void clear_receiving_next(std::span<const std::int32_t> row, std::span<const std
 void check_map(Run& run) {
   Io& io = run.io;
   Store& st = run.st;
-  st.iymin = st.iymax = st.jxmin = st.jxmax = 0;  // the extent of the legacy listings
   list_ranks(io, st);
 
-  st.errflg = 0;
+  bool failed = false;
   for (int n = 1; n <= st.na; ++n)
-    if (!check_element(io, st, n)) st.errflg = 1;
-  if (st.errflg == 1) {
+    if (!check_element(io, st, n)) failed = true;
+  if (failed) {
     io.say(kConsole, {"", "These can be fatal errors  <<<<<<<<<<<<<<<<<<<<<<<<<<<",
                       "Please correct the map file to elliminate these errors", ""});
     io.pause("Hit enter to continue");

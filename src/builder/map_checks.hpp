@@ -18,8 +18,8 @@ namespace wpp {
 void clear_receiving_next(std::span<const std::int32_t> row, std::span<const std::int32_t> col,
                           int naa, int na, Grid<std::int32_t>& next);
 
-// Lists the rank grid on the info file, checks every element (setting errflg to 1
-// when any check fails), then clears next at the cells of the receiving elements
+// Lists the rank grid on the info file, checks every element (a pause follows when
+// any check failed), then clears next at the cells of the receiving elements
 // (clear_receiving_next).
 void check_map(Run& run);
 

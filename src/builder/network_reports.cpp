@@ -47,8 +47,8 @@ void report_outlet_cells(Io& io, const Store& st, const std::vector<std::int32_t
   }
 }
 
-void report_outlet_count(Io& io, const Store& st) {
-  io.print(kConsole, {"We have found ", st.outlet_count, "outlets"});
+void report_outlet_count(Io& io, int outlet_count) {
+  io.print(kConsole, {"We have found ", outlet_count, "outlets"});
   io.print(kConsole, {"If this is not correct, check that all receiving grids"});
   io.print(kConsole, {"have the same elv &  > 0.0  (e.g.0.001) and frac = 0"});
   io.pause("Hit enter to continue or Ctrl C to quit");
@@ -97,7 +97,6 @@ void rank_and_report(Io& io, Store& st) {
   if (ranking.out_of_memory) stop("**Allocation failed for the ranking keys in rank_grids**");
   st.na = ranking.na;
   st.naa = ranking.naa;
-  st.outlet_count = static_cast<int>(ranking.outlets.size());
   const bool nca = st.nca_subtract;
   const DrainageAreas areas = drainage_areas(st.ddir, st.rank, st.naa, st.frac_2d, st.da,
                                              nca ? &st.ncaarea : nullptr, nca ? &st.da_nca : nullptr);
@@ -105,7 +104,7 @@ void rank_and_report(Io& io, Store& st) {
     stop("**Allocation failed for the drainage-area work grid in rank_grids**");
 
   report_outlet_cells(io, st, ranking.outlets);
-  report_outlet_count(io, st);
+  report_outlet_count(io, static_cast<int>(ranking.outlets.size()));
   // the warnings come once per element for da and once more for da_nca
   for (int pass = nca ? 2 : 1; pass > 0; --pass)
     for (int k = 0; k < areas.edge_elements; ++k)

@@ -7,7 +7,7 @@
 
 namespace wpp {
 
-// Ranks the cells (rank_grids: rank, row, col, na, naa, outlet_count) and sums the
+// Ranks the cells (rank_grids: rank, row, col, na, naa) and sums the
 // drainage areas (drainage_areas: da, and da_nca from ncaarea when nca_subtract is
 // set), then reports on the console: one record per outlet cell, the outlet count
 // with a pause, and a warning for each element on the outer rows or columns (twice

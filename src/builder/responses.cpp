@@ -109,8 +109,7 @@ void read_basin_numbers(Run& run) {
       stop("Too many basin-number entries in wpp_responses.txt: more than " +
            std::to_string(kMaxBasinEntries) + " given, at most " +
            std::to_string(kMaxBasinEntries));
-    st.basin_element(k) = element;
-    st.basin_second(k) = second;
+    st.basin_element(k) = element;  // the second number is shown, not used
     io.print(kConsole, {k, element, second});
     st.tailcount = k;
   }

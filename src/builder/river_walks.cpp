@@ -54,13 +54,6 @@ ElementLinks element_links(const Store& st, std::span<const std::int32_t> old) {
   return links;
 }
 
-int largest_reach(const Grid<std::int32_t>& ireach, int ycount, int xcount) {
-  std::int32_t top = 0;
-  for (int i = 1; i <= ycount; ++i)
-    for (std::int32_t r : ireach.row(i, xcount)) top = std::max(top, r);
-  return top;
-}
-
 std::vector<std::int32_t> outlets_inside_network(const Store& st) {
   std::vector<std::int32_t> found;
   for (int n = 1; n <= st.naa; ++n) {

@@ -38,9 +38,6 @@ struct ElementLinks {
 };
 ElementLinks element_links(const Store& st, std::span<const std::int32_t> old);
 
-// The largest reach number of rows 1..ycount, columns 1..xcount; 0 when none is positive.
-int largest_reach(const Grid<std::int32_t>& ireach, int ycount, int xcount);
-
 // Elements 1..naa whose cell is inside the basin share 0 (frac_2d 0.0) while it
 // drains into an element: an outlet cell inside the network. Ascending order.
 std::vector<std::int32_t> outlets_inside_network(const Store& st);

@@ -27,13 +27,13 @@ void create_area17(Io& io, Store& st) {
   io.print(kConsole, {"before allocating area17"});
   const std::int64_t ny = clamp_count(st.ycount);
   const std::int64_t nx = clamp_count(st.xcount);
-  // 15 grids, the rank grid with its spare row and column, and 8 element vectors of
+  // 15 grids, the rank grid with its spare row and column, and 6 element vectors of
   // the cell count, all of 4-byte values; a product that overflows fails like any
   // other creation.
   const std::int64_t cells = detail::extent_count(ny, nx, 1, 4);
   const std::int64_t spare = detail::extent_count(ny + 1, nx + 1, 1, 4);
   bool ok = cells >= 0 && spare >= 0 &&
-            memory_allows(4 * (23 * static_cast<std::uint64_t>(cells) +
+            memory_allows(4 * (21 * static_cast<std::uint64_t>(cells) +
                                static_cast<std::uint64_t>(spare)));
   const std::int64_t n = cells;
   ok = ok && st.elv.create(ny, nx) && st.da.create(ny, nx) && st.da_nca.create(ny, nx) &&
@@ -41,8 +41,7 @@ void create_area17(Io& io, Store& st) {
        st.frac_2d.create(ny, nx) && st.ncaarea.create(ny, nx) && st.ddir.create(ny, nx) &&
        st.next.create(ny, nx) && st.rivclass.create(ny, nx) && st.contours.create(ny, nx) &&
        st.channels.create(ny, nx) && st.bankfull.create(ny, nx) && st.ireach.create(ny, nx) &&
-       st.row.create(n) && st.col.create(n) && st.iak.create(n) && st.chainage.create(n) &&
-       st.river_no.create(n) && st.ChnlLength.create(ny, nx) &&
+       st.row.create(n) && st.col.create(n) && st.iak.create(n) && st.ChnlLength.create(ny, nx) &&
        st.newnext.create(n) && st.newnum.create(n) && st.int_slope.create(n) &&
        st.cellarea.create(ny, nx);
   if (!ok) stop("**Allocation failed for area17 in wppa l303**");

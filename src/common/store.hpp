@@ -76,26 +76,18 @@ struct Store {
   // --- counts and cell geometry
   int nrvr = 0;          // river classes
   int na = 0, naa = 0;   // elements, and elements that drain into another element
-  int outlet_count = 0;  // ranked cells whose frac_2d is 0 or less
   int iopt = 0;          // debug level; a value below 1 is off
   float al = 0;          // nominal grid size, m
-  float side_km = 0;     // al * 0.001
-  int echo_step = 0;     // side_km truncated: coordinate step of the grid echo
+  int echo_step = 0;     // al in whole km: coordinate step of the grid echo
   float cell_dx_km = 0, cell_dy_km = 0;  // geographic maps: cell size at the middle latitude
 
   // --- non-contributing areas
   float nca_fraction = 0;
   bool nca_subtract = false;
 
-  // --- legacy listings
-  // grid extent of the legacy listing layout (minutes of arc for geographic maps);
-  // no input sets it
-  int iymin = 0, iymax = 0, jxmin = 0, jxmax = 0;
-
   // --- run values of the main routine
   char frame_header_switch = 'y';  // 'n' drops the comment line before each frame
   int nerr = 0;                    // drain errors
-  int nreach = 0;                  // the largest reach number of the ireach grid
 
   // --- sub-watershed and output window
   // Elements kept by the extraction, numbered 1..na_new. After it the rank and next
@@ -124,7 +116,6 @@ struct Store {
   Table<std::int32_t, kMaxInlets> inletgrid;
   int no_inlets = 0;
   Table<std::int32_t, kMaxBasinEntries + 1> basin_element;  // entries 2..100 in use
-  Table<std::int32_t, kMaxBasinEntries + 1> basin_second;
   int tailcount = 0;
 
   // --- group area17 (stage 4), in the order of creation
@@ -149,8 +140,6 @@ struct Store {
   Vec<std::int32_t> row;
   Vec<std::int32_t> col;
   Vec<std::int32_t> iak;
-  Vec<float> chainage;
-  Vec<std::int32_t> river_no;
   Grid<float> ChnlLength;
   Vec<std::int32_t> newnext;
   Vec<std::int32_t> newnum;
@@ -174,8 +163,6 @@ struct Store {
   Grid3<float> classfrac;                // ntype + 2 planes: after the wetland split
   std::vector<Text> classname;           // ntype + 2 names of 20 characters; index 0 unused
 
-  // --- map checks, sub-watershed extraction and cropping
-  int errflg = 0;  // 1 once a map check has failed
 };
 
 // The output window: the rows and columns of the basin grid that every grid output

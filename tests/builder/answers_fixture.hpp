@@ -81,7 +81,7 @@ struct AnswerSnapshot {
   float nca_fraction = 0;
   bool nca_subtract = false;
   int tailcount = 0;
-  std::vector<std::pair<int, int>> basin_entries;  // k = 2..tailcount
+  std::vector<int> basin_elements;  // k = 2..tailcount
 
   bool operator==(const AnswerSnapshot&) const = default;
 };
@@ -105,7 +105,7 @@ inline AnswerSnapshot snapshot(Run& run) {
   s.nca_fraction = st.nca_fraction;
   s.nca_subtract = st.nca_subtract;
   s.tailcount = st.tailcount;
-  for (int k = 2; k <= st.tailcount; ++k) s.basin_entries.emplace_back(st.basin_element(k), st.basin_second(k));
+  for (int k = 2; k <= st.tailcount; ++k) s.basin_elements.push_back(st.basin_element(k));
   return s;
 }
 
@@ -120,7 +120,7 @@ inline std::ostream& operator<<(std::ostream& o, const AnswerSnapshot& s) {
     << s.nca_percent << ", nsplit " << s.nsplit << ", dem '" << s.answer_dem
     << "', nca_fraction " << s.nca_fraction << ", nca_subtract " << s.nca_subtract
     << ", tailcount " << s.tailcount << ", entries";
-  for (auto [e, b] : s.basin_entries) o << ' ' << e << '/' << b;
+  for (int e : s.basin_elements) o << ' ' << e;
   return o << '}';
 }
 

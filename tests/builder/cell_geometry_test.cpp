@@ -34,7 +34,6 @@ TEST(CellGeometry, ProjectedMapsHaveOneCellSizeEverywhere) {
   cell_geometry(g.run);
   const Store& st = g.run.st;
   EXPECT_EQ(st.al, 1000.0f);
-  EXPECT_EQ(st.side_km, 1.0f);
   EXPECT_EQ(st.echo_step, 1);
   EXPECT_EQ(st.cell_dx_km, 1.0f);
   EXPECT_EQ(st.cell_dy_km, 1.0f);
@@ -84,7 +83,6 @@ TEST(CellGeometry, GeographicCellsTakeTheSizeAtTheirRowsNorthernEdge) {
     }
   }
   EXPECT_EQ(st.al, std::sqrt(st.cellarea(2, 1)));  // the middle cell
-  EXPECT_EQ(st.side_km, st.al * 0.001f);
   EXPECT_EQ(st.echo_step, 1);
   const double phi_m = 45.0 + static_cast<double>(d) * 2.0;
   EXPECT_NEAR(st.cell_dx_km, lon_km(phi_m) * d, 1e-5);

@@ -57,7 +57,6 @@ TEST(EndOfRun, SingleOutletWritesReachEndsProfilesAndTheSummary) {
   EndRun r;
   r.reaches();
   EXPECT_EQ(r.end(), "");
-  EXPECT_EQ(r.run.st.nreach, 2);
   EXPECT_EQ(r.records("1D_reach_locations.xyz"),
             (Lines{record({2500.0f, 500.0f, 1}), record({6500.0f, 500.0f, 2})}));
 

@@ -149,32 +149,29 @@ TEST(Listings, OldFormatExtentLine) {
   }
 }
 
-// A cropped geographic map moves the legacy extent by the removed margins (in
-// minutes), shows it on the console and keeps it; with debug level 2 the step pauses
-// three times.
+// A cropped geographic map moves the legacy extent (0 on every side) by the removed
+// margins (in minutes) and shows it on the console; with debug level 2 the step
+// pauses three times.
 TEST(Listings, CroppedGeographicExtentAndDebugPauses) {
   WatershedRun w("\n\n\n");
   Store& st = w.run.st;
   st.coordsys = "LATLONG";
-  st.xdelta = 0.3f, st.ydelta = 0.5f;
+  st.xdelta = 0.3f, st.ydelta = 50.0f;
   st.crop_south = 2, st.crop_west = 3, st.crop_east = 1;
-  st.jxmax = 100;
   st.iopt = 2;
   w.open_listings();
   write_listings(w.run);
-  // iymin 0 + trunc(2 x 0.5), jxmin 0 + trunc(3 x 0.3), jxmax 100 - trunc(0.3 x 1):
+  // iymin 0 + trunc(2 x 50), jxmin 0 + trunc(3 x 0.3), jxmax 0 - trunc(0.3 x 1):
   // 100 minutes are 1 degree and 40 minutes
   EXPECT_EQ(w.records("old_format.shd")[2],
-            "   -1   -1   -1   -1    0    1    0    0    0    0    1   40  0.5  0.3");
-  EXPECT_EQ(st.iymin, 1);
-  EXPECT_EQ(st.jxmax, 100);
+            "   -1   -1   -1   -1    1   40    0    0    0    0    0    0 50.0  0.3");
   const Lines con = w.console();
   // the texts begin with a blank of their own after the record's blank
   EXPECT_EQ(test::section(con, "  Old extent of the grid in minutes:", 4),
             (Lines{"  Old extent of the grid in minutes:",
-                   "            0           0           0         100",
+                   "            0           0           0           0",
                    "  New extent of the grid in minutes:",
-                   "            1           0           0         100"}));
+                   "          100           0           0           0"}));
   for (const char* p : {"12", "13", "14"})
     EXPECT_EQ(test::section(con, std::string(" Paused - hit enter to continue ") + p, 1).size(), 1u)
         << p;

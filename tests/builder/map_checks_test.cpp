@@ -47,7 +47,6 @@ struct CheckedMap : BlockRun {
 TEST(MapChecks, ReportEachFaultOnTheConsoleAndTheInfoFileThenPause) {
   CheckedMap m;
   check_map(m.run);
-  EXPECT_EQ(m.run.st.errflg, 1);
   const Lines faults = {
       "",
       " frac_2d(    2    1)=     0.000 - please check",
@@ -97,11 +96,8 @@ TEST(MapChecks, CleanElementsAndTheLimitsPassAndReceivingElementsLoseTheirNext) 
   st.next(1, 3) = 7;  // a receiving element with a stale receiver
   st.frac_2d(1, 3) = 1.0f;
   st.elv(1, 3) = 0.5f;
-  st.jxmax = 12;
   check_map(m.run);
-  EXPECT_EQ(st.errflg, 0);
-  EXPECT_EQ(st.jxmax, 0);
-  EXPECT_TRUE(m.console().empty());
+  EXPECT_TRUE(m.console().empty());  // no fault, no pause
   EXPECT_EQ(st.next(1, 3), 0);
   EXPECT_EQ(st.next(1, 2), 6);
 }

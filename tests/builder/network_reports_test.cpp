@@ -50,7 +50,6 @@ TEST(RankAndReport, KeepsTheCountsAndReportsOutletsAndEdgesAroundOnePause) {
   rank_and_report(con.io, st);
 
   EXPECT_EQ(st.na, 6);
-  EXPECT_EQ(st.outlet_count, 2);
   EXPECT_EQ(st.naa, 4);
   EXPECT_EQ(rows_of(st.rank, 2, 3), (std::vector<std::vector<int32_t>>{{2, 3, 4},  //
                                                                         {1, 5, 6}}));
@@ -122,12 +121,11 @@ TEST(RankAndReport, GridWithoutPositiveElevationReportsNoOutlet) {
     Store st;
     shape_basin(st, c.ny, c.nx);
     set_all(st.elv, c.elv);
-    st.na = st.naa = st.outlet_count = 9;  // what a run before would have left
+    st.na = st.naa = 9;  // what a run before would have left
     Console con(enters());
     rank_and_report(con.io, st);
     EXPECT_EQ(st.na, 0);
     EXPECT_EQ(st.naa, 0);
-    EXPECT_EQ(st.outlet_count, 0);
     EXPECT_EQ(con.lines(), report_lines(0));
   }
 }

@@ -202,7 +202,7 @@ TEST(ReplayAnswers, ReadsTheBasinNumberTail) {
     const char* name;
     std::string tail;
     int tailcount;
-    std::vector<std::pair<int, int>> entries;
+    std::vector<std::pair<int, int>> entries;  // the element and the number after it
     std::string heading_echo;  // the console record of the heading
   };
   const std::string blank20(21, ' ');
@@ -228,7 +228,9 @@ TEST(ReplayAnswers, ReadsTheBasinNumberTail) {
     replay_answers(s.run);
     test::AnswerSnapshot got = test::snapshot(s.run);
     EXPECT_EQ(got.tailcount, c.tailcount);
-    EXPECT_EQ(got.basin_entries, c.entries);
+    std::vector<int> elements;
+    for (auto [element, second] : c.entries) elements.push_back(element);
+    EXPECT_EQ(got.basin_elements, elements);
     auto lines = s.con.lines();
     ASSERT_GE(lines.size(), 3u + c.entries.size());
     EXPECT_EQ(lines[0], c.heading_echo);
@@ -253,8 +255,8 @@ TEST(ReplayAnswers, HoldsNinetyNineBasinNumberEntries) {
   Session s(dir.path(), "");
   replay_answers(s.run);
   EXPECT_EQ(s.run.st.tailcount, 100);
+  EXPECT_EQ(s.run.st.basin_element(2), 1002);
   EXPECT_EQ(s.run.st.basin_element(100), 1100);
-  EXPECT_EQ(s.run.st.basin_second(2), 2);
 }
 
 TEST(ReplayAnswers, EchoesTheAnswersAndPauses) {

@@ -288,7 +288,6 @@ TEST(RiverWalks, ReachEndsInReachOrderThenFromTheLastElementDown) {
   walk_network(st, {2, 4, 6, 6, 7, 7, 0}, 6);
   const int reach[] = {5000, 5000, 1, 5000, 1, 0, 0};
   for (int n = 1; n <= 7; ++n) st.ireach(test::walk_row(n), test::walk_col(n)) = reach[n - 1];
-  EXPECT_EQ(largest_reach(st.ireach, st.ycount, st.xcount), 5000);
   const std::vector<std::int32_t> old = identity_old(st);
   const std::vector<ReachEnd> ends = reach_ends(st, old);
   ASSERT_EQ(ends.size(), 3u);

@@ -35,8 +35,6 @@ inline void walk_network(Store& st, const std::vector<int>& next, int naa) {
     st.newnext(n) = n <= naa ? next[static_cast<std::size_t>(n - 1)] : 0;
     st.frac_2d(i, j) = n <= naa ? 1.0e6f : 0.0f;
     st.elv(i, j) = static_cast<float>(1000 - n);
-    st.chainage(n) = -1.0f;  // not yet computed
-    st.river_no(n) = -1;
   }
 }
 
