@@ -202,15 +202,8 @@ void write_wide_record(RecordRoom& out, const Format& first, const Format& rest,
 // The rows of a grid echo, from row ycount down to 1, formed in blocks on the run's
 // threads: form(i, out) forms the records of row i.
 void echo_rows(Io& io, int ycount, int xcount, FunctionRef<void(int, RecordRoom&)> form) {
-  // rows of about 128 KB of text a block
-  const int per_block = std::max(1, (1 << 17) / (5 * std::max(xcount, 1) + 10));
-  const int rows = clamp_count(ycount);
-  const std::size_t blocks = static_cast<std::size_t>((rows + per_block - 1) / per_block);
-  io.write_blocks({kUnitInfo}, blocks, [&](std::size_t b, BlockOutputs out) {
-    const int first = rows - static_cast<int>(b) * per_block;
-    const int last = std::max(1, first - per_block + 1);
-    for (int i = first; i >= last; --i) form(i, out[0]);
-  });
+  const std::size_t row_chars = 5 * static_cast<std::size_t>(std::max(xcount, 1)) + 8;
+  io.write_items(kUnitInfo, clamp_count(ycount), 1, rows_per_block(row_chars), form);
 }
 
 }  // namespace

@@ -69,21 +69,9 @@ void write_drain_errors(Io& io, const std::vector<DrainError>& errors, int& nerr
   }
 }
 
-// Records of elements 1..count, formed in blocks on the run's threads: form(n, out)
-// forms the record of element n, reading ahead the cell of element n + kLookAhead.
-void element_records(Io& io, int unit, int count, FunctionRef<void(int, RecordRoom&)> form) {
-  constexpr int kPerBlock = 4096;
-  const std::size_t blocks = static_cast<std::size_t>((std::max(count, 0) + kPerBlock - 1) / kPerBlock);
-  io.write_blocks({unit}, blocks, [&](std::size_t b, BlockOutputs out) {
-    const int first = 1 + static_cast<int>(b) * kPerBlock;
-    const int last = std::min(count, first + kPerBlock - 1);
-    for (int n = first; n <= last; ++n) form(n, out[0]);
-  });
-}
-
 void write_element_pairs(Io& io, const Store& st) {
   const int wrap = io.wrap_of(kUnitElementPairs);
-  element_records(io, kUnitElementPairs, st.naa, [&](int n, RecordRoom& out) {
+  io.write_items(kUnitElementPairs, 1, st.naa, kElementsPerBlock, [&](int n, RecordRoom& out) {
     if (n + kLookAhead <= st.naa)
       __builtin_prefetch(&st.next(st.row(n + kLookAhead), st.col(n + kLookAhead)));
     print_into(out, {n, st.next(st.row(n), st.col(n))}, wrap);
@@ -129,22 +117,15 @@ void write_network_points(Io& io, const Store& st) {
 
   io.open(kUnitNetworkPoints, "next.xyz", OpenStatus::unknown);
   const int wrap = io.wrap_of(kUnitNetworkPoints);
-  // rows of cells in blocks of about 4096 cells
-  const int per_block = std::max(1, 4096 / std::max(st.xcount, 1));
-  const int rows = std::max(st.ycount, 0);
-  io.write_blocks({kUnitNetworkPoints}, static_cast<std::size_t>((rows + per_block - 1) / per_block),
-                  [&](std::size_t b, BlockOutputs out) {
-                    const int first = 1 + static_cast<int>(b) * per_block;
-                    for (int i = first; i <= std::min(rows, first + per_block - 1); ++i) {
-                      const float y = y_of(i);
-                      for (int j = 1; j <= st.xcount; ++j)
-                        print_into(out[0], {x_of(j), y, st.rank(i, j), st.next(i, j), 0}, wrap);
-                    }
-                  });
+  const int per_block = std::max(1, kElementsPerBlock / std::max(st.xcount, 1));
+  io.write_items(kUnitNetworkPoints, 1, st.ycount, per_block, [&](int i, RecordRoom& out) {
+    const float y = y_of(i);
+    for (int j = 1; j <= st.xcount; ++j) print_into(out, {x_of(j), y, st.rank(i, j), st.next(i, j), 0}, wrap);
+  });
   io.close(kUnitNetworkPoints);
 
   io.open(kUnitNetworkPoints, "rank_n2.xyz", OpenStatus::unknown);
-  element_records(io, kUnitNetworkPoints, st.naa, [&](int n, RecordRoom& out) {
+  io.write_items(kUnitNetworkPoints, 1, st.naa, kElementsPerBlock, [&](int n, RecordRoom& out) {
     if (n + kLookAhead <= st.naa) {
       const int ra = st.row(n + kLookAhead), ca = st.col(n + kLookAhead);
       __builtin_prefetch(&st.next(ra, ca));
