@@ -73,6 +73,15 @@ test::ProcessResult run_unattended(const fs::path& dir) {
   return test::run_program("/bin/sh", dir, "", {"-c", command});
 }
 
+// Copies an example basin into `dir` and runs the README's unattended command there:
+// the run ends normally, with nothing on standard error.
+void run_unattended_on(const std::string& example, const fs::path& dir) {
+  test::copy_example(example, dir);
+  const test::ProcessResult r = run_unattended(dir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+}
+
 std::map<std::string, std::string> files_in(const fs::path& dir) {
   std::map<std::string, std::string> files;
   for (const auto& e : fs::directory_iterator(dir))
@@ -82,10 +91,7 @@ std::map<std::string, std::string> files_in(const fs::path& dir) {
 
 TEST(Readme, UnattendedCommandGivesTheExampleBasinTheOutputsOfTheDemo) {
   test::TempDir dir;
-  test::copy_example("snake_river", dir.path());
-  const test::ProcessResult r = run_unattended(dir.path());
-  ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.err, "");
+  ASSERT_NO_FATAL_FAILURE(run_unattended_on("snake_river", dir.path()));
 
   // the demo's way: the console answered from the example's file of n lines
   const test::ExampleRun demo("snake_river");
@@ -121,10 +127,7 @@ TEST(Readme, WorkedExampleFilesAreTheTextTheReadmeShows) {
 
 TEST(Readme, UnattendedCommandRunsTheWorkedExampleToTheFramesTheReadmeShows) {
   test::TempDir dir;
-  test::copy_example("tiny_basin", dir.path());
-  const test::ProcessResult r = run_unattended(dir.path());
-  ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.err, "");
+  ASSERT_NO_FATAL_FAILURE(run_unattended_on("tiny_basin", dir.path()));
   const Lines log = trimmed_lines(test::read_file(dir / "run.log"));
   ASSERT_FALSE(log.empty());
   EXPECT_EQ(log.back(), " Please see file wpp_info.txt for information re: this run");
