@@ -66,46 +66,46 @@ void write_new_header_start(Run& run) {
   io.write(kNew, created,
            {t.substr(0, 2), t.substr(2, 2), t.substr(4, 2), d.substr(6, 2), d.substr(4, 2),
             d.substr(0, 4)});
-  io.write(kNew, "(\":InputFileName      \", A30)", {run.ans.mapfile.first(30)});
+  io.write(kNew, fmt<"(\":InputFileName      \", A30)">(), {run.ans.mapfile.first(30)});
   io.write(kNew, hash, {});
-  io.write(kNew, "(\":CoordSys           \", A10)", {st.coordsys});
+  io.write(kNew, fmt<"(\":CoordSys           \", A10)">(), {st.coordsys});
   // the datum label is one character longer than the others: files written by earlier
   // versions have it
   if (geographic(st) || st.coordsys == "UTM")
-    io.write(kNew, "(\":datum1              \", A10)", {st.datum1});
-  if (st.coordsys == "UTM") io.write(kNew, "(\":Zone               \", A10)", {st.zone});
+    io.write(kNew, fmt<"(\":datum1              \", A10)">(), {st.datum1});
+  if (st.coordsys == "UTM") io.write(kNew, fmt<"(\":Zone               \", A10)">(), {st.zone});
   io.write(kNew, hash, {});
   const WindowOrigin origin = window_origin(st);
   const bool geo = geographic(st);
-  io.write(kNew, geo ? "(\":xOrigin            \", F12.5)" : "(\":xOrigin            \", F12.3)",
+  io.write(kNew, geo ? fmt<"(\":xOrigin            \", F12.5)">() : fmt<"(\":xOrigin            \", F12.3)">(),
            {origin.x});
-  io.write(kNew, geo ? "(\":yOrigin            \", F12.5)" : "(\":yOrigin            \", F12.3)",
+  io.write(kNew, geo ? fmt<"(\":yOrigin            \", F12.5)">() : fmt<"(\":yOrigin            \", F12.3)">(),
            {origin.y});
   io.write(kNew, hash, {});
   for (int unit : {kNew, kConsole}) {
-    io.write(unit, "(\":xCount             \", I12)", {st.xcount});
-    io.write(unit, "(\":yCount             \", I12)", {st.ycount});
+    io.write(unit, fmt<"(\":xCount             \", I12)">(), {st.xcount});
+    io.write(unit, fmt<"(\":yCount             \", I12)">(), {st.ycount});
   }
-  io.write(kNew, geo ? "(\":xDelta             \", F12.5)" : "(\":xDelta             \", F12.3)",
+  io.write(kNew, geo ? fmt<"(\":xDelta             \", F12.5)">() : fmt<"(\":xDelta             \", F12.3)">(),
            {st.xdelta});
-  io.write(kNew, geo ? "(\":yDelta             \", F12.5)" : "(\":yDelta             \", F12.3)",
+  io.write(kNew, geo ? fmt<"(\":yDelta             \", F12.5)">() : fmt<"(\":yDelta             \", F12.3)">(),
            {st.ydelta});
   io.write(kNew, hash, {});
-  io.write(kNew, "(\":NominalGridSize_AL \", F12.3)", {st.al});
-  io.write(kNew, "(\":ContourInterval    \", F12.3)", {st.cintv});
-  io.write(kNew, "(\":ImperviousArea     \", F12.3)", {st.aimpr});
-  io.write(kNew, "(\":ClassCount         \", I12)", {st.ntype});
-  io.write(kNew, "(\":NumRiverClasses    \", I12)", {st.nrvr});
-  io.write(kNew, "(\":ElevConversion     \", F12.3)", {st.elvconv});
-  io.write(kNew, "(\"#          \")", {});
+  io.write(kNew, fmt<"(\":NominalGridSize_AL \", F12.3)">(), {st.al});
+  io.write(kNew, fmt<"(\":ContourInterval    \", F12.3)">(), {st.cintv});
+  io.write(kNew, fmt<"(\":ImperviousArea     \", F12.3)">(), {st.aimpr});
+  io.write(kNew, fmt<"(\":ClassCount         \", I12)">(), {st.ntype});
+  io.write(kNew, fmt<"(\":NumRiverClasses    \", I12)">(), {st.nrvr});
+  io.write(kNew, fmt<"(\":ElevConversion     \", F12.3)">(), {st.elvconv});
+  io.write(kNew, fmt<"(\"#          \")">(), {});
 }
 
 void write_new_header_end(Io& io, const Store& st) {
-  io.write(kNew, "(\":TotalNumOfGrids    \", I12)", {st.na_new});
-  io.write(kNew, "(\":numGridsInBasin    \", I12)", {grids_in_basin(st)});
-  io.write(kNew, "(\":DebugGridNo        \", I12)", {std::min(st.na / 2, st.na_new / 2)});
-  io.write(kNew, "(\"#                   \")", {});
-  io.write(kNew, "(\":endHeader          \")", {});
+  io.write(kNew, fmt<"(\":TotalNumOfGrids    \", I12)">(), {st.na_new});
+  io.write(kNew, fmt<"(\":numGridsInBasin    \", I12)">(), {grids_in_basin(st)});
+  io.write(kNew, fmt<"(\":DebugGridNo        \", I12)">(), {std::min(st.na / 2, st.na_new / 2)});
+  io.write(kNew, fmt<"(\"#                   \")">(), {});
+  io.write(kNew, fmt<"(\":endHeader          \")">(), {});
 }
 
 // Line 3 of old_format.shd for a geographic map: the legacy extent (in minutes) moved
@@ -140,7 +140,7 @@ void write_geographic_extent(Io& io, Store& st) {
     io.print(kConsole, {" x interval =", st.xdelta, "y interval =", st.ydelta});
     io.print(kConsole, {});
   }
-  io.write(kOld, "(12I5, 2F5.1)",
+  io.write(kOld, fmt<"(12I5, 2F5.1)">(),
            {-1, -1, -1, -1, s.deg, s.min, n.deg, n.min, w.deg, w.min, e.deg, e.min, st.ydelta,
             st.xdelta});
 }
@@ -148,18 +148,18 @@ void write_geographic_extent(Io& io, Store& st) {
 void write_old_header(Run& run) {
   Io& io = run.io;
   Store& st = run.st;
-  io.write(kOld, "(F10.0, F5.1, 2I5, \"     map file used =  \", A30)",
+  io.write(kOld, fmt<"(F10.0, F5.1, 2I5, \"     map file used =  \", A30)">(),
            {st.al, st.cintv, st.nrvr, st.ntype, run.ans.mapfile.first(30)});
   if (st.iopt == 2) io.pause("12");
   if (projected(st)) {
-    io.write(kOld, "(4I5)",
+    io.write(kOld, fmt<"(4I5)">(),
              {st.iymin + st.crop_south, st.iymax - st.crop_north, st.jxmin + st.crop_west,
               st.jxmax - st.crop_east});
   } else {
     write_geographic_extent(io, st);
   }
   if (st.iopt == 2) io.pause("13");
-  io.write(kOld, "(2I5, \"             # rows & columns resp.\")", {st.ycount, st.xcount});
+  io.write(kOld, fmt<"(2I5, \"             # rows & columns resp.\")">(), {st.ycount, st.xcount});
 }
 
 void report_bad_receivers(Io& io, const Store& st) {
@@ -173,7 +173,7 @@ void report_bad_receivers(Io& io, const Store& st) {
 }
 
 // Elements are formed in blocks of this many, on the run's threads.
-constexpr int kElementsPerBlock = 2048;
+constexpr int kElementsPerBlock = 512;
 // How many elements ahead the cells of an element are asked for: the rows gather
 // about twenty values of each element's cell, in element order, which jumps about
 // the grids.
@@ -295,7 +295,7 @@ void write_listings(Run& run) {
   const Window w = output_window(st);
 
   write_new_header_start(run);
-  io.write(kOld, "(12I5)",
+  io.write(kOld, fmt<"(12I5)">(),
            {st.na_new, st.ycount, st.xcount, 0, 0, 0, st.cell_count, 0, 0, st.ycount / 2,
             st.xcount / 2, grids_in_basin(st)});
   write_new_header_end(io, st);

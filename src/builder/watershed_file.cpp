@@ -173,16 +173,16 @@ void negative_slope_dialogue(Run& run, const Window& w) {
 
 void fetch_frames(Run& run, R2cWriter& out, const Window& w) {
   Store& st = run.st;
-  assert(st.ftch.exists());
+  assert(st.ftch.rows == st.ycount && st.ftch.cols == st.xcount);
   // fetch is kept in cell widths; the file gives metres
-  for (int d = 1; d <= kFetchFrames; ++d)
-    for (int i = w.first_row; i <= w.last_row; ++i)
-      for (float& v : w.columns(st.ftch.row(i, d))) v *= st.al;
+  for (Fetch::Directions& v : st.ftch.values)
+    for (float& f : v) f *= st.al;
   static const Format& title = format_of("(A1, 1X, A20, I5)");
   for (int d = 1; d <= kFetchFrames; ++d) {
     const int n = 12 + d;
     if (st.frame_header_switch == 'y') run.io.write(kUnit, title, {"#", padded("fetch_2d", 20), d});
-    out.rows(w, kFrames[static_cast<std::size_t>(n - 1)].layout, st.ftch, d);
+    out.computed_rows(w, kFrames[static_cast<std::size_t>(n - 1)].layout,
+                      [&](int i, std::span<float> v) { st.ftch.row(i, w.first_col, d, v); });
     frame_written(run.io, n);
   }
 }

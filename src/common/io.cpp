@@ -240,6 +240,11 @@ std::uint64_t Io::record_number(int unit) const {
   return it == units_.end() ? 0 : it->second->records();
 }
 
+int Io::wrap_of(int unit) const {
+  auto it = units_.find(unit);
+  return it == units_.end() ? kWrapConsole : it->second->wrap();
+}
+
 std::string Io::name_of(int unit) const {
   if (unit == kConsole) return "console";
   auto it = units_.find(unit);
@@ -318,7 +323,7 @@ void Io::print(int unit, std::span<const Arg> items) {
     return;
   }
   Unit& u = unit_for_write(unit);
-  write_list(items, u.wrap(), [&](std::string_view rec) { u.write_record(rec); });
+  print_into(u, items, u.wrap());
 }
 
 void Io::say(int unit, std::initializer_list<std::string_view> lines) {
@@ -340,9 +345,7 @@ int Io::write(int unit, const Format& f, std::span<const Arg> items, const Count
   if (unit == kConsole) {
     write_formatted(f, items, [&](std::string_view rec) { console_out(rec); }, counts);
   } else {
-    Unit& u = unit_for_write(unit);
-    if (!write_rows(f, items, u))
-      write_formatted(f, items, [&](std::string_view rec) { u.write_record(rec); }, counts);
+    write_into(unit_for_write(unit), f, items, counts);
   }
   return 0;
 }

@@ -91,6 +91,8 @@ class Io {
   // end of the file, the number of its lines. 0 for a unit that is not open.
   std::uint64_t record_number(int unit) const;
   std::string name_of(int unit) const;
+  // The column at which free-form records of the unit wrap (print_into).
+  int wrap_of(int unit) const;
 
   // --- free-form records
   void print(int unit, Args items);
@@ -157,17 +159,10 @@ class Io {
   // a failure ends the run with a diagnostic, at the latest when the unit is closed.
   int write(int unit, const Format& f, Args items, const Counts& counts = {},
             int* iostat = nullptr);
-  int write(int unit, std::string_view tmpl, Args items, const Counts& counts = {}) {
-    return write(unit, format_of(tmpl), items, counts);
-  }
   int write(int unit, const Format& f, std::span<const Arg> items, const Counts& counts = {},
             int* iostat = nullptr);
   int read_fmt(int unit, const Format& f, Targets vars, int* iostat = nullptr,
                std::string_view what = {});
-  int read_fmt(int unit, std::string_view tmpl, Targets vars, int* iostat = nullptr,
-               std::string_view what = {}) {
-    return read_fmt(unit, format_of(tmpl), vars, iostat, what);
-  }
   // One whole record as text (a read under (A) into a long enough variable).
   int read_record(int unit, std::string& line, int* iostat = nullptr, std::string_view what = {});
 

@@ -1,18 +1,9 @@
 #include "common/store.hpp"
 
-#include <unistd.h>
-
 #include "common/io.hpp"
 #include "common/stop.hpp"
 
 namespace wpp {
-
-bool memory_allows(std::uint64_t bytes) {
-  long pages = ::sysconf(_SC_PHYS_PAGES);
-  long page = ::sysconf(_SC_PAGE_SIZE);
-  if (pages <= 0 || page <= 0) return true;
-  return bytes <= static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(page);
-}
 
 void create_fln(Store& st) {
   try {

@@ -100,7 +100,7 @@ void emit_row(RecordRoom& out, std::span<const T> values, const RowLayout& f) {
 }
 
 // Rows of the window are formed in blocks of about this many characters.
-constexpr std::size_t kBlockChars = std::size_t{1} << 18;
+constexpr std::size_t kBlockChars = std::size_t{1} << 17;
 
 }  // namespace
 

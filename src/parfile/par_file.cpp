@@ -142,7 +142,7 @@ void check_section(ParReader& r, std::initializer_list<std::string_view> console
 }
 
 void enter_wait(Io& io, std::string_view text) {
-  io.write(kConsole, format_of("(A)"), {text});
+  io.write(kConsole, fmt<"(A)">(), {text});
   io.read(kConsole, std::span<const Target>(), nullptr, "the console line that continues after a pause");
 }
 
