@@ -1,6 +1,7 @@
 #include "common/list_io.hpp"
 
 #include <charconv>
+#include <cmath>
 #include <limits>
 #include <type_traits>
 
@@ -61,6 +62,7 @@ int store(Slot s, std::string_view token, bool quoted) {
       if (quoted) return kErrorSyntax;
       float v;
       if (!edit::parse_real(token, v)) return kErrorSyntax;
+      if (s.finite && !std::isfinite(v)) return kErrorNotFinite;
       *static_cast<float*>(s.p) = v;
       return 0;
     }
@@ -104,10 +106,14 @@ std::size_t read_plain_run(std::span<T> run, std::string_view& rec, std::size_t&
     T x;
     std::from_chars_result r = std::from_chars(b, e, x);
     if (r.ec != std::errc() || (r.ptr != e && !ends_token(*r.ptr))) break;
-    if constexpr (std::is_same_v<T, float>)
+    if constexpr (std::is_same_v<T, float>) {
+      // an infinity or not-a-number goes the general way, which knows whether the
+      // variable takes it
+      if (!std::isfinite(x)) break;
       run[k++] = edit::flush_subnormal(x);
-    else
+    } else {
       run[k++] = x;
+    }
     pos = static_cast<std::size_t>(r.ptr - rec.data());
     skip_separator(rec, pos);
   }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/header_checks.hpp"
+#include "common/non_finite.hpp"
 #include "common/projection.hpp"
 #include "common/stop.hpp"
 #include "common/text.hpp"
@@ -70,6 +71,19 @@ void create_inarray(Io& io, Store& st, const GridHeader& hdr) {
       !st.inarray.create(ny, nx))
     stop("Error with allocation of inarray in read_r2s_beta @ 941");
   io.print(kConsole, {});
+}
+
+// Row r (1 = south) of the grid holds an infinity or not-a-number, which the cell
+// statistics would carry into the side grids: the value as written, its line and row.
+[[noreturn]] void stop_on_non_finite(Io& io, int unit_no, std::string_view name, int r) {
+  const std::string file(name);
+  const std::uint64_t line = io.record_number(unit_no);
+  const std::string where = "the grid in " + file + ", grid row " + std::to_string(r) +
+                            " (1 = southern row), line " + std::to_string(line) + ": " +
+                            not_finite_cause(file, line);
+  io.print(kConsole, {where});
+  io.print(kConsole, {});
+  stop("Program aborted: " + where);
 }
 
 }  // namespace
@@ -142,7 +156,8 @@ void read_r2s(Io& io, Store& st, GridHeader& hdr, int unit_no, std::string_view 
   create_inarray(io, st, hdr);
 
   for (int r = 1; r <= st.inarray.rows(); ++r) {
-    int status = io.read(unit_no, {st.inarray.row(r)}, &ios);
+    int status = io.read(unit_no, {Target(st.inarray.row(r)).finite_only()}, &ios);
+    if (status == kErrorNotFinite) stop_on_non_finite(io, unit_no, trim_right(name30), r);
     if (status != 0)
       io.fail(unit_no, status,
               "row " + std::to_string(r) + " of the grid in " + std::string(trim_right(name30)));

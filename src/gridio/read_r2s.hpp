@@ -42,7 +42,8 @@ void check_r2s_geometry(Io& io, const GridHeader& hdr, const std::vector<std::st
                         std::string_view name);
 
 // Reads the file named by the first 30 characters of `filename1` on `unit_no`. The
-// caller makes sure the file exists. `inarray` is created with the file's counts on
+// caller makes sure the file exists. A grid value spelled as an infinity or
+// not-a-number stops the run, naming the file, the row, the line and the value. `inarray` is created with the file's counts on
 // the first call, and created again when a later file has other counts.
 void read_r2s(Io& io, Store& st, GridHeader& hdr, int unit_no, std::string_view filename1);
 

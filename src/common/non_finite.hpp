@@ -1,0 +1,31 @@
+#pragma once
+// Numbers that a run cannot carry into its outputs: the infinity and not-a-number
+// spellings that the number readers accept ("INF", "-Infinity", "nan", "NaN(1)").
+// A read that refuses one (kErrorNotFinite) reports only its status; these find the
+// value again in the line it stood on, so that the message shows it as written.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace wpp {
+
+// The first infinity or not-a-number spelling in `text` as written, with a sign
+// directly before it; empty when there is none. Only a whole value counts: the
+// letters of "Infiltration" or ":nan_k" are no value, while a spelling glued to the
+// digits of a neighbouring fixed-width field ("12.5INF") is one.
+std::string_view non_finite_spelling(std::string_view text);
+
+// Line `n` (1 = the first) of the file `name` without its line end; empty when the
+// file or the line cannot be read. Used on the way to a stop only: it reads the file
+// again from its start.
+std::string line_of_file(const std::string& name, std::uint64_t n);
+
+// The cause of a stop: "the value INF is not a finite number", or "a value is not a
+// finite number" when the spelling is unknown.
+std::string not_finite_cause(std::string_view spelling);
+
+// The cause of a stop for the value refused on line `n` of the file `name`.
+std::string not_finite_cause(const std::string& name, std::uint64_t n);
+
+}  // namespace wpp
