@@ -10,7 +10,8 @@ namespace wpp {
 // Ranks the cells (rank_grids) and reports on the console: one record per outlet
 // cell, the outlet count with a pause, and a warning for each element on the outer
 // rows or columns (twice when areas are also accumulated without the
-// non-contributing areas).
+// non-contributing areas). A drainage area beyond the range of a REAL stops the run
+// before any report, naming the cell where the sum left the range.
 void rank_and_report(Io& io, Store& st);
 
 // Links the receiving cells (link_next), adds the drain errors to nerr and lists them

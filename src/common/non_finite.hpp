@@ -4,11 +4,42 @@
 // A read that refuses one (kErrorNotFinite) reports only its status; these find the
 // value again in the line it stood on, so that the message shows it as written.
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
+#include <span>
 #include <string>
 #include <string_view>
 
 namespace wpp {
+
+// Whether v is a finite number (not infinite, not NaN), in a form that lets a loop
+// that multiplies or sums a grid row test every result as it goes, at no cost.
+inline bool is_finite(float v) { return std::fabs(v) <= std::numeric_limits<float>::max(); }
+
+// v[k] := v[k] * factor for every k; false when a product is not a finite number.
+inline bool scale_finite(std::span<float> v, float factor) {
+  bool finite = true;
+  for (float& x : v) {
+    x = x * factor;
+    finite &= is_finite(x);
+  }
+  return finite;
+}
+
+// Whether every value is a finite number.
+inline bool all_finite(std::span<const float> v) {
+  bool finite = true;
+  for (float x : v) finite &= is_finite(x);
+  return finite;
+}
+
+// The index of the first value that is not a finite number, v.size() when all are.
+inline std::size_t first_non_finite(std::span<const float> v) {
+  std::size_t k = 0;
+  while (k < v.size() && is_finite(v[k])) ++k;
+  return k;
+}
 
 // The first infinity or not-a-number spelling in `text` as written, with a sign
 // directly before it; empty when there is none. Only a whole value counts: the

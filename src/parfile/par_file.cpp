@@ -75,8 +75,11 @@ std::string line_no(int n) { return "line " + std::to_string(n); }
 // not-a-number is never taken: the checks would pass it, and the cells, the
 // channel-parameter grid and a written parameter file would carry it.
 [[noreturn]] void stop_on_non_finite(ParReader& r, int n, const ParKey& key) {
+  // a keyword ends in a comma where that tells it from a longer one (":fm," and ":fmn")
+  std::string_view keyword = key.text;
+  if (keyword.ends_with(',')) keyword.remove_suffix(1);
   const std::string where = "the parameter file " + name_of_file(r) + ", " + line_no(n) + " (" +
-                            std::string(key.text) + "): " +
+                            std::string(keyword) + "): " +
                             not_finite_cause(non_finite_spelling(r.parline[static_cast<std::size_t>(n)]));
   r.io.print(kConsole, {where});
   r.io.print(kConsole, {});

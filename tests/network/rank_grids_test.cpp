@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/directions.hpp"
+#include "common/stop.hpp"
 #include "network/basin_fixture.hpp"
 #include "support/test_support.hpp"
 
@@ -82,6 +83,38 @@ TEST(RankGrids, NumbersCellsByElevationThenRowThenColumnAndSkipsBlankCells) {
     }
   for (int i = 1; i <= 6; ++i) EXPECT_EQ(st.rank(i, 5), 55);
   for (int j = 1; j <= 5; ++j) EXPECT_EQ(st.rank(6, j), 55);
+}
+
+// An infinite basin area makes every drainage area below it infinite: the stop names
+// the cell where the sum first left the range (the earliest in rank order), not the
+// first in storage order, and comes before any report.
+TEST(RankGrids, AnInfiniteDrainageAreaStopsNamingTheCellWhereItBegins) {
+  Store st;
+  shape_basin(st, 4, 3);
+  set_rows<float>(st.elv, {{0, 0, 0},  //
+                           {0, 9, 0},  //
+                           {0, 8, 0},  //
+                           {0, 1, 0}});
+  const float inf = std::numeric_limits<float>::infinity();
+  set_rows<float>(st.frac_2d, {{0, 0, 0},       //
+                               {0, inf, 0},     //
+                               {0, 1.0e6f, 0},  //
+                               {0, 0, 0}});
+  set_all(st.ddir, 0);
+  st.ddir(3, 2) = 4;  // south
+  st.ddir(2, 2) = 4;
+  Console con(enters());
+  try {
+    rank_and_report(con.io, st);
+    FAIL() << "no stop";
+  } catch (const Stop& s) {
+    const std::string where =
+        "the drainage area of the cell in grid row 3 (1 = southern row), column 2 (grid rank 1) is beyond "
+        "the range of a REAL: the basin fractions upstream of it are too large";
+    EXPECT_EQ(s.what(), "Program aborted: " + where);
+    EXPECT_EQ(con.lines(), (std::vector<std::string>{" " + where, ""}));
+  }
+  EXPECT_TRUE(std::isinf(st.da(2, 2)));  // storage order meets this one first
 }
 
 TEST(RankGrids, CountsAndReportsOutletsWhereverTheyRankAndPausesOnce) {
@@ -364,7 +397,12 @@ TEST(RankGrids, SortGivesExactlyTheOrderAndAreasOfTheScanPerValue) {
       }
     SCOPED_TRACE("trial " + std::to_string(trial));
     Console ca(enters()), cb(enters());
-    rank_and_report(ca.io, a);
+    bool stopped = false;
+    try {
+      rank_and_report(ca.io, a);
+    } catch (const Stop&) {
+      stopped = true;
+    }
     ranked_by_scans(cb.io, b);
     ASSERT_EQ(a.na, b.na);
     ASSERT_EQ(a.naa, b.naa);
@@ -378,7 +416,17 @@ TEST(RankGrids, SortGivesExactlyTheOrderAndAreasOfTheScanPerValue) {
     expect_same_grid(a.work_grid, b.work_grid, ny, nx, "work_grid");
     expect_same_grid(a.da, b.da, ny, nx, "da");
     expect_same_grid(a.da_nca, b.da_nca, ny, nx, "da_nca");
-    ASSERT_EQ(ca.out.str(), cb.out.str());
+    // an infinite or not-a-number area (of a not-a-number or infinite basin area)
+    // stops the run before the reports
+    bool unbounded = false;
+    for (int n = 1; n <= b.naa; ++n) {
+      const int i = b.row(n), j = b.col(n);
+      unbounded |= !std::isfinite(b.da(i, j)) || (nca && !std::isfinite(b.da_nca(i, j)));
+    }
+    ASSERT_EQ(stopped, unbounded);
+    if (!stopped) {
+      ASSERT_EQ(ca.out.str(), cb.out.str());
+    }
   }
 }
 
