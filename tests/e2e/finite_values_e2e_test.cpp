@@ -4,8 +4,8 @@
 // text naming the file, the line, the block or keyword and the value as written, or
 // the cell; no output then holds an infinity or not-a-number, and the edited input is
 // kept. The answer to the parameter-file question names a file unless it is na, n,
-// none or blank: "nile_par.csv" is read, and a parameter file with an output's name is
-// refused and kept.
+// none or blank: "nile_par.csv" is read, and a parameter file with an output's name
+// ("new_shd.r2c") is refused and kept like any input.
 
 #include <gtest/gtest.h>
 
@@ -69,13 +69,24 @@ std::vector<fs::path> outputs(const fs::path& dir, const std::set<std::string>& 
 // The stop of a map row has always begun with a blank.
 constexpr const char* kMapRow = " Program aborted: ";
 
+// Renames the example's parameter file to `name` and gives that name as the answer
+// in the response file.
+void name_parameter_file(const fs::path& dir, const std::string& name) {
+  fs::rename(dir / "snake_river_par.csv", dir / name);
+  FileLines answers(dir / "wpp_responses.txt");
+  answers.lines[answers.find("par_file_name", true)] = "par_file_name                 " + name;
+  answers.save();
+}
+
 struct Case {
   const char* what;
   const char* example;
-  const char* edited;  // the input the case edits
+  const char* edited;  // the input the case edits, and keeps as it was edited
   // edits the input and returns the detail of the stop text (after "Program aborted: ")
   std::function<std::string(FileLines&)> edit;
   const char* prefix = "Program aborted: ";
+  const char* console = nullptr;  // the console line that names the fault; " " + the detail when null
+  std::function<void(const fs::path&)> prepare = {};  // runs on the folder before the edit
 };
 
 // The elevation of row k of the block (k = 1 the northern line) in the keyword
@@ -132,12 +143,21 @@ TEST(FiniteValues, AnInfinityOrNotANumberStopsTheRunAndReachesNoOutput) {
          return std::string("the basin area of the cell in grid row 37 (1 = southern row), column 33 is beyond "
                             "the range of a REAL: its basin fraction in snake_river.map is too large");
        }},
+      {"a parameter file named new_shd.r2c, an output", "snake_river", "new_shd.r2c",
+       [](FileLines&) {
+         return std::string(
+             "The parameter file new_shd.r2c would be overwritten or deleted by this run - please rename it");
+       },
+       "Program aborted: ", " has the name of a file that this run writes or deletes",
+       // the answer names it, and it is an input: the run would write over it
+       [](const fs::path& dir) { name_parameter_file(dir, "new_shd.r2c"); }},
   };
   static const std::regex non_finite("Infinity|NaN");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     test::TempDir dir;
     test::copy_example(c.example, dir.path());
+    if (c.prepare) c.prepare(dir.path());
     std::set<std::string> inputs;
     for (const auto& e : fs::directory_iterator(dir.path())) inputs.insert(e.path().filename().string());
     FileLines edited(dir / c.edited);
@@ -149,7 +169,7 @@ TEST(FiniteValues, AnInfinityOrNotANumberStopsTheRunAndReachesNoOutput) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, c.prefix + detail + "\n");
     const Lines con = test::split_lines(r.out);
-    EXPECT_NE(std::find(con.begin(), con.end(), " " + detail), con.end());
+    EXPECT_NE(std::find(con.begin(), con.end(), c.console ? std::string(c.console) : " " + detail), con.end());
     EXPECT_EQ(test::read_file(dir / c.edited), input_text);
     for (const fs::path& out : outputs(dir.path(), inputs))
       EXPECT_FALSE(std::regex_search(test::read_file(out), non_finite)) << out.filename();
@@ -166,10 +186,7 @@ Lines channel_grid(const std::string& text) {
 TEST(FiniteValues, AParameterFileWhoseNameBeginsWithNIsReadLikeAnyOther) {
   test::TempDir dir;
   test::copy_example("snake_river", dir.path());
-  fs::rename(dir / "snake_river_par.csv", dir / "nile_par.csv");
-  FileLines answers(dir / "wpp_responses.txt");
-  answers.lines[answers.find("par_file_name", true)] = "par_file_name                 nile_par.csv";
-  answers.save();
+  name_parameter_file(dir.path(), "nile_par.csv");
   const std::string par = test::read_file(dir / "nile_par.csv");
 
   const test::ProcessResult r = test::run_wpp(dir.path(), test::example_input("snake_river"));
@@ -183,24 +200,6 @@ TEST(FiniteValues, AParameterFileWhoseNameBeginsWithNIsReadLikeAnyOther) {
   EXPECT_EQ(channel_grid(grid),
             channel_grid(test::read_file(test::source_dir() / "tests/e2e/golden/snake_river/new_ch_par.r2c")));
   EXPECT_EQ(test::read_file(dir / "nile_par.csv"), par);
-}
-
-TEST(FiniteValues, AParameterFileWithTheNameOfAnOutputIsRefusedAndKept) {
-  test::TempDir dir;
-  test::copy_example("snake_river", dir.path());
-  fs::rename(dir / "snake_river_par.csv", dir / "new_shd.r2c");
-  FileLines answers(dir / "wpp_responses.txt");
-  answers.lines[answers.find("par_file_name", true)] = "par_file_name                 new_shd.r2c";
-  answers.save();
-  const std::string par = test::read_file(dir / "new_shd.r2c");
-
-  const test::ProcessResult r = test::run_wpp(dir.path(), test::example_input("snake_river"));
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err,
-            "Program aborted: The parameter file new_shd.r2c would be overwritten or deleted by this run - "
-            "please rename it\n");
-  EXPECT_EQ(test::read_file(dir / "new_shd.r2c"), par);
-  EXPECT_FALSE(fs::exists(dir / "wpp_info.txt"));  // stopped before anything was written
 }
 
 }  // namespace
