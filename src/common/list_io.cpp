@@ -1,7 +1,9 @@
 #include "common/list_io.hpp"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <type_traits>
 
@@ -107,10 +109,12 @@ std::size_t read_plain_run(std::span<T> run, std::string_view& rec, std::size_t&
     std::from_chars_result r = std::from_chars(b, e, x);
     if (r.ec != std::errc() || (r.ptr != e && !ends_token(*r.ptr))) break;
     if constexpr (std::is_same_v<T, float>) {
-      // an infinity or not-a-number goes the general way, which knows whether the
-      // variable takes it
-      if (!std::isfinite(x)) break;
-      run[k++] = edit::flush_subnormal(x);
+      // One look at the exponent for both rare cases: all ones, an infinity or
+      // not-a-number, goes the general way, which knows whether the variable takes it;
+      // all zeros, a value too small to be normal, is flushed to zero.
+      const std::uint32_t exponent = std::bit_cast<std::uint32_t>(x) & 0x7f800000u;
+      if (exponent == 0x7f800000u) break;
+      run[k++] = exponent == 0 ? std::copysign(0.0f, x) : x;
     } else {
       run[k++] = x;
     }

@@ -4,6 +4,7 @@
 // A read that refuses one (kErrorNotFinite) reports only its status; these find the
 // value again in the line it stood on, so that the message shows it as written.
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -27,11 +28,13 @@ inline bool scale_finite(std::span<float> v, float factor) {
   return finite;
 }
 
-// Whether every value is a finite number.
+// Whether every value is a finite number. A test of the exponent bits alone (all
+// ones: an infinity or not-a-number), which the compiler turns into a few vector
+// instructions per block of values: a whole grid costs less than one pass of reading it.
 inline bool all_finite(std::span<const float> v) {
-  bool finite = true;
-  for (float x : v) finite &= is_finite(x);
-  return finite;
+  std::uint32_t seen = 0;
+  for (float x : v) seen |= static_cast<std::uint32_t>((std::bit_cast<std::uint32_t>(x) & 0x7f800000u) == 0x7f800000u);
+  return seen == 0;
 }
 
 // The index of the first value that is not a finite number, v.size() when all are.
