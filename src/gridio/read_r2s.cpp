@@ -73,9 +73,9 @@ void create_inarray(Io& io, Store& st, const GridHeader& hdr) {
   io.print(kConsole, {});
 }
 
-// Row r (1 = south) of the grid holds an infinity or not-a-number, which the cell
-// statistics would carry into the side grids: the value as written, its line and row.
-[[noreturn]] void stop_on_non_finite(Io& io, int unit_no, std::string_view name, int r) {
+}  // namespace
+
+void stop_on_non_finite_cell(Io& io, int unit_no, std::string_view name, int r) {
   const std::string file(name);
   const std::uint64_t line = io.record_number(unit_no);
   const std::string where = "the grid in " + file + ", grid row " + std::to_string(r) +
@@ -85,8 +85,6 @@ void create_inarray(Io& io, Store& st, const GridHeader& hdr) {
   io.print(kConsole, {});
   stop("Program aborted: " + where);
 }
-
-}  // namespace
 
 std::vector<std::string> read_r2s_header(Io& io, GridHeader& hdr, int unit_no,
                                          std::string_view what,
@@ -157,7 +155,7 @@ void read_r2s(Io& io, Store& st, GridHeader& hdr, int unit_no, std::string_view 
 
   for (int r = 1; r <= st.inarray.rows(); ++r) {
     int status = io.read(unit_no, {Target(st.inarray.row(r)).finite_only()}, &ios);
-    if (status == kErrorNotFinite) stop_on_non_finite(io, unit_no, trim_right(name30), r);
+    if (status == kErrorNotFinite) stop_on_non_finite_cell(io, unit_no, trim_right(name30), r);
     if (status != 0)
       io.fail(unit_no, status,
               "row " + std::to_string(r) + " of the grid in " + std::string(trim_right(name30)));

@@ -1,6 +1,6 @@
 // What may reach the outputs, through the real binary on copies of the example
-// basins: an infinity or not-a-number in a map block, in dem.r2s or in the parameter
-// file, and a basin area beyond the range of a REAL, stop the run (status 1) with a
+// basins: an infinity or not-a-number in a map block, in dem.r2s or nca.r2s or in the
+// parameter file, and a basin area beyond the range of a REAL, stop the run (status 1) with a
 // text naming the file, the line, the block or keyword and the value as written, or
 // the cell; no output then holds an infinity or not-a-number, and the edited input is
 // kept. The answer to the parameter-file question names a file unless it is na, n,
@@ -100,11 +100,13 @@ std::string block_value(FileLines& f, const std::string& title, const std::strin
          " is not a finite number";
 }
 
-std::string dem_value(FileLines& f, int r, std::size_t token, const std::string& value) {
+// Value `token` of grid row r (1 = south, one line a row) of an r2s file.
+std::string grid_value(FileLines& f, int r, std::size_t token, const std::string& value) {
   const std::size_t line = f.find(":EndHeader") + static_cast<std::size_t>(r);
   set_token(f.lines[line], token, value);
-  return "the grid in dem.r2s, grid row " + std::to_string(r) + " (1 = southern row), line " +
-         std::to_string(line + 1) + ": the value " + value + " is not a finite number";
+  return "the grid in " + f.path.filename().string() + ", grid row " + std::to_string(r) +
+         " (1 = southern row), line " + std::to_string(line + 1) + ": the value " + value +
+         " is not a finite number";
 }
 
 TEST(FiniteValues, AnInfinityOrNotANumberStopsTheRunAndReachesNoOutput) {
@@ -128,8 +130,10 @@ TEST(FiniteValues, AnInfinityOrNotANumberStopsTheRunAndReachesNoOutput) {
          return block_value(f, "Bankfull cross-section area (m2)", "bankfull block", 10, 3, "NaN");
        },
        kMapRow},
-      {"INF cell of dem.r2s", "snake_river", "dem.r2s", [](FileLines& f) { return dem_value(f, 6, 1, "INF"); }},
-      {"nan cell of dem.r2s", "snake_river", "dem.r2s", [](FileLines& f) { return dem_value(f, 50, 96, "nan"); }},
+      {"INF cell of dem.r2s", "snake_river", "dem.r2s", [](FileLines& f) { return grid_value(f, 6, 1, "INF"); }},
+      {"nan cell of dem.r2s", "snake_river", "dem.r2s", [](FileLines& f) { return grid_value(f, 50, 96, "nan"); }},
+      // its pixels are whole numbers: named like the DEM's all the same
+      {"-inf pixel of nca.r2s", "snake_river", "nca.r2s", [](FileLines& f) { return grid_value(f, 3, 0, "-inf"); }},
       {"nan for :flz in the parameter file", "snake_river", "snake_river_par.csv",
        [](FileLines& f) {
          const std::size_t line = f.find(":flz,", true);
