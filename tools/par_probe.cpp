@@ -62,6 +62,7 @@ int main(int argc, char** argv) {
     return wpp::kExitIoFailure;
   }
   wpp::set_floating_point_mode();
+  wpp::ignore_file_size_signal();
   wpp::Io io(std::cin, std::cout, std::cerr);
   return wpp::exit_status_of(io, "par_probe", [&] {
     wpp::Run run(io);

@@ -204,7 +204,6 @@ void combine(Run& run, const CombineTable& t) {
   // The combined planes take the place of the map's; planes above the new class
   // count are no longer used.
   std::swap(st.classpct, st.newclass);
-  st.ntype = t.new_class_count - 1;
 
   io.print(kUnitInfo, {});
   io.print(kUnitInfo, {"New class count classes"});
@@ -250,7 +249,10 @@ void combine_classes(Run& run) {
                     "class_combine.csv file", "Warning: / are read as commas so change to _"});
   io.print(kConsole, {std::string(44, '*')});
   io.pause("waiting.....");
-  if (t.present) combine(run, t);
+  if (t.present) {
+    combine(run, t);
+    st.ntype = t.new_class_count - 1;  // the impervious class is not counted
+  }
   io.say(kConsole, {"", "End of map file reached and classes combined", ""});
   st.newclass.release();
   st.class_row_buffer.release();

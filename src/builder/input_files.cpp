@@ -1,6 +1,12 @@
 #include "builder/input_files.hpp"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 
 #include "builder/final_checks.hpp"
 #include "builder/parameter_file.hpp"
@@ -36,12 +42,30 @@ bool stat_of(const std::string& name, struct stat& st) {
 
 }  // namespace
 
+void require_writable_folder(Io& io) {
+  // a file of this process's own, created and removed at once
+  const std::string probe = ".wpp_folder_check_" + std::to_string(::getpid());
+  const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd >= 0) {
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return;
+  }
+  const std::string reason = std::strerror(errno);
+  std::error_code ec;
+  const std::string folder = std::filesystem::current_path(ec).string();
+  io.print(kConsole, {"No file can be created in the folder ", folder});
+  io.print(kConsole, {reason});
+  io.print(kConsole, {"The run writes its outputs there: please run it in a folder you can write to"});
+  io.print(kConsole, {});
+  stop("Program aborted: no file can be created in the folder " + folder + " (" + reason + ")");
+}
+
 std::vector<std::string> files_the_run_writes(bool writes_responses) {
   std::vector<std::string> names = {
       "new.map",        "new.shd",          "new_format.shd",  "old_format.shd",
       "ssdata.out",     "wpp_info.txt",     "nca.xyz",         "next.xyz",
       "rank_n2.xyz",    "new_shd.r2c",      "new_ch_par.r2c",  "elv_means.r2c",
-      "new_shd.r2c.new",
       "elv_max.r2c",    "frac_sum.r2c",     "rmk_spec.new",    "new.pdl",
       "1D_reach_locations.xyz",
   };
@@ -52,10 +76,10 @@ std::vector<std::string> files_the_run_writes(bool writes_responses) {
     names.push_back(river_file_name(k));
     names.push_back(profile_file_name(k));
   }
-  if (writes_responses) {
-    names.emplace_back(kResponseFile);
-    names.emplace_back(kResponseFileNew);
-  }
+  if (writes_responses) names.emplace_back(kResponseFile);
+  // each file is written under its temporary name first
+  const std::size_t files = names.size();
+  for (std::size_t k = 0; k < files; ++k) names.push_back(temporary_name(names[k]));
   return names;
 }
 

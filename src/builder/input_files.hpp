@@ -13,6 +13,10 @@
 
 namespace wpp {
 
+// Stops the run, before it writes anything, when the working directory takes no new
+// file (a read-only folder or file system): every output is written there.
+void require_writable_folder(Io& io);
+
 // The files that a run writes or deletes in the working directory; with
 // `writes_responses` also the response file that a dialogue writes.
 std::vector<std::string> files_the_run_writes(bool writes_responses);

@@ -1,5 +1,7 @@
 #include "builder/map_checks.hpp"
 
+#include <algorithm>
+
 #include "builder/cell_geometry.hpp"
 #include "builder/map_blocks.hpp"
 #include "common/stop.hpp"
@@ -98,6 +100,12 @@ bool check_element(Io& io, const Store& st, int n) {
 
 }  // namespace
 
+void clear_receiving_next(std::span<const std::int32_t> row, std::span<const std::int32_t> col,
+                          int naa, int na, Grid<std::int32_t>& next) {
+  for (int n = std::max(naa, 0) + 1; n <= na; ++n)
+    next(row[static_cast<std::size_t>(n - 1)], col[static_cast<std::size_t>(n - 1)]) = 0;
+}
+
 void check_map(Run& run) {
   Io& io = run.io;
   Store& st = run.st;
@@ -114,7 +122,7 @@ void check_map(Run& run) {
   }
   if (st.iopt == 1) io.pause("2");
 
-  for (int n = st.naa + 1; n <= st.na; ++n) st.next(st.row(n), st.col(n)) = 0;
+  clear_receiving_next(st.row.all(), st.col.all(), st.naa, st.na, st.next);
   io.print(kUnitInfo, {"passed line 1549"});
   io.print(kUnitInfo, {});
 }

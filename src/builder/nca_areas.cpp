@@ -22,6 +22,7 @@ namespace {
 
 constexpr std::string_view kHeaderRead = "the nca.r2s header";
 constexpr std::string_view kPixelRead = "the nca.r2s pixel rows";
+constexpr const char* kAllocationStop = "**Allocation failed for nca in non_da @ 57**";
 
 constexpr std::array<std::string_view, 10> kBanner = {
     "********************************************************",
@@ -163,7 +164,13 @@ void read_nca_grid(Io& io, Store& st) {
   }
   write_found_notice(io);
   open_nca_file(io, st);
-  NcaCounts counts = create_nca(st);
+  // nca and the two count grids of the resampling, all three zeroed
+  NcaCounts counts;
+  const std::int64_t ny = std::max(st.ycount, 0), nx = std::max(st.xcount, 0);
+  const std::int64_t cells = detail::extent_count(ny, nx, 1, 4);
+  if (cells < 0 || !memory_allows(12 * static_cast<std::uint64_t>(cells)) ||
+      !st.nca.create(ny, nx) || !counts.create(ny, nx))
+    stop(kAllocationStop);
   // the header through the grid reader, by keyword
   GridHeader h;
   const std::vector<std::string> lines =
@@ -173,20 +180,25 @@ void read_nca_grid(Io& io, Store& st) {
 
   skip_to_end_of_header(io);
   io.print(kConsole, {" reading the nca file "});
+  const GridPlacement basin{st.xorigin, st.yorigin, st.xdelta, st.ydelta};
   const std::string name(st.fln_slot(kSlotNca).trimmed());
   int r = 0;  // the pixel row being read, 1 = south
-  non_da(st, counts, h, [&io, &name, &r](std::span<std::int32_t> row) {
-    ++r;
-    int ios = 0;
-    io.read(kUnitNca, {row}, &ios, kPixelRead);
-    if (ios == 0) return;
-    // Pixels are whole numbers, so an infinity or not-a-number is a value that cannot
-    // be read like any other; it is named as the DEM grid names one.
-    if (ios == kErrorSyntax &&
-        !non_finite_spelling(line_of_file(name, io.record_number(kUnitNca))).empty())
-      stop_on_non_finite_cell(io, kUnitNca, name, r);
-    io.fail(kUnitNca, ios, kPixelRead);
-  });
+  const bool counted = non_da(
+      h,
+      [&io, &name, &r](std::span<std::int32_t> row) {
+        ++r;
+        int ios = 0;
+        io.read(kUnitNca, {row}, &ios, kPixelRead);
+        if (ios == 0) return;
+        // Pixels are whole numbers, so an infinity or not-a-number is a value that
+        // cannot be read like any other; it is named as the DEM grid names one.
+        if (ios == kErrorSyntax &&
+            !non_finite_spelling(line_of_file(name, io.record_number(kUnitNca))).empty())
+          stop_on_non_finite_cell(io, kUnitNca, name, r);
+        io.fail(kUnitNca, ios, kPixelRead);
+      },
+      basin, counts, st.nca);
+  if (!counted) stop(kAllocationStop);
   io.close(kUnitNca);
 
   write_extents(io, h);

@@ -7,6 +7,7 @@
 #endif
 
 #include "builder/console_answer.hpp"
+#include "builder/input_files.hpp"
 #include "common/stop.hpp"
 
 namespace wpp {
@@ -112,6 +113,7 @@ void start_up(Run& run) {
   run.st.datum1 = "unknown";
   run.st.zone = "unknown";
   write_banner(run.io);
+  require_writable_folder(run.io);
   write_notices(run.io);
   run.io.pause("Hit enter to continue - Ctrl C to abort");
   run.io.print(kConsole, {});

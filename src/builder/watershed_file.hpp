@@ -18,9 +18,6 @@
 namespace wpp {
 
 inline constexpr std::string_view kWatershedFile = "new_shd.r2c";
-// The file is written under this name and takes its own when it is complete, so that
-// a run that ends on the way never leaves a part of it in place of an earlier one.
-inline constexpr std::string_view kWatershedFileNew = "new_shd.r2c.new";
 
 // The row layout of the rank and next frames for na_new elements: (999I5), (999I6)
 // from 10 000 elements, and always one column more than the digits of na_new, so

@@ -9,10 +9,17 @@
 namespace wpp {
 
 // Runs `body` over `io` and turns the way it ended into the exit status. A stop
-// writes its text on standard error and gives its own status; a failed read or open
-// without a status result writes its diagnostic there (status 2); any other failure
-// is written after the program's name (status 2). Console output still pending goes
-// out before any of these, and every unit is closed at the end.
+// writes its text on standard error and gives its own status; a failed read, write or
+// open without a status result writes its diagnostic there (status 2); any other
+// failure is written after the program's name (status 2), a fault of the program itself
+// as an internal error (status 3). Console output still
+// pending goes out before any of these, and every unit is closed at the end (see
+// Io::close_all); a failure there, the console's included, is written too and gives
+// status 2. Nothing is thrown.
 int exit_status_of(Io& io, std::string_view program, FunctionRef<void()> body);
+
+// A write past the process's file-size limit then fails with its error, which ends
+// the run like any failed write, instead of killing the process mid-record.
+void ignore_file_size_signal();
 
 }  // namespace wpp

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -30,17 +31,6 @@ std::string stream_file_name(int unit) {
   }
 }
 
-std::string describe_status(int status) {
-  if (status == kEndOfFile) return "end of file";
-  if (status == kEndOfRecord) return "end of record";
-  if (status == kErrorSyntax) return "value not of its variable's type";
-  if (status == kErrorConversion) return "value out of its variable's range";
-  if (status == kErrorNotRegular) return "not a regular file (a named pipe, a device or a socket)";
-  if (status == kErrorHeldElsewhere) return "the file is open on another unit";
-  if (status > 0 && status < 1000) return std::strerror(status);
-  return "error " + std::to_string(status);
-}
-
 DateTime local_date_time() {
   using namespace std::chrono;
   auto now = system_clock::now();
@@ -54,374 +44,10 @@ DateTime local_date_time() {
   return {d, h};
 }
 
-// The write buffer of a unit: it grows without clearing what it adds, since the
-// records are formed in place over it.
-class WriteBuffer {
- public:
-  const char* data() const { return data_.get(); }
-  std::size_t size() const { return size_; }
-  bool empty() const { return size_ == 0; }
-  void clear() { size_ = 0; }
-  // Room for n characters after the end.
-  char* room(std::size_t n) {
-    if (size_ + n > cap_) {
-      const std::size_t cap = std::max({size_ + n, 2 * cap_, std::size_t{1} << 21});
-      std::unique_ptr<char[]> d(new char[cap]);
-      if (size_ > 0) std::memcpy(d.get(), data_.get(), size_);
-      data_ = std::move(d);
-      cap_ = cap;
-    }
-    return data_.get() + size_;
-  }
-  void append(std::string_view s) {
-    char* p = room(s.size());
-    if (!s.empty()) std::memcpy(p, s.data(), s.size());
-    size_ += s.size();
-  }
-  // The characters up to `end` (in the room last given) now belong to the buffer.
-  void take_to(const char* end) { size_ = static_cast<std::size_t>(end - data_.get()); }
-
- private:
-  std::unique_ptr<char[]> data_;
-  std::size_t size_ = 0, cap_ = 0;
-};
-
-// One open file. Reads go through a buffer that is filled from the file in large
-// chunks (never through a mapping: a file that something else truncates would turn a
-// mapped read into a bus error, whereas a plain read just ends early); writes through
-// a buffer. The first write after an open or a rewind replaces the rest of the file
-// from the current record on, so the record written last becomes the file's end.
-class Io::Unit final : public RecordRoom {
- public:
-  Unit(std::string name, int recl) : name_(std::move(name)), recl_(recl) {}
-  ~Unit() {
-    try {
-      flush_and_close_writer();
-    } catch (...) {
-      // the owner flushes before closing; nothing more can be reported here
-    }
-    stop_reading();
-  }
-  const std::string& name() const { return name_; }
-  int wrap() const { return recl_ == kWrapListing ? kWrapListing : kWrapConsole; }
-  std::uint64_t records() const { return records_; }
-  bool writing() const { return mode_ == Mode::writing; }
-
-  // The file's identity when the unit was opened (device and inode), so that two
-  // names of one file are known as one.
-  void set_identity(const struct stat& st) {
-    dev_ = st.st_dev;
-    ino_ = st.st_ino;
-    known_ = true;
-  }
-  bool same_file(const struct stat& st) const {
-    return known_ && dev_ == st.st_dev && ino_ == st.st_ino;
-  }
-
-  // false at the end of the file; errno-style status in `err` on failure. The
-  // record stays valid until the next call on this unit.
-  bool next_record(std::string_view& rec, int& err) {
-    if (!ensure_reading(err)) return false;
-    for (;;) {
-      const std::size_t rel = static_cast<std::size_t>(pos_ - buf_off_);
-      const char* b = buf_.get() + rel;
-      const std::size_t avail = buf_len_ - rel;
-      const void* nl = avail ? std::memchr(b, '\n', avail) : nullptr;
-      if (nl || (eof_ && avail > 0)) {
-        std::size_t len = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - b) : avail;
-        pos_ += len + (nl ? 1 : 0);
-        ++records_;
-        if (len > 0 && b[len - 1] == '\r') --len;
-        rec = std::string_view(b, len);
-        return true;
-      }
-      if (eof_) return false;
-      if (!fill(err)) return false;
-    }
-  }
-
-  void write_record(std::string_view rec) {
-    if (!writer_) start_writing();
-    last_written_start_ = written_ + wbuf_.size();
-    ++records_;
-    wbuf_.append(rec);
-    wbuf_.append("\r\n");
-    if (wbuf_.size() >= (1u << 20)) flush_buffer();
-  }
-
-  // A record formed in place in the write buffer (write_rows): room for it and its end.
-  char* room(std::size_t n) override {
-    if (!writer_) start_writing();
-    return wbuf_.room(n + 2);
-  }
-  void end(char* p) override {
-    last_written_start_ = written_ + wbuf_.size();
-    ++records_;
-    *p++ = '\r';
-    *p++ = '\n';
-    wbuf_.take_to(p);
-    if (wbuf_.size() >= (1u << 20)) flush_buffer();
-  }
-
-  void rewind() {
-    flush_and_close_writer();
-    stop_reading();
-    pos_ = 0;
-    records_ = 0;
-    mode_ = Mode::none;
-  }
-
-  void backspace() {
-    if (mode_ == Mode::writing) {
-      std::size_t at = last_written_start_;
-      flush_and_close_writer();
-      stop_reading();
-      mode_ = Mode::none;
-      pos_ = at;
-      if (records_ > 0) --records_;
-      return;
-    }
-    if (mode_ != Mode::reading) return;
-    if (pos_ == 0) return;
-    if (records_ > 0) --records_;
-    // back to the start of the record that ends just before the current position:
-    // the line feed at pos_ - 1 ends it; look for the one before
-    std::uint64_t k = pos_ - 1;
-    for (;;) {
-      if (k == 0) break;
-      if (k <= buf_off_) {
-        // the buffer does not reach back far enough: refill it ending at k
-        int err = 0;
-        if (!load_before(k, err)) break;
-      }
-      const char* b = buf_.get();
-      std::size_t rel = static_cast<std::size_t>(k - buf_off_);
-      while (rel > 0 && b[rel - 1] != '\n') --rel;
-      k = buf_off_ + rel;
-      if (rel > 0 || buf_off_ == 0) break;
-    }
-    pos_ = k;
-  }
-
-  bool at_end() {
-    int err = 0;
-    if (mode_ == Mode::writing) return true;
-    if (!ensure_reading(err)) return true;
-    while (pos_ - buf_off_ >= buf_len_ && !eof_)
-      if (!fill(err)) return true;
-    return pos_ - buf_off_ >= buf_len_;
-  }
-
-  // Hands everything written so far to the file, so that it can be read by name
-  // while the unit stays open.
-  void flush() {
-    if (!writer_) return;
-    flush_buffer();
-    if (std::fflush(writer_) != 0)
-      throw IoFailure("wpp: write error on file " + name_ + ": " + std::strerror(errno));
-  }
-
- private:
-  enum class Mode { none, reading, writing };
-  static constexpr std::size_t kChunk = std::size_t{1} << 20;
-
-  bool ensure_reading(int& err) {
-    if (mode_ == Mode::reading) return true;
-    if (mode_ == Mode::writing) {
-      // reading after writing: there is nothing after the last record written
-      flush_and_close_writer();
-      mode_ = Mode::none;
-    }
-    // never wait on a named pipe: an open that does not block, then the type test
-    int fd = ::open(name_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-      err = errno;
-      return false;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-      err = errno;
-      ::close(fd);
-      return false;
-    }
-    if (!S_ISREG(st.st_mode)) {
-      err = S_ISDIR(st.st_mode) ? EISDIR : kErrorNotRegular;
-      ::close(fd);
-      return false;
-    }
-    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-    fd_ = fd;
-    buf_off_ = pos_;
-    buf_len_ = 0;
-    eof_ = false;
-    mode_ = Mode::reading;
-    return true;
-  }
-
-  // Moves the unread part of the buffer to its front and reads more after it; a
-  // record longer than the buffer doubles it.
-  bool fill(int& err) {
-    const std::size_t rel = static_cast<std::size_t>(pos_ - buf_off_);
-    const std::size_t keep = buf_len_ - rel;
-    if (keep > 0 && rel > 0) std::memmove(buf_.get(), buf_.get() + rel, keep);
-    buf_off_ = pos_;
-    buf_len_ = keep;
-    if (cap_ == 0 || keep >= cap_ / 2) grow(std::max(kChunk, 2 * cap_));
-    while (buf_len_ < cap_) {
-      ssize_t n = ::pread(fd_, buf_.get() + buf_len_, cap_ - buf_len_,
-                          static_cast<off_t>(buf_off_ + buf_len_));
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        err = errno;
-        return false;
-      }
-      if (n == 0) {
-        eof_ = true;
-        break;
-      }
-      buf_len_ += static_cast<std::size_t>(n);
-      break;  // one read per fill: the caller asks again when it needs more
-    }
-    return true;
-  }
-
-  // Fills the buffer with the bytes of the file that end at offset `end` (for a
-  // step back); the bytes after `end` are read again as they are needed.
-  bool load_before(std::uint64_t end, int& err) {
-    if (cap_ == 0) grow(kChunk);
-    const std::uint64_t from = end > cap_ ? end - cap_ : 0;
-    std::size_t got = 0;
-    const std::size_t want = static_cast<std::size_t>(end - from);
-    while (got < want) {
-      ssize_t n = ::pread(fd_, buf_.get() + got, want - got, static_cast<off_t>(from + got));
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        err = n < 0 ? errno : kEndOfFile;
-        return false;
-      }
-      got += static_cast<std::size_t>(n);
-    }
-    buf_off_ = from;
-    buf_len_ = got;
-    eof_ = false;
-    return true;
-  }
-
-  void grow(std::size_t cap) {
-    std::unique_ptr<char[]> b(new char[cap]);
-    if (buf_len_ > 0) std::memcpy(b.get(), buf_.get(), buf_len_);
-    buf_ = std::move(b);
-    cap_ = cap;
-  }
-
-  void stop_reading() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-    buf_off_ = pos_;
-    buf_len_ = 0;
-    eof_ = false;
-  }
-
-  // Starts writing at the current position; 0, or the status of the failure.
-  int begin_writing() {
-    std::uint64_t keep = pos_;
-    stop_reading();
-    struct stat st {};
-    if (::stat(name_.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return kErrorNotRegular;
-    // keep the records before the current position, replace the rest
-    if (::truncate(name_.c_str(), static_cast<off_t>(keep)) != 0 && errno != ENOENT) return errno;
-    writer_ = std::fopen(name_.c_str(), "ab");
-    if (!writer_) return errno != 0 ? errno : EIO;
-    if (!known_ && ::fstat(::fileno(writer_), &st) == 0) set_identity(st);
-    written_ = keep;
-    mode_ = Mode::writing;
-    return 0;
-  }
-
-  void start_writing() {
-    if (int err = begin_writing(); err != 0)
-      throw IoFailure("wpp: cannot write " + name_ + ": " + describe_status(err));
-  }
-
- public:
-  // Hands the records written so far to the file: 0, or the status of the failure,
-  // after which those records are dropped (they would fail again at the close).
-  int flush_status() {
-    if (!writer_) return 0;
-    int err = 0;
-    if (!wbuf_.empty()) {
-      errno = 0;
-      if (std::fwrite(wbuf_.data(), 1, wbuf_.size(), writer_) != wbuf_.size()) err = errno != 0 ? errno : EIO;
-    }
-    errno = 0;
-    if (err == 0 && std::fflush(writer_) != 0) err = errno != 0 ? errno : EIO;
-    if (err != 0) {
-      std::clearerr(writer_);
-      wbuf_.clear();
-      return err;
-    }
-    written_ += wbuf_.size();
-    wbuf_.clear();
-    return 0;
-  }
-
-  // Writes records with a status result: they reach the file before it returns.
-  template <class Fill>
-  int write_now(Fill fill) {
-    if (!writer_) {
-      if (int err = begin_writing(); err != 0) return err;
-    }
-    fill();
-    return flush_status();
-  }
-
- private:
-  void flush_buffer() {
-    if (!wbuf_.empty() && std::fwrite(wbuf_.data(), 1, wbuf_.size(), writer_) != wbuf_.size())
-      throw IoFailure("wpp: write error on file " + name_ + ": " + std::strerror(errno));
-    written_ += wbuf_.size();
-    wbuf_.clear();
-  }
-
-  void flush_and_close_writer() {
-    if (!writer_) return;
-    flush_buffer();
-    std::fclose(writer_);
-    writer_ = nullptr;
-    pos_ = written_;
-  }
-
-  std::string name_;
-  int recl_;
-  Mode mode_ = Mode::none;
-  bool known_ = false;
-  dev_t dev_ = 0;
-  ino_t ino_ = 0;
-  // reading: the bytes [buf_off_, buf_off_ + buf_len_) of the file
-  int fd_ = -1;
-  std::unique_ptr<char[]> buf_;
-  std::size_t cap_ = 0;
-  std::uint64_t buf_off_ = 0;
-  std::size_t buf_len_ = 0;
-  bool eof_ = false;
-  std::uint64_t pos_ = 0;
-  // writing
-  std::FILE* writer_ = nullptr;
-  WriteBuffer wbuf_;
-  std::uint64_t written_ = 0;
-  std::uint64_t last_written_start_ = 0;
-  std::uint64_t records_ = 0;  // records before the current position
-};
-
 Io::Io(std::istream& in, std::ostream& out, std::ostream& err)
     : in_(in), out_(out), err_(err), clock_(local_date_time) {}
 
-Io::~Io() {
-  try {
-    close_all();
-  } catch (...) {
-  }
-}
+Io::~Io() { close_all(); }
 
 bool Io::exists(std::string_view name) {
   std::string n(trim_right(name));
@@ -459,18 +85,22 @@ void Io::open(int unit, std::string_view name, OpenStatus status, int* iostat, i
   } else if (present && !S_ISREG(st.st_mode)) {
     // a named pipe or a device would block a read or never end it
     err = kErrorNotRegular;
-  } else if (!present) {
-    // an open that may create the file creates it now, empty
-    int fd = ::open(n.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0)
-      err = errno;
-    else if (::fstat(fd, &st) != 0)
-      err = errno;
-    if (fd >= 0) ::close(fd);
-  } else if (action == OpenAction::write) {
+  } else if (present && action == OpenAction::write) {
     err = held_elsewhere(unit, st) ? kErrorHeldElsewhere : writable(n);
-  } else if (::access(n.c_str(), R_OK) != 0) {
+  } else if (present && ::access(n.c_str(), R_OK) != 0) {
     err = errno;
+  }
+  auto u = std::make_unique<Unit>(n, recl, failed_);
+  if (present) u->set_identity(st);
+  if (err == 0 && (!present || action == OpenAction::write)) {
+    // An open that may create the file, or that is made to write it, creates its
+    // temporary now, so that a folder that takes no new file fails the open; the file
+    // takes its name at the close.
+    struct stat tst {};
+    if (::stat(temporary_name(n).c_str(), &tst) == 0 && held_elsewhere(unit, tst))
+      err = kErrorHeldElsewhere;
+    else
+      err = u->create_empty();
   }
   if (err != 0) {
     if (iostat) {
@@ -481,8 +111,6 @@ void Io::open(int unit, std::string_view name, OpenStatus status, int* iostat, i
                     describe_status(err));
   }
   if (iostat) *iostat = 0;
-  auto u = std::make_unique<Unit>(n, recl);
-  u->set_identity(st);
   units_[unit] = std::move(u);
 }
 
@@ -509,23 +137,84 @@ void Io::refuse_if_held_elsewhere(int unit, const std::string& name, std::string
 void Io::close(int unit, bool delete_file) {
   auto it = units_.find(unit);
   if (it == units_.end()) return;
-  std::string name = it->second->name();
-  it->second->flush();
-  if (delete_file) refuse_if_held_elsewhere(unit, name, "delete");
+  std::unique_ptr<Unit> u = std::move(it->second);
   units_.erase(it);
-  if (delete_file) ::unlink(name.c_str());
+  const std::string name = u->name();
+  if (delete_file) {
+    u->abandon();
+    refuse_if_held_elsewhere(unit, name, "delete");
+    ::unlink(name.c_str());
+    return;
+  }
+  // the new content must not replace a file that another unit still reads
+  if (u->writing()) refuse_if_held_elsewhere(unit, name, "write");
+  if (int err = u->commit(); err != 0) {
+    failed_ = true;
+    throw IoFailure(close_failure(name, err));
+  }
 }
 
-void Io::close_all() {
-  out_.flush();
+void Io::abandon(int unit) {
+  auto it = units_.find(unit);
+  if (it == units_.end()) return;
+  it->second->abandon();
+  units_.erase(it);
+}
+
+std::string Io::close_failure(const std::string& name, int err) {
+  return "wpp: cannot complete file " + name + ": " + describe_status(err);
+}
+
+std::string Io::close_all(bool keep) noexcept {
+  std::string failure = flush_console();
+  if (!failure.empty() || !keep) failed_ = true;
+  // Once a write has failed no file takes new content: the run's outputs stay as they
+  // were, or as complete files that units closed before the failure.
   for (auto& [n, u] : units_) {
-    try {
-      u->flush();
-    } catch (const IoFailure& e) {
-      err_ << e.what() << '\n';
+    if (failed_) {
+      u->abandon();
+      continue;
+    }
+    int err = u->commit();
+    if (err != 0) {
+      failed_ = true;
+      try {
+        failure = close_failure(u->name(), err);
+      } catch (...) {
+      }
     }
   }
   units_.clear();
+  return failure;
+}
+
+std::string Io::flush_console() noexcept {
+  if (console_failed_) return {};
+  errno = 0;
+  out_.flush();
+  if (!out_.fail()) return {};
+  try {
+    return console_failure();
+  } catch (...) {
+    return "wpp: write error on standard output";
+  }
+}
+
+std::string Io::console_failure() {
+  const int err = errno != 0 ? errno : EIO;
+  console_failed_ = true;
+  return "wpp: write error on standard output: " + describe_status(err);
+}
+
+void Io::check_console() {
+  if (!out_.fail() || console_failed_) return;
+  failed_ = true;
+  throw IoFailure(console_failure());
+}
+
+void Io::console_out(std::string_view rec) {
+  out_ << rec << '\n';
+  check_console();
 }
 
 void Io::rewind(int unit) {
@@ -551,26 +240,31 @@ std::uint64_t Io::record_number(int unit) const {
   return it == units_.end() ? 0 : it->second->records();
 }
 
+int Io::wrap_of(int unit) const {
+  auto it = units_.find(unit);
+  return it == units_.end() ? kWrapConsole : it->second->wrap();
+}
+
 std::string Io::name_of(int unit) const {
   if (unit == kConsole) return "console";
   auto it = units_.find(unit);
   return it == units_.end() ? stream_file_name(unit) : it->second->name();
 }
 
-Io::Unit& Io::unit_for_write(int unit) {
+Unit& Io::unit_for_write(int unit) {
   auto it = units_.find(unit);
   if (it == units_.end()) {
     // a unit written before it was opened: an output stream of its own
     std::string name = stream_file_name(unit);
     refuse_if_held_elsewhere(unit, name, "write");
-    it = units_.emplace(unit, std::make_unique<Unit>(name, 0)).first;
+    it = units_.emplace(unit, std::make_unique<Unit>(name, 0, failed_)).first;
   } else if (!it->second->writing()) {
     refuse_if_held_elsewhere(unit, it->second->name(), "write");
   }
   return *it->second;
 }
 
-Io::Unit& Io::unit_for_read(int unit, std::string_view what) {
+Unit& Io::unit_for_read(int unit, std::string_view what) {
   auto it = units_.find(unit);
   if (it == units_.end()) fail(unit, ENOENT, what);
   return *it->second;
@@ -578,14 +272,55 @@ Io::Unit& Io::unit_for_read(int unit, std::string_view what) {
 
 void Io::sink(int unit, std::string_view rec) {
   if (unit == kConsole) {
-    out_ << rec << '\n';
+    console_out(rec);
   } else {
     unit_for_write(unit).write_record(rec);
   }
 }
 
+RecordRoom& Io::room(int unit) {
+  assert(unit != kConsole);
+  return unit_for_write(unit);
+}
+
+void Io::set_threads(int threads) {
+  threads = std::max(1, threads);
+  if (threads != threads_) workers_.reset();
+  threads_ = threads;
+}
+
+void Io::write_blocks(std::initializer_list<int> units, std::size_t count, FormBlock form) {
+  std::vector<Unit*> to;
+  to.reserve(units.size());
+  for (int unit : units) {
+    assert(unit != kConsole);
+    to.push_back(&unit_for_write(unit));
+  }
+  if (!workers_) workers_ = std::make_unique<Workers>(threads_);
+  workers_->run(count, to.size(), form, [&](std::size_t, BlockOutputs out) {
+    for (std::size_t k = 0; k < to.size(); ++k)
+      to[k]->append(out[k].bytes(), out[k].records(), out[k].last_start());
+  });
+}
+
+void Io::write_items(int unit, int from, int to, int per_block,
+                     FunctionRef<void(int, RecordRoom&)> form) {
+  const int step = from <= to ? 1 : -1;
+  const std::int64_t items = (static_cast<std::int64_t>(to) - from) * step + 1;
+  if (items <= 0) return;
+  per_block = std::max(per_block, 1);
+  write_blocks({unit}, static_cast<std::size_t>((items + per_block - 1) / per_block),
+               [&](std::size_t b, BlockOutputs out) {
+                 const std::int64_t first = static_cast<std::int64_t>(b) * per_block;
+                 const std::int64_t last = std::min(items, first + per_block);
+                 for (std::int64_t k = first; k < last; ++k)
+                   form(static_cast<int>(from + step * k), out[0]);
+               });
+}
+
 void Io::flush() {
   out_.flush();
+  check_console();
   for (auto& [n, u] : units_) u->flush();
 }
 
@@ -599,11 +334,11 @@ void Io::print(int unit, std::span<const Arg> items) {
     return;
   }
   if (unit == kConsole) {
-    write_list(items, kWrapConsole, [&](std::string_view rec) { out_ << rec << '\n'; });
+    write_list(items, kWrapConsole, [&](std::string_view rec) { console_out(rec); });
     return;
   }
   Unit& u = unit_for_write(unit);
-  write_list(items, u.wrap(), [&](std::string_view rec) { u.write_record(rec); });
+  print_into(u, items, u.wrap());
 }
 
 void Io::say(int unit, std::initializer_list<std::string_view> lines) {
@@ -623,11 +358,9 @@ int Io::write(int unit, const Format& f, std::span<const Arg> items, const Count
               int* iostat) {
   if (iostat) return *iostat = write_now(unit, f, items, counts);
   if (unit == kConsole) {
-    write_formatted(f, items, [&](std::string_view rec) { out_ << rec << '\n'; }, counts);
+    write_formatted(f, items, [&](std::string_view rec) { console_out(rec); }, counts);
   } else {
-    Unit& u = unit_for_write(unit);
-    if (!write_rows(f, items, u))
-      write_formatted(f, items, [&](std::string_view rec) { u.write_record(rec); }, counts);
+    write_into(unit_for_write(unit), f, items, counts);
   }
   return 0;
 }
@@ -635,10 +368,12 @@ int Io::write(int unit, const Format& f, std::span<const Arg> items, const Count
 int Io::write_now(int unit, const Format& f, std::span<const Arg> items, const Counts& counts) {
   if (unit == kConsole) {
     write_formatted(f, items, [&](std::string_view rec) { out_ << rec << '\n'; }, counts);
+    errno = 0;
     out_.flush();
-    if (out_.fail()) {
+    if (out_.fail() && !console_failed_) {
+      const int err = errno != 0 ? errno : EIO;
       out_.clear();
-      return EIO;
+      return err;
     }
     return 0;
   }
@@ -647,7 +382,7 @@ int Io::write_now(int unit, const Format& f, std::span<const Arg> items, const C
     std::string name = stream_file_name(unit);
     struct stat st {};
     if (::stat(name.c_str(), &st) == 0 && held_elsewhere(unit, st)) return kErrorHeldElsewhere;
-    it = units_.emplace(unit, std::make_unique<Unit>(name, 0)).first;
+    it = units_.emplace(unit, std::make_unique<Unit>(name, 0, failed_)).first;
   } else if (!it->second->writing()) {
     struct stat st {};
     if (::stat(it->second->name().c_str(), &st) == 0 && held_elsewhere(unit, st)) return kErrorHeldElsewhere;
@@ -660,6 +395,7 @@ int Io::write_now(int unit, const Format& f, std::span<const Arg> items, const C
 
 bool Io::console_record(std::string_view& rec) {
   out_.flush();
+  check_console();
   if (!std::getline(in_, console_line_)) return false;
   if (!console_line_.empty() && console_line_.back() == '\r') console_line_.pop_back();
   rec = console_line_;
@@ -740,7 +476,10 @@ int Io::read_record(int unit, std::string& line, int* iostat, std::string_view w
   return finish_read(unit, 0, iostat, what);
 }
 
-void Io::prompt(std::string_view text) { out_ << text; }
+void Io::prompt(std::string_view text) {
+  out_ << text;
+  check_console();
+}
 
 void Io::pause(std::string_view text) {
   bool digits_only = true;

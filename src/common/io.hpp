@@ -9,6 +9,12 @@
 // feed). A unit written before it was ever opened is an output stream of its own,
 // created on first use under the name that stream_file_name() gives.
 //
+// Every file is written whole or not at all (output_file.hpp): what a unit writes
+// takes the file's name when the unit is closed. When the run ends, by a stop, a
+// failed read or normally, close_all() closes the units still open that way; once a
+// write, a flush or a close has failed anywhere (the console's included), no unit
+// still open gives its file new content.
+//
 // Reads and opens take an optional status result. With one, a failure never ends
 // the run: the result is 0 on success, kEndOfFile at the end of the file and a
 // positive error number otherwise. Without one, a failure ends the run with one
@@ -24,21 +30,16 @@
 #include <string_view>
 #include <vector>
 
+#include "common/blocks.hpp"
 #include "common/format.hpp"
 #include "common/items.hpp"
 #include "common/list_io.hpp"
+#include "common/unit.hpp"
 #include "common/units.hpp"
 
 struct stat;
 
 namespace wpp {
-
-// The status of an open or read of something that is not a regular file (a named
-// pipe, a device or a socket), which could block the run or never end.
-inline constexpr int kErrorNotRegular = 1001;
-// The status of an open for writing of a file that another unit holds open: writing
-// it would destroy what that unit reads.
-inline constexpr int kErrorHeldElsewhere = 1002;
 
 // The file that a unit written without an open lands in.
 std::string stream_file_name(int unit);
@@ -69,8 +70,17 @@ class Io {
   // --- units
   void open(int unit, std::string_view name, OpenStatus status, int* iostat = nullptr,
             int recl = 0, OpenAction action = OpenAction::read_write);
+  // Closes a unit: what it wrote takes the file's name, or with `delete_file` the file
+  // is deleted. A failure ends the run (IoFailure).
   void close(int unit, bool delete_file = false);
-  void close_all();
+  // Closes a unit leaving its file as it was before the unit wrote it.
+  void abandon(int unit);
+  // Closes every unit (see above), or with `keep` false leaves each file as it was,
+  // and writes out the console; never throws. The text of the first failure that no
+  // exception reported yet, or empty.
+  std::string close_all(bool keep = true) noexcept;
+  // Whether a write, a flush or a close failed during the run.
+  bool failed() const { return failed_; }
   static bool exists(std::string_view name);
   void rewind(int unit);
   void backspace(int unit);
@@ -81,6 +91,8 @@ class Io {
   // end of the file, the number of its lines. 0 for a unit that is not open.
   std::uint64_t record_number(int unit) const;
   std::string name_of(int unit) const;
+  // The column at which free-form records of the unit wrap (print_into).
+  int wrap_of(int unit) const;
 
   // --- free-form records
   void print(int unit, Args items);
@@ -123,6 +135,25 @@ class Io {
     ListReader reader_{source_};
   };
 
+  // The write buffer of a unit opened on a file (not the console), for records formed
+  // in place (RecordRoom).
+  RecordRoom& room(int unit);
+
+  // --- records formed on several threads
+  // The number of threads that form large outputs (at least 1; 1 forms them on the
+  // calling thread). The run's entry sets it; an Io starts with 1.
+  void set_threads(int threads);
+  int threads() const { return threads_; }
+  // Forms blocks 0..count-1 of records (see blocks.hpp), block b into one buffer per
+  // unit of `units`, and hands them to those units in block order: the files get
+  // the same bytes whatever the number of threads. `form` runs on any thread and may
+  // only read what it shares with the others.
+  void write_blocks(std::initializer_list<int> units, std::size_t count, FormBlock form);
+  // The records of items from..to (rows, elements; counting down when from > to),
+  // `per_block` items a block, formed on the run's threads: form(k, out) forms the
+  // records of item k.
+  void write_items(int unit, int from, int to, int per_block, FunctionRef<void(int, RecordRoom&)> form);
+
   // --- fixed-format records
   // One record as it stands (a record that a writer has formatted itself).
   void record(int unit, std::string_view rec) { sink(unit, rec); }
@@ -132,17 +163,10 @@ class Io {
   // a failure ends the run with a diagnostic, at the latest when the unit is closed.
   int write(int unit, const Format& f, Args items, const Counts& counts = {},
             int* iostat = nullptr);
-  int write(int unit, std::string_view tmpl, Args items, const Counts& counts = {}) {
-    return write(unit, format_of(tmpl), items, counts);
-  }
   int write(int unit, const Format& f, std::span<const Arg> items, const Counts& counts = {},
             int* iostat = nullptr);
   int read_fmt(int unit, const Format& f, Targets vars, int* iostat = nullptr,
                std::string_view what = {});
-  int read_fmt(int unit, std::string_view tmpl, Targets vars, int* iostat = nullptr,
-               std::string_view what = {}) {
-    return read_fmt(unit, format_of(tmpl), vars, iostat, what);
-  }
   // One whole record as text (a read under (A) into a long enough variable).
   int read_record(int unit, std::string& line, int* iostat = nullptr, std::string_view what = {});
 
@@ -153,6 +177,8 @@ class Io {
   void prompt(std::string_view text);
   std::ostream& err() { return err_; }
   std::ostream& out() { return out_; }
+  // Hands what was written so far to the console and to the units' files (their
+  // temporaries while they are open).
   void flush();
   DateTime now() const { return clock_(); }
   void set_clock(std::function<DateTime()> clock) { clock_ = std::move(clock); }
@@ -164,7 +190,6 @@ class Io {
   [[noreturn]] void fail(int unit, int status, std::string_view what) const;
 
  private:
-  class Unit;
   Unit& unit_for_write(int unit);
   void refuse_if_held_elsewhere(int unit, const std::string& name, std::string_view action) const;
   bool held_elsewhere(int unit, const struct stat& st) const;
@@ -173,6 +198,11 @@ class Io {
   bool console_record(std::string_view& rec);
   void sink(int unit, std::string_view rec);
   int finish_read(int unit, int status, int* iostat, std::string_view what);
+  void console_out(std::string_view rec);
+  void check_console();
+  std::string flush_console() noexcept;
+  std::string console_failure();
+  static std::string close_failure(const std::string& name, int err);
 
   std::istream& in_;
   std::ostream& out_;
@@ -181,8 +211,10 @@ class Io {
   std::string console_line_;
   std::function<DateTime()> clock_;
   std::vector<std::string> args_;
+  bool failed_ = false;
+  bool console_failed_ = false;
+  int threads_ = 1;
+  std::unique_ptr<Workers> workers_;
 };
-
-std::string describe_status(int status);
 
 }  // namespace wpp

@@ -263,4 +263,12 @@ int read_list_text(std::string_view text, std::span<const Target> vars) {
   });
 }
 
+void print_into(RecordRoom& out, std::span<const Arg> args, int wrap) {
+  if (args.empty()) {  // an empty record
+    out.put({});
+    return;
+  }
+  write_list(args, wrap, [&](std::string_view rec) { out.put(rec); });
+}
+
 }  // namespace wpp

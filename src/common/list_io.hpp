@@ -28,6 +28,11 @@ inline constexpr int kWrapConsole = 80;
 inline constexpr int kWrapListing = 2048;
 
 void write_list(std::span<const Arg> args, int wrap, const RecordSink& sink);
+// One free-form write into `out` (records formed in place, a block on any thread).
+void print_into(RecordRoom& out, std::span<const Arg> args, int wrap);
+inline void print_into(RecordRoom& out, Args args, int wrap) {
+  print_into(out, std::span<const Arg>(args.begin(), args.size()), wrap);
+}
 
 // One free-form read statement whose later variables may depend on values read
 // earlier in it (a count followed by that many values): each call of read() goes on

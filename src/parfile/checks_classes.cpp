@@ -107,7 +107,7 @@ void check_fratio(ParReader& r) {
 }
 
 void check_fratiohgh(ParReader& r) {
-  const Vec<float>& v = r.par.fratiohgh;
+  const Vec<float>& v = r.par.hydrological_limits["fratiohgh"];
   check_range(
       r,
       {"Please correct fratiohgh values", "Error: program aborted in read_par_parser @ 1401",
@@ -119,7 +119,7 @@ void check_fratiohgh(ParReader& r) {
 }
 
 void check_fratiolow(ParReader& r) {
-  const Vec<float>& v = r.par.fratiolow;
+  const Vec<float>& v = r.par.hydrological_limits["fratiolow"];
   check_range(
       r,
       {"Please correct fratiolow values", "Error: program aborted in read_par_parser @ 1418",

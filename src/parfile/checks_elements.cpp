@@ -50,7 +50,7 @@ void floor_rlakehgh(ParReader& r) {
   Io& io = r.io;
   ParStore& p = r.par;
   for (int i = 1; i <= clamp_count(r.st.nrvr); ++i) {
-    float& v = p.rlakehgh(i);
+    float& v = p.routing_limits["rlakehgh"](i);
     if (!(v > kRlakeFloor)) continue;
     io.print(kConsole, {"Error:"});
     io.print(kConsole, {"rlakehgh for basin # ", i, " =", v, " >1.0E-08 "});

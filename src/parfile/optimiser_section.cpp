@@ -2,6 +2,7 @@
 // keyword.
 
 #include "common/io.hpp"
+#include "parfile/limit_keys.hpp"
 #include "parfile/par_file.hpp"
 #include "parfile/par_store.hpp"
 #include "parfile/sections.hpp"
@@ -22,12 +23,11 @@ void read_optimiser_switches(ParReader& r) {
 }
 
 void read_api_limits(ParReader& r) {
-  ParStore& p = r.par;
-  const ParKey keys[] = {{":a5dlt", p.a5dlt}, {":a5low", p.a5low}, {":a5hgh", p.a5hgh}};
-  read_section_body(r, kApiSection, keys);
-  // This section has no check: a failed line has been reported with its own warning,
-  // and its status is not passed on for the next section's check to report as its own.
-  r.parstatus = 0;
+  LimitKeys keys(r.par.api_limits);
+  read_section_body(r, kApiSection, keys.keys());
+  // This section has no check of its own: the status of its last recognised line goes
+  // on to the land-cover limits, whose check stops the run on it unless that section
+  // reads a line of its own. The warning of the failed line names the section.
 }
 
 }  // namespace wpp

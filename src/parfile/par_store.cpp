@@ -32,6 +32,20 @@ bool create_zeroed(std::int64_t n, std::initializer_list<Vec<T>*> vs) {
   return true;
 }
 
+// Creates every store of a limit section with n zeroed entries.
+template <const auto& Rows>
+bool create_zeroed(std::int64_t n, LimitSection<Vec<float>, Rows>& s) {
+  for (LimitTriplet<Vec<float>>& t : s.triplets)
+    if (!create_zeroed<float>(n, {&t.dlt, &t.low, &t.hgh})) return false;
+  return true;
+}
+
+// Bytes of the stores of a limit section of n entries each.
+template <const auto& Rows>
+std::uint64_t bytes_of(const LimitSection<Vec<float>, Rows>&, std::int64_t n) {
+  return 3 * Rows.size() * sizeof(float) * static_cast<std::uint64_t>(n);
+}
+
 bool create_zeroed(Grid<float>& g, std::int64_t rows, std::int64_t cols) {
   if (!g.create(rows, cols)) return false;
   g.fill(0.0f);
@@ -68,17 +82,13 @@ void create_rivtype(Io& io, TextTable& rivtype, std::int64_t nrvr, Budget& budge
 
 void create_hydrological_arrays(Io& io, ParStore& p, std::int64_t n, Budget& budget) {
   if (p.ds.exists()) return;
-  bool ok = budget.allows(4 * (44 * static_cast<std::uint64_t>(n) + 5)) &&
-            create_zeroed<float>(n, {&p.ds, &p.dsfs, &p.r3, &p.r4, &p.r3fs, &p.rec, &p.ak,
-                                     &p.akfs, &p.retn, &p.ak2fs, &p.fpet, &p.ftall, &p.fratio,
-                                     &p.ak2}) &&
-            create_zeroed<float>(5, {&p.chnl}) &&
-            create_zeroed<float>(
-                n, {&p.r3dlt, &p.r3low, &p.r3hgh, &p.recdlt, &p.reclow, &p.rechgh, &p.akdlt,
-                    &p.aklow, &p.akhgh, &p.akfsdlt, &p.akfslow, &p.akfshgh, &p.ak2fsdlt,
-                    &p.ak2fslow, &p.ak2fshgh, &p.retndlt, &p.retnlow, &p.retnhgh, &p.ak2dlt,
-                    &p.ak2low, &p.ak2hgh, &p.fpetdlt, &p.fpetlow, &p.fpethgh, &p.ftalldlt,
-                    &p.ftalllow, &p.ftallhgh, &p.fratiodlt, &p.fratiolow, &p.fratiohgh});
+  const std::initializer_list<Vec<float>*> parameters = {
+      &p.ds, &p.dsfs, &p.r3, &p.r4, &p.r3fs, &p.rec, &p.ak, &p.akfs, &p.retn, &p.ak2fs, &p.fpet,
+      &p.ftall, &p.fratio, &p.ak2};
+  bool ok = budget.allows(4 * (parameters.size() * static_cast<std::uint64_t>(n) + 5) +
+                          bytes_of(p.hydrological_limits, n)) &&
+            create_zeroed<float>(n, parameters) && create_zeroed<float>(5, {&p.chnl}) &&
+            create_zeroed(n, p.hydrological_limits);
   if (!ok) {
     io.print(kConsole, {"Error with allocation hydrological arrays @ 145"});
     stop("");
@@ -94,11 +104,8 @@ void create_hydrological_arrays(Io& io, ParStore& p, std::int64_t n, Budget& bud
 }
 
 void create_areaoptsa(Io& io, ParStore& p, std::int64_t n, Budget& budget) {
-  if (p.fmdlt.exists()) return;
-  bool ok = budget.allows(48 * static_cast<std::uint64_t>(n)) &&
-            create_zeroed<float>(n, {&p.fmdlt, &p.fmlow, &p.fmhgh, &p.basedlt, &p.baselow,
-                                     &p.basehgh, &p.subdlt, &p.sublow, &p.subhgh, &p.sdcddlt,
-                                     &p.sdcdlow, &p.sdcdhgh});
+  if (p.snow_limits.triplets.front().dlt.exists()) return;
+  bool ok = budget.allows(bytes_of(p.snow_limits, n)) && create_zeroed(n, p.snow_limits);
   if (ok) return;
   say_side_log(io, {"Error:with allocation of areaoptsa arrays @ 174",
                     "Error: program aborted in read_par_parser @ 175"});
@@ -128,15 +135,8 @@ void create_evap_arrays(Io& io, ParStore& p, std::int64_t n, Budget& budget) {
 }
 
 void create_area4_limits(Io& io, ParStore& p, std::int64_t n, Budget& budget) {
-  if (p.r2nlow.exists()) return;
-  bool ok = budget.allows(132 * static_cast<std::uint64_t>(n)) &&
-            create_zeroed<float>(
-                n, {&p.flzdlt, &p.flzlow, &p.flzhgh, &p.pwrdlt, &p.pwrlow, &p.pwrhgh, &p.r2ndlt,
-                    &p.r2nlow, &p.r2nhgh, &p.thetadlt, &p.thetalow, &p.thetahgh, &p.kconddlt,
-                    &p.kcondlow, &p.kcondhgh, &p.rlakedlt, &p.rlakelow, &p.rlakehgh, &p.pooldlt,
-                    &p.poollow, &p.poolhgh, &p.r1ndlt, &p.r1nlow, &p.r1nhgh, &p.aa2dlt,
-                    &p.aa2low, &p.aa2hgh, &p.aa3dlt, &p.aa3low, &p.aa3hgh, &p.widepdlt,
-                    &p.wideplow, &p.widephgh});
+  if (p.routing_limits.triplets.front().dlt.exists()) return;
+  bool ok = budget.allows(bytes_of(p.routing_limits, n)) && create_zeroed(n, p.routing_limits);
   if (ok) return;
   say_side_log(io, {"Error: with allocation of area4 arrays in rdpar @ 524",
                     "Error: Try setting numa = 0 in the par file",
@@ -170,23 +170,31 @@ void create_depletion_curves(Io& io, ParStore& p, std::int64_t n, Budget& budget
   stop("Error with allocation of areamelta arrays in read_par");
 }
 
-void fill_triplet(Vec<float>& dlt, Vec<float>& low, Vec<float>& hgh, float d, float l, float h) {
-  dlt.fill(d);
-  low.fill(l);
-  hgh.fill(h);
+void set_to(Vec<float>& v, float value) { v.fill(value); }
+void set_to(float& v, float value) { v = value; }
+
+// The presets of a limit section's table; every other store keeps what it holds.
+template <class T, const auto& Rows>
+void preset(LimitSection<T, Rows>& s) {
+  for (std::size_t k = 0; k < Rows.size(); ++k) {
+    const std::optional<LimitPreset>& v = Rows[k].preset;
+    if (!v) continue;
+    set_to(s.triplets[k].dlt, v->dlt);
+    set_to(s.triplets[k].low, v->low);
+    set_to(s.triplets[k].hgh, v->hgh);
+  }
 }
 
 void set_defaults(ParStore& p) {
   p.fratio.fill(1.0f);
-  fill_triplet(p.fratiodlt, p.fratiolow, p.fratiohgh, -1.0f, 0.1f, 10.0f);
   p.rainsnowtemp = -999.0f;
   p.fpFactor.fill(100.0f);
-  fill_triplet(p.sdcddlt, p.sdcdlow, p.sdcdhgh, -1.0f, 0.0f, 100.0f);
-  fill_triplet(p.r1ndlt, p.r1nlow, p.r1nhgh, -1.0f, 0.013f, 1.0f);
-  fill_triplet(p.aa2dlt, p.aa2low, p.aa2hgh, -1.0f, 1.0f, 2.0f);
-  fill_triplet(p.aa3dlt, p.aa3low, p.aa3hgh, -1.0f, 0.0f, 0.1f);
-  fill_triplet(p.widepdlt, p.wideplow, p.widephgh, -1.0f, 1.0f, 100.0f);
-  fill_triplet(p.pooldlt, p.poollow, p.poolhgh, -1.0f, 0.0f, 1.0f);
+  preset(p.hydrological_limits);
+  preset(p.snow_limits);
+  preset(p.routing_limits);
+  preset(p.api_limits);
+  preset(p.global_snow_limits);
+  preset(p.global_limits);
   p.itype_before_read = static_cast<float>(p.itype);
 }
 

@@ -13,6 +13,7 @@
 #include "common/grid.hpp"
 #include "common/text_table.hpp"
 #include "common/text.hpp"
+#include "parfile/limit_tables.hpp"
 
 namespace wpp {
 
@@ -65,20 +66,6 @@ struct ParStore {
   Vec<float> flz, pwr, r1n, r2n, mndr, aa2, aa3, aa4, theta, widep, kcond, pool, rlake,
       fpFactor;
 
-  // --- limit triplets of the land-cover parameters
-  Vec<float> akdlt, aklow, akhgh, akfsdlt, akfslow, akfshgh, recdlt, reclow, rechgh, r3dlt,
-      r3low, r3hgh, fpetdlt, fpetlow, fpethgh, ftalldlt, ftalllow, ftallhgh, fratiodlt,
-      fratiolow, fratiohgh, retndlt, retnlow, retnhgh, ak2dlt, ak2low, ak2hgh, ak2fsdlt,
-      ak2fslow, ak2fshgh;
-  // --- ... of the snow parameters (sub: the sublimation factor or rate)
-  Vec<float> fmdlt, fmlow, fmhgh, basedlt, baselow, basehgh, subdlt, sublow, subhgh, sdcddlt,
-      sdcdlow, sdcdhgh;
-  // --- ... of the river-class parameters
-  Vec<float> flzdlt, flzlow, flzhgh, pwrdlt, pwrlow, pwrhgh, r2ndlt, r2nlow, r2nhgh, thetadlt,
-      thetalow, thetahgh, kconddlt, kcondlow, kcondhgh, rlakedlt, rlakelow, rlakehgh, pooldlt,
-      poollow, poolhgh, r1ndlt, r1nlow, r1nhgh, aa2dlt, aa2low, aa2hgh, aa3dlt, aa3low, aa3hgh,
-      widepdlt, wideplow, widephgh;
-
   // --- global parameters
   std::int32_t itype = 0, itrace = 0;
   float a1 = 0, a2 = 0, a3 = 0, a4 = 0, a5 = 0, a6 = 0, a7 = 0, a8 = 0, a9 = 0, a10 = 0,
@@ -92,15 +79,14 @@ struct ParStore {
   // --- optimiser switches
   std::int32_t numa = 0, nper = 0, kc = 0, maxn = 0, ddsflg = 0, errflg = 0;
 
-  // --- scalar limit triplets: API (a5), global snow, global
-  float a5dlt = 0, a5low = 0, a5hgh = 0;
-  float fmadjustdlt = 0, fmadjustlow = 0, fmadjusthgh = 0, fmalowdlt = 0, fmalowlow = 0,
-        fmalowhgh = 0, fmahighdlt = 0, fmahighlow = 0, fmahighhgh = 0, gladjustdlt = 0,
-        gladjustlow = 0, gladjusthgh = 0;
-  float rlapsedlt = 0, rlapselow = 0, rlapsehgh = 0, tlapsedlt = 0, tlapselow = 0,
-        tlapsehgh = 0, rainsnowtempdlt = 0, rainsnowtemplow = 0, rainsnowtemphgh = 0,
-        radinfldlt = 0, radinfllow = 0, radinflhgh = 0, smoothdisdlt = 0, smoothdislow = 0,
-        smoothdishgh = 0;
+  // --- limit triplets, one table per section (limit_tables.hpp): one value per
+  // land-cover class, per river class, or one value each
+  LimitSection<Vec<float>, kHydrologicalLimits> hydrological_limits;
+  LimitSection<Vec<float>, kSnowLimits> snow_limits;
+  LimitSection<Vec<float>, kRoutingLimits> routing_limits;
+  LimitSection<float, kApiLimits> api_limits;
+  LimitSection<float, kGlobalSnowLimits> global_snow_limits;
+  LimitSection<float, kGlobalLimits> global_limits;
 
   // --- header comment lines of the file ("#" lines before the global section)
   std::vector<Text> parcomment;  // 72 characters each, at most 100

@@ -21,12 +21,12 @@ const Format& values_format(ParField field) {
   return field == ParField::g12_3 ? g : f;
 }
 
-std::string triplet_label(std::string_view stem, std::string_view suffix, int width) {
+std::string triplet_label(const LimitRow& row, LimitPart part) {
   std::string label = ":";
-  label += stem;
-  label += suffix;
+  label += row.stem;
+  label += limit_suffix(part);
   label += ',';
-  return padded(label, std::max(label.size(), static_cast<std::size_t>(width)));
+  return padded(label, std::max(label.size(), static_cast<std::size_t>(row.width)));
 }
 
 int count_of(std::size_t n) { return static_cast<int>(n); }
@@ -86,22 +86,25 @@ void ParWriter::names(std::string_view label, std::span<const Text> v, std::stri
   io.write(unit, f, {label, v, comment}, {count_of(v.size())});
 }
 
-void ParWriter::triplet(std::string_view comment, std::string_view stem, int width, float dlt, float low,
-                        float hgh) const {
+void ParWriter::triplet(const LimitRow& row, float dlt, float low, float hgh) const {
   static const Format& f = format_of("(A, G12.3)");
-  if (!comment.empty()) text(comment);
-  io.write(unit, f, {triplet_label(stem, "dlt", width), dlt});
-  io.write(unit, f, {triplet_label(stem, "low", width), low});
-  io.write(unit, f, {triplet_label(stem, "hgh", width), hgh});
+  triplet_head(row);
+  io.write(unit, f, {triplet_label(row, LimitPart::dlt), dlt});
+  io.write(unit, f, {triplet_label(row, LimitPart::low), low});
+  io.write(unit, f, {triplet_label(row, LimitPart::hgh), hgh});
 }
 
-void ParWriter::triplet(std::string_view comment, std::string_view stem, int width,
-                        std::span<const float> dlt, std::span<const float> low,
-                        std::span<const float> hgh, ParField field) const {
-  if (!comment.empty()) text(comment);
-  values(triplet_label(stem, "dlt", width), dlt, {}, field);
-  values(triplet_label(stem, "low", width), low, {}, field);
-  values(triplet_label(stem, "hgh", width), hgh, {}, field);
+void ParWriter::triplet(const LimitRow& row, std::span<const float> dlt, std::span<const float> low,
+                        std::span<const float> hgh) const {
+  triplet_head(row);
+  values(triplet_label(row, LimitPart::dlt), dlt, {}, row.field);
+  values(triplet_label(row, LimitPart::low), low, {}, row.field);
+  values(triplet_label(row, LimitPart::hgh), hgh, {}, row.field);
+}
+
+void ParWriter::triplet_head(const LimitRow& row) const {
+  if (!row.heading.empty()) free_text(row.heading);
+  if (!row.comment.empty()) text(row.comment);
 }
 
 // The reader keeps the first 512 characters of a line: a line whose values pass them

@@ -11,14 +11,12 @@
 
 #include "common/function_ref.hpp"
 #include "common/text.hpp"
+#include "parfile/limit_tables.hpp"
 
 namespace wpp {
 
 class Io;
 struct ParStore;
-
-// The field of each value on a per-class line.
-enum class ParField { g12_3, f12_3 };
 
 struct ParWriter {
   Io& io;
@@ -53,15 +51,15 @@ struct ParWriter {
   // Names of ten characters, each followed by two blanks and a comma.
   void names(std::string_view label, std::span<const Text> v, std::string_view comment = {}) const;
 
-  // A limit triplet: the comment line (when there is one), then the step, lower and
-  // upper limit lines of stem p, labels ":" p "dlt," ... padded to `width`.
-  void triplet(std::string_view comment, std::string_view stem, int width, float dlt, float low,
-               float hgh) const;
-  void triplet(std::string_view comment, std::string_view stem, int width, std::span<const float> dlt,
-               std::span<const float> low, std::span<const float> hgh,
-               ParField field = ParField::g12_3) const;
+  // A limit triplet of a table row: the row's heading and comment lines (where it has
+  // them), then the step, lower and upper limit lines, labels ":" stem "dlt," ...
+  // padded to the row's width.
+  void triplet(const LimitRow& row, float dlt, float low, float hgh) const;
+  void triplet(const LimitRow& row, std::span<const float> dlt, std::span<const float> low,
+               std::span<const float> hgh) const;
 
  private:
+  void triplet_head(const LimitRow& row) const;
   void warn_if_too_long(std::string_view label, std::size_t count) const;
 };
 

@@ -24,6 +24,14 @@ void stop_on_bad_slot(Io& io, int fln_no) {
   stop("Program aborted in write_par: no file-name slot " + std::to_string(fln_no));
 }
 
+template <const auto& Rows>
+bool sized(const LimitSection<Vec<float>, Rows>& s, int n) {
+  for (const LimitTriplet<Vec<float>>& t : s.triplets)
+    for (LimitPart part : kLimitParts)
+      if (!t[part].exists() || t[part].size() != n) return false;
+  return true;
+}
+
 // Every array the writer reads has the length that the counts give: the store of a
 // parameter file that the reader has read.
 bool store_is_read(const ParStore& p, const Store& st, int nrvr, int classcount) {
@@ -43,20 +51,11 @@ bool store_is_read(const ParStore& p, const Store& st, int nrvr, int classcount)
   return per_class({&p.ds, &p.dsfs, &p.rec, &p.ak, &p.akfs, &p.retn, &p.ak2, &p.ak2fs, &p.r3, &p.r3fs,
                     &p.r4, &p.fpet, &p.ftall, &p.flint, &p.fcap, &p.ffcap, &p.spore, &p.fratio, &p.fm,
                     &p.base, &p.fmn, &p.uadj, &p.tipm, &p.rho, &p.whcl, &p.alb, &p.sublim_factor,
-                    &p.sublim_rate, &p.snocap, &p.akdlt, &p.aklow, &p.akhgh, &p.akfsdlt, &p.akfslow,
-                    &p.akfshgh, &p.recdlt, &p.reclow, &p.rechgh, &p.r3dlt, &p.r3low, &p.r3hgh, &p.fpetdlt,
-                    &p.fpetlow, &p.fpethgh, &p.ftalldlt, &p.ftalllow, &p.ftallhgh, &p.fratiodlt,
-                    &p.fratiolow, &p.fratiohgh, &p.retndlt, &p.retnlow, &p.retnhgh, &p.ak2dlt, &p.ak2low,
-                    &p.ak2hgh, &p.ak2fsdlt, &p.ak2fslow, &p.ak2fshgh, &p.fmdlt, &p.fmlow, &p.fmhgh,
-                    &p.basedlt, &p.baselow, &p.basehgh, &p.subdlt, &p.sublow, &p.subhgh, &p.sdcddlt,
-                    &p.sdcdlow, &p.sdcdhgh}) &&
+                    &p.sublim_rate, &p.snocap}) &&
+         sized(p.hydrological_limits, classcount) && sized(p.snow_limits, classcount) &&
          per_river({&p.flz, &p.pwr, &p.r1n, &p.r2n, &p.mndr, &p.aa2, &p.aa3, &p.aa4, &p.theta, &p.widep,
-                    &p.kcond, &p.pool, &p.rlake, &p.fpFactor, &p.flzdlt, &p.flzlow, &p.flzhgh, &p.pwrdlt,
-                    &p.pwrlow, &p.pwrhgh, &p.r2ndlt, &p.r2nlow, &p.r2nhgh, &p.thetadlt, &p.thetalow,
-                    &p.thetahgh, &p.kconddlt, &p.kcondlow, &p.kcondhgh, &p.rlakedlt, &p.rlakelow,
-                    &p.rlakehgh, &p.pooldlt, &p.poollow, &p.poolhgh, &p.r1ndlt, &p.r1nlow, &p.r1nhgh,
-                    &p.aa2dlt, &p.aa2low, &p.aa2hgh, &p.aa3dlt, &p.aa3low, &p.aa3hgh, &p.widepdlt,
-                    &p.wideplow, &p.widephgh}) &&
+                    &p.kcond, &p.pool, &p.rlake, &p.fpFactor}) &&
+         sized(p.routing_limits, nrvr) &&
          p.idump.size() == classcount && p.nsdc.size() == classcount && p.chnl.size() == 5 &&
          table(p.sdcd, 2, classcount) && table(p.sdcsca, 2, classcount) && table(p.intcap, 12, classcount) &&
          table(p.monthly_et, 12, classcount) &&

@@ -58,7 +58,7 @@ struct BlockRun {
 
   Lines records(const std::string& name) {
     con.io.flush();
-    return read_records(dir / name);
+    return read_records(written(dir / name));
   }
   Lines info() { return records("wpp_info.txt"); }
   Lines console() const { return con.lines(); }

@@ -251,7 +251,7 @@ TEST(NcaAreas, TheNcaAnswerWithoutNcaR2sWarnsThatNothingIsSubtracted) {
       " nothing is subtracted from the cell areas for nca", ""};
   EXPECT_EQ(test::lines_from(con.lines(), warning[0]), warning);
   con.io.flush();
-  EXPECT_EQ(test::read_records(dir / "wpp_info.txt"), warning);
+  EXPECT_EQ(test::read_records(test::written(dir / "wpp_info.txt")), warning);
 }
 
 TEST(NcaAreas, WithoutTheNcaAnswerNothingIsTakenOff) {

@@ -23,7 +23,7 @@ struct BlockRun {
   }
   std::vector<std::string> records(const std::string& name) {
     con.io.flush();
-    return test::read_records(dir / name);
+    return test::read_records(test::written(dir / name));
   }
   test::TempDir dir;
   test::ScopedCwd cwd{dir.path()};

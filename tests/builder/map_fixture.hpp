@@ -60,11 +60,11 @@ struct MapRun {
   }
   std::vector<std::string> info() {
     run.io.flush();
-    return read_records(dir / "wpp_info.txt");
+    return read_records(written(dir / "wpp_info.txt"));
   }
   std::vector<std::string> records(const std::string& name) {
     run.io.flush();
-    return read_records(dir / name);
+    return read_records(written(dir / name));
   }
 
   TempDir dir;

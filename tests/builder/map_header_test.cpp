@@ -22,14 +22,20 @@ TEST(OpenRunFiles, CreatesTheListingsAndKeepsTheMapOpen) {
   MapRun r;
   r.write_map(crlf(utm_header(2, 2)));
   open_run_files(r.run);
+  // each file is created under its temporary name and takes its own at the close
   for (const char* name : {"new_format.shd", "old_format.shd", "ssdata.out", "wpp_info.txt"})
-    EXPECT_TRUE(Io::exists(name)) << name;
+    EXPECT_TRUE(Io::exists(temporary_name(name))) << name;
   EXPECT_TRUE(r.run.io.is_open(kUnitMap));
   EXPECT_EQ(r.run.st.parflag, 'n');
   EXPECT_EQ(r.con.lines(), (std::vector<std::string>{" wshd_par.r2c not wanted for flowpath"}));
   // the listings are opened with the long record length: no wrap at 80 columns
   r.run.io.print(kUnitInfo, {1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f, 8.0f});
   EXPECT_EQ(r.info().size(), 1u);
+  EXPECT_EQ(r.run.io.close_all(), "");
+  for (const char* name : {"new_format.shd", "old_format.shd", "ssdata.out", "wpp_info.txt"}) {
+    EXPECT_TRUE(Io::exists(name)) << name;
+    EXPECT_FALSE(Io::exists(temporary_name(name))) << name;
+  }
 }
 
 TEST(OpenRunFiles, OnlyNaNOrNoneOrABlankAnswerLeavesTheParameterFileUnopened) {

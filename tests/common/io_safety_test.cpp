@@ -84,14 +84,16 @@ TEST_F(IoSafety, AFileOpenForReadingIsNeitherWrittenNorDeletedThroughAnotherUnit
     EXPECT_EQ(line, ":endHeader");
     EXPECT_EQ(read_file("basin.map"), map);
   }
-  // once the reader is closed the file may be replaced
+  // once the reader is closed the name may take new content; as the new file replaces
+  // the name, the other name of the old file keeps what it held
   test::Console con;
   con.io.open(31, "basin.map", OpenStatus::old_file);
   con.io.close(31);
   con.io.open(36, "hard.map", OpenStatus::unknown);
   con.io.print(36, {"replaced"});
   con.io.close(36);
-  EXPECT_EQ(read_file("basin.map"), " replaced\r\n");
+  EXPECT_EQ(read_file("hard.map"), " replaced\r\n");
+  EXPECT_EQ(read_file("basin.map"), map);
 }
 
 TEST_F(IoSafety, AFileThatShrinksWhileItIsReadEndsTheReadInsteadOfCrashing) {

@@ -75,7 +75,7 @@ TEST_F(IoWriteStatus, AWriteWithStatusResultReachesTheFileAtOnce) {
   ASSERT_EQ(ios, 0);
   EXPECT_EQ(con.io.write(40, format_of("(A, F6.2)"), {"x", 1.5f}, {}, &ios), 0);
   EXPECT_EQ(ios, 0);
-  EXPECT_EQ(read_file("out.csv"), "x  1.50\r\n");  // before the close
+  EXPECT_EQ(read_file(test::written("out.csv")), "x  1.50\r\n");  // before the close
   con.io.write(40, format_of("(A)"), {"y"});
   con.io.close(40);
   EXPECT_EQ(read_file("out.csv"), "x  1.50\r\ny\r\n");
@@ -94,10 +94,12 @@ TEST_F(IoWriteStatus, AFailedWriteGivesItsStatusInsteadOfEndingTheRun) {
     con.io.write(40, format_of("(A)"), {"a record longer than eight bytes"}, {}, &ios);
   }
   EXPECT_EQ(ios, EFBIG);
-  // the failed record is not written again at the close, which goes through
+  // the failed record is not written again at the close, which goes through and
+  // leaves the file as it was before: here, not there at all
   EXPECT_NO_THROW(con.io.close(40));
   EXPECT_EQ(con.err.str(), "");
-  EXPECT_LE(read_file("out.csv").size(), 8u);
+  EXPECT_FALSE(Io::exists("out.csv"));
+  EXPECT_FALSE(Io::exists(temporary_name("out.csv")));
 }
 
 }  // namespace

@@ -17,11 +17,8 @@ namespace {
 
 namespace fs = test::fs;
 
-// The masking of make_golden.py: "2026-12-17  19:49" and "19:49:16  17-12-2026".
-std::string masked(const std::string& s) {
-  static const std::regex clock_date(R"(\d\d:\d\d:\d\d  \d\d-\d\d-\d{4})");
-  return std::regex_replace(test::mask_dates(s), clock_date, "hh:mm:ss  DD-MM-YYYY");
-}
+// The masking of make_golden.py.
+std::string masked(const std::string& s) { return test::mask_all_dates(s); }
 
 std::map<std::string, std::string> files_in(const fs::path& dir) {
   std::map<std::string, std::string> files;

@@ -239,7 +239,7 @@ TEST(ParChecks, LakeRetardationIsKeptAtOrBelowTheFloor) {
             (Lines{" Error:", " rlakehgh for basin #            1  =   10.00000      >1.0E-08 ",
                    " rlakehgh lowered to 1.0E-08 to avoid instability", " Please change the par file to ",
                    " switch to pond routing and avoid this message"}));
-  EXPECT_EQ(hgh.par.rlakehgh(3), 1.0e-08f);
+  EXPECT_EQ(hgh.par.routing_limits["rlakehgh"](3), 1.0e-08f);
   EXPECT_EQ(hgh.side_log.size(), 1u);  // the open only
 }
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <span>
+#include <type_traits>
 
 #include "parfile/par_write_fixture.hpp"
 
@@ -83,36 +84,28 @@ std::vector<Field> fields(const ParSession& s) {
   add("sdcsca", of(p.sdcsca), Rounding::f3);
   add("intcap", of(p.intcap), Rounding::f3);
   add("monthly_et", of(p.monthly_et), Rounding::exact);
-  WPP_SCALAR(fmadjustdlt, g3); WPP_SCALAR(fmadjustlow, g3); WPP_SCALAR(fmadjusthgh, g3);
-  WPP_SCALAR(fmalowdlt, g3); WPP_SCALAR(fmalowlow, g3); WPP_SCALAR(fmalowhgh, g3);
-  WPP_SCALAR(fmahighdlt, g3); WPP_SCALAR(fmahighlow, g3); WPP_SCALAR(fmahighhgh, g3);
-  WPP_SCALAR(gladjustdlt, g3); WPP_SCALAR(gladjustlow, g3); WPP_SCALAR(gladjusthgh, g3);
-  WPP_SCALAR(rlapsedlt, g3); WPP_SCALAR(rlapselow, g3); WPP_SCALAR(rlapsehgh, g3);
-  WPP_SCALAR(tlapsedlt, g3); WPP_SCALAR(tlapselow, g3); WPP_SCALAR(tlapsehgh, g3);
-  WPP_SCALAR(rainsnowtempdlt, g3); WPP_SCALAR(rainsnowtemplow, g3); WPP_SCALAR(rainsnowtemphgh, g3);
-  WPP_SCALAR(radinfldlt, g3); WPP_SCALAR(radinfllow, g3); WPP_SCALAR(radinflhgh, g3);
-  WPP_SCALAR(smoothdisdlt, g3); WPP_SCALAR(smoothdislow, g3); WPP_SCALAR(smoothdishgh, g3);
-  WPP_SCALAR(a5dlt, g3); WPP_SCALAR(a5low, g3); WPP_SCALAR(a5hgh, g3);
-  WPP_ARRAY(flzdlt, g3); WPP_ARRAY(flzlow, g3); WPP_ARRAY(flzhgh, g3); WPP_ARRAY(pwrdlt, g3);
-  WPP_ARRAY(pwrlow, g3); WPP_ARRAY(pwrhgh, g3); WPP_ARRAY(r2ndlt, g3); WPP_ARRAY(r2nlow, g3);
-  WPP_ARRAY(r2nhgh, g3); WPP_ARRAY(thetadlt, g3); WPP_ARRAY(thetalow, g3); WPP_ARRAY(thetahgh, g3);
-  WPP_ARRAY(kconddlt, g3); WPP_ARRAY(kcondlow, g3); WPP_ARRAY(kcondhgh, g3); WPP_ARRAY(rlakedlt, g3);
-  WPP_ARRAY(rlakelow, g3); WPP_ARRAY(rlakehgh, g3); WPP_ARRAY(pooldlt, g3); WPP_ARRAY(poollow, g3);
-  WPP_ARRAY(poolhgh, g3); WPP_ARRAY(r1ndlt, g3); WPP_ARRAY(r1nlow, g3); WPP_ARRAY(r1nhgh, g3);
-  WPP_ARRAY(aa2dlt, g3); WPP_ARRAY(aa2low, g3); WPP_ARRAY(aa2hgh, g3); WPP_ARRAY(aa3dlt, g3);
-  WPP_ARRAY(aa3low, g3); WPP_ARRAY(aa3hgh, g3); WPP_ARRAY(widepdlt, g3); WPP_ARRAY(wideplow, g3);
-  WPP_ARRAY(widephgh, g3);
-  WPP_ARRAY(fpetdlt, g3); WPP_ARRAY(fpetlow, g3); WPP_ARRAY(fpethgh, g3); WPP_ARRAY(ftalldlt, g3);
-  WPP_ARRAY(ftalllow, g3); WPP_ARRAY(ftallhgh, g3); WPP_ARRAY(fratiodlt, g3); WPP_ARRAY(fratiolow, g3);
-  WPP_ARRAY(fratiohgh, g3); WPP_ARRAY(recdlt, g3); WPP_ARRAY(reclow, g3); WPP_ARRAY(rechgh, g3);
-  WPP_ARRAY(akdlt, f3); WPP_ARRAY(aklow, f3); WPP_ARRAY(akhgh, f3); WPP_ARRAY(akfsdlt, f3);
-  WPP_ARRAY(akfslow, f3); WPP_ARRAY(akfshgh, f3); WPP_ARRAY(retndlt, g3); WPP_ARRAY(retnlow, g3);
-  WPP_ARRAY(retnhgh, g3); WPP_ARRAY(ak2dlt, g3); WPP_ARRAY(ak2low, g3); WPP_ARRAY(ak2hgh, g3);
-  WPP_ARRAY(ak2fsdlt, g3); WPP_ARRAY(ak2fslow, g3); WPP_ARRAY(ak2fshgh, g3); WPP_ARRAY(r3dlt, g3);
-  WPP_ARRAY(r3low, g3); WPP_ARRAY(r3hgh, g3);
-  WPP_ARRAY(fmdlt, g3); WPP_ARRAY(fmlow, g3); WPP_ARRAY(fmhgh, g3); WPP_ARRAY(basedlt, g3);
-  WPP_ARRAY(baselow, g3); WPP_ARRAY(basehgh, g3); WPP_ARRAY(subdlt, g3); WPP_ARRAY(sublow, g3);
-  WPP_ARRAY(subhgh, g3); WPP_ARRAY(sdcddlt, g3); WPP_ARRAY(sdcdlow, g3); WPP_ARRAY(sdcdhgh, g3);
+  // the limit triplets, row by row of their tables: G12.3 unless the row says F12.3
+  const auto limits = [&](const auto& section) {
+    for (std::size_t k = 0; k < section.triplets.size(); ++k) {
+      const LimitRow& row = section.rows[k];
+      for (LimitPart part : kLimitParts) {
+        const auto& v = section.triplets[k][part];
+        std::vector<float> values;
+        if constexpr (std::is_same_v<std::decay_t<decltype(v)>, float>)
+          values = one(v);
+        else
+          values = of(v.all());
+        add(std::string(row.stem) + std::string(limit_suffix(part)), std::move(values),
+            row.field == ParField::f12_3 ? Rounding::f3 : Rounding::g3);
+      }
+    }
+  };
+  limits(p.global_snow_limits);
+  limits(p.global_limits);
+  limits(p.api_limits);
+  limits(p.routing_limits);
+  limits(p.hydrological_limits);
+  limits(p.snow_limits);
 #undef WPP_ARRAY
 #undef WPP_SCALAR
   return f;
@@ -249,7 +242,7 @@ TEST(RoundTrip, ValuesComeBackRoundedToTheirFields) {
   EXPECT_GE(compare_round_trip(first, second, 1), 9);
   EXPECT_EQ(second.par.a1, 1.235f);
   EXPECT_EQ(second.par.flz(3), 1230.0f);
-  EXPECT_EQ(second.par.akhgh(1), 50.0f);
+  EXPECT_EQ(second.par.hydrological_limits["akhgh"](1), 50.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Slots, RoundTrip,

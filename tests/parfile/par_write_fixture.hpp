@@ -53,14 +53,14 @@ class ParSession {
   }
 
   Lines file(const std::string& name) const {
-    Lines l = read_records(dir / name);
+    Lines l = read_records(written(dir / name));
     if (!l.empty() && l.back().empty()) l.pop_back();
     return l;
   }
   Lines console() const { return con.lines(); }
   Lines side_log() {
     con.io.flush();
-    if (!fs::exists(dir / "wpp_side_log.txt")) return {};
+    if (!fs::exists(written(dir / "wpp_side_log.txt"))) return {};
     return file("wpp_side_log.txt");
   }
 

@@ -85,20 +85,20 @@ TEST(ReadPar, ExampleFileFillsEverySection) {
   EXPECT_EQ(p.maxn, 2000);
   EXPECT_EQ(p.kc, 5);
   EXPECT_EQ(p.errflg, 1);
-  EXPECT_EQ(p.a5low, 0.9f);
-  EXPECT_EQ(p.akhgh(1), 50.0f);
-  EXPECT_EQ(p.ak2fsdlt(6), 0.001f);
-  EXPECT_EQ(p.fratiohgh(2), 2.0f);
-  EXPECT_EQ(p.fmalowlow, 0.3f);
-  EXPECT_EQ(p.gladjusthgh, 2.0f);
-  EXPECT_EQ(p.subdlt(1), 0.1f);
-  EXPECT_EQ(p.subhgh(1), 1.2f * kPerHour);
-  EXPECT_EQ(p.sdcdhgh(4), 300.0f);
-  EXPECT_EQ(p.wideplow(2), 10.0f);
-  EXPECT_EQ(p.r1nlow(1), 0.05f);
-  EXPECT_EQ(p.rlakehgh(3), 0.0f);
-  EXPECT_EQ(p.rainsnowtemplow, -1.0f);
-  EXPECT_EQ(p.smoothdishgh, 20.0f);
+  EXPECT_EQ(p.api_limits["a5low"], 0.9f);
+  EXPECT_EQ(p.hydrological_limits["akhgh"](1), 50.0f);
+  EXPECT_EQ(p.hydrological_limits["ak2fsdlt"](6), 0.001f);
+  EXPECT_EQ(p.hydrological_limits["fratiohgh"](2), 2.0f);
+  EXPECT_EQ(p.global_snow_limits["fmalowlow"], 0.3f);
+  EXPECT_EQ(p.global_snow_limits["gladjusthgh"], 2.0f);
+  EXPECT_EQ(p.snow_limits["subdlt"](1), 0.1f);
+  EXPECT_EQ(p.snow_limits["subhgh"](1), 1.2f * kPerHour);
+  EXPECT_EQ(p.snow_limits["sdcdhgh"](4), 300.0f);
+  EXPECT_EQ(p.routing_limits["wideplow"](2), 10.0f);
+  EXPECT_EQ(p.routing_limits["r1nlow"](1), 0.05f);
+  EXPECT_EQ(p.routing_limits["rlakehgh"](3), 0.0f);
+  EXPECT_EQ(p.global_limits["rainsnowtemplow"], -1.0f);
+  EXPECT_EQ(p.global_limits["smoothdishgh"], 20.0f);
 }
 
 TEST(ReadPar, DefaultsStandWhereTheFileSaysNothing) {
@@ -109,18 +109,18 @@ TEST(ReadPar, DefaultsStandWhereTheFileSaysNothing) {
   const ParStore& p = r.par;
   EXPECT_EQ(p.fratio(6), 1.0f);
   EXPECT_EQ(p.fpFactor(3), 100.0f);
-  EXPECT_EQ(p.sdcdhgh(1), 100.0f);
-  EXPECT_EQ(p.aa2low(2), 1.0f);
-  EXPECT_EQ(p.aa2hgh(2), 2.0f);
-  EXPECT_EQ(p.r1nlow(3), 0.013f);
-  EXPECT_EQ(p.wideplow(1), 1.0f);
+  EXPECT_EQ(p.snow_limits["sdcdhgh"](1), 100.0f);
+  EXPECT_EQ(p.routing_limits["aa2low"](2), 1.0f);
+  EXPECT_EQ(p.routing_limits["aa2hgh"](2), 2.0f);
+  EXPECT_EQ(p.routing_limits["r1nlow"](3), 0.013f);
+  EXPECT_EQ(p.routing_limits["wideplow"](1), 1.0f);
   EXPECT_EQ(p.ak(1), 0.0f);  // zeroed at creation
-  EXPECT_EQ(p.rlakehgh(1), 0.0f);
+  EXPECT_EQ(p.routing_limits["rlakehgh"](1), 0.0f);
   EXPECT_EQ(p.rainsnowtemp, 0.0f);  // -999.0, raised to the highest base temperature
   EXPECT_EQ(p.sublimation_mode, SublimationMode::none);
   // the global limits are missing: their steps become -1.0
-  EXPECT_EQ(p.rlapsedlt, -1.0f);
-  EXPECT_EQ(p.smoothdisdlt, -1.0f);
+  EXPECT_EQ(p.global_limits["rlapsedlt"], -1.0f);
+  EXPECT_EQ(p.global_limits["smoothdisdlt"], -1.0f);
   EXPECT_TRUE(r.console_has("New section of GlobalParLimits not found"));
   EXPECT_TRUE(r.console_has("Warning: no section marker found in the parameter file basin_par.csv"));
 }
@@ -225,15 +225,28 @@ TEST(ReadPar, KeywordsCompareTheirOwnLengthWithCase) {
   EXPECT_EQ(r.par.flz(1), 0.00001f);
 }
 
+// Older files name the step and upper limit of ak2fs ak2sc; they and the names of
+// the table fill the same stores, and the later line stands. There is no ak2sclow.
+TEST(ReadPar, OlderAk2fsLimitNamesFillTheSameStores) {
+  ParRead r{ParLines()
+                .insert_after(":ak2fshgh", {":ak2scdlt, 6*0.5", ":ak2sclow, 6*0.6"})
+                .insert_after(":ak2fslow", {":ak2schgh, 6*0.7"})};
+  ASSERT_EQ(r.status, kExitNormal) << r.stop_text;
+  const LimitSection<Vec<float>, kHydrologicalLimits>& limits = r.par.hydrological_limits;
+  EXPECT_EQ(limits["ak2fsdlt"](6), 0.5f);
+  EXPECT_EQ(limits["ak2fslow"](6), 0.001f);
+  EXPECT_EQ(limits["ak2fshgh"](6), 0.1f);
+}
+
 TEST(ReadPar, SublimationRatesAreKeptPerHourAndDividedOnce) {
   ParRead r{ParLines().replace(":sublim_rate", ":sublim_rate, 24, 48, 24, 24, 24, 24")};
   EXPECT_EQ(r.par.sublim_rate(1), 1.0f);
   EXPECT_EQ(r.par.sublim_rate(2), 2.0f);
   EXPECT_EQ(r.par.sublim_factor(2), 0.0f);
   EXPECT_EQ(r.par.sublimation_mode, SublimationMode::rate);
-  EXPECT_EQ(r.par.sublow(1), 0.0f);
-  EXPECT_EQ(r.par.subhgh(1), 1.2f * kPerHour);
-  EXPECT_EQ(r.par.subdlt(1), 0.1f);
+  EXPECT_EQ(r.par.snow_limits["sublow"](1), 0.0f);
+  EXPECT_EQ(r.par.snow_limits["subhgh"](1), 1.2f * kPerHour);
+  EXPECT_EQ(r.par.snow_limits["subdlt"](1), 0.1f);
 
   // a later, shorter line converts what it reads; the entries it leaves are not divided again
   ParRead twice{ParLines()
@@ -253,7 +266,7 @@ TEST(ReadPar, SublimationRatesAreKeptPerHourAndDividedOnce) {
   EXPECT_EQ(factor.par.sublimation_mode, SublimationMode::factor);
   EXPECT_EQ(factor.par.sublim_factor(3), 0.5f);
   EXPECT_EQ(factor.par.sublim_rate(2), 2.0f);
-  EXPECT_EQ(factor.par.subhgh(1), 1.2f);
+  EXPECT_EQ(factor.par.snow_limits["subhgh"](1), 1.2f);
 }
 
 TEST(ReadPar, RainSnowTemperatureIsRaisedToTheHighestBase) {
@@ -321,12 +334,12 @@ TEST(ReadPar, MissingGlobalLimitSectionSetsTheStepsAndSkipsTheSmoothingTest) {
   lines.replace(":GlobalParLimits", "# no global limits").replace(":smoothdist", ":smoothdist, 40.0");
   ParRead r{lines};
   ASSERT_EQ(r.status, kExitNormal) << r.stop_text;
-  EXPECT_EQ(r.par.rlapsedlt, -1.0f);
-  EXPECT_EQ(r.par.tlapsedlt, -1.0f);
-  EXPECT_EQ(r.par.rainsnowtempdlt, -1.0f);
-  EXPECT_EQ(r.par.radinfldlt, -1.0f);
-  EXPECT_EQ(r.par.smoothdisdlt, -1.0f);
-  EXPECT_EQ(r.par.rlapsehgh, 0.0f);  // the limits are not read
+  EXPECT_EQ(r.par.global_limits["rlapsedlt"], -1.0f);
+  EXPECT_EQ(r.par.global_limits["tlapsedlt"], -1.0f);
+  EXPECT_EQ(r.par.global_limits["rainsnowtempdlt"], -1.0f);
+  EXPECT_EQ(r.par.global_limits["radinfldlt"], -1.0f);
+  EXPECT_EQ(r.par.global_limits["smoothdisdlt"], -1.0f);
+  EXPECT_EQ(r.par.global_limits["rlapsehgh"], 0.0f);  // the limits are not read
   EXPECT_EQ(r.console, (test::Lines{
                            " Warning: :EndGlobalParLimits on line 187 has no :GlobalParLimits before it; the section is not read",
                            " WARNING:", " New section of GlobalParLimits not found", " in the par file.",
@@ -379,18 +392,60 @@ TEST(ReadPar, MarkerProblemsAreReadByTheRuleAndNamed) {
                                 "the last one, line 75, counts"));
 }
 
-TEST(ReadPar, ApiLimitFailureIsNamedAndNotBlamedOnTheNextSection) {
-  // the land-cover limits recognise no line, so their check would see what the API limits left
-  ParRead r{ParLines().replace(":a5low", ":a5low, low").clear_body(":HydrologicalParLimits")};
-  EXPECT_EQ(r.status, kExitNormal) << r.stop_text;
-  EXPECT_EQ(r.par.a5dlt, 0.005f);
-  EXPECT_EQ(r.par.a5low, 0.0f);
-  EXPECT_EQ(r.par.a5hgh, 0.999f);
-  const std::string text =
+// The API limits have no check of their own: the status of their last recognised line
+// goes on to the land-cover limits, whose check stops the run on it unless that section
+// reads a line of its own.
+TEST(ReadPar, ApiLimitFailureIsCarriedIntoTheLandCoverLimitCheck) {
+  const std::string failed_hgh =
+      "Warning: read error in :APILimits on line 192 (:a5hgh): value not of its variable's type (status 59)";
+  const std::string failed_low =
       "Warning: read error in :APILimits on line 191 (:a5low): value not of its variable's type (status 59)";
-  EXPECT_TRUE(r.console_has(text));
-  EXPECT_TRUE(r.side_log_has(text));
-  EXPECT_FALSE(r.console_has("HydrologicalParLimits"));
+  struct Case {
+    const char* name;
+    ParLines lines;
+    bool stops;
+    std::string warning;  // empty: none
+  };
+  const Case cases[] = {
+      {"last API line failed, no land-cover limit line",
+       ParLines().replace(":a5hgh", ":a5hgh, high").clear_body(":HydrologicalParLimits"), true, failed_hgh},
+      {"last API line failed, a land-cover limit section without its end marker",
+       ParLines().replace(":a5hgh", ":a5hgh, high").remove(":EndHydrologicalParLimits"), true, failed_hgh},
+      {"last API line failed, then one land-cover limit line that reads well",
+       ParLines()
+           .replace(":a5hgh", ":a5hgh, high")
+           .clear_body(":HydrologicalParLimits")
+           .insert_after(":HydrologicalParLimits", {":akdlt, 6*1.0"}),
+       false, failed_hgh},
+      {"last API line failed, the example's land-cover limits", ParLines().replace(":a5hgh", ":a5hgh, high"),
+       false, failed_hgh},
+      {"a failed API line followed by one that reads well",
+       ParLines().replace(":a5low", ":a5low, low").clear_body(":HydrologicalParLimits"), false, failed_low},
+      {"no failure, no land-cover limit line", ParLines().clear_body(":HydrologicalParLimits"), false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ParRead r{c.lines};
+    if (!c.warning.empty()) {
+      EXPECT_TRUE(r.console_has(c.warning));
+      EXPECT_TRUE(r.side_log_has(c.warning));
+    } else {
+      EXPECT_FALSE(r.console_has("APILimits"));
+    }
+    if (c.stops) {
+      EXPECT_EQ(r.status, kExitStop);
+      EXPECT_EQ(r.stop_text, "Program aborted in read_par_parser @ 1101");
+      // the land-cover limits' own texts, after the warning that names the failed line
+      ASSERT_GE(r.console.size(), 2u);
+      EXPECT_EQ(test::Lines(r.console.end() - 2, r.console.end()),
+                (test::Lines{" error in HydrologicalParLimits", ""}));
+      EXPECT_TRUE(r.side_log_has("Error: read error in HydrologicalParLimits"));
+      EXPECT_TRUE(r.side_log_has("Error: program aborted in read_par_parser @ 1100"));
+    } else {
+      EXPECT_EQ(r.status, kExitNormal) << r.stop_text;
+      EXPECT_FALSE(r.console_has("HydrologicalParLimits"));
+    }
+  }
 }
 
 TEST(ReadPar, CountMismatchesStopAtOnce) {
@@ -440,8 +495,8 @@ TEST(ReadPar, FilesOfMoreThanAThousandLinesAreHeldWhole) {
   lines.insert_after(":EndAPILimits", filler);
   ParRead r{lines};
   ASSERT_EQ(r.status, kExitNormal) << r.stop_text;
-  EXPECT_EQ(r.par.smoothdishgh, 20.0f);  // the last section stands past line 1500
-  EXPECT_EQ(r.par.akhgh(1), 50.0f);
+  EXPECT_EQ(r.par.global_limits["smoothdishgh"], 20.0f);  // the last section stands past line 1500
+  EXPECT_EQ(r.par.hydrological_limits["akhgh"](1), 50.0f);
 }
 
 TEST(ReadPar, FilesOfMoreThan100000LinesStop) {
@@ -485,25 +540,32 @@ TEST(ReadPar, MissingFileStopsWithItsTexts) {
 }
 
 TEST(ReadPar, FileThatCannotBeOpenedStopsWithItsTexts) {
-  test::TempDir dir;
-  test::ScopedCwd cwd(dir.path());
-  test::fs::create_directory(dir / "folder.csv");
-  test::Console con;
-  Store st;
-  ParStore par;
-  create_fln(st);
-  st.fln_slot(kSlotParameterFile) = "folder.csv";
-  try {
-    read_par(con.io, st, par, kUnitParameters, kSlotParameterFile);
-    FAIL() << "no stop";
-  } catch (const Stop& s) {
-    EXPECT_STREQ(s.what(), " Program aborted in read_par_parser @ 289");
+  // a name as long as its field or longer still stands apart from the text after it
+  for (const std::string& name : {std::string("folder.csv"), std::string(56, 'p') + ".csv"}) {
+    SCOPED_TRACE(name);
+    test::TempDir dir;
+    test::ScopedCwd cwd(dir.path());
+    test::fs::create_directory(dir / name);
+    test::Console con;
+    Store st;
+    ParStore par;
+    create_fln(st);
+    st.fln_slot(kSlotParameterFile) = name;
+    try {
+      read_par(con.io, st, par, kUnitParameters, kSlotParameterFile);
+      FAIL() << "no stop";
+    } catch (const Stop& s) {
+      EXPECT_STREQ(s.what(), " Program aborted in read_par_parser @ 289");
+    }
+    con.io.close_all();
+    EXPECT_EQ(con.lines(), (test::Lines{"  Error opening " + padded(name, 40),
+                                        " on unit=          32", ""}));
+    const test::Lines side = test::read_records(dir / "wpp_side_log.txt");
+    // the unit number passes 80 columns and goes on to a record of its own
+    EXPECT_EQ(side, (test::Lines{" Error: opening " + padded(name, 50) + " on unit=",
+                                 "           32", " on unit=          32",
+                                 " Error: Program aborted in read_par_parser @ 289"}));
   }
-  con.io.close_all();
-  EXPECT_EQ(con.lines(), (test::Lines{"  Error opening" + padded("folder.csv", 40),
-                                      " on unit=          32", ""}));
-  EXPECT_EQ(test::read_records(dir / "wpp_side_log.txt").back(),
-            " Error: Program aborted in read_par_parser @ 289");
 }
 
 // Counts below the example's: no water class to test, river-class lines that read no value.

@@ -145,7 +145,7 @@ TEST(WritePar, SublimationByMode) {
     s.par.sublimation_mode = c.mode;
     s.par.sublim_factor.fill(0.5f);
     s.par.sublim_rate.fill(0.05f);  // per hour
-    s.par.sublow.fill(0.01f);
+    s.par.snow_limits["sublow"].fill(0.01f);
     ASSERT_EQ(s.write("out.csv"), "");
     const Lines out = s.file("out.csv");
     EXPECT_EQ(line_of(out, ":sublim_"), c.line);

@@ -73,6 +73,13 @@ inline void write_file(const fs::path& p, const std::string& content) {
   if (!f) throw std::runtime_error("cannot write " + p.string());
 }
 
+// What a unit has written to the file `p` so far. While the unit is open its records
+// are in the file's temporary (after a flush); once it is closed, in the file itself.
+inline fs::path written(const fs::path& p) {
+  fs::path t = p.parent_path() / wpp::temporary_name(p.filename().string());
+  return fs::exists(t) ? t : p;
+}
+
 // Records of a text file written by the program (CR LF line ends), without the line ends.
 inline std::vector<std::string> read_records(const fs::path& p) {
   std::vector<std::string> out;
@@ -154,15 +161,26 @@ inline std::string mask_dates(const std::string& s) {
   return std::regex_replace(s, date, "YYYY-MM-DD hh:mm");
 }
 
+// mask_dates, and the clock and date of the listings' headers ("19:49:16  17-12-2026").
+inline std::string mask_all_dates(const std::string& s) {
+  static const std::regex clock_date(R"(\d\d:\d\d:\d\d  \d\d-\d\d-\d{4})");
+  return std::regex_replace(mask_dates(s), clock_date, "hh:mm:ss  DD-MM-YYYY");
+}
+
 struct ProcessResult {
   int status = -1;
   std::string out, err;
 };
 
+// What a child process does right before it runs the program, its folder and console
+// already set: a limit, another standard output, another user.
+using ChildSetup = std::function<void()>;
+
 // Runs a program in `dir` with standard input from `input`, as a user at the console would.
 inline ProcessResult run_program(const std::string& exe, const fs::path& dir,
                                  const std::string& input,
-                                 const std::vector<std::string>& args = {}) {
+                                 const std::vector<std::string>& args = {},
+                                 const ChildSetup& setup = {}) {
   char tmpl[] = "/tmp/wpp-run-XXXXXX";
   if (!::mkdtemp(tmpl)) throw std::runtime_error("mkdtemp failed");
   fs::path io_dir = tmpl;
@@ -178,6 +196,7 @@ inline ProcessResult run_program(const std::string& exe, const fs::path& dir,
     ::dup2(in, 0);
     ::dup2(out, 1);
     ::dup2(err, 2);
+    if (setup) setup();
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(exe.c_str()));
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -197,8 +216,9 @@ inline ProcessResult run_program(const std::string& exe, const fs::path& dir,
 }
 
 inline ProcessResult run_wpp(const fs::path& dir, const std::string& input,
-                             const std::vector<std::string>& args = {}) {
-  return run_program(WPP_BINARY, dir, input, args);
+                             const std::vector<std::string>& args = {},
+                             const ChildSetup& setup = {}) {
+  return run_program(WPP_BINARY, dir, input, args, setup);
 }
 
 inline fs::path source_dir() { return fs::path(WPP_SOURCE_DIR); }

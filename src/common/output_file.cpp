@@ -1,0 +1,100 @@
+#include "common/output_file.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+namespace wpp {
+
+std::string temporary_name(std::string_view name) { return std::string(name) + ".new"; }
+
+namespace {
+
+int errno_or_eio() { return errno != 0 ? errno : EIO; }
+
+}  // namespace
+
+int OutputFile::create(const std::string& name) {
+  discard();
+  name_ = name;
+  temp_ = temporary_name(name);
+  // A temporary left by a killed run goes first; O_EXCL and O_NOFOLLOW then make sure
+  // the records land in a new file of this run's own, never through a link someone
+  // left under the temporary's name.
+  if (::unlink(temp_.c_str()) != 0 && errno != ENOENT) return errno_or_eio();
+  fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd_ < 0) return errno_or_eio();
+  // the new file keeps the access rights of the one it replaces
+  struct stat st {};
+  if (::stat(name_.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+    (void)::fchmod(fd_, st.st_mode & 07777);
+  size_ = 0;
+  return 0;
+}
+
+int OutputFile::create_keeping(const std::string& name, std::uint64_t size) {
+  if (int err = create(name); err != 0) return err;
+  if (size == 0) return 0;
+  const int in = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (in < 0) return errno_or_eio();
+  char buf[1 << 16];
+  std::uint64_t copied = 0;
+  int err = 0;
+  while (copied < size) {
+    const std::size_t want = size - copied < sizeof buf ? static_cast<std::size_t>(size - copied) : sizeof buf;
+    const ssize_t n = ::pread(in, buf, want, static_cast<off_t>(copied));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      err = n < 0 ? errno_or_eio() : 0;
+      break;
+    }
+    if ((err = write(buf, static_cast<std::size_t>(n))) != 0) break;
+    copied += static_cast<std::uint64_t>(n);
+  }
+  ::close(in);
+  return err;
+}
+
+int OutputFile::write(const char* data, std::size_t n) {
+  while (n > 0) {
+    errno = 0;
+    const ssize_t w = ::write(fd_, data, n);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return errno_or_eio();
+    data += w;
+    n -= static_cast<std::size_t>(w);
+    size_ += static_cast<std::uint64_t>(w);
+  }
+  return 0;
+}
+
+int OutputFile::truncate(std::uint64_t size) {
+  if (size == size_) return 0;
+  if (::ftruncate(fd_, static_cast<off_t>(size)) != 0 ||
+      ::lseek(fd_, static_cast<off_t>(size), SEEK_SET) < 0)
+    return errno_or_eio();
+  size_ = size;
+  return 0;
+}
+
+int OutputFile::commit() {
+  if (fd_ < 0) return 0;
+  errno = 0;
+  int err = ::close(fd_) != 0 ? errno_or_eio() : 0;
+  fd_ = -1;
+  if (err == 0 && std::rename(temp_.c_str(), name_.c_str()) != 0) err = errno_or_eio();
+  if (err != 0) ::unlink(temp_.c_str());
+  return err;
+}
+
+void OutputFile::discard() noexcept {
+  if (fd_ < 0) return;
+  ::close(fd_);
+  fd_ = -1;
+  ::unlink(temp_.c_str());
+}
+
+}  // namespace wpp
