@@ -143,13 +143,13 @@ void write_extents(Io& io, const GridHeader& h) {
 
 void write_nca_points(Io& io, const Store& st) {
   io.open(kUnitNca, "nca.xyz", OpenStatus::unknown);
-  for (int i = 1; i <= st.nca.rows(); ++i) {
-    const float y = centre_y(st, i);
-    for (int j = 1; j <= st.nca.cols(); ++j) {
-      const float x = centre_x(st, j);
-      io.print(kUnitNca, {x, y, st.nca(i, j)});
-    }
-  }
+  const int wrap = io.wrap_of(kUnitNca);
+  const int cols = static_cast<int>(st.nca.cols());
+  io.write_items(kUnitNca, 1, static_cast<int>(st.nca.rows()), std::max(1, kElementsPerBlock / std::max(cols, 1)),
+                 [&](int i, RecordRoom& out) {
+                   const float y = centre_y(st, i);
+                   for (int j = 1; j <= cols; ++j) print_into(out, {centre_x(st, j), y, st.nca(i, j)}, wrap);
+                 });
   // nca.xyz stays open on its unit to the end of the run
 }
 

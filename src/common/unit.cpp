@@ -46,6 +46,9 @@ namespace {
 constexpr std::size_t kChunk = std::size_t{1} << 20;
 // The write buffer goes to the file whenever it holds this much.
 constexpr std::size_t kHandOver = std::size_t{1} << 20;
+// A block of records at least this large goes to the file as it is, not through the
+// write buffer.
+constexpr std::size_t kDirectWrite = std::size_t{1} << 15;
 
 }  // namespace
 
@@ -314,7 +317,7 @@ void Unit::append(std::string_view bytes, std::uint64_t records, std::size_t las
   if (mode_ != Mode::writing) start_writing();
   last_written_start_ = written_ + wbuf_.size() + last_start;
   records_ += records;
-  if (bytes.size() < kHandOver / 4) {
+  if (bytes.size() < kDirectWrite) {
     wbuf_.append(bytes);
     if (wbuf_.size() >= kHandOver) flush_buffer();
     return;
