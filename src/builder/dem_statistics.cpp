@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/convert.hpp"
+#include "common/non_finite.hpp"
 #include "common/stop.hpp"
 #include "gridio/read_r2s.hpp"
 
@@ -42,13 +43,31 @@ DemSums create_elv_dem(Store& st) {
   return sums;
 }
 
-void mean_elevations(const DemSums& sums, Grid<float>& elv_mean) {
+// Returns false when a mean is beyond the range of a REAL: DEM values that are each
+// numbers may still sum beyond it.
+bool mean_elevations(const DemSums& sums, Grid<float>& elv_mean) {
   const std::size_t n = elv_mean.size();
   const float* sum = sums.elv_sum.data();
   const std::int32_t* npts = sums.elv_npts.data();
   float* mean = elv_mean.data();
-  for (std::size_t k = 0; k < n; ++k)
+  bool finite = true;
+  for (std::size_t k = 0; k < n; ++k) {
     mean[k] = npts[k] >= 1 ? sum[k] / static_cast<float>(npts[k]) : -999.0f;
+    finite &= is_finite(mean[k]);
+  }
+  return finite;
+}
+
+[[noreturn]] void stop_on_mean(Io& io, const Grid<float>& elv_mean) {
+  const std::size_t k = first_non_finite({elv_mean.data(), elv_mean.size()});
+  const std::size_t nx = static_cast<std::size_t>(elv_mean.cols());
+  const std::string where = "the mean of the dem.r2s elevations in the cell in grid row " +
+                            std::to_string(k / nx + 1) + " (1 = southern row), column " +
+                            std::to_string(k % nx + 1) +
+                            " is beyond the range of a REAL: the DEM values there are too large";
+  io.print(kConsole, {where});
+  io.print(kConsole, {});
+  stop("Program aborted: " + where);
 }
 
 }  // namespace
@@ -142,7 +161,7 @@ void dem_statistics(Run& run) {
   bin_dem_points(io, st, hdr, dem, sums, st.elv_max);
   dem.release();
   io.print(kConsole, {"calculating means"});
-  mean_elevations(sums, st.elv_mean);
+  if (!mean_elevations(sums, st.elv_mean)) stop_on_mean(io, st.elv_mean);
   io.print(kConsole, {"Done calculating mean elevations"});
   io.print(kConsole, {});
 }

@@ -146,17 +146,19 @@ void check_answers(Io& io, const Store& st, int outlets) {
   }
 }
 
-// Rows 1..ycount of a grid with negative values written as 0.
-void list_marked_grid(Io& io, const Store& st, const Grid<std::int32_t>& g,
-                      std::vector<std::int32_t>& buffer) {
+// Rows 1..ycount of a grid with negative values written as 0, formed in blocks on
+// the run's threads.
+void list_marked_grid(Io& io, const Store& st, const Grid<std::int32_t>& g) {
   static const Format& row = format_of("(9995I5)");
-  buffer.resize(static_cast<std::size_t>(std::max(st.xcount, 0)));
-  for (int i = 1; i <= st.ycount; ++i) {
+  const std::size_t cols = static_cast<std::size_t>(std::max(st.xcount, 0));
+  io.write_items(kUnitInfo, 1, st.ycount, rows_per_block(5 * cols), [&](int i, RecordRoom& out) {
+    thread_local std::vector<std::int32_t> buffer;
+    buffer.resize(cols);
     std::span<const std::int32_t> cells = g.row(i, st.xcount);
     std::transform(cells.begin(), cells.end(), buffer.begin(),
                    [](std::int32_t v) { return std::max(v, 0); });
-    io.write(kUnitInfo, row, {std::span<const std::int32_t>(buffer)});
-  }
+    write_into(out, row, {std::span<const std::int32_t>(buffer)});
+  });
 }
 
 }  // namespace
@@ -178,10 +180,11 @@ void extract_subwatershed(Run& run) {
   io.print(kUnitInfo, {});
   io.print(kUnitInfo, {"n,lg,lstgrid,i,j,rank,next"});
   // every element starts out dropped: its rank and next negated
-  for (int n = 1; n <= st.na; ++n) {
+  const int wrap = io.wrap_of(kUnitInfo);
+  io.write_items(kUnitInfo, 1, st.na, kElementsPerBlock, [&](int n, RecordRoom& out) {
     const int i = st.row(n), j = st.col(n);
-    io.print(kUnitInfo, {n, st.no_outlets + 1, i, j, -st.rank(i, j), -st.next(i, j)});
-  }
+    print_into(out, {n, st.no_outlets + 1, i, j, -st.rank(i, j), -st.next(i, j)}, wrap);
+  });
 
   const std::vector<std::int32_t> receiver = receivers(st.next, st.row.all(), st.col.all(), st.na);
   std::vector<std::uint8_t> marks(static_cast<std::size_t>(st.na), 0);
@@ -216,12 +219,11 @@ void extract_subwatershed(Run& run) {
   }
 
   write_marks(marks, st.row.all(), st.col.all(), st.rank, st.next);
-  std::vector<std::int32_t> buffer;
   io.print(kUnitInfo, {std::string(53, '*')});
   io.print(kUnitInfo, {"rank"});
-  list_marked_grid(io, st, st.rank, buffer);
+  list_marked_grid(io, st, st.rank);
   io.print(kUnitInfo, {"next"});
-  list_marked_grid(io, st, st.next, buffer);
+  list_marked_grid(io, st, st.next);
   if (st.iopt == 1) io.pause("33");
 
   st.na_new = renumber(receiver, st.naa, marks, st.newnum.all(), st.newnext.all());

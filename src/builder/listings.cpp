@@ -180,8 +180,9 @@ void report_bad_receivers(Io& io, const Store& st) {
   }
 }
 
-// Elements are formed in blocks of this many, on the run's threads.
-constexpr int kElementsPerBlock = 512;
+// Elements are formed in blocks of this many, on the run's threads: their rows are
+// long.
+constexpr int kListingElementsPerBlock = 512;
 // How many elements ahead the cells of an element are asked for: the rows gather
 // about twenty values of each element's cell, in element order, which jumps about
 // the grids.
@@ -213,10 +214,10 @@ void write_element_rows(Io& io, Store& st) {
   const Store& cst = st;
   const int na = st.na;
   const std::size_t fraction_count = static_cast<std::size_t>(st.ntype) + 2;
-  const std::size_t blocks = static_cast<std::size_t>((na + kElementsPerBlock - 1) / kElementsPerBlock);
+  const std::size_t blocks = static_cast<std::size_t>((na + kListingElementsPerBlock - 1) / kListingElementsPerBlock);
   io.write_blocks({kNew, kOld}, blocks, [&](std::size_t b, BlockOutputs out) {
-    const int first = 1 + static_cast<int>(b) * kElementsPerBlock;
-    const int last = std::min(na, first + kElementsPerBlock - 1);
+    const int first = 1 + static_cast<int>(b) * kListingElementsPerBlock;
+    const int last = std::min(na, first + kListingElementsPerBlock - 1);
     // basin fraction, impervious fraction, classes 1..ntype
     std::vector<float> fractions(fraction_count);
     for (int n = first; n <= std::min(last, first + kPrefetchAhead - 1); ++n) prefetch_cell(cst, n);

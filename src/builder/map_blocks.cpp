@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "common/non_finite.hpp"
 #include "common/stop.hpp"
 #include "common/text.hpp"
 
@@ -69,7 +70,7 @@ template <class T>
 int read_row_free(Io& io, int i, std::span<T> row, LongRows& long_rows) {
   int status = 0;
   Io::Statement statement(io, kUnitMap, &status, {});
-  statement.read({row});
+  statement.read({Target(row).finite_only()});
   if (status == 0 && statement.values_left()) long_rows.note(i, io.record_number(kUnitMap));
   return status;
 }
@@ -122,6 +123,8 @@ void stop_on_map_row(Io& io, std::string_view block, int i, int status, bool who
       where += whole_numbers ? "a value is not a whole number" : "a value is not a number";
     else if (status == kErrorConversion)
       where += "a value is out of range";
+    else if (status == kErrorNotFinite)
+      where += not_finite_cause(io.name_of(kUnitMap), line);
     else
       where += describe_status(status);
   }
@@ -134,7 +137,7 @@ int MapBlockReader::read_row(int i, std::span<float> row) {
   whole_numbers_ = false;
   if (!legacy_) return read_free_form_row(io_, i, row, long_rows_);
   int status = 0;
-  io_.read_fmt(kUnitMap, fmt_.read, {row}, &status);
+  io_.read_fmt(kUnitMap, fmt_.read, {Target(row).finite_only()}, &status);
   if (status != 0) return status;
   if (copy_as_integers_) {
     whole_.resize(row.size());
@@ -202,15 +205,8 @@ void write_wide_record(RecordRoom& out, const Format& first, const Format& rest,
 // The rows of a grid echo, from row ycount down to 1, formed in blocks on the run's
 // threads: form(i, out) forms the records of row i.
 void echo_rows(Io& io, int ycount, int xcount, FunctionRef<void(int, RecordRoom&)> form) {
-  // rows of about 128 KB of text a block
-  const int per_block = std::max(1, (1 << 17) / (5 * std::max(xcount, 1) + 10));
-  const int rows = clamp_count(ycount);
-  const std::size_t blocks = static_cast<std::size_t>((rows + per_block - 1) / per_block);
-  io.write_blocks({kUnitInfo}, blocks, [&](std::size_t b, BlockOutputs out) {
-    const int first = rows - static_cast<int>(b) * per_block;
-    const int last = std::max(1, first - per_block + 1);
-    for (int i = first; i >= last; --i) form(i, out[0]);
-  });
+  const std::size_t row_chars = 5 * static_cast<std::size_t>(std::max(xcount, 1)) + 8;
+  io.write_items(kUnitInfo, clamp_count(ycount), 1, rows_per_block(row_chars), form);
 }
 
 }  // namespace

@@ -17,7 +17,8 @@ void list_ranks(Io& io, const Store& st) {
   io.write(kUnitInfo, empty, Args{});
   io.write(kUnitInfo, title, {" Grid ranking - highest =1"});
   echo_int_columns(io, st, st.xcount + 1);
-  for (int i = st.ycount; i >= 1; --i) io.write(kUnitInfo, row, {st.rank.row(i, st.xcount)});
+  io.write_items(kUnitInfo, std::max(st.ycount, 0), 1, rows_per_block(5 * static_cast<std::size_t>(std::max(st.xcount, 0))),
+                 [&](int i, RecordRoom& out) { write_into(out, row, {st.rank.row(i, st.xcount)}); });
   io.print(kUnitInfo, {"passed line 1479"});
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "builder/cell_geometry.hpp"
+#include "common/non_finite.hpp"
 #include "common/projection.hpp"
 #include "common/stop.hpp"
 #include "gridio/grid_header.hpp"
@@ -142,13 +143,13 @@ void write_extents(Io& io, const GridHeader& h) {
 
 void write_nca_points(Io& io, const Store& st) {
   io.open(kUnitNca, "nca.xyz", OpenStatus::unknown);
-  for (int i = 1; i <= st.nca.rows(); ++i) {
-    const float y = centre_y(st, i);
-    for (int j = 1; j <= st.nca.cols(); ++j) {
-      const float x = centre_x(st, j);
-      io.print(kUnitNca, {x, y, st.nca(i, j)});
-    }
-  }
+  const int wrap = io.wrap_of(kUnitNca);
+  const int cols = static_cast<int>(st.nca.cols());
+  io.write_items(kUnitNca, 1, static_cast<int>(st.nca.rows()), std::max(1, kElementsPerBlock / std::max(cols, 1)),
+                 [&](int i, RecordRoom& out) {
+                   const float y = centre_y(st, i);
+                   for (int j = 1; j <= cols; ++j) print_into(out, {centre_x(st, j), y, st.nca(i, j)}, wrap);
+                 });
   // nca.xyz stays open on its unit to the end of the run
 }
 
@@ -180,8 +181,22 @@ void read_nca_grid(Io& io, Store& st) {
   skip_to_end_of_header(io);
   io.print(kConsole, {" reading the nca file "});
   const GridPlacement basin{st.xorigin, st.yorigin, st.xdelta, st.ydelta};
+  const std::string name(st.fln_slot(kSlotNca).trimmed());
+  int r = 0;  // the pixel row being read, 1 = south
   const bool counted = non_da(
-      h, [&io](std::span<std::int32_t> row) { io.read(kUnitNca, {row}, nullptr, kPixelRead); },
+      h,
+      [&io, &name, &r](std::span<std::int32_t> row) {
+        ++r;
+        int ios = 0;
+        io.read(kUnitNca, {row}, &ios, kPixelRead);
+        if (ios == 0) return;
+        // Pixels are whole numbers, so an infinity or not-a-number is a value that
+        // cannot be read like any other; it is named as the DEM grid names one.
+        if (ios == kErrorSyntax &&
+            !non_finite_spelling(line_of_file(name, io.record_number(kUnitNca))).empty())
+          stop_on_non_finite_cell(io, kUnitNca, name, r);
+        io.fail(kUnitNca, ios, kPixelRead);
+      },
       basin, counts, st.nca);
   if (!counted) stop(kAllocationStop);
   io.close(kUnitNca);

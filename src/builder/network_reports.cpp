@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/convert.hpp"
+#include "common/non_finite.hpp"
 #include "common/stop.hpp"
 #include "network/link_next.hpp"
 #include "network/rank_grids.hpp"
@@ -69,25 +70,34 @@ void write_drain_errors(Io& io, const std::vector<DrainError>& errors, int& nerr
   }
 }
 
-// Records of elements 1..count, formed in blocks on the run's threads: form(n, out)
-// forms the record of element n, reading ahead the cell of element n + kLookAhead.
-void element_records(Io& io, int unit, int count, FunctionRef<void(int, RecordRoom&)> form) {
-  constexpr int kPerBlock = 4096;
-  const std::size_t blocks = static_cast<std::size_t>((std::max(count, 0) + kPerBlock - 1) / kPerBlock);
-  io.write_blocks({unit}, blocks, [&](std::size_t b, BlockOutputs out) {
-    const int first = 1 + static_cast<int>(b) * kPerBlock;
-    const int last = std::min(count, first + kPerBlock - 1);
-    for (int n = first; n <= last; ++n) form(n, out[0]);
-  });
-}
-
 void write_element_pairs(Io& io, const Store& st) {
   const int wrap = io.wrap_of(kUnitElementPairs);
-  element_records(io, kUnitElementPairs, st.naa, [&](int n, RecordRoom& out) {
+  io.write_items(kUnitElementPairs, 1, st.naa, kElementsPerBlock, [&](int n, RecordRoom& out) {
     if (n + kLookAhead <= st.naa)
       __builtin_prefetch(&st.next(st.row(n + kLookAhead), st.col(n + kLookAhead)));
     print_into(out, {n, st.next(st.row(n), st.col(n))}, wrap);
   });
+}
+
+// Finite basin areas may still add up to a drainage area beyond the range of a REAL,
+// which the watershed file, the bankfull default and the listings would carry. An
+// element's area sums those of the elements ranked before it, so the first element
+// in rank order whose area is not finite is the cell where the sum left the range.
+void check_drainage_areas(Io& io, const Store& st) {
+  const bool nca = st.nca_subtract && st.da_nca.exists();
+  if (all_finite({st.da.data(), st.da.size()}) && (!nca || all_finite({st.da_nca.data(), st.da_nca.size()})))
+    return;
+  for (std::int32_t n = 1; n <= st.naa; ++n) {
+    const std::int32_t i = st.row(n), j = st.col(n);
+    if (is_finite(st.da(i, j)) && (!nca || is_finite(st.da_nca(i, j)))) continue;
+    const std::string where = "the drainage area of the cell in grid row " + std::to_string(i) +
+                              " (1 = southern row), column " + std::to_string(j) + " (grid rank " +
+                              std::to_string(n) +
+                              ") is beyond the range of a REAL: the basin fractions upstream of it are too large";
+    io.print(kConsole, {where});
+    io.print(kConsole, {});
+    stop("Program aborted: " + where);
+  }
 }
 
 }  // namespace
@@ -102,6 +112,7 @@ void rank_and_report(Io& io, Store& st) {
                                              nca ? &st.ncaarea : nullptr, nca ? &st.da_nca : nullptr);
   if (areas.out_of_memory)
     stop("**Allocation failed for the drainage-area work grid in rank_grids**");
+  check_drainage_areas(io, st);
 
   report_outlet_cells(io, st, ranking.outlets);
   report_outlet_count(io, static_cast<int>(ranking.outlets.size()));
@@ -128,22 +139,15 @@ void write_network_points(Io& io, const Store& st) {
 
   io.open(kUnitNetworkPoints, "next.xyz", OpenStatus::unknown);
   const int wrap = io.wrap_of(kUnitNetworkPoints);
-  // rows of cells in blocks of about 4096 cells
-  const int per_block = std::max(1, 4096 / std::max(st.xcount, 1));
-  const int rows = std::max(st.ycount, 0);
-  io.write_blocks({kUnitNetworkPoints}, static_cast<std::size_t>((rows + per_block - 1) / per_block),
-                  [&](std::size_t b, BlockOutputs out) {
-                    const int first = 1 + static_cast<int>(b) * per_block;
-                    for (int i = first; i <= std::min(rows, first + per_block - 1); ++i) {
-                      const float y = y_of(i);
-                      for (int j = 1; j <= st.xcount; ++j)
-                        print_into(out[0], {x_of(j), y, st.rank(i, j), st.next(i, j), 0}, wrap);
-                    }
-                  });
+  const int per_block = std::max(1, kElementsPerBlock / std::max(st.xcount, 1));
+  io.write_items(kUnitNetworkPoints, 1, st.ycount, per_block, [&](int i, RecordRoom& out) {
+    const float y = y_of(i);
+    for (int j = 1; j <= st.xcount; ++j) print_into(out, {x_of(j), y, st.rank(i, j), st.next(i, j), 0}, wrap);
+  });
   io.close(kUnitNetworkPoints);
 
   io.open(kUnitNetworkPoints, "rank_n2.xyz", OpenStatus::unknown);
-  element_records(io, kUnitNetworkPoints, st.naa, [&](int n, RecordRoom& out) {
+  io.write_items(kUnitNetworkPoints, 1, st.naa, kElementsPerBlock, [&](int n, RecordRoom& out) {
     if (n + kLookAhead <= st.naa) {
       const int ra = st.row(n + kLookAhead), ca = st.col(n + kLookAhead);
       __builtin_prefetch(&st.next(ra, ca));

@@ -122,7 +122,8 @@ void Workers::run(std::size_t count, std::size_t outputs, FormBlock form, TakeBl
       s.ready = false;
       ++taken_;
     }
-    to_workers_.notify_all();
+    // one more block may be formed now: one worker is enough
+    to_workers_.notify_one();
   }
 }
 
@@ -147,7 +148,8 @@ void Workers::work() {
     lock.lock();
     --busy_;
     s.ready = true;
-    to_taker_.notify_all();
+    // only the taking thread waits here
+    to_taker_.notify_one();
   }
 }
 

@@ -11,6 +11,7 @@
 // needs nothing from a task library, and a thread count of 1 runs every block on the
 // calling thread without any thread at all.
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -57,6 +58,15 @@ using BlockOutputs = std::span<BlockBuffer>;
 using FormBlock = FunctionRef<void(std::size_t b, BlockOutputs out)>;
 // Takes block `b`, formed, on the calling thread, in block order.
 using TakeBlock = FunctionRef<void(std::size_t b, BlockOutputs out)>;
+
+// Blocks of about this much text keep the threads busy and the memory in flight small.
+inline constexpr std::size_t kBlockChars = std::size_t{1} << 18;
+// Records of single elements (a line of a few values each), so many to a block.
+inline constexpr int kElementsPerBlock = 4096;
+// Rows of `row_chars` characters each to a block.
+inline int rows_per_block(std::size_t row_chars) {
+  return static_cast<int>(std::max<std::size_t>(1, kBlockChars / (row_chars + 2)));
+}
 
 // The number of threads a run forms its outputs on by default: one per core.
 int default_thread_count();

@@ -303,6 +303,21 @@ void Io::write_blocks(std::initializer_list<int> units, std::size_t count, FormB
   });
 }
 
+void Io::write_items(int unit, int from, int to, int per_block,
+                     FunctionRef<void(int, RecordRoom&)> form) {
+  const int step = from <= to ? 1 : -1;
+  const std::int64_t items = (static_cast<std::int64_t>(to) - from) * step + 1;
+  if (items <= 0) return;
+  per_block = std::max(per_block, 1);
+  write_blocks({unit}, static_cast<std::size_t>((items + per_block - 1) / per_block),
+               [&](std::size_t b, BlockOutputs out) {
+                 const std::int64_t first = static_cast<std::int64_t>(b) * per_block;
+                 const std::int64_t last = std::min(items, first + per_block);
+                 for (std::int64_t k = first; k < last; ++k)
+                   form(static_cast<int>(from + step * k), out[0]);
+               });
+}
+
 void Io::flush() {
   out_.flush();
   check_console();

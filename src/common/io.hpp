@@ -149,6 +149,10 @@ class Io {
   // the same bytes whatever the number of threads. `form` runs on any thread and may
   // only read what it shares with the others.
   void write_blocks(std::initializer_list<int> units, std::size_t count, FormBlock form);
+  // The records of items from..to (rows, elements; counting down when from > to),
+  // `per_block` items a block, formed on the run's threads: form(k, out) forms the
+  // records of item k.
+  void write_items(int unit, int from, int to, int per_block, FunctionRef<void(int, RecordRoom&)> form);
 
   // --- fixed-format records
   // One record as it stands (a record that a writer has formatted itself).

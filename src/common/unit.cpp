@@ -18,6 +18,7 @@ std::string describe_status(int status) {
   if (status == kEndOfRecord) return "end of record";
   if (status == kErrorSyntax) return "value not of its variable's type";
   if (status == kErrorConversion) return "value out of its variable's range";
+  if (status == kErrorNotFinite) return "value not a finite number";
   if (status == kErrorNotRegular) return "not a regular file (a named pipe, a device or a socket)";
   if (status == kErrorHeldElsewhere) return "the file is open on another unit";
   if (status > 0 && status < 1000) return std::strerror(status);
@@ -46,6 +47,9 @@ namespace {
 constexpr std::size_t kChunk = std::size_t{1} << 20;
 // The write buffer goes to the file whenever it holds this much.
 constexpr std::size_t kHandOver = std::size_t{1} << 20;
+// A block of records at least this large goes to the file as it is, not through the
+// write buffer.
+constexpr std::size_t kDirectWrite = std::size_t{1} << 15;
 
 }  // namespace
 
@@ -314,7 +318,7 @@ void Unit::append(std::string_view bytes, std::uint64_t records, std::size_t las
   if (mode_ != Mode::writing) start_writing();
   last_written_start_ = written_ + wbuf_.size() + last_start;
   records_ += records;
-  if (bytes.size() < kHandOver / 4) {
+  if (bytes.size() < kDirectWrite) {
     wbuf_.append(bytes);
     if (wbuf_.size() >= kHandOver) flush_buffer();
     return;

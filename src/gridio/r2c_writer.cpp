@@ -99,9 +99,6 @@ void emit_row(RecordRoom& out, std::span<const T> values, const RowLayout& f) {
   } while (at < values.size());
 }
 
-// Rows of the window are formed in blocks of about this many characters.
-constexpr std::size_t kBlockChars = std::size_t{1} << 17;
-
 }  // namespace
 
 void R2cWriter::row(std::span<const float> values, const RowLayout& f) {
@@ -114,8 +111,7 @@ void R2cWriter::row(std::span<const std::int32_t> values, const RowLayout& f) {
 
 void R2cWriter::block_rows(const Window& w, const RowLayout& f,
                            FunctionRef<void(int, int, BlockBuffer&)> form) {
-  const std::size_t row_chars = static_cast<std::size_t>(w.cols()) * field_room(f) + 8;
-  const int per_block = static_cast<int>(std::max<std::size_t>(1, kBlockChars / row_chars));
+  const int per_block = rows_per_block(static_cast<std::size_t>(w.cols()) * field_room(f) + 8);
   const int rows = w.rows();
   const std::size_t blocks = static_cast<std::size_t>((rows + per_block - 1) / per_block);
   io_.write_blocks({unit_}, blocks, [&](std::size_t b, BlockOutputs out) {
