@@ -69,7 +69,7 @@ void class_blocks(benchmark::State& state) {
   std::ostringstream out, err;
   wpp::Io io(in, out, err);
   wpp::Run run(io);
-  run.st.xcount = run.st.ycount = kSide;
+  run.st.geometry.xcount = run.st.geometry.ycount = kSide;
   run.st.ntype = kClasses - 1;
   run.st.map_mode = ':';
   create_class_arrays(run);
@@ -87,7 +87,7 @@ void class_blocks(benchmark::State& state) {
 
 // The serpentine basin of basin_numbers below: every cell an element.
 void serpentine(wpp::Io& io, wpp::Store& st, int side) {
-  st.xcount = st.ycount = side;
+  st.geometry.xcount = st.geometry.ycount = side;
   create_area17(io, st);
   int n = 0;
   for (int i = 1; i <= side; ++i)

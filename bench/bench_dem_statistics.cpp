@@ -68,8 +68,8 @@ struct BenchRun {
   BenchRun() : io(in, out, out), run(io) {
     data();  // dem.r2s in the working directory
     wpp::create_fln(run.st);
-    run.st.xcount = run.st.ycount = kBasinCount;
-    run.st.xdelta = run.st.ydelta = kBasinDelta;
+    run.st.geometry.xcount = run.st.geometry.ycount = kBasinCount;
+    run.st.geometry.xdelta = run.st.geometry.ydelta = kBasinDelta;
     run.ans.answer_dem = 'y';
   }
   NullBuf sink;

@@ -50,15 +50,15 @@ struct GeneratedBasin {
   explicit GeneratedBasin(int reach_rows) {
     Store& st = run.st;
     const int n = kCells;
-    st.xcount = st.ycount = n;
+    st.geometry.xcount = st.geometry.ycount = n;
     create_fln(st);
     create_area17(con.io, st);
-    st.al = st.xdelta = st.ydelta = 1000.0f;
-    st.xorigin = 300000.0f;
-    st.yorigin = 5000000.0f;
-    st.coordsys = "UTM";
-    st.datum1 = "NAD83";
-    st.zone = "11";
+    st.geometry.al = st.geometry.xdelta = st.geometry.ydelta = 1000.0f;
+    st.geometry.xorigin = 300000.0f;
+    st.geometry.yorigin = 5000000.0f;
+    st.geometry.coordsys = "UTM";
+    st.geometry.datum1 = "NAD83";
+    st.geometry.zone = "11";
     st.ntype = 5;
     st.no_outlets = 1;
 
@@ -134,7 +134,7 @@ void BM_PlainFrame(benchmark::State& state) {
   std::string buf;
   for (auto _ : state) {
     std::FILE* f = std::fopen("plain_frame.txt", "wb");
-    for (int i = 1; i <= st.ycount; ++i) {
+    for (int i = 1; i <= st.geometry.ycount; ++i) {
       buf.clear();
       char num[32];
       for (float v : st.elv.row(i)) {

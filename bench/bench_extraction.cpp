@@ -46,7 +46,7 @@ std::unique_ptr<Basin> make_basin() {
   auto b = std::make_unique<Basin>();
   Store& st = b->st;
   const int n = kSize;
-  st.xcount = st.ycount = n;
+  st.geometry.xcount = st.geometry.ycount = n;
   const bool made = st.rank.create(n + 1, n + 1) && st.next.create(n, n) && st.frac_2d.create(n, n) &&
                     st.row.create(std::int64_t{n} * n) && st.col.create(std::int64_t{n} * n) &&
                     st.newnum.create(std::int64_t{n} * n) && st.newnext.create(std::int64_t{n} * n);

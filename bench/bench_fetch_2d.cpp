@@ -37,7 +37,7 @@ struct Basin {
 std::unique_ptr<Basin> make_basin(int side, bool big_lake) {
   auto b = std::make_unique<Basin>();
   wpp::Store& st = b->st;
-  st.xcount = st.ycount = side;
+  st.geometry.xcount = st.geometry.ycount = side;
   wpp::create_area17(b->io, st);
   int n = 0;
   for (int i = 1; i <= side; ++i)

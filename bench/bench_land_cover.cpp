@@ -94,7 +94,7 @@ struct Basin {
   bool ok = true;
   Basin() {
     wpp::Store& st = run.st;
-    st.xcount = st.ycount = kSide;
+    st.geometry.xcount = st.geometry.ycount = kSide;
     st.ntype = kClasses - 1;
     st.map_mode = ':';
     ok = st.rivclass.create(kSide, kSide) && st.ireach.create(kSide, kSide) &&

@@ -58,7 +58,7 @@ void map_block_reader(benchmark::State& state) {
   std::ostringstream out, err;
   wpp::Io io(in, out, err);
   wpp::Store st;
-  st.xcount = st.ycount = kSide;
+  st.geometry.xcount = st.geometry.ycount = kSide;
   st.map_mode = ':';
   if (!st.elv.create(kSide, kSide)) {
     state.SkipWithError("no memory for the grid");
@@ -126,9 +126,9 @@ void grid_echo(benchmark::State& state) {
   std::ostringstream out, err;
   wpp::Io io(in, out, err);
   wpp::Store st;
-  st.xcount = st.ycount = kSide;
+  st.geometry.xcount = st.geometry.ycount = kSide;
   st.map_mode = ':';
-  st.echo_step = 1;
+  st.geometry.echo_step = 1;
   if (!st.elv.create(kSide, kSide)) {
     state.SkipWithError("no memory for the grid");
     return;

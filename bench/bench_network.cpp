@@ -44,12 +44,12 @@ struct Basin {
 std::unique_ptr<Basin> make_basin(int n) {
   auto b = std::make_unique<Basin>();
   Store& st = b->st;
-  st.xcount = st.ycount = n;
+  st.geometry.xcount = st.geometry.ycount = n;
   QuietConsole con;
   create_area17(con.io, st);
-  st.al = st.xdelta = st.ydelta = 1000.0f;
-  st.xorigin = 300000.0f;
-  st.yorigin = 5000000.0f;
+  st.geometry.al = st.geometry.xdelta = st.geometry.ydelta = 1000.0f;
+  st.geometry.xorigin = 300000.0f;
+  st.geometry.yorigin = 5000000.0f;
   std::mt19937 gen(42);
   std::uniform_real_distribution<double> noise(0.0, 1.5);
   for (int i = 1; i <= n; ++i)
@@ -143,7 +143,7 @@ void BM_LinkCells(benchmark::State& state) {
   Store& st = b.st;
   std::size_t errors = 0;
   for (auto _ : state) {
-    errors = link_next(st.rank, st.row.all(), st.col.all(), st.naa, st.ddir, st.elv, st.al,
+    errors = link_next(st.rank, st.row.all(), st.col.all(), st.naa, st.ddir, st.elv, st.geometry.al,
                        1.0e-4f, st.next, st.ChnlLength, st.ChnlSlope)
                  .size();
     benchmark::DoNotOptimize(st.next.data());

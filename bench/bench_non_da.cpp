@@ -70,8 +70,8 @@ void BM_non_da_ten_pixels_per_cell(benchmark::State& state) {
     wpp::Io io(in, out, err);
     wpp::Store st;
     wpp::create_fln(st);
-    st.xcount = st.ycount = cells;
-    st.xdelta = st.ydelta = 100.0f;
+    st.geometry.xcount = st.geometry.ycount = cells;
+    st.geometry.xdelta = st.geometry.ydelta = 100.0f;
     wpp::read_nca_grid(io, st);
     benchmark::DoNotOptimize(st.nca.data());
     out.str({});

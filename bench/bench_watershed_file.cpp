@@ -47,16 +47,16 @@ struct Noise {
 // Only the grids the watershed file reads, every cell an element.
 void make_basin(wpp::Run& run, int n) {
   wpp::Store& st = run.st;
-  st.xcount = st.ycount = n;
-  st.xdelta = st.ydelta = 90.0f;
-  st.al = 1.0f;  // the fetch frames multiply in place: keep them the same every pass
+  st.geometry.xcount = st.geometry.ycount = n;
+  st.geometry.xdelta = st.geometry.ydelta = 90.0f;
+  st.geometry.al = 1.0f;  // the fetch frames multiply in place: keep them the same every pass
   st.cintv = 10.0f;
   st.elvconv = 1.0f;
   st.nrvr = 5;
   st.ntype = kClasses - 1;
-  st.coordsys = "UTM";
-  st.datum1 = "NAD83";
-  st.zone = "11";
+  st.geometry.coordsys = "UTM";
+  st.geometry.datum1 = "NAD83";
+  st.geometry.zone = "11";
   const std::int64_t cells = std::int64_t{n} * n;
   bool ok = st.rank.create(n + 1, n + 1) && st.next.create(n, n) && st.da.create(n, n) &&
             st.bankfull.create(n, n) && st.ChnlSlope.create(n, n) && st.elv.create(n, n) &&

@@ -108,12 +108,12 @@ char* plain_f50(char* p, float v) {
 struct PointBasin {
   Store st;
   explicit PointBasin(int n) {
-    st.xcount = st.ycount = n;
+    st.geometry.xcount = st.geometry.ycount = n;
     QuietConsole con;
     create_area17(con.io, st);
-    st.xdelta = st.ydelta = 1000.0f;
-    st.xorigin = 300000.0f;
-    st.yorigin = 5000000.0f;
+    st.geometry.xdelta = st.geometry.ydelta = 1000.0f;
+    st.geometry.xorigin = 300000.0f;
+    st.geometry.yorigin = 5000000.0f;
     int e = 0;
     for (int i = 1; i <= n; ++i)
       for (int j = 1; j <= n; ++j) {
@@ -129,8 +129,8 @@ struct PointBasin {
 };
 
 void plain_points(const Store& st) {
-  const auto x_of = [&](int j) { return (static_cast<float>(j - 1) + 0.5f) * st.xdelta + st.xorigin; };
-  const auto y_of = [&](int i) { return (static_cast<float>(i - 1) + 0.25f) * st.ydelta + st.yorigin; };
+  const auto x_of = [&](int j) { return (static_cast<float>(j - 1) + 0.5f) * st.geometry.xdelta + st.geometry.xorigin; };
+  const auto y_of = [&](int i) { return (static_cast<float>(i - 1) + 0.25f) * st.geometry.ydelta + st.geometry.yorigin; };
   auto record = [](PlainFile& f, float x, float y, std::int32_t r, std::int32_t nx) {
     char* p = f.room(1 + 30 + 36 + 2);
     *p++ = ' ';
@@ -145,9 +145,9 @@ void plain_points(const Store& st) {
   };
   {
     PlainFile f("plain_next.xyz");
-    for (int i = 1; i <= st.ycount; ++i) {
+    for (int i = 1; i <= st.geometry.ycount; ++i) {
       const float y = y_of(i);
-      for (int j = 1; j <= st.xcount; ++j) record(f, x_of(j), y, st.rank(i, j), st.next(i, j));
+      for (int j = 1; j <= st.geometry.xcount; ++j) record(f, x_of(j), y, st.rank(i, j), st.next(i, j));
     }
   }
   PlainFile f("plain_rank_n2.xyz");
@@ -201,7 +201,7 @@ void BM_point_files(benchmark::State& state) {
     writer += w;
     state.SetIterationTime(w);
   }
-  const double records = static_cast<double>(b.st.xcount) * b.st.ycount + b.st.naa;
+  const double records = static_cast<double>(b.st.geometry.xcount) * b.st.geometry.ycount + b.st.naa;
   state.counters["ns_per_record"] = writer * 1e9 / static_cast<double>(state.iterations()) / records;
   state.counters["plain_ns_per_record"] = plain * 1e9 / static_cast<double>(state.iterations()) / records;
   state.counters["ratio"] = writer / plain;
@@ -212,8 +212,8 @@ BENCHMARK(BM_point_files)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->
 struct EchoGrid {
   Store st;
   explicit EchoGrid(int n) {
-    st.xcount = st.ycount = n;
-    st.echo_step = 1;
+    st.geometry.xcount = st.geometry.ycount = n;
+    st.geometry.echo_step = 1;
     QuietConsole con;
     create_area17(con.io, st);
     std::uint32_t seed = 7;
@@ -227,7 +227,7 @@ struct EchoGrid {
 
 void plain_echo(const Store& st) {
   PlainFile f("plain_info.txt");
-  const int nx = st.xcount;
+  const int nx = st.geometry.xcount;
   auto head = [&](std::int32_t a, std::int32_t b, auto value, std::size_t w) {
     // (2I4, 999x) and (999x) continuations
     for (int start = 0; start < nx || start == 0; start += 999) {
@@ -250,10 +250,10 @@ void plain_echo(const Store& st) {
   }
   const std::int32_t lead = nx + 1;
   head(lead, lead, [](char* p, int k) { return plain_int(p, k + 1, 5); }, 5);
-  head(lead, lead, [&](char* p, int k) { return plain_int(p, k * st.echo_step, 5); }, 5);
-  for (int i = st.ycount; i >= 1; --i) {
+  head(lead, lead, [&](char* p, int k) { return plain_int(p, k * st.geometry.echo_step, 5); }, 5);
+  for (int i = st.geometry.ycount; i >= 1; --i) {
     const float* row = st.elv.row(i).data();
-    head((i - 1) * st.echo_step, i, [row](char* p, int k) { return plain_f50(p, row[k]); }, 5);
+    head((i - 1) * st.geometry.echo_step, i, [row](char* p, int k) { return plain_f50(p, row[k]); }, 5);
   }
 }
 
@@ -262,7 +262,7 @@ void BM_grid_echo(benchmark::State& state) {
   QuietConsole con;
   auto echo = [&] {
     con.io.open(kUnitInfo, "wpp_info.txt", OpenStatus::unknown, nullptr, kWrapListing);
-    echo_grid(con.io, g.st, g.st.elv, {" t"}, g.st.xcount + 1);
+    echo_grid(con.io, g.st, g.st.elv, {" t"}, g.st.geometry.xcount + 1);
     con.io.close(kUnitInfo);
   };
   echo();
@@ -282,7 +282,7 @@ void BM_grid_echo(benchmark::State& state) {
     writer += w;
     state.SetIterationTime(w);
   }
-  const double cells = static_cast<double>(g.st.xcount) * g.st.ycount;
+  const double cells = static_cast<double>(g.st.geometry.xcount) * g.st.geometry.ycount;
   state.counters["ns_per_cell"] = writer * 1e9 / static_cast<double>(state.iterations()) / cells;
   state.counters["plain_ns_per_cell"] = plain * 1e9 / static_cast<double>(state.iterations()) / cells;
   state.counters["ratio"] = writer / plain;

@@ -125,14 +125,14 @@ inline void run_whole(const Files& files) {
 // river-class grid. Grids are created as the run creates them.
 inline void small_class_basin(Run& run) {
   Store& st = run.st;
-  st.ycount = 3;
-  st.xcount = 4;
+  st.geometry.ycount = 3;
+  st.geometry.xcount = 4;
   st.ntype = 5;
   st.map_mode = ':';
   create_area17(run.io, st);
   create_class_arrays(run);
-  for (int i = 1; i <= st.ycount; ++i)
-    for (int j = 1; j <= st.xcount; ++j) {
+  for (int i = 1; i <= st.geometry.ycount; ++i)
+    for (int j = 1; j <= st.geometry.xcount; ++j) {
       st.rivclass(i, j) = (i + j) % 4;
       float left = 100.0f;
       for (int c = 1; c <= st.ntype; ++c) {

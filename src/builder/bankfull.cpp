@@ -20,7 +20,7 @@ void copy_to_converted_map(Io& io, const Store& st, std::string_view separator) 
   if (keyword_layout(st)) return;
   static const Format& a80 = format_of("(A80)");
   io.write(kUnitLegacyMapCopy, a80, {Text(80, separator)});
-  for (int i = st.ycount; i >= 1; --i)
+  for (int i = st.geometry.ycount; i >= 1; --i)
     io.print(kUnitLegacyMapCopy, {std::span<const float>(st.bankfull.row(i))});
 }
 
@@ -39,7 +39,7 @@ void read_bankfull(Run& run, std::string_view last_class_line) {
   io.write(kConsole, a80, {Text(80, separator)});
   int failed = 0, first_failed = 0;
   LongRows long_rows;  // free-form in both layouts
-  for (int i = st.ycount; i >= 1; --i) {
+  for (int i = st.geometry.ycount; i >= 1; --i) {
     ios = read_free_form_row(io, i, st.bankfull.row(i), long_rows);
     // a row that cannot be read leaves the default or zeros, but an infinity or
     // not-a-number would go on into the watershed file

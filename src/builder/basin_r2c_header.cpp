@@ -20,7 +20,7 @@ void write_written_by(Run& run, R2cWriter& out) {
 void write_basin_values(R2cWriter& out, const Store& st, std::string_view source,
                         std::int32_t class_count, std::int32_t debug_grid_no) {
   out.text(":SourceFileName", source, 40);
-  out.real(":NominalGridSize_AL", st.al, 12, 3);
+  out.real(":NominalGridSize_AL", st.geometry.al, 12, 3);
   out.real(":ContourInterval", st.cintv, 12, 3);
   out.real(":ImperviousArea", st.aimpr, 12, 3);
   out.integer(":ClassCount", class_count, 12);
@@ -33,11 +33,11 @@ void write_basin_values(R2cWriter& out, const Store& st, std::string_view source
 
 void write_projection(R2cWriter& out, const Store& st) {
   // (A20, A10, 2X, A10) with one item: the record ends after the first field
-  out.text(":Projection", st.coordsys, 10);
-  if (st.coordsys == "UTM") out.text(":Zone", st.zone, 10);
-  out.text(":Ellipsoid", st.datum1, 10);
+  out.text(":Projection", st.geometry.coordsys, 10);
+  if (st.geometry.coordsys == "UTM") out.text(":Zone", st.geometry.zone, 10);
+  out.text(":Ellipsoid", st.geometry.datum1, 10);
   out.blank_comment();
-  const WindowOrigin origin = window_origin(st);
+  const WindowOrigin origin = window_origin(st.geometry);
   out.real(":xOrigin", origin.x, 15, 5);
   out.real(":yOrigin", origin.y, 15, 5);
   out.blank_comment();
@@ -46,14 +46,14 @@ void write_projection(R2cWriter& out, const Store& st) {
 void write_window_extent(R2cWriter& out, const Store& st, const Window& w) {
   out.integer(":xCount", w.cols(), 12);
   out.integer(":yCount", w.rows(), 12);
-  out.real(":xDelta", st.xdelta, 15, 5);
-  out.real(":yDelta", st.ydelta, 15, 5);
+  out.real(":xDelta", st.geometry.xdelta, 15, 5);
+  out.real(":yDelta", st.geometry.ydelta, 15, 5);
   out.blank_comment();
   out.line(":EndHeader");
 }
 
 Grid<float> element_frame_grid(const Store& st, const char* stop_text) {
-  const std::int64_t ny = std::max(st.ycount, 0), nx = std::max(st.xcount, 0);
+  const std::int64_t ny = std::max(st.geometry.ycount, 0), nx = std::max(st.geometry.xcount, 0);
   const std::int64_t cells = detail::extent_count(ny, nx, 1, sizeof(float));
   Grid<float> frame;
   if (cells < 0 || !memory_allows(sizeof(float) * static_cast<std::uint64_t>(cells)) ||

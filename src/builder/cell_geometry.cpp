@@ -32,10 +32,10 @@ DegreeLengths degree_lengths(float phi) {
 }
 
 // A geographic cell takes the size at the northern edge of its row.
-float geographic_row_area(const Store& st, int i) {
-  const float phi = st.yorigin + st.ydelta * static_cast<float>(i);
+float geographic_row_area(const Geometry& g, int i) {
+  const float phi = g.yorigin + g.ydelta * static_cast<float>(i);
   const DegreeLengths d = degree_lengths(phi);
-  return d.lon_km * (1.0e6f * st.ydelta * st.xdelta) * d.lat_km;
+  return d.lon_km * (1.0e6f * g.ydelta * g.xdelta) * d.lat_km;
 }
 
 // Cell sizes that each pass the header checks may still give an area beyond the
@@ -58,17 +58,17 @@ void check_cell_area(Run& run, float area, int i) {
 // the range of a REAL, 0 when there is none.
 int projected_geometry(Run& run) {
   Store& st = run.st;
-  const float a = st.xdelta * st.ydelta;
+  const float a = st.geometry.xdelta * st.geometry.ydelta;
   check_cell_area(run, a, 0);
   st.cellarea.fill(a);
-  st.al = std::sqrt(a);
+  st.geometry.al = std::sqrt(a);
   int overflow_row = 0;
   for (int i = 1; i <= st.frac_2d.rows(); ++i)
     if (!scale_finite(st.frac_2d.row(i), a) && overflow_row == 0) overflow_row = i;
-  st.ChnlLength.fill(st.al);
+  st.ChnlLength.fill(st.geometry.al);
   // the watershed file's header shows the cell size in km for every projection
-  st.cell_dx_km = st.xdelta * 0.001f;
-  st.cell_dy_km = st.ydelta * 0.001f;
+  st.geometry.cell_dx_km = st.geometry.xdelta * 0.001f;
+  st.geometry.cell_dy_km = st.geometry.ydelta * 0.001f;
   return overflow_row;
 }
 
@@ -76,7 +76,7 @@ int geographic_geometry(Run& run) {
   Store& st = run.st;
   int overflow_row = 0;
   for (int i = 1; i <= st.cellarea.rows(); ++i) {
-    const float area = geographic_row_area(st, i);
+    const float area = geographic_row_area(st.geometry, i);
     check_cell_area(run, area, i);
     const float side = std::sqrt(area);
     std::ranges::fill(st.cellarea.row(i), area);
@@ -86,12 +86,12 @@ int geographic_geometry(Run& run) {
   // The nominal size is the middle cell's; a grid of one row has no row ycount / 2,
   // so row 1 stands in. Every cell of a row has the row's area, so the column does
   // not matter and the grid need not hold the cell at all.
-  const int middle_row = std::max(1, st.ycount / 2);
-  st.al = std::sqrt(geographic_row_area(st, middle_row));
-  const float phi_m = st.yorigin + st.ydelta * (static_cast<float>(st.ycount) * 0.5f);
+  const int middle_row = std::max(1, st.geometry.ycount / 2);
+  st.geometry.al = std::sqrt(geographic_row_area(st.geometry, middle_row));
+  const float phi_m = st.geometry.yorigin + st.geometry.ydelta * (static_cast<float>(st.geometry.ycount) * 0.5f);
   const DegreeLengths m = degree_lengths(phi_m);
-  st.cell_dx_km = m.lon_km * st.xdelta;
-  st.cell_dy_km = m.lat_km * st.ydelta;
+  st.geometry.cell_dx_km = m.lon_km * st.geometry.xdelta;
+  st.geometry.cell_dy_km = m.lat_km * st.geometry.ydelta;
   return overflow_row;
 }
 
@@ -110,10 +110,10 @@ int geographic_geometry(Run& run) {
 
 }  // namespace
 
-bool projected(const Store& st) { return st.coordsys == "UTM" || st.coordsys == "CARTESIAN"; }
+bool projected(const Geometry& g) { return g.coordsys == "UTM" || g.coordsys == "CARTESIAN"; }
 
-float row_cell_area(const Store& st, int i) {
-  return projected(st) ? st.xdelta * st.ydelta : geographic_row_area(st, i);
+float row_cell_area(const Geometry& g, int i) {
+  return projected(g) ? g.xdelta * g.ydelta : geographic_row_area(g, i);
 }
 
 float clamp_min_slope(float slope) {
@@ -124,10 +124,10 @@ float clamp_min_slope(float slope) {
 void cell_geometry(Run& run) {
   run.ans.min_allowed_slope = clamp_min_slope(run.ans.min_allowed_slope);
   Store& st = run.st;
-  const int overflow_row = projected(st) ? projected_geometry(run) : geographic_geometry(run);
+  const int overflow_row = projected(st.geometry) ? projected_geometry(run) : geographic_geometry(run);
   if (overflow_row != 0) stop_on_basin_area(run, overflow_row);
-  const float side_km = st.al * 0.001f;
-  st.echo_step = to_integer(side_km);
+  const float side_km = st.geometry.al * 0.001f;
+  st.geometry.echo_step = to_integer(side_km);
 }
 
 }  // namespace wpp

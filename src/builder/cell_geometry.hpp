@@ -13,18 +13,18 @@ void cell_geometry(Run& run);
 
 // UTM and CARTESIAN maps are projected (sizes in metres); every other accepted
 // projection is geographic (sizes in degrees).
-bool projected(const Store& st);
+bool projected(const Geometry& g);
 
 // The area in m² of every cell of row i (1 = south), in single precision.
-float row_cell_area(const Store& st, int i);
+float row_cell_area(const Geometry& g, int i);
 
 // The centre of the cells of column j and of row i (1 = west, south) in map
 // coordinates.
-inline float centre_x(const Store& st, int j) {
-  return (static_cast<float>(j) - 0.5f) * st.xdelta + st.xorigin;
+inline float centre_x(const Geometry& g, int j) {
+  return (static_cast<float>(j) - 0.5f) * g.xdelta + g.xorigin;
 }
-inline float centre_y(const Store& st, int i) {
-  return (static_cast<float>(i) - 0.5f) * st.ydelta + st.yorigin;
+inline float centre_y(const Geometry& g, int i) {
+  return (static_cast<float>(i) - 0.5f) * g.ydelta + g.yorigin;
 }
 
 // The minimum channel slope held within 1.0e-7 .. 1.0; not-a-number gives 1.0e-7.

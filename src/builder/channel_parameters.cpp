@@ -71,7 +71,7 @@ void write_channel_parameters(Run& run) {
                       " Possible cause: file open or read only", ""});
     stop(" Program WPP aborted @ 2358");
   }
-  const Window w = output_window(st);
+  const Window w = output_window(st.geometry);
   R2cWriter out(io, kUnit);
   write_header(run, out, w);
 

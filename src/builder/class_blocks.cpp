@@ -66,7 +66,7 @@ void read_percentages(Run& run, MapBlockReader& reader, int c, std::string_view 
 
 void create_class_arrays(Run& run) {
   Store& st = run.st;
-  const std::int64_t ny = clamp_count(st.ycount), nx = clamp_count(st.xcount);
+  const std::int64_t ny = clamp_count(st.geometry.ycount), nx = clamp_count(st.geometry.xcount);
   const std::int64_t classes = clamp_count(std::int64_t{st.ntype} + 1);
   const std::int64_t cells = detail::extent_count(ny, nx, 1, 4);
   const std::int64_t planes = detail::extent_count(ny, nx, 2 * classes + 1, 4);
@@ -95,7 +95,7 @@ std::string read_class_blocks(Run& run) {
   MapBlockReader reader(io, st, legacy, "class % block");
   // the whole numbers as read, before they become percentages of classpct
   Grid<std::int32_t> class_rows;
-  const std::int64_t ny = clamp_count(st.ycount), nx = clamp_count(st.xcount);
+  const std::int64_t ny = clamp_count(st.geometry.ycount), nx = clamp_count(st.geometry.xcount);
   if (!memory_allows(4 * static_cast<std::uint64_t>(ny * nx)) || !class_rows.create(ny, nx))
     stop(kAllocationStop);
   std::string name_line;
@@ -107,7 +107,7 @@ std::string read_class_blocks(Run& run) {
     read_percentages(run, reader, c, name_line, class_rows);
     io.print(kUnitInfo, {name, " class # read:  ", c});
     echo_real_grid(io, st, [&st, c](int i) { return std::span<const float>(st.classpct.row(i, c)); }, {},
-                   st.xcount + 1);
+                   st.geometry.xcount + 1);
   }
   io.print(kConsole, {"Finished reading the class list in the map file"});
   for (int k = 0; k < 3; ++k) io.print(kUnitInfo, {"map file read in"});

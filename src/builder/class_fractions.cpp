@@ -37,7 +37,7 @@ std::vector<std::int32_t> water_without_reach(const Store& st, int water) {
   // in storage order instead (rank gives a cell's element number), and the few found
   // are then put in element order.
   std::vector<std::int32_t> found;
-  for (int i = 1; i <= st.ycount; ++i) {
+  for (int i = 1; i <= st.geometry.ycount; ++i) {
     std::span<const float> w = st.classfrac.row(i, water);
     std::span<const std::int32_t> reach = st.ireach.row(i);
     for (std::size_t k = 0; k < w.size(); ++k) {
@@ -53,8 +53,8 @@ std::vector<std::int32_t> water_without_reach(const Store& st, int water) {
 
 std::vector<std::int32_t> elements_without_cover(const Store& st, int classes) {
   std::vector<std::int32_t> found;
-  std::vector<float> sum(static_cast<std::size_t>(std::max(st.xcount, 0)));
-  for (int i = 1; i <= st.ycount; ++i) {
+  std::vector<float> sum(static_cast<std::size_t>(std::max(st.geometry.xcount, 0)));
+  for (int i = 1; i <= st.geometry.ycount; ++i) {
     std::fill(sum.begin(), sum.end(), 0.0f);
     for (int k = 1; k <= classes; ++k) {
       std::span<const float> p = st.classfrac.row(i, k);

@@ -79,10 +79,10 @@ std::int32_t ask_count(Io& io, std::string_view question, std::string_view what,
 }  // namespace
 
 void report_crop_counts(Io& io, const Store& st) {
-  io.print(kConsole, {"No. of rows removed north side = ", st.crop_north});
-  io.print(kConsole, {"No. of rows removed south side = ", st.crop_south});
-  io.print(kConsole, {"No. of columns removed west side = ", st.crop_west});
-  io.print(kConsole, {"No. of columns removed east side = ", st.crop_east});
+  io.print(kConsole, {"No. of rows removed north side = ", st.geometry.crop_north});
+  io.print(kConsole, {"No. of rows removed south side = ", st.geometry.crop_south});
+  io.print(kConsole, {"No. of columns removed west side = ", st.geometry.crop_west});
+  io.print(kConsole, {"No. of columns removed east side = ", st.geometry.crop_east});
 }
 
 void ask_cropping(Run& run) {
@@ -94,17 +94,17 @@ void ask_cropping(Run& run) {
                     "Answer `y` if you have created or will set up the ",
                     "the precip & tgd files to match the sub-basin domain", ""});
   const char answer = read_answer(io, "the answer on removing blank rows and columns");
-  st.crop_north = st.crop_south = st.crop_west = st.crop_east = 0;
+  st.geometry.crop_north = st.geometry.crop_south = st.geometry.crop_west = st.geometry.crop_east = 0;
   if (answer != 'y') return;
 
-  const Margins blank = blank_margins(st.rank, st.xcount, st.ycount);
+  const Margins blank = blank_margins(st.rank, st.geometry.xcount, st.geometry.ycount);
   if (st.iopt == 1)
     for (const char* code : {"7", "8", "9", "10"}) io.pause(code);
   const Margins crop = keep_margin(blank);
-  st.crop_south = as_crop_count(crop.south);
-  st.crop_north = as_crop_count(crop.north);
-  st.crop_west = as_crop_count(crop.west);
-  st.crop_east = as_crop_count(crop.east);
+  st.geometry.crop_south = as_crop_count(crop.south);
+  st.geometry.crop_north = as_crop_count(crop.north);
+  st.geometry.crop_west = as_crop_count(crop.west);
+  st.geometry.crop_east = as_crop_count(crop.east);
   if (crop == Margins{}) return;
 
   io.say(kConsole, {"", "", "Grid size for the .shd file has been reduced by", ""});
@@ -118,27 +118,27 @@ void ask_cropping(Run& run) {
     // no typed count may pass the blank margin on its side, nor the range of a count
     const Margins limit{as_crop_count(blank.south), as_crop_count(blank.north),
                         as_crop_count(blank.west), as_crop_count(blank.east)};
-    st.crop_north = as_crop_count(ask_count(io, "How many rows to remove in the north?",
-                                            "rows to remove in the north", limit.north, 0, st.ycount));
-    st.crop_south = as_crop_count(ask_count(io, "How many rows to remove in the south?",
-                                            "rows to remove in the south", limit.south, st.crop_north,
-                                            st.ycount));
-    st.crop_west = as_crop_count(ask_count(io, "How many columns to remove in the west?",
-                                           "columns to remove in the west", limit.west, 0, st.xcount));
-    st.crop_east = as_crop_count(ask_count(io, "How many colums to remove in the east?",
-                                           "columns to remove in the east", limit.east, st.crop_west,
-                                           st.xcount));
+    st.geometry.crop_north = as_crop_count(ask_count(io, "How many rows to remove in the north?",
+                                            "rows to remove in the north", limit.north, 0, st.geometry.ycount));
+    st.geometry.crop_south = as_crop_count(ask_count(io, "How many rows to remove in the south?",
+                                            "rows to remove in the south", limit.south, st.geometry.crop_north,
+                                            st.geometry.ycount));
+    st.geometry.crop_west = as_crop_count(ask_count(io, "How many columns to remove in the west?",
+                                           "columns to remove in the west", limit.west, 0, st.geometry.xcount));
+    st.geometry.crop_east = as_crop_count(ask_count(io, "How many colums to remove in the east?",
+                                           "columns to remove in the east", limit.east, st.geometry.crop_west,
+                                           st.geometry.xcount));
   }
-  io.print(kConsole, {"xcount=", st.xcount});
-  io.print(kConsole, {"ycount=", st.ycount});
+  io.print(kConsole, {"xcount=", st.geometry.xcount});
+  io.print(kConsole, {"ycount=", st.geometry.ycount});
   io.print(kConsole, {});
-  io.print(kConsole, {"There will now be ", st.xcount - st.crop_east - st.crop_west, " columns"});
-  io.print(kConsole, {std::string(18, ' '), st.ycount - st.crop_north - st.crop_south, " rows and"});
+  io.print(kConsole, {"There will now be ", st.geometry.xcount - st.geometry.crop_east - st.geometry.crop_west, " columns"});
+  io.print(kConsole, {std::string(18, ' '), st.geometry.ycount - st.geometry.crop_north - st.geometry.crop_south, " rows and"});
   io.say(kConsole, {"This is done to reduce the size of the output files", ""});
 }
 
 void clear_window(Store& st) {
-  const Window w = output_window(st);
+  const Window w = output_window(st.geometry);
   if (w.rows() == 0 || w.cols() == 0) return;
   const auto from = static_cast<std::size_t>(w.first_col - 1);
   const auto width = static_cast<std::size_t>(w.cols());
@@ -150,7 +150,7 @@ void clear_window(Store& st) {
   };
   const int planes = st.classfrac.exists() ? std::min(st.ntype + 1, st.classfrac.planes()) : 0;
   for (int i = w.first_row; i <= w.last_row; ++i) {
-    std::span<const std::int32_t> rank = st.rank.row(i, st.xcount);
+    std::span<const std::int32_t> rank = st.rank.row(i, st.geometry.xcount);
     for (Grid<float>* g : {&st.da, &st.bankfull, &st.ChnlSlope, &st.elv, &st.ChnlLength, &st.frac_2d})
       clear(rank, g->row(i));
     for (Grid<std::int32_t>* g : {&st.next, &st.rivclass, &st.channels, &st.ireach})

@@ -32,7 +32,7 @@ void warn_missing_dem(Run& run) {
 
 // Stage 6 of the basin store (elv_mean, elv_max) with the sums beside it.
 DemSums create_elv_dem(Store& st) {
-  const std::int64_t ny = std::max(st.ycount, 0), nx = std::max(st.xcount, 0);
+  const std::int64_t ny = std::max(st.geometry.ycount, 0), nx = std::max(st.geometry.xcount, 0);
   const std::int64_t cells = detail::extent_count(ny, nx, 1, sizeof(float));
   DemSums sums;
   bool ok = cells >= 0 && memory_allows(4 * sizeof(float) * static_cast<std::uint64_t>(cells)) &&
@@ -79,18 +79,18 @@ void bin_dem_points(Io& io, const Store& st, const GridHeader& hdr, const Grid<f
 
   // the basin column of a DEM column is the same on every DEM row
   std::vector<int> basin_col(static_cast<std::size_t>(std::max(dem_cols, 0)));
-  const float per_xdelta = 1.0f / st.xdelta;
+  const float per_xdelta = 1.0f / st.geometry.xdelta;
   for (int c = 1; c <= dem_cols; ++c)
     basin_col[static_cast<std::size_t>(c - 1)] = to_integer(
-        (static_cast<float>(c - 1) * hdr.xDelta + hdr.xOrigin - st.xorigin) * per_xdelta + 1.0f);
+        (static_cast<float>(c - 1) * hdr.xDelta + hdr.xOrigin - st.geometry.xorigin) * per_xdelta + 1.0f);
 
-  const int nrows = st.ycount, ncols = st.xcount;
+  const int nrows = st.geometry.ycount, ncols = st.geometry.xcount;
   const int progress_step = hdr.yCount >= 10 ? hdr.yCount / 10 : 0;
   for (int r = 1; r <= dem_rows; ++r) {
     if (progress_step > 0 && r % progress_step == 0)
       io.print(kConsole, {"doing row", r, "/", hdr.yCount});
     const int i = to_integer(
-        ((hdr.yOrigin - st.yorigin) + static_cast<float>(r - 1) * hdr.yDelta) / st.ydelta + 1.0f);
+        ((hdr.yOrigin - st.geometry.yorigin) + static_cast<float>(r - 1) * hdr.yDelta) / st.geometry.ydelta + 1.0f);
     if (i < 1 || i > nrows) continue;
     const float* values = dem.row(r).data();
     float* sum = sums.elv_sum.row(i).data();
@@ -152,10 +152,10 @@ void dem_statistics(Run& run) {
   // the reader stops on a grid without counts of 1 or more or a positive cell size
   Grid<float> dem;
   read_r2s(io, dem, hdr, kUnitDem, st.fln_slot(kSlotGridFile).view());
-  io.print(kConsole, {st.xdelta, hdr.xDelta, st.ydelta, hdr.yDelta});
+  io.print(kConsole, {st.geometry.xdelta, hdr.xDelta, st.geometry.ydelta, hdr.yDelta});
   // DEM points expected per basin cell
   io.print(kConsole, {"no points in the dem.r2s file:",
-                      to_integer((st.xdelta / hdr.xDelta + 1.0f) * (st.ydelta / hdr.yDelta + 1.0f))});
+                      to_integer((st.geometry.xdelta / hdr.xDelta + 1.0f) * (st.geometry.ydelta / hdr.yDelta + 1.0f))});
 
   DemSums sums = create_elv_dem(st);
   bin_dem_points(io, st, hdr, dem, sums, st.elv_max);

@@ -150,11 +150,11 @@ void check_answers(Io& io, const Store& st, int outlets) {
 // the run's threads.
 void list_marked_grid(Io& io, const Store& st, const Grid<std::int32_t>& g) {
   static const Format& row = format_of("(9995I5)");
-  const std::size_t cols = static_cast<std::size_t>(std::max(st.xcount, 0));
-  io.write_items(kUnitInfo, 1, st.ycount, rows_per_block(5 * cols), [&](int i, RecordRoom& out) {
+  const std::size_t cols = static_cast<std::size_t>(std::max(st.geometry.xcount, 0));
+  io.write_items(kUnitInfo, 1, st.geometry.ycount, rows_per_block(5 * cols), [&](int i, RecordRoom& out) {
     thread_local std::vector<std::int32_t> buffer;
     buffer.resize(cols);
-    std::span<const std::int32_t> cells = g.row(i, st.xcount);
+    std::span<const std::int32_t> cells = g.row(i, st.geometry.xcount);
     std::transform(cells.begin(), cells.end(), buffer.begin(),
                    [](std::int32_t v) { return std::max(v, 0); });
     write_into(out, row, {std::span<const std::int32_t>(buffer)});

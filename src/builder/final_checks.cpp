@@ -53,7 +53,7 @@ struct CellCentre {
   float x, y;
 };
 CellCentre centre_of(const Store& st, int n) {
-  return {centre_x(st, st.col(n)), centre_y(st, st.row(n))};
+  return {centre_x(st.geometry, st.col(n)), centre_y(st.geometry, st.row(n))};
 }
 
 void write_reach_locations(Io& io, const Store& st, std::span<const std::int32_t> old) {
@@ -137,13 +137,13 @@ void write_river_profiles(Io& io, const Store& st, std::span<const std::int32_t>
   std::vector<float> chainage(static_cast<std::size_t>(links.na), 0.0f);
   std::vector<std::int32_t> river_no(static_cast<std::size_t>(links.na), 0);
 
-  const int far = compute_chainage(links, st.newnext.all(), old, st.al, chainage);
+  const int far = compute_chainage(links, st.newnext.all(), old, st.geometry.al, chainage);
   if (mark_main_river(links, far, river_no).loops) stop_on_loop(io, far);
   write_river(io, st, 1, river_no, chainage);
 
   std::vector<std::int32_t> steps;
   for (int k = 2; k <= kProfiledRivers; ++k) {
-    const BranchSearch b = longest_branch(links, river_no, st.al, steps);
+    const BranchSearch b = longest_branch(links, river_no, st.geometry.al, steps);
     if (b.dead_end != 0) stop_on_dead_end(io, st, b.dead_end);
     if (b.bad_receiver != 0) stop_on_bad_receiver(io, st, b.bad_receiver);
     if (b.loop_start != 0) stop_on_loop(io, b.loop_start);

@@ -27,7 +27,7 @@ void settle_header_defaults(Run& run) {
   }
   if (st.elvconv == 0.0f) st.elvconv = 1.0f;
   // the cells of the grids as created: a count below 1 gives none
-  st.cell_count = static_cast<int>(st.elv.size());
+  st.geometry.cell_count = static_cast<int>(st.elv.size());
 }
 
 // Every block gives the row as its grid echo numbers it (1 = south): elevations too,
@@ -67,7 +67,7 @@ void read_fractions(Run& run) {
   if (i != 0)
     row_failed(run.io, " Problems reading the fractions in row", "fraction block", i, status, false);
   echo_grid(run.io, run.st, run.st.frac_2d, {"", " fraction of the elemement within the basin"},
-            run.st.xcount + 1);
+            run.st.geometry.xcount + 1);
 }
 
 void read_directions(Run& run) {
@@ -79,7 +79,7 @@ void read_directions(Run& run) {
                status, true);
   echo_grid(run.io, run.st, run.st.ddir,
             {"", " drainage directions", " 1=ne,2=e,3=se,4=s,5=sw,6=w,7=nw,8=n"},
-            run.st.xcount + 1);
+            run.st.geometry.xcount + 1);
 }
 
 }  // namespace
@@ -126,7 +126,7 @@ void scale_fractions(Store& st) {
   // Basin areas in km²: the share of each cell is its area over the cell's own area,
   // and the cell geometry turns the share back into m² as for a percentage block.
   for (int i = 1; i <= ny; ++i) {
-    const float km2 = row_cell_area(st, i) * 1.0e-6f;
+    const float km2 = row_cell_area(st.geometry, i) * 1.0e-6f;
     for (float& v : st.frac_2d.row(i)) {
       const float share = v / km2;
       v = std::isfinite(share) ? share : 0.0f;

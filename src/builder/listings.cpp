@@ -18,7 +18,7 @@
 namespace wpp {
 
 void internal_slopes(Store& st) {
-  const float per_al = 1.0f / st.al;
+  const float per_al = 1.0f / st.geometry.al;
   const float scale = st.cintv * per_al;
   for (int n = 1; n <= st.na; ++n)
     st.int_slope(n) = scale * (static_cast<float>(st.contours(st.row(n), st.col(n))) + 0.0001f);
@@ -40,7 +40,7 @@ namespace {
 constexpr int kNew = kUnitNewFormatShd;
 constexpr int kOld = kUnitOldFormatShd;
 
-bool geographic(const Store& st) { return st.coordsys == "LATLONG"; }
+bool geographic(const Store& st) { return st.geometry.coordsys == "LATLONG"; }
 
 void stop_on_too_many_classes(Io& io, const Store& st) {
   io.print(kConsole, {"Number of land cover classes (without the impervious class) =", st.ntype});
@@ -68,14 +68,14 @@ void write_new_header_start(Run& run) {
             d.substr(0, 4)});
   io.write(kNew, fmt<"(\":InputFileName      \", A30)">(), {run.ans.mapfile.first(30)});
   io.write(kNew, hash, {});
-  io.write(kNew, fmt<"(\":CoordSys           \", A10)">(), {st.coordsys});
+  io.write(kNew, fmt<"(\":CoordSys           \", A10)">(), {st.geometry.coordsys});
   // the datum label is one character longer than the others: files written by earlier
   // versions have it
-  if (geographic(st) || st.coordsys == "UTM")
-    io.write(kNew, fmt<"(\":datum1              \", A10)">(), {st.datum1});
-  if (st.coordsys == "UTM") io.write(kNew, fmt<"(\":Zone               \", A10)">(), {st.zone});
+  if (geographic(st) || st.geometry.coordsys == "UTM")
+    io.write(kNew, fmt<"(\":datum1              \", A10)">(), {st.geometry.datum1});
+  if (st.geometry.coordsys == "UTM") io.write(kNew, fmt<"(\":Zone               \", A10)">(), {st.geometry.zone});
   io.write(kNew, hash, {});
-  const WindowOrigin origin = window_origin(st);
+  const WindowOrigin origin = window_origin(st.geometry);
   const bool geo = geographic(st);
   io.write(kNew, geo ? fmt<"(\":xOrigin            \", F12.5)">() : fmt<"(\":xOrigin            \", F12.3)">(),
            {origin.x});
@@ -83,15 +83,15 @@ void write_new_header_start(Run& run) {
            {origin.y});
   io.write(kNew, hash, {});
   for (int unit : {kNew, kConsole}) {
-    io.write(unit, fmt<"(\":xCount             \", I12)">(), {st.xcount});
-    io.write(unit, fmt<"(\":yCount             \", I12)">(), {st.ycount});
+    io.write(unit, fmt<"(\":xCount             \", I12)">(), {st.geometry.xcount});
+    io.write(unit, fmt<"(\":yCount             \", I12)">(), {st.geometry.ycount});
   }
   io.write(kNew, geo ? fmt<"(\":xDelta             \", F12.5)">() : fmt<"(\":xDelta             \", F12.3)">(),
-           {st.xdelta});
+           {st.geometry.xdelta});
   io.write(kNew, geo ? fmt<"(\":yDelta             \", F12.5)">() : fmt<"(\":yDelta             \", F12.3)">(),
-           {st.ydelta});
+           {st.geometry.ydelta});
   io.write(kNew, hash, {});
-  io.write(kNew, fmt<"(\":NominalGridSize_AL \", F12.3)">(), {st.al});
+  io.write(kNew, fmt<"(\":NominalGridSize_AL \", F12.3)">(), {st.geometry.al});
   io.write(kNew, fmt<"(\":ContourInterval    \", F12.3)">(), {st.cintv});
   io.write(kNew, fmt<"(\":ImperviousArea     \", F12.3)">(), {st.aimpr});
   io.write(kNew, fmt<"(\":ClassCount         \", I12)">(), {st.ntype});
@@ -118,16 +118,16 @@ struct LegacyExtent {
 // by the cropped margins, as degrees and minutes.
 void write_geographic_extent(Io& io, const Store& st) {
   const bool cropped =
-      st.crop_south >= 1 || st.crop_north >= 1 || st.crop_west >= 1 || st.crop_east >= 1;
+      st.geometry.crop_south >= 1 || st.geometry.crop_north >= 1 || st.geometry.crop_west >= 1 || st.geometry.crop_east >= 1;
   LegacyExtent x;
   if (cropped) {
     io.print(kConsole, {" Old extent of the grid in minutes:"});
     io.print(kConsole, {x.iymin, x.iymax, x.jxmin, x.jxmax});
   }
-  x.iymin += to_integer(static_cast<float>(st.crop_south) * st.ydelta);
-  x.iymax -= to_integer(st.ydelta * static_cast<float>(st.crop_north));
-  x.jxmin += to_integer(static_cast<float>(st.crop_west) * st.xdelta);
-  x.jxmax -= to_integer(st.xdelta * static_cast<float>(st.crop_east));
+  x.iymin += to_integer(static_cast<float>(st.geometry.crop_south) * st.geometry.ydelta);
+  x.iymax -= to_integer(st.geometry.ydelta * static_cast<float>(st.geometry.crop_north));
+  x.jxmin += to_integer(static_cast<float>(st.geometry.crop_west) * st.geometry.xdelta);
+  x.jxmax -= to_integer(st.geometry.xdelta * static_cast<float>(st.geometry.crop_east));
   if (cropped) {
     io.print(kConsole, {" New extent of the grid in minutes:"});
     io.print(kConsole, {x.iymin, x.iymax, x.jxmin, x.jxmax});
@@ -144,30 +144,30 @@ void write_geographic_extent(Io& io, const Store& st) {
     io.print(kConsole, {" New extent of the grid in degrees & minutes:"});
     io.print(kConsole, {s.deg, s.min, n.deg, n.min});
     io.print(kConsole, {w.deg, w.min, e.deg, e.min});
-    io.print(kConsole, {" x interval =", st.xdelta, "y interval =", st.ydelta});
+    io.print(kConsole, {" x interval =", st.geometry.xdelta, "y interval =", st.geometry.ydelta});
     io.print(kConsole, {});
   }
   io.write(kOld, fmt<"(12I5, 2F5.1)">(),
-           {-1, -1, -1, -1, s.deg, s.min, n.deg, n.min, w.deg, w.min, e.deg, e.min, st.ydelta,
-            st.xdelta});
+           {-1, -1, -1, -1, s.deg, s.min, n.deg, n.min, w.deg, w.min, e.deg, e.min, st.geometry.ydelta,
+            st.geometry.xdelta});
 }
 
 void write_old_header(Run& run) {
   Io& io = run.io;
   Store& st = run.st;
   io.write(kOld, fmt<"(F10.0, F5.1, 2I5, \"     map file used =  \", A30)">(),
-           {st.al, st.cintv, st.nrvr, st.ntype, run.ans.mapfile.first(30)});
+           {st.geometry.al, st.cintv, st.nrvr, st.ntype, run.ans.mapfile.first(30)});
   if (st.iopt == 2) io.pause("12");
-  if (projected(st)) {
+  if (projected(st.geometry)) {
     const LegacyExtent x;
     io.write(kOld, fmt<"(4I5)">(),
-             {x.iymin + st.crop_south, x.iymax - st.crop_north, x.jxmin + st.crop_west,
-              x.jxmax - st.crop_east});
+             {x.iymin + st.geometry.crop_south, x.iymax - st.geometry.crop_north, x.jxmin + st.geometry.crop_west,
+              x.jxmax - st.geometry.crop_east});
   } else {
     write_geographic_extent(io, st);
   }
   if (st.iopt == 2) io.pause("13");
-  io.write(kOld, fmt<"(2I5, \"             # rows & columns resp.\")">(), {st.ycount, st.xcount});
+  io.write(kOld, fmt<"(2I5, \"             # rows & columns resp.\")">(), {st.geometry.ycount, st.geometry.xcount});
 }
 
 void report_bad_receivers(Io& io, const Store& st) {
@@ -229,8 +229,8 @@ void write_element_rows(Io& io, Store& st) {
       fractions[1] = cst.classfrac(i, j, cst.ntype + 1);
       for (int k = 1; k <= cst.ntype; ++k)
         fractions[static_cast<std::size_t>(k) + 1] = cst.classfrac(i, j, k);
-      const ListingRow r{cst.newnum(n),        cst.newnext(n),     i - cst.crop_south,
-                         j - cst.crop_west,    cst.da(i, j),       cst.bankfull(i, j),
+      const ListingRow r{cst.newnum(n),        cst.newnext(n),     i - cst.geometry.crop_south,
+                         j - cst.geometry.crop_west,    cst.da(i, j),       cst.bankfull(i, j),
                          cst.ChnlSlope(i, j),  cst.elv(i, j),      cst.ChnlLength(i, j),
                          cst.rivclass(i, j),   cst.int_slope(n),   cst.contours(i, j),
                          cst.channels(i, j),   cst.ireach(i, j),   fractions};
@@ -301,12 +301,12 @@ void write_listings(Run& run) {
   Io& io = run.io;
   Store& st = run.st;
   if (st.ntype > kMaxListedClasses) stop_on_too_many_classes(io, st);
-  const Window w = output_window(st);
+  const Window w = output_window(st.geometry);
 
   write_new_header_start(run);
   io.write(kOld, fmt<"(12I5)">(),
-           {st.na_new, st.ycount, st.xcount, 0, 0, 0, st.cell_count, 0, 0, st.ycount / 2,
-            st.xcount / 2, grids_in_basin(st)});
+           {st.na_new, st.geometry.ycount, st.geometry.xcount, 0, 0, 0, st.geometry.cell_count, 0, 0, st.geometry.ycount / 2,
+            st.geometry.xcount / 2, grids_in_basin(st)});
   write_new_header_end(io, st);
   write_old_header(run);
 

@@ -36,12 +36,12 @@ void write_titles(Io& io, std::initializer_list<std::string_view> titles) {
 // The column numbers 1..xcount and the column coordinates (j - 1) * echo_step.
 void column_records(const Store& st, std::vector<std::int32_t>& numbers,
                     std::vector<std::int32_t>& coords) {
-  const int nx = clamp_count(st.xcount);
+  const int nx = clamp_count(st.geometry.xcount);
   numbers.resize(static_cast<std::size_t>(nx));
   coords.resize(static_cast<std::size_t>(nx));
   for (int j = 1; j <= nx; ++j) {
     numbers[static_cast<std::size_t>(j - 1)] = j;
-    coords[static_cast<std::size_t>(j - 1)] = coordinate(j, st.echo_step);
+    coords[static_cast<std::size_t>(j - 1)] = coordinate(j, st.geometry.echo_step);
   }
 }
 
@@ -96,7 +96,7 @@ void LongRows::warn(Io& io, const Store& st, std::string_view block) {
   const std::string rows = count_ == 1 ? "1 row" : std::to_string(count_) + " rows";
   const std::string first = "WARNING: " + rows + " of the " + std::string(block) + " in " +
                             io.name_of(kUnitMap) + (count_ == 1 ? " holds" : " hold") + " more than " +
-                            std::to_string(st.xcount) + " values (:xCount);";
+                            std::to_string(st.geometry.xcount) + " values (:xCount);";
   const std::string second = "the values beyond are not read. First: grid row " +
                              std::to_string(first_row_) + " (1 = southern row), line " +
                              std::to_string(first_line_);
@@ -219,13 +219,13 @@ void echo_real_grid(Io& io, const Store& st, RealRows rows,
   static const Format& body_rest = format_of("(999F5.0)");
   std::vector<std::int32_t> numbers, coords;
   column_records(st, numbers, coords);
-  const std::int32_t spare = st.xcount + 1;
+  const std::int32_t spare = st.geometry.xcount + 1;
   write_titles(io, titles);
   RecordRoom& info = io.room(kUnitInfo);
   write_wide_record(info, head, head_rest, lead, lead, std::span<const std::int32_t>(numbers));
   write_wide_record(info, head, head_rest, spare, spare, std::span<const std::int32_t>(coords));
-  echo_rows(io, st.ycount, st.xcount, [&](int i, RecordRoom& out) {
-    write_wide_record(out, body, body_rest, coordinate(i, st.echo_step), i, rows(i));
+  echo_rows(io, st.geometry.ycount, st.geometry.xcount, [&](int i, RecordRoom& out) {
+    write_wide_record(out, body, body_rest, coordinate(i, st.geometry.echo_step), i, rows(i));
   });
 }
 
@@ -233,7 +233,7 @@ void echo_int_columns(Io& io, const Store& st, int lead) {
   static const Format& all = format_of("(999I4)");
   std::vector<std::int32_t> numbers, coords;
   column_records(st, numbers, coords);
-  const std::int32_t spare = st.xcount + 1;
+  const std::int32_t spare = st.geometry.xcount + 1;
   io.write(kUnitInfo, all, {lead, lead, std::span<const std::int32_t>(numbers)});
   io.write(kUnitInfo, all, {spare, spare, std::span<const std::int32_t>(coords)});
 }
@@ -243,8 +243,8 @@ void echo_int_grid(Io& io, const Store& st, IntRows rows,
   static const Format& all = format_of("(999I4)");
   write_titles(io, titles);
   echo_int_columns(io, st, lead);
-  echo_rows(io, st.ycount, st.xcount, [&](int i, RecordRoom& out) {
-    write_into(out, all, {coordinate(i, st.echo_step), i, rows(i)});
+  echo_rows(io, st.geometry.ycount, st.geometry.xcount, [&](int i, RecordRoom& out) {
+    write_into(out, all, {coordinate(i, st.geometry.echo_step), i, rows(i)});
   });
 }
 

@@ -16,9 +16,9 @@ void list_ranks(Io& io, const Store& st) {
   static const Format& row = format_of("(999I5)");
   io.write(kUnitInfo, empty, Args{});
   io.write(kUnitInfo, title, {" Grid ranking - highest =1"});
-  echo_int_columns(io, st, st.xcount + 1);
-  io.write_items(kUnitInfo, std::max(st.ycount, 0), 1, rows_per_block(5 * static_cast<std::size_t>(std::max(st.xcount, 0))),
-                 [&](int i, RecordRoom& out) { write_into(out, row, {st.rank.row(i, st.xcount)}); });
+  echo_int_columns(io, st, st.geometry.xcount + 1);
+  io.write_items(kUnitInfo, std::max(st.geometry.ycount, 0), 1, rows_per_block(5 * static_cast<std::size_t>(std::max(st.geometry.xcount, 0))),
+                 [&](int i, RecordRoom& out) { write_into(out, row, {st.rank.row(i, st.geometry.xcount)}); });
   io.print(kUnitInfo, {"passed line 1479"});
 }
 
@@ -32,8 +32,8 @@ void report(Io& io, const Format& f, Args items) {
 // cells were not marked (frac_2d 0 or less) or lie at no positive elevation.
 [[noreturn]] void no_receiving_elements(Io& io, const Store& st) {
   const int e = st.na, a = st.naa;
-  const float x = centre_x(st, st.col(e));
-  const float y = centre_y(st, st.row(e));
+  const float x = centre_x(st.geometry, st.col(e));
+  const float y = centre_y(st.geometry, st.row(e));
   io.say(kConsole, {"fatal error - outlet elements have not been", "properly designated",
                     "set frac of the recieving element = 0"});
   io.print(kConsole, {"frac =", st.frac_2d(st.row(e), st.col(e))});

@@ -176,24 +176,24 @@ HeaderTexts read_keywords(Run& run) {
     HeaderValue* text;  // where the value's text goes, for a number
   };
   const Keyword keywords[] = {
-      {":Projection", st.coordsys, nullptr},
-      {":CoordSys", st.coordsys, nullptr},
-      {":Ellipsoid", st.datum1, nullptr},
-      {":Datum", st.datum1, nullptr},
-      {":Zone", st.zone, nullptr},
-      {":xOrigin", st.xorigin, &texts.xorigin},
-      {":yOrigin", st.yorigin, &texts.yorigin},
-      {":xCount", st.xcount, &texts.xcount},
-      {":yCount", st.ycount, &texts.ycount},
-      {":xDelta", st.xdelta, &texts.xdelta},
-      {":yDelta", st.ydelta, &texts.ydelta},
+      {":Projection", st.geometry.coordsys, nullptr},
+      {":CoordSys", st.geometry.coordsys, nullptr},
+      {":Ellipsoid", st.geometry.datum1, nullptr},
+      {":Datum", st.geometry.datum1, nullptr},
+      {":Zone", st.geometry.zone, nullptr},
+      {":xOrigin", st.geometry.xorigin, &texts.xorigin},
+      {":yOrigin", st.geometry.yorigin, &texts.yorigin},
+      {":xCount", st.geometry.xcount, &texts.xcount},
+      {":yCount", st.geometry.ycount, &texts.ycount},
+      {":xDelta", st.geometry.xdelta, &texts.xdelta},
+      {":yDelta", st.geometry.ydelta, &texts.ydelta},
       {":contourInterval", st.cintv, &texts.cintv},
       {":imperviousArea", st.aimpr, &texts.aimpr},
       {":classCount", st.classcount, &texts.classcount},
       {":elevConversion", st.elvconv, &texts.elvconv},
       // the spellings of the header that a legacy map's converted copy carries, so
       // that the copy can be read back
-      {":datum1", st.datum1, nullptr},
+      {":datum1", st.geometry.datum1, nullptr},
       {":ContourInterval", st.cintv, &texts.cintv},
       {":ImperviousArea", st.aimpr, &texts.aimpr},
       {":ClassCount", st.classcount, &texts.classcount},
@@ -231,11 +231,11 @@ void check_header_values(Run& run, const HeaderTexts& t) {
   const std::string_view map = run.ans.mapfile.trimmed();
   const std::uint64_t size = file_size_of(map);
   // the elevation, fraction and direction blocks: at least one byte per cell each
-  check_grid_counts(io, map, st.xcount, t.xcount, st.ycount, t.ycount, size, 3);
-  check_cell_size(io, map, st.xdelta, t.xdelta);
-  check_cell_size(io, map, st.ydelta, t.ydelta);
-  check_finite(io, map, st.xorigin, t.xorigin);
-  check_finite(io, map, st.yorigin, t.yorigin);
+  check_grid_counts(io, map, st.geometry.xcount, t.xcount, st.geometry.ycount, t.ycount, size, 3);
+  check_cell_size(io, map, st.geometry.xdelta, t.xdelta);
+  check_cell_size(io, map, st.geometry.ydelta, t.ydelta);
+  check_finite(io, map, st.geometry.xorigin, t.xorigin);
+  check_finite(io, map, st.geometry.yorigin, t.yorigin);
   check_finite(io, map, st.cintv, t.cintv);
   check_finite(io, map, st.aimpr, t.aimpr);
   check_finite(io, map, st.classcount, t.classcount);
@@ -244,18 +244,18 @@ void check_header_values(Run& run, const HeaderTexts& t) {
   // the class blocks follow the first three, one per class
   if (st.classcount >= 3.0f) {
     const std::uint64_t cells =
-        static_cast<std::uint64_t>(st.xcount) * static_cast<std::uint64_t>(st.ycount);
+        static_cast<std::uint64_t>(st.geometry.xcount) * static_cast<std::uint64_t>(st.geometry.ycount);
     const double blocks = 3.0 + std::floor(static_cast<double>(st.classcount));
     if (static_cast<double>(cells) * blocks > static_cast<double>(size))
       stop_on_header_value(io, map, t.classcount,
                            "the file (" + std::to_string(size) + " bytes) cannot hold so many class blocks of " +
-                               std::to_string(st.xcount) + " x " + std::to_string(st.ycount) + " cells");
+                               std::to_string(st.geometry.xcount) + " x " + std::to_string(st.geometry.ycount) + " cells");
   }
 }
 
 void test_projection(Run& run) {
   Io& io = run.io;
-  Text& coordsys = run.st.coordsys;
+  Text& coordsys = run.st.geometry.coordsys;
   if (fold_projection(coordsys, kMapProjection) != Projection::unknown) return;
   io.print(kConsole, {" Valid format"});
   io.print(kConsole, {"(UTM, CARTESIAN, LatLong or LATLONG) not found"});
@@ -268,15 +268,15 @@ void test_projection(Run& run) {
 }
 
 void echo_header(Io& io, const Store& st) {
-  io.print(kConsole, {"projection=", st.coordsys});
-  io.print(kConsole, {"datum1=", st.datum1});
-  io.print(kConsole, {"zone=", st.zone});
-  io.print(kConsole, {"xorigin=", st.xorigin});
-  io.print(kConsole, {"yorigin=", st.yorigin});
-  io.print(kConsole, {"xcount=", st.xcount});
-  io.print(kConsole, {"ycount=", st.ycount});
-  io.print(kConsole, {"xdelta=", st.xdelta});
-  io.print(kConsole, {"ydelta=", st.ydelta});
+  io.print(kConsole, {"projection=", st.geometry.coordsys});
+  io.print(kConsole, {"datum1=", st.geometry.datum1});
+  io.print(kConsole, {"zone=", st.geometry.zone});
+  io.print(kConsole, {"xorigin=", st.geometry.xorigin});
+  io.print(kConsole, {"yorigin=", st.geometry.yorigin});
+  io.print(kConsole, {"xcount=", st.geometry.xcount});
+  io.print(kConsole, {"ycount=", st.geometry.ycount});
+  io.print(kConsole, {"xdelta=", st.geometry.xdelta});
+  io.print(kConsole, {"ydelta=", st.geometry.ydelta});
   io.print(kConsole, {"cintv=", st.cintv});
   io.print(kConsole, {"aimpr=", st.aimpr});
   io.print(kConsole, {"antype=", st.classcount});
@@ -312,34 +312,34 @@ void write_converted_header(Run& run) {
   Io& io = run.io;
   const Store& st = run.st;
   const int u = kUnitLegacyMapCopy;
-  const bool latlong = st.coordsys == "LATLONG";
+  const bool latlong = st.geometry.coordsys == "LATLONG";
   const Format& comment = fmt<"(\"#\", A80)">();
   io.write(u, comment, {});
-  io.write(u, fmt<"(\":CoordSys           \", A10)">(), {st.coordsys});
+  io.write(u, fmt<"(\":CoordSys           \", A10)">(), {st.geometry.coordsys});
   // the datum label is one character longer than the others: converted maps of
   // earlier versions have it so
-  if (st.coordsys == "UTM") {
-    io.write(u, fmt<"(\":datum1              \", A10)">(), {st.datum1});
-    io.write(u, fmt<"(\":Zone               \", A10)">(), {st.zone});
+  if (st.geometry.coordsys == "UTM") {
+    io.write(u, fmt<"(\":datum1              \", A10)">(), {st.geometry.datum1});
+    io.write(u, fmt<"(\":Zone               \", A10)">(), {st.geometry.zone});
   } else if (latlong) {
-    io.write(u, fmt<"(\":datum1              \", A10)">(), {st.datum1});
+    io.write(u, fmt<"(\":datum1              \", A10)">(), {st.geometry.datum1});
   }
   io.write(u, comment, {});
   const Format& origin_x = latlong ? fmt<"(\":xOrigin            \", F12.5)">() : fmt<"(\":xOrigin            \", F12.3)">();
   const Format& origin_y = latlong ? fmt<"(\":yOrigin            \", F12.5)">() : fmt<"(\":yOrigin            \", F12.3)">();
-  io.write(u, origin_x, {st.xorigin});
-  io.write(u, origin_y, {st.yorigin});
+  io.write(u, origin_x, {st.geometry.xorigin});
+  io.write(u, origin_y, {st.geometry.yorigin});
   io.write(u, comment, {});
-  io.write(u, fmt<"(\":xCount             \", I12)">(), {st.xcount});
-  io.write(u, fmt<"(\":yCount             \", I12)">(), {st.ycount});
+  io.write(u, fmt<"(\":xCount             \", I12)">(), {st.geometry.xcount});
+  io.write(u, fmt<"(\":yCount             \", I12)">(), {st.geometry.ycount});
   if (latlong) {
     // legacy geographic maps give their cell sizes in minutes of arc
     const float per_minute = 1.0f / 60.0f;
-    io.write(u, fmt<"(\":xDelta             \", F12.5)">(), {st.xdelta * per_minute});
-    io.write(u, fmt<"(\":yDelta             \", F12.5)">(), {st.ydelta * per_minute});
+    io.write(u, fmt<"(\":xDelta             \", F12.5)">(), {st.geometry.xdelta * per_minute});
+    io.write(u, fmt<"(\":yDelta             \", F12.5)">(), {st.geometry.ydelta * per_minute});
   } else {
-    io.write(u, fmt<"(\":xDelta             \", F12.3)">(), {st.xdelta});
-    io.write(u, fmt<"(\":yDelta             \", F12.3)">(), {st.ydelta});
+    io.write(u, fmt<"(\":xDelta             \", F12.3)">(), {st.geometry.xdelta});
+    io.write(u, fmt<"(\":yDelta             \", F12.3)">(), {st.geometry.ydelta});
   }
   io.write(u, comment, {});
   io.write(u, fmt<"(\":ContourInterval    \", F12.3)">(), {st.cintv});

@@ -147,8 +147,8 @@ void write_nca_points(Io& io, const Store& st) {
   const int cols = static_cast<int>(st.nca.cols());
   io.write_items(kUnitNca, 1, static_cast<int>(st.nca.rows()), std::max(1, kElementsPerBlock / std::max(cols, 1)),
                  [&](int i, RecordRoom& out) {
-                   const float y = centre_y(st, i);
-                   for (int j = 1; j <= cols; ++j) print_into(out, {centre_x(st, j), y, st.nca(i, j)}, wrap);
+                   const float y = centre_y(st.geometry, i);
+                   for (int j = 1; j <= cols; ++j) print_into(out, {centre_x(st.geometry, j), y, st.nca(i, j)}, wrap);
                  });
   // nca.xyz stays open on its unit to the end of the run
 }
@@ -166,7 +166,7 @@ void read_nca_grid(Io& io, Store& st) {
   open_nca_file(io, st);
   // nca and the two count grids of the resampling, all three zeroed
   NcaCounts counts;
-  const std::int64_t ny = std::max(st.ycount, 0), nx = std::max(st.xcount, 0);
+  const std::int64_t ny = std::max(st.geometry.ycount, 0), nx = std::max(st.geometry.xcount, 0);
   const std::int64_t cells = detail::extent_count(ny, nx, 1, 4);
   if (cells < 0 || !memory_allows(12 * static_cast<std::uint64_t>(cells)) ||
       !st.nca.create(ny, nx) || !counts.create(ny, nx))
@@ -180,7 +180,7 @@ void read_nca_grid(Io& io, Store& st) {
 
   skip_to_end_of_header(io);
   io.print(kConsole, {" reading the nca file "});
-  const GridPlacement basin{st.xorigin, st.yorigin, st.xdelta, st.ydelta};
+  const GridPlacement basin{st.geometry.xorigin, st.geometry.yorigin, st.geometry.xdelta, st.geometry.ydelta};
   const std::string name(st.fln_slot(kSlotNca).trimmed());
   int r = 0;  // the pixel row being read, 1 = south
   const bool counted = non_da(

@@ -32,8 +32,8 @@ int report_width(std::uint64_t largest) {
 // whose numbers need more than five digits.
 const Format& outlet_record_format(const Store& st) {
   const int rank = report_width(static_cast<std::uint64_t>(std::max(st.na, 0)));
-  const int row = report_width(static_cast<std::uint64_t>(std::max(st.ycount, 0)));
-  const int col = report_width(static_cast<std::uint64_t>(std::max(st.xcount, 0)));
+  const int row = report_width(static_cast<std::uint64_t>(std::max(st.geometry.ycount, 0)));
+  const int col = report_width(static_cast<std::uint64_t>(std::max(st.geometry.xcount, 0)));
   if (rank == 5 && row == 5 && col == 5) return format_of("(A30, 4I5)");
   return format_of("(A30, I" + std::to_string(rank) + ", I" + std::to_string(row) + ", I" +
                    std::to_string(col) + ", I5)");
@@ -124,7 +124,7 @@ void rank_and_report(Io& io, Store& st) {
 
 void link_and_write(Io& io, Store& st, float min_allowed_slope, int& nerr) {
   const std::vector<DrainError> errors =
-      link_next(st.rank, st.row.all(), st.col.all(), st.naa, st.ddir, st.elv, st.al,
+      link_next(st.rank, st.row.all(), st.col.all(), st.naa, st.ddir, st.elv, st.geometry.al,
                 min_allowed_slope, st.next, st.ChnlLength, st.ChnlSlope);
   write_drain_errors(io, errors, nerr);
   write_element_pairs(io, st);
@@ -134,15 +134,15 @@ void link_and_write(Io& io, Store& st, float min_allowed_slope, int& nerr) {
 // Points for display in a GIS: x at the cell centre, y a quarter of the cell height
 // above the row's south edge, then the rank and the receiving rank of the cell.
 void write_network_points(Io& io, const Store& st) {
-  const auto x_of = [&](int j) { return (static_cast<float>(j - 1) + 0.5f) * st.xdelta + st.xorigin; };
-  const auto y_of = [&](int i) { return (static_cast<float>(i - 1) + 0.25f) * st.ydelta + st.yorigin; };
+  const auto x_of = [&](int j) { return (static_cast<float>(j - 1) + 0.5f) * st.geometry.xdelta + st.geometry.xorigin; };
+  const auto y_of = [&](int i) { return (static_cast<float>(i - 1) + 0.25f) * st.geometry.ydelta + st.geometry.yorigin; };
 
   io.open(kUnitNetworkPoints, "next.xyz", OpenStatus::unknown);
   const int wrap = io.wrap_of(kUnitNetworkPoints);
-  const int per_block = std::max(1, kElementsPerBlock / std::max(st.xcount, 1));
-  io.write_items(kUnitNetworkPoints, 1, st.ycount, per_block, [&](int i, RecordRoom& out) {
+  const int per_block = std::max(1, kElementsPerBlock / std::max(st.geometry.xcount, 1));
+  io.write_items(kUnitNetworkPoints, 1, st.geometry.ycount, per_block, [&](int i, RecordRoom& out) {
     const float y = y_of(i);
-    for (int j = 1; j <= st.xcount; ++j) print_into(out, {x_of(j), y, st.rank(i, j), st.next(i, j), 0}, wrap);
+    for (int j = 1; j <= st.geometry.xcount; ++j) print_into(out, {x_of(j), y, st.rank(i, j), st.next(i, j), 0}, wrap);
   });
   io.close(kUnitNetworkPoints);
 

@@ -10,9 +10,9 @@ struct WindowOrigin {
   float x = 0, y = 0;
 };
 
-inline WindowOrigin window_origin(const Store& st) {
-  return {st.xorigin + static_cast<float>(st.crop_west) * st.xdelta,
-          st.yorigin + static_cast<float>(st.crop_south) * st.ydelta};
+inline WindowOrigin window_origin(const Geometry& g) {
+  return {g.xorigin + static_cast<float>(g.crop_west) * g.xdelta,
+          g.yorigin + static_cast<float>(g.crop_south) * g.ydelta};
 }
 
 }  // namespace wpp

@@ -29,14 +29,14 @@ void read_integer_block(Run& run, const IntegerBlock& b) {
     io.print(kConsole, {b.message, i});
     stop_on_map_row(io, b.block, i, status, true);
   }
-  echo_grid(io, st, st.*b.grid, {separator}, st.xcount + 1);
+  echo_grid(io, st, st.*b.grid, {separator}, st.geometry.xcount + 1);
 }
 
 }  // namespace
 
 void echo_river_classes(Run& run, std::string_view separator) {
   const Store& st = run.st;
-  const int lead = st.naa < 1 ? st.xcount + 1 : st.col(st.naa);
+  const int lead = st.naa < 1 ? st.geometry.xcount + 1 : st.col(st.naa);
   echo_grid(run.io, st, st.rivclass, {separator}, lead);
 }
 
@@ -60,7 +60,7 @@ void wind_fetch(Run& run) {
   const ReachCells reach = find_reach_cells(st.ireach);
   io.print(kConsole, {"reachcount=", reach.reachcount, " in ftch"});
   // the one work plane of the runs, and the fetch of each reach cell
-  const std::int64_t ny = std::max(st.ycount, 0), nx = std::max(st.xcount, 0);
+  const std::int64_t ny = std::max(st.geometry.ycount, 0), nx = std::max(st.geometry.xcount, 0);
   const std::int64_t values = detail::extent_count(ny, nx, 1, 4);
   const std::uint64_t fetch_bytes = reach.cells.size() * (sizeof(Fetch::Directions) + 8);
   if (values < 0 || !memory_allows(4 * static_cast<std::uint64_t>(values) + fetch_bytes) ||

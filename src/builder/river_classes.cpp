@@ -15,7 +15,7 @@ std::string read_block(Run& run) {
   static const Format& console_row = format_of("(999I2)");
   Io& io = run.io;
   Store& st = run.st;
-  io.print(kConsole, {st.xcount, st.ycount});
+  io.print(kConsole, {st.geometry.xcount, st.geometry.ycount});
   MapBlockReader reader(io, st, legacy, "river class block");
   std::string separator = reader.read_separator();
   for (int i = st.rivclass.rows(); i >= 1; --i) {

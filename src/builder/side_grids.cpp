@@ -44,10 +44,10 @@ void sum_class_fractions(const Grid3<float>& classfrac, int ntype, const Window&
 }
 
 void take_map_projection(const Store& st, GridHeader& hdr) {
-  hdr.Projection = st.coordsys.view();
-  hdr.Ellipsoid = st.datum1.view();
+  hdr.Projection = st.geometry.coordsys.view();
+  hdr.Ellipsoid = st.geometry.datum1.view();
   // the map keeps the zone as text: its leading number, or 0 when it has none
-  std::string_view z = st.zone.view();
+  std::string_view z = st.geometry.zone.view();
   z.remove_prefix(std::min(z.find_first_not_of(' '), z.size()));
   int zone = 0;
   std::from_chars(z.data(), z.data() + z.size(), zone);
@@ -58,8 +58,8 @@ void write_side_grids(Run& run) {
   Store& st = run.st;
   GridHeader& hdr = run.hdr;
   Io& io = run.io;
-  const Window w = output_window(st);
-  const WindowOrigin origin = window_origin(st);
+  const Window w = output_window(st.geometry);
+  const WindowOrigin origin = window_origin(st.geometry);
   const bool dem = run.ans.answer_dem == 'y';
 
   hdr.WrittenBy = "rillmark/wpp";
@@ -67,8 +67,8 @@ void write_side_grids(Run& run) {
   hdr.yOrigin = origin.y;
   hdr.xCount = w.cols();
   hdr.yCount = w.rows();
-  hdr.xDelta = st.xdelta;
-  hdr.yDelta = st.ydelta;
+  hdr.xDelta = st.geometry.xdelta;
+  hdr.yDelta = st.geometry.ydelta;
   hdr.UnitConversion = 0.0f;
   hdr.nhdrcomments = 0;
   if (!dem) take_map_projection(st, hdr);

@@ -109,9 +109,9 @@ void start_up(Run& run) {
   read_run_options(run);
   run.st.nerr = 0;
   run.st.nrvr = 0;
-  run.st.coordsys = "unknown";
-  run.st.datum1 = "unknown";
-  run.st.zone = "unknown";
+  run.st.geometry.coordsys = "unknown";
+  run.st.geometry.datum1 = "unknown";
+  run.st.geometry.zone = "unknown";
   write_banner(run.io);
   require_writable_folder(run.io);
   write_notices(run.io);

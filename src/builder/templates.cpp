@@ -106,9 +106,9 @@ void write_pdl(Run& run) {
     io.print(kConsole, {" problems opening file new.pdl   ios=", ios});
     stop("program aborted in inpgrd @ 44");
   }
-  const Window w = output_window(st);
-  const WindowOrigin origin = window_origin(st);
-  const bool latlong = st.coordsys == "LATLONG";
+  const Window w = output_window(st.geometry);
+  const WindowOrigin origin = window_origin(st.geometry);
+  const bool latlong = st.geometry.coordsys == "LATLONG";
   static const Format& hash = format_of("(\"#\", A80)");
   static const Format& counted = format_of("(A23, I5)");
   auto real_line = [&](std::string_view label, float v) {
@@ -119,17 +119,17 @@ void write_pdl(Run& run) {
 
   comment();
   io.write(kUnitPdl, fmt<"(A30)">(), {":FileType             wshd.pdl"});
-  io.write(kUnitPdl, fmt<"(\":CoordSys           \", A10)">(), {st.coordsys});
-  io.write(kUnitPdl, fmt<"(\":datum1              \", A10)">(), {st.datum1});
-  io.write(kUnitPdl, fmt<"(\":Zone               \", A10)">(), {st.zone});
+  io.write(kUnitPdl, fmt<"(\":CoordSys           \", A10)">(), {st.geometry.coordsys});
+  io.write(kUnitPdl, fmt<"(\":datum1              \", A10)">(), {st.geometry.datum1});
+  io.write(kUnitPdl, fmt<"(\":Zone               \", A10)">(), {st.geometry.zone});
   comment();
   real_line(":xOrigin            ", origin.x);
   real_line(":yOrigin            ", origin.y);
   comment();
   io.write(kUnitPdl, fmt<"(\":xCount             \", I12)">(), {w.cols()});
   io.write(kUnitPdl, fmt<"(\":yCount             \", I12)">(), {w.rows()});
-  real_line(":xDelta             ", st.xdelta);
-  real_line(":yDelta             ", st.ydelta);
+  real_line(":xDelta             ", st.geometry.xdelta);
+  real_line(":yDelta             ", st.geometry.ydelta);
   comment();
 
   const StationPlace c = window_centre(st);
@@ -178,12 +178,12 @@ std::vector<OutputAttribute> output_attributes(int classes) {
 }
 
 StationPlace window_centre(const Store& st) {
-  const int nx = st.xcount - st.crop_west - st.crop_east;
-  const int ny = st.ycount - st.crop_south - st.crop_north;
-  const float x = (static_cast<float>(st.crop_west) + static_cast<float>(nx) * 0.5f) * st.xdelta +
-                  st.xorigin;
-  const float y = (static_cast<float>(st.crop_south) + static_cast<float>(ny) * 0.5f) * st.ydelta +
-                  st.yorigin;
+  const int nx = st.geometry.xcount - st.geometry.crop_west - st.geometry.crop_east;
+  const int ny = st.geometry.ycount - st.geometry.crop_south - st.geometry.crop_north;
+  const float x = (static_cast<float>(st.geometry.crop_west) + static_cast<float>(nx) * 0.5f) * st.geometry.xdelta +
+                  st.geometry.xorigin;
+  const float y = (static_cast<float>(st.geometry.crop_south) + static_cast<float>(ny) * 0.5f) * st.geometry.ydelta +
+                  st.geometry.yorigin;
   return {x, y};
 }
 

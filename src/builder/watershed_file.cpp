@@ -128,8 +128,8 @@ void write_header(Run& run, R2cWriter& out, const Window& w) {
   write_basin_values(out, st, run.ans.mapfile.first(40), st.ntype + nsplit + 1, st.na_new / 2);
   out.blank_comment();
   out.real("#effective nca %", st.nca_fraction * 100.0f, 15, 5);
-  out.real("#center deltaX  km", st.cell_dx_km, 15, 5);
-  out.real("#center deltaY  km", st.cell_dy_km, 15, 5);
+  out.real("#center deltaX  km", st.geometry.cell_dx_km, 15, 5);
+  out.real("#center deltaY  km", st.geometry.cell_dy_km, 15, 5);
   out.blank_comment();
   write_projection(out, st);
   write_attribute_lines(out, st, nsplit);
@@ -173,10 +173,10 @@ void negative_slope_dialogue(Run& run, const Window& w) {
 
 void fetch_frames(Run& run, R2cWriter& out, const Window& w) {
   Store& st = run.st;
-  assert(st.ftch.rows == st.ycount && st.ftch.cols == st.xcount);
+  assert(st.ftch.rows == st.geometry.ycount && st.ftch.cols == st.geometry.xcount);
   // fetch is kept in cell widths; the file gives metres
   for (Fetch::Directions& v : st.ftch.values)
-    for (float& f : v) f *= st.al;
+    for (float& f : v) f *= st.geometry.al;
   static const Format& title = format_of("(A1, 1X, A20, I5)");
   for (int d = 1; d <= kFetchFrames; ++d) {
     const int n = 12 + d;
@@ -192,7 +192,7 @@ void land_cover_frames(Run& run, R2cWriter& out, const Window& w) {
   const Store& st = run.st;
   const int nsplit = run.ans.nsplit;
   if (nsplit >= 1) {
-    io.print(kConsole, {st.crop_west, st.crop_east, st.ycount, st.xcount});
+    io.print(kConsole, {st.geometry.crop_west, st.geometry.crop_east, st.geometry.ycount, st.geometry.xcount});
     static const Format& nca_title = format_of("(A1, 1X, A4, A20)");
     for (int s = 1; s <= nsplit; ++s) {
       const Text& name = class_name(st, s);
@@ -200,7 +200,7 @@ void land_cover_frames(Run& run, R2cWriter& out, const Window& w) {
       // the rows of the first split class are announced on the console, in order
       if (s == 1)
         for (int i = w.first_row; i <= w.last_row; ++i)
-          io.print(kConsole, {i, 1, st.crop_west + 1, st.xcount - st.crop_east});
+          io.print(kConsole, {i, 1, st.geometry.crop_west + 1, st.geometry.xcount - st.geometry.crop_east});
       out.computed_rows(w, kClassLayout, [&](int i, std::span<float> v) {
         auto nca = w.columns(st.nca.row(i));
         auto frac = w.columns(st.classfrac.row(i, s));
@@ -266,7 +266,7 @@ void write_watershed_file(Run& run) {
   Store& st = run.st;
   check_class_splits(run);
   Grid<float> int_slope = element_frame_grid(st, "**Allocation failed for the slope frame of new_shd.r2c**");
-  const Window w = output_window(st);
+  const Window w = output_window(st.geometry);
   open_watershed_file(io);
   try {
     write_frames(run, w, int_slope);

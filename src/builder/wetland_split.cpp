@@ -25,12 +25,12 @@ void announce(Io& io, char split_type) {
 void split_cells(Run& run, int n, float s, SplitOption option) {
   Io& io = run.io;
   Store& st = run.st;
-  for (int i = 1; i <= st.ycount; ++i) {
+  for (int i = 1; i <= st.geometry.ycount; ++i) {
     std::span<const float> wetland = st.classpct.row(i, n - 2);
     std::span<float> uncoupled = st.classfrac.row(i, n - 2);
     std::span<float> coupled = st.classfrac.row(i, n - 1);
     std::span<float> water = st.classfrac.row(i, n);
-    for (int j = 1; j <= st.xcount; ++j) {
+    for (int j = 1; j <= st.geometry.xcount; ++j) {
       const std::size_t k = static_cast<std::size_t>(j - 1);
       const float w = wetland[k];
       const WetlandParts p = split_wetland(option, s, w, st.frac_2d(i, j), st.cellarea(i, j));
@@ -100,7 +100,7 @@ void wetland_split(Run& run) {
   io.print(kUnitInfo, {"Wetland split now incorporated"});
   for (int k = 1; k <= st.ntype + 1; ++k) {
     io.print(kUnitInfo, {"frame", k});
-    io.write_items(kUnitInfo, 1, st.ycount, rows_per_block(9 * static_cast<std::size_t>(std::max(st.xcount, 0))),
+    io.write_items(kUnitInfo, 1, st.geometry.ycount, rows_per_block(9 * static_cast<std::size_t>(std::max(st.geometry.xcount, 0))),
                    [&](int i, RecordRoom& out) { write_into(out, frame_rows, {st.classfrac.row(i, k)}); });
     io.print(kConsole, {" frame= ", k, " written to wpp_info"});
   }

@@ -25,8 +25,8 @@ std::int64_t clamp_count(int n) { return n < 1 ? 0 : n; }
 
 void create_area17(Io& io, Store& st) {
   io.print(kConsole, {"before allocating area17"});
-  const std::int64_t ny = clamp_count(st.ycount);
-  const std::int64_t nx = clamp_count(st.xcount);
+  const std::int64_t ny = clamp_count(st.geometry.ycount);
+  const std::int64_t nx = clamp_count(st.geometry.xcount);
   // 15 grids, the rank grid with its spare row and column, and 6 element vectors of
   // the cell count, all of 4-byte values; a product that overflows fails like any
   // other creation.

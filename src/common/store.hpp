@@ -53,13 +53,28 @@ struct FlnSplit {
   int filename_length = 0;  // position of that "." plus 3
 };
 
-struct Store {
-  // --- basin grid geometry and map-header values
+// Where the basin grid lies and how large its cells are: the projection and the
+// placement from the map header, the sizes the cell geometry derives from them, and
+// the output window that cropping leaves.
+struct Geometry {
+  // as the map header gives them (coordsys after its old spellings are folded)
   Text coordsys{10, "unknown"};
   Text datum1{10, "unknown"};
   Text zone{10, "unknown"};
   float xorigin = 0, yorigin = 0, xdelta = 0, ydelta = 0;
   int xcount = 0, ycount = 0;
+  int cell_count = 0;    // xcount * ycount, kept for the legacy listings
+  float al = 0;          // nominal grid size, m
+  int echo_step = 0;     // al in whole km: coordinate step of the grid echo
+  float cell_dx_km = 0, cell_dy_km = 0;  // geographic maps: cell size at the middle latitude
+  // rows removed on the north and south sides, columns on the west and east sides;
+  // all 0 unless cropping was accepted (2-byte counts, as the listings write them)
+  std::int16_t crop_north = 0, crop_south = 0, crop_west = 0, crop_east = 0;
+};
+
+struct Store {
+  Geometry geometry;
+
   float cintv = 0;       // contour interval
   float aimpr = 0;       // impervious area
   float classcount = 0;  // the class count as the header gives it
@@ -71,15 +86,11 @@ struct Store {
   char map_mode = ' ';   // first character of the map file: '#' or ':' for the keyword layout
   int ncomment = 0;      // leading "#" lines of the map file
   char parflag = 'n';    // 'y' when a parameter file was opened on unit 32
-  int cell_count = 0;    // xcount * ycount, kept for the legacy listings
 
   // --- counts and cell geometry
   int nrvr = 0;          // river classes
   int na = 0, naa = 0;   // elements, and elements that drain into another element
   int iopt = 0;          // debug level; a value below 1 is off
-  float al = 0;          // nominal grid size, m
-  int echo_step = 0;     // al in whole km: coordinate step of the grid echo
-  float cell_dx_km = 0, cell_dy_km = 0;  // geographic maps: cell size at the middle latitude
 
   // --- non-contributing areas
   float nca_fraction = 0;
@@ -94,9 +105,6 @@ struct Store {
   // grids, newnum and newnext carry the new numbers, while na, naa, row, col and
   // lastgrid keep the numbering of the whole map: newnum(n) and newnext(n) translate.
   int na_new = 0;
-  // rows removed on the north and south sides, columns on the west and east sides;
-  // all 0 unless cropping was accepted (2-byte counts, as the listings write them)
-  std::int16_t crop_north = 0, crop_south = 0, crop_west = 0, crop_east = 0;
 
   // --- file-name table (stage 1); slots 1..601
   std::vector<Text> fln;
@@ -167,9 +175,8 @@ struct Store {
 
 // The output window: the rows and columns of the basin grid that every grid output
 // of the run covers (all of it unless cropping removed blank margins).
-inline Window output_window(const Store& st) {
-  return {st.crop_south + 1, st.ycount - st.crop_north, st.crop_west + 1,
-          st.xcount - st.crop_east};
+inline Window output_window(const Geometry& g) {
+  return {g.crop_south + 1, g.ycount - g.crop_north, g.crop_west + 1, g.xcount - g.crop_east};
 }
 
 // Creation stages. Each takes its sizes from the store's counts at that moment and

@@ -29,8 +29,8 @@ void method_4(ParReader& r) {
   Io& io = r.io;
   Store& st = r.st;
   ParStore& p = r.par;
-  io.print(kConsole, {st.coordsys});
-  const bool projected = st.coordsys.starts_with("UTM") || st.coordsys.starts_with("CARTESIAN");
+  io.print(kConsole, {st.geometry.coordsys});
+  const bool projected = st.geometry.coordsys.starts_with("UTM") || st.geometry.coordsys.starts_with("CARTESIAN");
   if (projected && p.lat == 0.0f) {
     io.say(kConsole, {"", "lat = 0 in the par file", "lat must have the value of the latitude of the",
                       "midpoint of the watershed for UTM or Cartesian ", "coordinates", ""});
@@ -39,16 +39,16 @@ void method_4(ParReader& r) {
   io.say(kConsole, {"", "NEW:   flgevp2 = 4 option", "the general mid-basin lat parameter in the par file",
                     "will be replaced by the lat for each grid.", ""});
   const int na = std::min(st.na, st.row.size());
-  if (st.coordsys.starts_with("LATLONG")) {
+  if (st.geometry.coordsys.starts_with("LATLONG")) {
     // the latitude of the centre of the last element's cell
-    if (na >= 1) p.lat = st.yorigin + st.ydelta * (static_cast<float>(st.row(na)) - 0.5f);
+    if (na >= 1) p.lat = st.geometry.yorigin + st.geometry.ydelta * (static_cast<float>(st.row(na)) - 0.5f);
     return;
   }
   io.say(kConsole, {"", "NEW <<<<", "variable lat is calculated based on the latitude"});
   io.print(kConsole, {"of the origin given in the par file as", p.lat});
   float north = -90.0f;
   for (int n = 1; n <= na; ++n) {
-    const float lat = p.lat + (st.ydelta * kDegreesPerMetre) * (static_cast<float>(st.row(n)) - 0.5f);
+    const float lat = p.lat + (st.geometry.ydelta * kDegreesPerMetre) * (static_cast<float>(st.row(n)) - 0.5f);
     if (lat > north) north = lat;
   }
   io.print(kConsole, {"north-most latitude:", north});

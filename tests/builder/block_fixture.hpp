@@ -29,8 +29,8 @@ struct BlockRun {
 
   // Grids of ny rows and nx columns, created and zeroed as the run creates them.
   void shape(int ny, int nx) {
-    run.st.ycount = ny;
-    run.st.xcount = nx;
+    run.st.geometry.ycount = ny;
+    run.st.geometry.xcount = nx;
     create_area17(scratch.io, run.st);
   }
 

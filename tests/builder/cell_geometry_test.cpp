@@ -17,12 +17,12 @@ struct GeometryRun {
   GeometryRun(const char* coordsys, int x, int y, float xdelta, float ydelta, float yorigin = 0.0f,
               float share = 0.5f) {
     Store& st = run.st;
-    st.coordsys = coordsys;
-    st.xcount = x;
-    st.ycount = y;
-    st.xdelta = xdelta;
-    st.ydelta = ydelta;
-    st.yorigin = yorigin;
+    st.geometry.coordsys = coordsys;
+    st.geometry.xcount = x;
+    st.geometry.ycount = y;
+    st.geometry.xdelta = xdelta;
+    st.geometry.ydelta = ydelta;
+    st.geometry.yorigin = yorigin;
     create_area17(con.io, st);
     st.frac_2d.fill(share);
   }
@@ -34,10 +34,10 @@ TEST(CellGeometry, ProjectedMapsHaveOneCellSizeEverywhere) {
   GeometryRun g("UTM", 4, 3, 1000.0f, 1000.0f);
   cell_geometry(g.run);
   const Store& st = g.run.st;
-  EXPECT_EQ(st.al, 1000.0f);
-  EXPECT_EQ(st.echo_step, 1);
-  EXPECT_EQ(st.cell_dx_km, 1.0f);
-  EXPECT_EQ(st.cell_dy_km, 1.0f);
+  EXPECT_EQ(st.geometry.al, 1000.0f);
+  EXPECT_EQ(st.geometry.echo_step, 1);
+  EXPECT_EQ(st.geometry.cell_dx_km, 1.0f);
+  EXPECT_EQ(st.geometry.cell_dy_km, 1.0f);
   for (int i = 1; i <= 3; ++i)
     for (int j = 1; j <= 4; ++j) {
       EXPECT_EQ(st.cellarea(i, j), 1.0e6f);
@@ -48,10 +48,10 @@ TEST(CellGeometry, ProjectedMapsHaveOneCellSizeEverywhere) {
   GeometryRun c("CARTESIAN", 2, 2, 30.0f, 20.0f);
   cell_geometry(c.run);
   EXPECT_EQ(c.run.st.cellarea(2, 2), 600.0f);
-  EXPECT_EQ(c.run.st.al, std::sqrt(600.0f));
-  EXPECT_EQ(c.run.st.echo_step, 0);  // cells under a kilometre
-  EXPECT_FLOAT_EQ(c.run.st.cell_dx_km, 0.03f);
-  EXPECT_FLOAT_EQ(c.run.st.cell_dy_km, 0.02f);
+  EXPECT_EQ(c.run.st.geometry.al, std::sqrt(600.0f));
+  EXPECT_EQ(c.run.st.geometry.echo_step, 0);  // cells under a kilometre
+  EXPECT_FLOAT_EQ(c.run.st.geometry.cell_dx_km, 0.03f);
+  EXPECT_FLOAT_EQ(c.run.st.geometry.cell_dy_km, 0.02f);
 }
 
 // Kilometres per degree of latitude and longitude, in double precision.
@@ -83,11 +83,11 @@ TEST(CellGeometry, GeographicCellsTakeTheSizeAtTheirRowsNorthernEdge) {
       EXPECT_LT(st.cellarea(i, 1), st.cellarea(i - 1, 1));  // northern cells are smaller
     }
   }
-  EXPECT_EQ(st.al, std::sqrt(st.cellarea(2, 1)));  // the middle cell
-  EXPECT_EQ(st.echo_step, 1);
+  EXPECT_EQ(st.geometry.al, std::sqrt(st.cellarea(2, 1)));  // the middle cell
+  EXPECT_EQ(st.geometry.echo_step, 1);
   const double phi_m = 45.0 + static_cast<double>(d) * 2.0;
-  EXPECT_NEAR(st.cell_dx_km, lon_km(phi_m) * d, 1e-5);
-  EXPECT_NEAR(st.cell_dy_km, lat_km(phi_m) * d, 1e-5);
+  EXPECT_NEAR(st.geometry.cell_dx_km, lon_km(phi_m) * d, 1e-5);
+  EXPECT_NEAR(st.geometry.cell_dy_km, lat_km(phi_m) * d, 1e-5);
 }
 
 TEST(CellGeometry, GeographicGridsOfOneRowOrColumnOrNoCellsAtAll) {
@@ -95,17 +95,17 @@ TEST(CellGeometry, GeographicGridsOfOneRowOrColumnOrNoCellsAtAll) {
   {
     GeometryRun g("LATLONG", 3, 1, d, d, 10.0f);  // one row: no row ycount / 2
     cell_geometry(g.run);
-    EXPECT_EQ(g.run.st.al, std::sqrt(g.run.st.cellarea(1, 1)));
+    EXPECT_EQ(g.run.st.geometry.al, std::sqrt(g.run.st.cellarea(1, 1)));
   }
   {
     GeometryRun g("LATLONG", 1, 4, d, d, 10.0f);  // one column
     cell_geometry(g.run);
-    EXPECT_EQ(g.run.st.al, std::sqrt(g.run.st.cellarea(2, 1)));
+    EXPECT_EQ(g.run.st.geometry.al, std::sqrt(g.run.st.cellarea(2, 1)));
   }
   {
     GeometryRun g("UTM83", 0, 0, d, d, 10.0f);
     EXPECT_NO_THROW(cell_geometry(g.run));
-    EXPECT_GT(g.run.st.al, 0.0f);
+    EXPECT_GT(g.run.st.geometry.al, 0.0f);
   }
 }
 
@@ -177,7 +177,7 @@ TEST(NcaAreas, TheReducedAreaOfEachCell) {
                  Case{0.0f, 1.0f, 2.0e6f, 2.0e6f},   // 0 % takes nothing off
                  Case{0.5f, nan, 1.0e6f, 1.0f}}) {   // a not-a-number product gives 1
     Store st;
-    st.ycount = st.xcount = 1;
+    st.geometry.ycount = st.geometry.xcount = 1;
     test::Console con;
     create_area17(con.io, st);
     st.nca.create(1, 1);

@@ -24,7 +24,7 @@ struct ChannelRun : test::BlockRun {
     Store& st = run.st;
     create_fln(st);
     test::place_in_utm_zone_11(st);
-    st.xdelta = st.ydelta = st.al = 1000.0f;
+    st.geometry.xdelta = st.geometry.ydelta = st.geometry.al = 1000.0f;
     st.cintv = 10.0f;
     st.elvconv = 1.0f;
     st.nrvr = 2;

@@ -91,7 +91,7 @@ struct CropRun : BlockRun {
   }
   Margins counts() const {
     const Store& st = run.st;
-    return {st.crop_south, st.crop_north, st.crop_west, st.crop_east};
+    return {st.geometry.crop_south, st.geometry.crop_north, st.geometry.crop_west, st.geometry.crop_east};
   }
 };
 
@@ -110,7 +110,7 @@ TEST(Crop, OnlyALowerCaseYesCrops) {
   for (const Case& c : {Case{"Y\n", {}}, Case{"n\n", {}}, Case{"yes\ny\n", {3, 3, 3, 3}}}) {
     SCOPED_TRACE(c.answers);
     CropRun r(c.answers);
-    r.run.st.crop_north = 4;  // a value left over is reset
+    r.run.st.geometry.crop_north = 4;  // a value left over is reset
     ask_cropping(r.run);
     EXPECT_EQ(r.counts(), c.counts);
     if (c.counts == Margins{}) {
@@ -194,9 +194,9 @@ TEST(Crop, WindowCellsOfNoKeptElementAreClearedAndNothingElse) {
                                          {0, 1, 2, 0, 0},
                                          {0, 0, 3, 0, 0},
                                          {0, 0, 0, 0, 0}});
-  st.crop_south = 1;  // window: rows 2..4, columns 2..4
-  st.crop_west = 1;
-  st.crop_east = 1;
+  st.geometry.crop_south = 1;  // window: rows 2..4, columns 2..4
+  st.geometry.crop_west = 1;
+  st.geometry.crop_east = 1;
   clear_output_window(b.run);
   EXPECT_EQ(b.console(), (Lines{" ireach_2d_max=           0"}));
   const std::vector<std::vector<float>> cleared = {{7, 0, 0, 0, 7},  //

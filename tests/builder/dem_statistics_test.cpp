@@ -20,12 +20,12 @@ struct Basin {
   Basin(int cols, int rows, float origin_x, float origin_y, float delta, const std::string& input = "")
       : cwd(dir.path()), con(input), run(con.io) {
     create_fln(run.st);
-    run.st.xcount = cols;
-    run.st.ycount = rows;
-    run.st.xorigin = origin_x;
-    run.st.yorigin = origin_y;
-    run.st.xdelta = delta;
-    run.st.ydelta = delta;
+    run.st.geometry.xcount = cols;
+    run.st.geometry.ycount = rows;
+    run.st.geometry.xorigin = origin_x;
+    run.st.geometry.yorigin = origin_y;
+    run.st.geometry.xdelta = delta;
+    run.st.geometry.ydelta = delta;
     run.ans.answer_dem = 'y';
   }
   void write_dem(float origin_x, float origin_y, float delta,
@@ -56,7 +56,7 @@ struct Basin {
     Grid<float> dem, elv_max;
     read_r2s(quiet.io, dem, hdr, kUnitDem, "dem.r2s");
     DemSums s;
-    const int ny = run.st.ycount, nx = run.st.xcount;
+    const int ny = run.st.geometry.ycount, nx = run.st.geometry.xcount;
     if (!s.elv_sum.create(ny, nx) || !s.elv_npts.create(ny, nx) || !elv_max.create(ny, nx))
       throw std::bad_alloc();
     elv_max.fill(-1000.0f);

@@ -60,7 +60,7 @@ void expect_fixture_grids(const Store& st) {
   EXPECT_EQ(row(st.ddir, 3), (std::vector<std::int32_t>{0, 0, 0, 0}));
   EXPECT_EQ(row(st.ddir, 2), (std::vector<std::int32_t>{0, 4, 6, 0}));
   EXPECT_EQ(row(st.ddir, 1), (std::vector<std::int32_t>{0, 8, 2, 0}));
-  EXPECT_EQ(st.cell_count, 12);
+  EXPECT_EQ(st.geometry.cell_count, 12);
 }
 
 const Lines kEchoes = {

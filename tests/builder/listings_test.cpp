@@ -136,10 +136,10 @@ TEST(Listings, OldFormatExtentLine) {
   for (const Case& c : cases) {
     WatershedRun w;
     Store& st = w.run.st;
-    st.coordsys = c.coordsys;
-    st.crop_south = c.south;
-    st.crop_west = c.west;
-    if (st.coordsys == "LATLONG") st.xdelta = 0.3f, st.ydelta = 0.5f;
+    st.geometry.coordsys = c.coordsys;
+    st.geometry.crop_south = c.south;
+    st.geometry.crop_west = c.west;
+    if (st.geometry.coordsys == "LATLONG") st.geometry.xdelta = 0.3f, st.geometry.ydelta = 0.5f;
     w.open_listings();
     write_listings(w.run);
     EXPECT_EQ(w.records("old_format.shd")[2], c.line3) << c.coordsys;
@@ -155,9 +155,9 @@ TEST(Listings, OldFormatExtentLine) {
 TEST(Listings, CroppedGeographicExtentAndDebugPauses) {
   WatershedRun w("\n\n\n");
   Store& st = w.run.st;
-  st.coordsys = "LATLONG";
-  st.xdelta = 0.3f, st.ydelta = 50.0f;
-  st.crop_south = 2, st.crop_west = 3, st.crop_east = 1;
+  st.geometry.coordsys = "LATLONG";
+  st.geometry.xdelta = 0.3f, st.geometry.ydelta = 50.0f;
+  st.geometry.crop_south = 2, st.geometry.crop_west = 3, st.geometry.crop_east = 1;
   st.iopt = 2;
   w.open_listings();
   write_listings(w.run);

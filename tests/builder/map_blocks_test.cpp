@@ -14,8 +14,8 @@ using test::crlf;
 // A store of `x` columns and `y` rows with the map open on unit 31 at its first line.
 struct BlockRun {
   BlockRun(int x, int y, char mode, const std::string& map) {
-    st.xcount = x;
-    st.ycount = y;
+    st.geometry.xcount = x;
+    st.geometry.ycount = y;
     st.map_mode = mode;
     test::write_file(dir / "blocks.map", map);
     con.io.open(kUnitMap, "blocks.map", OpenStatus::old_file);
@@ -222,7 +222,7 @@ TEST(MapBlocks, ALegacyRowThatFailsIsNotCopied) {
 
 TEST(GridEcho, RealGridLayout) {
   BlockRun b(3, 2, ':', "");
-  b.st.echo_step = 2;
+  b.st.geometry.echo_step = 2;
   Grid<float> g;
   g.create(2, 3);
   g(1, 1) = 0.0f;
@@ -244,7 +244,7 @@ TEST(GridEcho, RealGridLayout) {
 
 TEST(GridEcho, IntegerGridLayout) {
   BlockRun b(3, 2, ':', "");
-  b.st.echo_step = 10;
+  b.st.geometry.echo_step = 10;
   Grid<std::int32_t> g;
   g.create(2, 3);
   g(1, 1) = 1;
@@ -282,7 +282,7 @@ TEST(GridEcho, RowsOfMoreThan999ValuesGoOnOverFurtherRecords) {
 
 TEST(GridEcho, WideRealRowsGoOnUnderTheValuesOwnEdit) {
   BlockRun b(1001, 2, ':', "");
-  b.st.echo_step = 3;
+  b.st.geometry.echo_step = 3;
   Grid<float> g;
   g.create(2, 1001);
   g.fill(7.0f);

@@ -38,9 +38,9 @@ struct CheckedMap : BlockRun {
     st.contours(2, 3) = 0;
     st.channels(1, 1) = 6;
     st.frac_2d(1, 3) = 0.0f;
-    st.xorigin = 500.0f;
-    st.yorigin = 2000.0f;
-    st.xdelta = st.ydelta = 1000.0f;
+    st.geometry.xorigin = 500.0f;
+    st.geometry.yorigin = 2000.0f;
+    st.geometry.xdelta = st.geometry.ydelta = 1000.0f;
   }
 };
 

@@ -244,7 +244,7 @@ TEST(MapHeader, NineHundredNinetyNineCommentLinesAreTheMostAMapMayHave) {
     r.write_map(crlf(join(comments, utm_header(2, 2))));
     r.through_header();
     EXPECT_EQ(r.run.st.ncomment, 999);
-    EXPECT_EQ(r.run.st.xcount, 2);
+    EXPECT_EQ(r.run.st.geometry.xcount, 2);
   }
   {
     MapRun r;
@@ -289,29 +289,29 @@ TEST(MapHeader, KeywordGrammar) {
       {"keywords in another case are not recognised",
        {":Projection UTM", ":xorigin 5.0", ":XCOUNT 3", ":xCount 4", ":yCount 2"},
        [](const Store& st) {
-         EXPECT_EQ(st.xorigin, 0.0f);
-         EXPECT_EQ(st.xcount, 4);
+         EXPECT_EQ(st.geometry.xorigin, 0.0f);
+         EXPECT_EQ(st.geometry.xcount, 4);
        }},
       {":ENDHEADER does not end the header",
        {":Projection UTM", ":ENDHEADER", ":xCount 7"},
-       [](const Store& st) { EXPECT_EQ(st.xcount, 7); }},
+       [](const Store& st) { EXPECT_EQ(st.geometry.xcount, 7); }},
       {":Zone and :ZoneNumber both set the zone",
        {":Projection UTM", ":ZoneNumber 17"},
-       [](const Store& st) { EXPECT_EQ(st.zone, "17"); }},
-      {":Zone", {":Projection UTM", ":Zone 18"}, [](const Store& st) { EXPECT_EQ(st.zone, "18"); }},
+       [](const Store& st) { EXPECT_EQ(st.geometry.zone, "17"); }},
+      {":Zone", {":Projection UTM", ":Zone 18"}, [](const Store& st) { EXPECT_EQ(st.geometry.zone, "18"); }},
       {":Datum also matches :DatumName",
        {":Projection UTM", ":DatumName NAD83"},
-       [](const Store& st) { EXPECT_EQ(st.datum1, "NAD83"); }},
+       [](const Store& st) { EXPECT_EQ(st.geometry.datum1, "NAD83"); }},
       {":Ellipsoid", {":Projection UTM", ":Ellipsoid WGS84"},
-       [](const Store& st) { EXPECT_EQ(st.datum1, "WGS84"); }},
+       [](const Store& st) { EXPECT_EQ(st.geometry.datum1, "WGS84"); }},
       {":CoordSys sets the projection, a later line replaces it",
        {":CoordSys LATLONG", ":xCount 3", ":CoordSys UTM"},
-       [](const Store& st) { EXPECT_EQ(st.coordsys, "UTM"); }},
+       [](const Store& st) { EXPECT_EQ(st.geometry.coordsys, "UTM"); }},
       {"missing keywords keep their defaults",
        {":Projection UTM"},
        [](const Store& st) {
-         EXPECT_EQ(st.datum1, "unknown");
-         EXPECT_EQ(st.zone, "unknown");
+         EXPECT_EQ(st.geometry.datum1, "unknown");
+         EXPECT_EQ(st.geometry.zone, "unknown");
          EXPECT_EQ(st.aimpr, 0.0f);
          EXPECT_EQ(st.elvconv, 0.0f);
          EXPECT_EQ(st.ntype, -1);
@@ -324,12 +324,12 @@ TEST(MapHeader, KeywordGrammar) {
         ":xDelta 250", ":yDelta 500.0", ":contourInterval 2.5", ":imperviousArea 12.5",
         ":classCount 4", ":elevConversion 0.3048", "#:xCount 99 a comment is skipped"},
        [](const Store& st) {
-         EXPECT_EQ(st.xorigin, 1.5f);
-         EXPECT_EQ(st.yorigin, -2.5f);
-         EXPECT_EQ(st.xcount, 11);
-         EXPECT_EQ(st.ycount, 12);
-         EXPECT_EQ(st.xdelta, 250.0f);
-         EXPECT_EQ(st.ydelta, 500.0f);
+         EXPECT_EQ(st.geometry.xorigin, 1.5f);
+         EXPECT_EQ(st.geometry.yorigin, -2.5f);
+         EXPECT_EQ(st.geometry.xcount, 11);
+         EXPECT_EQ(st.geometry.ycount, 12);
+         EXPECT_EQ(st.geometry.xdelta, 250.0f);
+         EXPECT_EQ(st.geometry.ydelta, 500.0f);
          EXPECT_EQ(st.cintv, 2.5f);
          EXPECT_EQ(st.aimpr, 12.5f);
          EXPECT_EQ(st.classcount, 4.0f);
@@ -346,7 +346,7 @@ TEST(MapHeader, KeywordGrammar) {
       r.write_map(crlf(join(join(kOneCell, c.lines), {end, ":xCount 999", std::string(1000, '0')})));
       r.through_header();
       c.check(r.run.st);
-      EXPECT_NE(r.run.st.xcount, 999) << "read past " << end;
+      EXPECT_NE(r.run.st.geometry.xcount, 999) << "read past " << end;
     }
   }
 }
@@ -430,8 +430,8 @@ TEST(MapHeader, ProjectionTest) {
     r.write_map(crlf(join(kOneCell, {std::string(":Projection ") + c.given, ":endHeader"})));
     if (c.kept) {
       r.through_header();
-      EXPECT_EQ(r.run.st.coordsys, c.kept);
-      EXPECT_EQ(projected(r.run.st), c.projected);
+      EXPECT_EQ(r.run.st.geometry.coordsys, c.kept);
+      EXPECT_EQ(projected(r.run.st.geometry), c.projected);
       continue;
     }
     Stop s = stop_of([&] { r.through_header(); });

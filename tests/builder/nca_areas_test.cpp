@@ -83,11 +83,11 @@ class ReadNcaGrid : public ::testing::Test {
   ReadNcaGrid() : cwd_(dir_.path()) { create_fln(st); }
 
   void basin(int xcount, int ycount, float xorigin, float yorigin, float delta) {
-    st.xcount = xcount;
-    st.ycount = ycount;
-    st.xorigin = xorigin;
-    st.yorigin = yorigin;
-    st.xdelta = st.ydelta = delta;
+    st.geometry.xcount = xcount;
+    st.geometry.ycount = ycount;
+    st.geometry.xorigin = xorigin;
+    st.geometry.yorigin = yorigin;
+    st.geometry.xdelta = st.geometry.ydelta = delta;
   }
   void write_nca(const std::string& text) { test::write_file(dir_ / "nca.r2s", text); }
   void run() {

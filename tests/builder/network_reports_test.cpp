@@ -280,11 +280,11 @@ TEST(LinkAndWrite, PointFilesGiveEveryCellAndEveryBasinElement) {
   test::write_file("next.xyz", std::string(5000, 'x'));  // replaced, not appended to
   Store st;
   shape_basin(st, 2, 3);
-  st.xorigin = 100.0f;
-  st.yorigin = 200.0f;
-  st.xdelta = 10.0f;
-  st.ydelta = 20.0f;
-  st.al = 10.0f;
+  st.geometry.xorigin = 100.0f;
+  st.geometry.yorigin = 200.0f;
+  st.geometry.xdelta = 10.0f;
+  st.geometry.ydelta = 20.0f;
+  st.geometry.al = 10.0f;
   set_rows<float>(st.elv, {{5, 4, 0},  //
                            {3, 2, 1}});
   set_rows<int32_t>(st.ddir, {{2, 4, 0},  //
@@ -335,10 +335,10 @@ TEST(LinkAndWrite, PointRecordsAreTheFreeFormRecordsOfTheirValuesInEveryNumberFo
     Store st;
     one_row(st, {10, 4, 3, 0}, {2, 2, 0, 0}, {1, 2, 3, 0});
     st.naa = 2;
-    st.xorigin = g.xorigin;
-    st.yorigin = g.yorigin;
-    st.xdelta = g.xdelta;
-    st.ydelta = g.ydelta;
+    st.geometry.xorigin = g.xorigin;
+    st.geometry.yorigin = g.yorigin;
+    st.geometry.xdelta = g.xdelta;
+    st.geometry.ydelta = g.ydelta;
     Console con;
     int nerr = 0;
     link_and_write(con.io, st, 1.0e-7f, nerr);

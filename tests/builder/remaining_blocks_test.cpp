@@ -31,7 +31,7 @@ TEST(RemainingBlocks, RiverClassEchoLeadsWithTheColumnOfTheLastBasinElement) {
     r.shape(3, 4);
     r.network({{3, 1, 2}, {2, 3, 3}, {1, 3, 0}}, 2);
     r.run.st.naa = c.naa;
-    r.run.st.echo_step = 2;
+    r.run.st.geometry.echo_step = 2;
     set_rows<std::int32_t>(r.run.st.rivclass, {{1, 0, 0, 2}, {0, 5, 12, 0}, {0, 1, -1, 0}});
     echo_river_classes(r.run, padded("River class", 80));
     EXPECT_EQ(r.info(), (Lines{padded("River class", 80), c.numbers, "   5   5   0   2   4   6",
@@ -128,15 +128,15 @@ TEST(RemainingBlocks, TheWindFetchRunsOverTheReachesJustRead) {
   wind_fetch(r.run);
   EXPECT_EQ(r.console(), (Lines{" ntype=           5", " Gone to fetch", " reachcount=           7  in ftch",
                                 " Back from fetch", ""}));
-  ASSERT_EQ(r.run.st.ftch.rows, r.run.st.ycount);
-  ASSERT_EQ(r.run.st.ftch.cols, r.run.st.xcount);
+  ASSERT_EQ(r.run.st.ftch.rows, r.run.st.geometry.ycount);
+  ASSERT_EQ(r.run.st.ftch.cols, r.run.st.geometry.xcount);
   EXPECT_EQ(r.run.st.ftch(2, 2, 2), 1.5f);  // the reach goes on one cell east
   EXPECT_EQ(r.run.st.ftch(2, 3, 6), 1.5f);
 }
 
 TEST(RemainingBlocks, FetchPlanesTooLargeForMemoryStopAfterTheReachCount) {
   BlockRun r;
-  r.run.st.xcount = r.run.st.ycount = 1000000;  // counts no machine holds nine planes of
+  r.run.st.geometry.xcount = r.run.st.geometry.ycount = 1000000;  // counts no machine holds nine planes of
   Stop s = stop_of([&] { wind_fetch(r.run); });
   EXPECT_STREQ(s.what(), "**Allocation failed  in fetch_2d @41**");
   EXPECT_EQ(s.status, kExitStop);

@@ -32,11 +32,11 @@ Profiles walk_all(Store& st) {
   Profiles p;
   p.chainage.assign(static_cast<std::size_t>(st.na), 0.0f);
   p.river_no.assign(static_cast<std::size_t>(st.na), 0);
-  p.far = compute_chainage(links, st.newnext.all(), old, st.al, p.chainage);
+  p.far = compute_chainage(links, st.newnext.all(), old, st.geometry.al, p.chainage);
   EXPECT_FALSE(mark_main_river(links, p.far, p.river_no).loops);
   std::vector<std::int32_t> steps;
   for (int k = 2; k <= 10; ++k) {
-    const BranchSearch b = longest_branch(links, p.river_no, st.al, steps);
+    const BranchSearch b = longest_branch(links, p.river_no, st.geometry.al, steps);
     EXPECT_EQ(b.bad_receiver, 0);
     EXPECT_EQ(b.loop_start, 0);
     if (b.dead_end != 0) {
@@ -61,7 +61,7 @@ Profiles walk_literally(const Store& st) {
   std::int64_t m_whole = 0;
   for (int n = naa; n >= 1; --n) {
     if (rk(n) < 1) continue;
-    if (st.newnext(n) != 0) ch[n] = st.al + ch[std::abs(st.newnext(n))];
+    if (st.newnext(n) != 0) ch[n] = st.geometry.al + ch[std::abs(st.newnext(n))];
     if (ch[n] > static_cast<float>(m_whole)) {
       p.far = n;
       m_whole = static_cast<std::int64_t>(ch[n]);
@@ -81,7 +81,7 @@ Profiles walk_literally(const Store& st) {
     int start = 0;
     for (int m = 1; m <= naa; ++m) {
       if (rk(m) < 1) continue;
-      std::int64_t len = static_cast<std::int64_t>(st.al);
+      std::int64_t len = static_cast<std::int64_t>(st.geometry.al);
       int e = m;
       while (rv[e] == 0) {
         const int d = nx(e);
@@ -89,7 +89,7 @@ Profiles walk_literally(const Store& st) {
           p.dead_end = e;
           break;
         }
-        len = static_cast<std::int64_t>(static_cast<float>(len) + st.al);
+        len = static_cast<std::int64_t>(static_cast<float>(len) + st.geometry.al);
         e = std::abs(d);
       }
       if (p.dead_end != 0) break;
@@ -159,7 +159,7 @@ TEST(RiverWalks, FarthestElementTiesFollowTheTruncatedChainage) {
   for (const auto& [al, far] : {std::pair{1000.0f, 2}, std::pair{90.25f, 1}}) {
     Store st;
     walk_network(st, {3, 3, 4, 0}, 3);
-    st.al = al;
+    st.geometry.al = al;
     EXPECT_EQ(walk_all(st).far, far) << al;
   }
 }
@@ -177,7 +177,7 @@ TEST(RiverWalks, BranchJoiningAtTheReceivingElementIsADeadEnd) {
 TEST(RiverWalks, AlBelowOneChoosesNoBranch) {
   Store st;
   walk_network(st, {3, 3, 4, 0}, 3);
-  st.al = 0.5f;
+  st.geometry.al = 0.5f;
   const Profiles p = walk_all(st);
   // river 1 runs from 2 (chainage 1.0; element 1 ties with it); 1 stays on no river
   EXPECT_EQ(p.river_no, (std::vector<std::int32_t>{0, 1, 1, 0}));
@@ -212,7 +212,7 @@ TEST(RiverWalks, AgreeWithOneWalkPerStartOnRandomNetworks) {
     Store st;
     walk_network(st, next, naa);
     const float als[] = {1000.0f, 90.0f, 1.5f, 0.5f, 1.0f};
-    st.al = als[rng() % 5];
+    st.geometry.al = als[rng() % 5];
     if (rng() % 4 == 0) {
       // an extraction that keeps every element keeps the numbers
       test::extract(st, std::vector<bool>(static_cast<std::size_t>(na), true));
@@ -249,13 +249,13 @@ TEST(RiverWalks, DroppedElementsStartNoWalkAndWalksFollowOneNumbering) {
 
   std::vector<float> chainage(8, 0.0f);
   std::vector<std::int32_t> river_no(8, 0);
-  const int far = compute_chainage(links, st.newnext.all(), old, st.al, chainage);
+  const int far = compute_chainage(links, st.newnext.all(), old, st.geometry.al, chainage);
   EXPECT_EQ(far, 1);
   EXPECT_EQ(chainage, (std::vector<float>{3000, 0, 2000, 0, 1000, 0, 0, 0}));
   const RiverPath main = mark_main_river(links, far, river_no);
   EXPECT_EQ(main.elements, (std::vector<std::int32_t>{1, 3, 5, 6}));
   std::vector<std::int32_t> steps;
-  const BranchSearch b = longest_branch(links, river_no, st.al, steps);
+  const BranchSearch b = longest_branch(links, river_no, st.geometry.al, steps);
   EXPECT_EQ(b.dead_end, 0) << "dropped elements have next 0 but start no walk";
   EXPECT_EQ(b.start, 1) << "only starts on a river are left";
   EXPECT_TRUE(mark_branch(links, b.start, 2, river_no).elements.empty());
@@ -271,14 +271,14 @@ TEST(RiverWalks, WalksThatNeverEndStopInsteadOfLooping) {
   EXPECT_TRUE(mark_main_river(links, 1, river_no).loops);
   std::fill(river_no.begin(), river_no.end(), 0);
   std::vector<std::int32_t> steps;
-  EXPECT_EQ(longest_branch(links, river_no, st.al, steps).loop_start, 1);
+  EXPECT_EQ(longest_branch(links, river_no, st.geometry.al, steps).loop_start, 1);
   // a receiver that is no element
   Store bad;
   walk_network(bad, {2, 9, 0}, 2);
   const std::vector<std::int32_t> old_bad = identity_old(bad);
   const ElementLinks bad_links = element_links(bad, old_bad);
   std::vector<std::int32_t> none(3, 0);
-  EXPECT_EQ(longest_branch(bad_links, none, bad.al, steps).bad_receiver, 2);
+  EXPECT_EQ(longest_branch(bad_links, none, bad.geometry.al, steps).bad_receiver, 2);
 }
 
 TEST(RiverWalks, ReachEndsInReachOrderThenFromTheLastElementDown) {

@@ -21,9 +21,9 @@ struct SideGridRun : test::BlockRun {
     shape(3, 4);
     Store& st = run.st;
     test::place_in_utm_zone_11(st);
-    st.xdelta = st.ydelta = 1000.0f;
-    st.crop_west = 1;
-    st.crop_north = 1;
+    st.geometry.xdelta = st.geometry.ydelta = 1000.0f;
+    st.geometry.crop_west = 1;
+    st.geometry.crop_north = 1;
     st.ntype = 2;
     create_fln(st);
     st.classfrac.create(3, 4, 3);
@@ -94,7 +94,7 @@ TEST(SideGrids, WithDemTheElevationGridsComeFirstUnderTheDemsProjection) {
 
 TEST(SideGrids, EmptyWindowWritesHeadersOnly) {
   SideGridRun r;
-  r.run.st.crop_south = 2;  // with the northern row gone, no row is left
+  r.run.st.geometry.crop_south = 2;  // with the northern row gone, no row is left
   write_side_grids(r.run);
   const Lines f = r.records("frac_sum.r2c");
   EXPECT_EQ(f.back(), ":endHeader                              ");
@@ -104,9 +104,9 @@ TEST(SideGrids, EmptyWindowWritesHeadersOnly) {
 TEST(SideGrids, MapZoneTextGivesItsLeadingNumber) {
   for (const auto& [text, zone] : {std::pair{"11", 11}, std::pair{" 7N", 7}, std::pair{"unknown", 0}}) {
     Store st;
-    st.coordsys = "UTM";
-    st.datum1 = "WGS84";
-    st.zone = text;
+    st.geometry.coordsys = "UTM";
+    st.geometry.datum1 = "WGS84";
+    st.geometry.zone = text;
     GridHeader hdr;
     take_map_projection(st, hdr);
     EXPECT_EQ(hdr.Zone, zone) << text;

@@ -21,13 +21,13 @@ Lines expected(const std::string& name) {
 // A 6 x 14 UTM basin of 1 km cells whose window drops 3 western columns, 1 eastern
 // column and 1 southern row: 10 columns by 5 rows.
 void cropped_basin(Store& st) {
-  st.xcount = 14;
-  st.ycount = 6;
+  st.geometry.xcount = 14;
+  st.geometry.ycount = 6;
   test::place_in_utm_zone_11(st);
-  st.xdelta = st.ydelta = 1000.0f;
-  st.crop_west = 3;
-  st.crop_east = 1;
-  st.crop_south = 1;
+  st.geometry.xdelta = st.geometry.ydelta = 1000.0f;
+  st.geometry.crop_west = 3;
+  st.geometry.crop_east = 1;
+  st.geometry.crop_south = 1;
 }
 
 TEST(TemplateFiles, BothFilesMatchHandWrittenOnes) {
@@ -75,13 +75,13 @@ TEST(TemplateFiles, AttributeCountsAndClassLinesFollowTheClassColumns) {
 TEST(TemplateFiles, GeographicWindowWritesFiveDecimalsAndCentresTheStations) {
   test::BlockRun b;
   Store& st = b.run.st;
-  st.xcount = 10;
-  st.ycount = 4;
-  st.xorigin = -120.5f;
-  st.yorigin = 49.0f;
-  st.xdelta = st.ydelta = 0.25f;
-  st.coordsys = "LATLONG";
-  st.datum1 = "WGS84";
+  st.geometry.xcount = 10;
+  st.geometry.ycount = 4;
+  st.geometry.xorigin = -120.5f;
+  st.geometry.yorigin = 49.0f;
+  st.geometry.xdelta = st.geometry.ydelta = 0.25f;
+  st.geometry.coordsys = "LATLONG";
+  st.geometry.datum1 = "WGS84";
   write_templates(b.run);
   const Lines pdl = b.records("new.pdl");
   ASSERT_EQ(pdl.size(), 36u);
@@ -98,10 +98,10 @@ TEST(TemplateFiles, GeographicWindowWritesFiveDecimalsAndCentresTheStations) {
 
 TEST(TemplateFiles, StationSitsAtTheCentreOfAWindowCroppedOnOneSide) {
   Store st;
-  st.xcount = 13;
-  st.ycount = 4;
-  st.xdelta = st.ydelta = 100.0f;
-  st.crop_west = 3;  // a window of 10 columns
+  st.geometry.xcount = 13;
+  st.geometry.ycount = 4;
+  st.geometry.xdelta = st.geometry.ydelta = 100.0f;
+  st.geometry.crop_west = 3;  // a window of 10 columns
   EXPECT_EQ(window_centre(st).x, 800.0f);
   EXPECT_EQ(window_centre(st).y, 200.0f);
 }

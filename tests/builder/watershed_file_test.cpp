@@ -142,7 +142,7 @@ TEST(WatershedFile, HeaderAndFramesOfASmallBasin) {
 TEST(WatershedFile, GeographicSplitClassesWithoutFrameHeaders) {
   WatershedRun w;
   Store& st = w.run.st;
-  st.coordsys = "LATLONG";
+  st.geometry.coordsys = "LATLONG";
   st.frame_header_switch = 'n';
   st.nca_subtract = true;
   st.da_nca(1, 2) = 6.7f;
@@ -222,7 +222,7 @@ TEST(WatershedFile, WideWindowRowsContinueAndStopAtTheLastColumn) {
   st.classfrac.fill(0.0f);
   st.ftch = Fetch{2, 1200, {}, {}};
   st.na = st.naa = st.na_new = 0;
-  st.crop_west = 150;  // the window: columns 151..1200
+  st.geometry.crop_west = 150;  // the window: columns 151..1200
   for (int i = 1; i <= 2; ++i) {
     st.rank(i, 1200) = 7;
     st.rank(i, 1201) = 88888;  // the spare column

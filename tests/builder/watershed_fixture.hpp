@@ -26,8 +26,8 @@ struct WatershedRun {
     st.elvconv = 1.0f;
     st.nrvr = 1;
     st.ntype = 3;
-    st.cell_count = 12;
-    st.cell_dx_km = st.cell_dy_km = 1.0f;
+    st.geometry.cell_count = 12;
+    st.geometry.cell_dx_km = st.geometry.cell_dy_km = 1.0f;
     st.nca_fraction = 0.5f;
     st.na = 2;
     st.naa = 1;

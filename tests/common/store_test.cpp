@@ -13,8 +13,8 @@ namespace {
 TEST(Store, Area17ZeroesItsMembersAndGivesRankASpareRowAndColumn) {
   test::Console con;
   Store st;
-  st.xcount = 4;
-  st.ycount = 3;
+  st.geometry.xcount = 4;
+  st.geometry.ycount = 3;
   create_area17(con.io, st);
   EXPECT_EQ(con.lines(), (std::vector<std::string>{" before allocating area17", " area17 allocated"}));
   EXPECT_EQ(st.rank.rows(), 4);
@@ -46,8 +46,8 @@ TEST(Store, MissingCountsGiveEmptyGridsWithoutFailing) {
   EXPECT_NO_THROW(create_area17(con.io, st));
   EXPECT_EQ(st.elv.size(), 0u);
   EXPECT_EQ(st.row.size(), 0);
-  st.ycount = -5;
-  st.xcount = 3;
+  st.geometry.ycount = -5;
+  st.geometry.xcount = 3;
   EXPECT_NO_THROW(create_area17(con.io, st));
   EXPECT_EQ(st.elv.size(), 0u);
 }
@@ -59,8 +59,8 @@ TEST(Store, CountsTooLargeForMemoryStopWithTheStageText) {
   for (Case c : {Case{2000000000, 2000000000}, Case{1000000, 1000000}, Case{2147483647, 2}}) {
     test::Console con;
     Store st;
-    st.xcount = c.x;
-    st.ycount = c.y;
+    st.geometry.xcount = c.x;
+    st.geometry.ycount = c.y;
     try {
       create_area17(con.io, st);
       FAIL() << "no stop for " << c.x << " x " << c.y;
@@ -99,8 +99,8 @@ TEST(Store, RiverClassNamesReadBlankUntilWrittenAndSurviveGrowth) {
 
 TEST(Store, GridsAndVectorsStartAtZero) {
   Store st;
-  st.xcount = 300;
-  st.ycount = 200;
+  st.geometry.xcount = 300;
+  st.geometry.ycount = 200;
   test::Console con;
   create_area17(con.io, st);
   for (const Grid<float>* g : {&st.elv, &st.ncaarea, &st.ChnlLength, &st.cellarea})

@@ -18,21 +18,21 @@ namespace wpp::test {
 // element vectors created and zeroed, 1 km cells and the origin at (0, 0).
 inline void shape_basin(Store& st, int ycount, int xcount) {
   Console scratch;
-  st.xcount = xcount;
-  st.ycount = ycount;
+  st.geometry.xcount = xcount;
+  st.geometry.ycount = ycount;
   create_area17(scratch.io, st);
-  st.al = 1000.0f;
-  st.xdelta = st.ydelta = 1000.0f;
+  st.geometry.al = 1000.0f;
+  st.geometry.xdelta = st.geometry.ydelta = 1000.0f;
 }
 
 // Places the basin in UTM zone 11 (NAD83) with its south-west corner at 500000 E,
 // 4800000 N.
 inline void place_in_utm_zone_11(Store& st) {
-  st.xorigin = 500000.0f;
-  st.yorigin = 4800000.0f;
-  st.coordsys = "UTM";
-  st.datum1 = "NAD83";
-  st.zone = "11";
+  st.geometry.xorigin = 500000.0f;
+  st.geometry.yorigin = 4800000.0f;
+  st.geometry.coordsys = "UTM";
+  st.geometry.datum1 = "NAD83";
+  st.geometry.zone = "11";
 }
 
 // A grid of ny rows and nx columns, all 0.

@@ -419,9 +419,9 @@ struct EvaporationRun {
   Lines console;
   std::string stop_text;
   EvaporationRun(const char* coordsys, float flgevp2, float lat, int na = 3) {
-    st.coordsys = coordsys;
-    st.yorigin = 40.0f;
-    st.ydelta = 1000.0f;
+    st.geometry.coordsys = coordsys;
+    st.geometry.yorigin = 40.0f;
+    st.geometry.ydelta = 1000.0f;
     st.na = na;
     st.row.create(3);
     st.row(1) = 3;
