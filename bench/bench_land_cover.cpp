@@ -96,7 +96,7 @@ struct Basin {
     wpp::Store& st = run.st;
     st.geometry.xcount = st.geometry.ycount = kSide;
     st.ntype = kClasses - 1;
-    st.map_mode = ':';
+    st.map.map_mode = ':';
     ok = st.rivclass.create(kSide, kSide) && st.ireach.create(kSide, kSide) &&
          st.rank.create(kSide + 1, kSide + 1) && st.frac_2d.create(kSide, kSide) &&
          st.cellarea.create(kSide, kSide) && st.row.create(kSide * kSide) && st.col.create(kSide * kSide);
@@ -158,7 +158,7 @@ void class_steps(benchmark::State& state) {
     std::copy(percentages.begin(), percentages.end(), st.classpct.data());
     st.classname = names;
     st.ntype = kClasses - 1;
-    st.aimpr = 40.0f;
+    st.map.aimpr = 40.0f;
     b.out.str({});
     b.open_info();
     const auto t0 = Clock::now();

@@ -50,8 +50,8 @@ void make_basin(wpp::Run& run, int n) {
   st.geometry.xcount = st.geometry.ycount = n;
   st.geometry.xdelta = st.geometry.ydelta = 90.0f;
   st.geometry.al = 1.0f;  // the fetch frames multiply in place: keep them the same every pass
-  st.cintv = 10.0f;
-  st.elvconv = 1.0f;
+  st.map.cintv = 10.0f;
+  st.map.elvconv = 1.0f;
   st.nrvr = 5;
   st.ntype = kClasses - 1;
   st.geometry.coordsys = "UTM";

@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   wpp::ParStore par;
   outcome(con, [&](wpp::Io& io) {
     wpp::create_fln(st);
-    st.fln_slot(wpp::kSlotParameterFile) = "basin_par.csv";
+    st.files.fln_slot(wpp::kSlotParameterFile) = "basin_par.csv";
     st.nrvr = 3;
     par.classcount = 6;
     wpp::create_areamelta_class_arrays(par);

@@ -67,14 +67,14 @@ int main(int argc, char** argv) {
   return wpp::exit_status_of(io, "par_probe", [&] {
     wpp::Run run(io);
     wpp::create_fln(run.st);
-    run.st.fln_slot(wpp::kSlotParameterFile) = in;
+    run.st.files.fln_slot(wpp::kSlotParameterFile) = in;
     run.st.nrvr = nrvr;
     run.par.classcount = classcount;
     wpp::create_areamelta_class_arrays(run.par);
     wpp::read_par(io, run.st, run.par, wpp::kUnitParameters, wpp::kSlotParameterFile);
     if (!out.empty()) {
       // the writer checks the slot; only a slot of the table can hold the name
-      if (slot >= 1 && slot <= wpp::kFlnSlots) run.st.fln_slot(slot) = out;
+      if (slot >= 1 && slot <= wpp::kFlnSlots) run.st.files.fln_slot(slot) = out;
       int unit = wpp::kUnitParameters;
       if (slot == wpp::kSlotNone) {
         if (out == kConsoleName)

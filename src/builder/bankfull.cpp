@@ -17,7 +17,7 @@ namespace {
 // the map's own bankfull areas instead of the default. Free-form rows keep the
 // values' digits (a row may go on over several lines, as the reader allows).
 void copy_to_converted_map(Io& io, const Store& st, std::string_view separator) {
-  if (keyword_layout(st)) return;
+  if (keyword_layout(st.map)) return;
   static const Format& a80 = format_of("(A80)");
   io.write(kUnitLegacyMapCopy, a80, {Text(80, separator)});
   for (int i = st.geometry.ycount; i >= 1; --i)

@@ -21,11 +21,11 @@ void write_basin_values(R2cWriter& out, const Store& st, std::string_view source
                         std::int32_t class_count, std::int32_t debug_grid_no) {
   out.text(":SourceFileName", source, 40);
   out.real(":NominalGridSize_AL", st.geometry.al, 12, 3);
-  out.real(":ContourInterval", st.cintv, 12, 3);
-  out.real(":ImperviousArea", st.aimpr, 12, 3);
+  out.real(":ContourInterval", st.map.cintv, 12, 3);
+  out.real(":ImperviousArea", st.map.aimpr, 12, 3);
   out.integer(":ClassCount", class_count, 12);
   out.integer(":NumRiverClasses", st.nrvr, 12);
-  out.real(":ElevConversion", st.elvconv, 12, 3);
+  out.real(":ElevConversion", st.map.elvconv, 12, 3);
   out.integer(":TotalNumOfGrids", st.na_new, 12);
   out.integer(":numGridsInBasin", grids_in_basin(st), 12);
   out.integer(":DebugGridNo", debug_grid_no, 12);

@@ -45,7 +45,7 @@ void write_header(Run& run, R2cWriter& out, const Window& w) {
   out.line(":Version                 2.1.23");
   write_written_by(run, out);
   // the whole map's count as the debug grid, where the watershed file gives na_new / 2
-  write_basin_values(out, st, st.fln_slot(kSlotParameterFile).first(40), 0, st.na / 2);
+  write_basin_values(out, st, st.files.fln_slot(kSlotParameterFile).first(40), 0, st.na / 2);
   out.blank_comment();
   out.blank_comment();
   write_projection(out, st);
@@ -59,7 +59,7 @@ void write_header(Run& run, R2cWriter& out, const Window& w) {
 }  // namespace
 
 void write_channel_parameters(Run& run) {
-  if (run.st.parflag != 'y') return;
+  if (run.st.switches.parflag != 'y') return;
   Io& io = run.io;
   Store& st = run.st;
   // Cells that are no element 1..naa hold 0 in every frame.

@@ -102,7 +102,7 @@ std::string read_class_blocks(Run& run) {
   for (int c = 1; c <= st.ntype + 1; ++c) {
     name_line = read_class_name(run, c);
     const Text& name = st.classname[static_cast<std::size_t>(c)];
-    if (!keyword_layout(st)) io.print(kUnitLegacyMapCopy, {name});
+    if (!keyword_layout(st.map)) io.print(kUnitLegacyMapCopy, {name});
     io.print(kConsole, {"map file class name: ", c, name});
     read_percentages(run, reader, c, name_line, class_rows);
     io.print(kUnitInfo, {name, " class # read:  ", c});

@@ -98,7 +98,7 @@ void ask_cropping(Run& run) {
   if (answer != 'y') return;
 
   const Margins blank = blank_margins(st.rank, st.geometry.xcount, st.geometry.ycount);
-  if (st.iopt == 1)
+  if (st.switches.iopt == 1)
     for (const char* code : {"7", "8", "9", "10"}) io.pause(code);
   const Margins crop = keep_margin(blank);
   st.geometry.crop_south = as_crop_count(crop.south);

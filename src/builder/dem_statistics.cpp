@@ -148,10 +148,10 @@ void dem_statistics(Run& run) {
 
   announce_dem(io);
   io.print(kConsole, {"reading dem.r2s file"});
-  st.fln_slot(kSlotGridFile) = "dem.r2s";
+  st.files.fln_slot(kSlotGridFile) = "dem.r2s";
   // the reader stops on a grid without counts of 1 or more or a positive cell size
   Grid<float> dem;
-  read_r2s(io, dem, hdr, kUnitDem, st.fln_slot(kSlotGridFile).view());
+  read_r2s(io, dem, hdr, kUnitDem, st.files.fln_slot(kSlotGridFile).view());
   io.print(kConsole, {st.geometry.xdelta, hdr.xDelta, st.geometry.ydelta, hdr.yDelta});
   // DEM points expected per basin cell
   io.print(kConsole, {"no points in the dem.r2s file:",

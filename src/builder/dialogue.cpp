@@ -88,8 +88,8 @@ void ask_par_file(Run& run) {
   run.io.say(kConsole, {"Enter the parameter (par) file name ONLY",
                "if you need a wshd_par.r2c file for FLOWPATH",
                "other wise, enter:    na"});
-  run.io.read(kConsole, {run.st.fln_slot(kSlotParameterFile)}, nullptr, "the parameter file name");
-  refuse_unless_kept(run, 3, "parameter file name", run.st.fln_slot(kSlotParameterFile).trimmed());
+  run.io.read(kConsole, {run.st.files.fln_slot(kSlotParameterFile)}, nullptr, "the parameter file name");
+  refuse_unless_kept(run, 3, "parameter file name", run.st.files.fln_slot(kSlotParameterFile).trimmed());
   run.io.say(kConsole, {""});
 }
 
@@ -262,8 +262,8 @@ void ask_nca(Run& run) {
            ""});
   read_char_answer(io, a.adjust_frac, "the answer on non-contributing areas");
   refuse_unless_kept(run, 10, "answer on non-contributing areas", std::string_view(&a.adjust_frac, 1));
-  run.st.fln_slot(kSlotNca) = "nca.r2s";
-  if (Io::exists(run.st.fln_slot(kSlotNca)) && a.adjust_frac == 'y') {
+  run.st.files.fln_slot(kSlotNca) = "nca.r2s";
+  if (Io::exists(run.st.files.fln_slot(kSlotNca)) && a.adjust_frac == 'y') {
     ask_nca_choice(run);
     return;
   }

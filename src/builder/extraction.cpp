@@ -202,7 +202,7 @@ void extract_subwatershed(Run& run) {
     const int i = st.row(g), j = st.col(g);
     io.print(kUnitInfo, {k, g, i, j, magnitude(st.rank(i, j)), magnitude(st.next(i, j))});
   }
-  if (st.iopt == 1) io.pause("32");
+  if (st.switches.iopt == 1) io.pause("32");
 
   for (int k = 1; k <= inlet_count; ++k) {
     const std::int32_t g = st.inletgrid(k);
@@ -224,13 +224,13 @@ void extract_subwatershed(Run& run) {
   list_marked_grid(io, st, st.rank);
   io.print(kUnitInfo, {"next"});
   list_marked_grid(io, st, st.next);
-  if (st.iopt == 1) io.pause("33");
+  if (st.switches.iopt == 1) io.pause("33");
 
   st.na_new = renumber(receiver, st.naa, marks, st.newnum.all(), st.newnext.all());
-  if (st.iopt == 1) io.pause("4");
+  if (st.switches.iopt == 1) io.pause("4");
   write_new_numbers(st.row.all(), st.col.all(), st.naa, st.na, st.newnum.all(), st.newnext.all(),
                     st.rank, st.next, st.frac_2d);
-  if (st.iopt == 1) io.pause("6");
+  if (st.switches.iopt == 1) io.pause("6");
 }
 
 }  // namespace wpp

@@ -15,17 +15,17 @@ namespace {
 void settle_header_defaults(Run& run) {
   Io& io = run.io;
   Store& st = run.st;
-  if (st.aimpr < 0.0f) {
+  if (st.map.aimpr < 0.0f) {
     io.print(kConsole, {"WARNING"});
     io.print(kConsole, {"imperviousArea < 0 in the map file"});
     io.print(kConsole, {"This will be replaced by 100"});
     io.print(kConsole, {"I.e. impervious area in the shd file will be = "});
     io.print(kConsole, {"to impervious area in the map file"});
     io.print(kConsole, {"Please fix map file to desired value"});
-    st.aimpr = 100.0f;
+    st.map.aimpr = 100.0f;
     io.pause("Hit enter to continue - ctrl C to stop");
   }
-  if (st.elvconv == 0.0f) st.elvconv = 1.0f;
+  if (st.map.elvconv == 0.0f) st.map.elvconv = 1.0f;
   // the cells of the grids as created: a count below 1 gives none
   st.geometry.cell_count = static_cast<int>(st.elv.size());
 }
@@ -92,7 +92,7 @@ int convert_elevations(Store& st) {
     auto row = st.elv.row(i);
     bool finite = true;
     for (std::size_t k = 0; k < row.size(); ++k) {
-      row[k] = row[k] * st.elvconv;
+      row[k] = row[k] * st.map.elvconv;
       finite &= is_finite(row[k]);
       // only a strictly smaller value wins, so not-a-number never does
       if (row[k] < lowest) {
@@ -103,7 +103,7 @@ int convert_elevations(Store& st) {
     }
     if (!finite && overflow_row == 0) overflow_row = i;
   }
-  st.elvconv = 1.0f;
+  st.map.elvconv = 1.0f;
   if (li == 0) return overflow_row;  // no cell, or none below 1.0e30
   // Cells of elevation 0 or less are never ranked: a negative minimum leaves the
   // lowest cell just above 0. No other cell is raised: a margin that holds a large
@@ -138,7 +138,7 @@ void scale_fractions(Store& st) {
 void read_first_blocks(Run& run) {
   settle_header_defaults(run);
   read_elevations(run);
-  const float elvconv = run.st.elvconv;
+  const float elvconv = run.st.map.elvconv;
   if (const int i = convert_elevations(run.st); i != 0) stop_on_elevation(run, i, elvconv);
   read_fractions(run);
   scale_fractions(run.st);

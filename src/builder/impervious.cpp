@@ -124,17 +124,17 @@ void impervious_share(Run& run) {
     const SubBasinShares t = share_table(lines, st.rivclass);
     impervious_by_subbasin(plane(st.classpct, 1), plane(st.classpct, last),
                            std::span<const std::int32_t>(st.rivclass.data(), st.rivclass.size()), t);
-  } else if (st.aimpr > 0.0f) {
-    if (st.aimpr > 100.0f) {
-      io.print(kConsole, {"The impervious area of the map header (:imperviousArea) is", st.aimpr});
+  } else if (st.map.aimpr > 0.0f) {
+    if (st.map.aimpr > 100.0f) {
+      io.print(kConsole, {"The impervious area of the map header (:imperviousArea) is", st.map.aimpr});
       io.print(kConsole, {"It is a percentage and must not pass 100"});
       io.print(kConsole, {});
-      stop("Program aborted: the map header's :imperviousArea " + shortest(st.aimpr) + " is above 100 %");
+      stop("Program aborted: the map header's :imperviousArea " + shortest(st.map.aimpr) + " is above 100 %");
     }
-    st.aimpr = 0.01f * st.aimpr;
-    impervious_uniform(plane(st.classpct, 1), plane(st.classpct, last), st.aimpr);
+    st.map.aimpr = 0.01f * st.map.aimpr;
+    impervious_uniform(plane(st.classpct, 1), plane(st.classpct, last), st.map.aimpr);
     io.print(kConsole, {"Note:    impervious area > 0 in the header"});
-    io.print(kConsole, {to_integer(100.0f * (1.0f - st.aimpr)), "% of the impervious class (urban)"});
+    io.print(kConsole, {to_integer(100.0f * (1.0f - st.map.aimpr)), "% of the impervious class (urban)"});
     io.print(kConsole, {"has been subtracted from class", last});
     io.say(kConsole, {"and added to class 1", "Class 1 should be a land cover compatible with",
                       "the pervious areas in urban areas (eg. grass)", ""});

@@ -101,7 +101,7 @@ void check_input_files(Run& run, bool writes_responses) {
   Io& io = run.io;
   std::vector<Input> inputs;
   inputs.push_back({std::string(trim_right(run.ans.mapfile.view())), "The map file"});
-  const Text& par = run.st.fln_slot(kSlotParameterFile);
+  const Text& par = run.st.files.fln_slot(kSlotParameterFile);
   if (names_a_parameter_file(par)) {
     inputs.push_back({std::string(trim_right(par.view())), "The parameter file"});
     inputs.push_back({"ddsflg_override.txt", "The optimiser switch file"});

@@ -19,7 +19,7 @@ namespace wpp {
 
 void internal_slopes(Store& st) {
   const float per_al = 1.0f / st.geometry.al;
-  const float scale = st.cintv * per_al;
+  const float scale = st.map.cintv * per_al;
   for (int n = 1; n <= st.na; ++n)
     st.int_slope(n) = scale * (static_cast<float>(st.contours(st.row(n), st.col(n))) + 0.0001f);
 }
@@ -57,7 +57,7 @@ void write_new_header_start(Run& run) {
   static const Format& created = format_of(
       "(\":Created     :      \", 2(A2, \":\"), A2, 2X, A2, \"-\", A2, \"-\", A4)");
   const int comments =
-      std::min(st.ncomment, static_cast<int>(run.hdr.hdrcomments.size()) - 1);
+      std::min(st.map.ncomment, static_cast<int>(run.hdr.hdrcomments.size()) - 1);
   for (int k = 1; k <= comments; ++k)
     io.write(kNew, comment, {"#", run.hdr.hdrcomments[static_cast<std::size_t>(k)]});
   io.write(kNew, hash, {});
@@ -92,11 +92,11 @@ void write_new_header_start(Run& run) {
            {st.geometry.ydelta});
   io.write(kNew, hash, {});
   io.write(kNew, fmt<"(\":NominalGridSize_AL \", F12.3)">(), {st.geometry.al});
-  io.write(kNew, fmt<"(\":ContourInterval    \", F12.3)">(), {st.cintv});
-  io.write(kNew, fmt<"(\":ImperviousArea     \", F12.3)">(), {st.aimpr});
+  io.write(kNew, fmt<"(\":ContourInterval    \", F12.3)">(), {st.map.cintv});
+  io.write(kNew, fmt<"(\":ImperviousArea     \", F12.3)">(), {st.map.aimpr});
   io.write(kNew, fmt<"(\":ClassCount         \", I12)">(), {st.ntype});
   io.write(kNew, fmt<"(\":NumRiverClasses    \", I12)">(), {st.nrvr});
-  io.write(kNew, fmt<"(\":ElevConversion     \", F12.3)">(), {st.elvconv});
+  io.write(kNew, fmt<"(\":ElevConversion     \", F12.3)">(), {st.map.elvconv});
   io.write(kNew, fmt<"(\"#          \")">(), {});
 }
 
@@ -156,8 +156,8 @@ void write_old_header(Run& run) {
   Io& io = run.io;
   Store& st = run.st;
   io.write(kOld, fmt<"(F10.0, F5.1, 2I5, \"     map file used =  \", A30)">(),
-           {st.geometry.al, st.cintv, st.nrvr, st.ntype, run.ans.mapfile.first(30)});
-  if (st.iopt == 2) io.pause("12");
+           {st.geometry.al, st.map.cintv, st.nrvr, st.ntype, run.ans.mapfile.first(30)});
+  if (st.switches.iopt == 2) io.pause("12");
   if (projected(st.geometry)) {
     const LegacyExtent x;
     io.write(kOld, fmt<"(4I5)">(),
@@ -166,7 +166,7 @@ void write_old_header(Run& run) {
   } else {
     write_geographic_extent(io, st);
   }
-  if (st.iopt == 2) io.pause("13");
+  if (st.switches.iopt == 2) io.pause("13");
   io.write(kOld, fmt<"(2I5, \"             # rows & columns resp.\")">(), {st.geometry.ycount, st.geometry.xcount});
 }
 
@@ -311,7 +311,7 @@ void write_listings(Run& run) {
   write_old_header(run);
 
   io.print(kNew, {"The ranks of each grid: highest = 1"});
-  if (st.iopt == 2) io.pause("14");
+  if (st.switches.iopt == 2) io.pause("14");
   io.print(kNew, {"   n, next, row, col,   da,    bankfull, cha_slope,",
                   "     elv, ch_lenth,iak,int_slope,chnl,reach,frac,imperv", " classes 1 -",
                   st.ntype});

@@ -50,7 +50,7 @@ void column_records(const Store& st, std::vector<std::int32_t>& numbers,
 MapBlockReader::MapBlockReader(Io& io, const Store& st, LegacyRowFormat legacy, std::string block)
     : io_(io),
       st_(st),
-      legacy_(!keyword_layout(st)),
+      legacy_(!keyword_layout(st.map)),
       fmt_(legacy),
       copy_as_integers_(has_integer_edit(legacy.copy)),
       block_(std::move(block)) {}

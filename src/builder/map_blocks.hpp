@@ -37,7 +37,7 @@ namespace wpp {
 
 // The keyword layout begins with a "#" comment line or a ":" keyword line; any
 // other first character marks the legacy layout.
-inline bool keyword_layout(const Store& st) { return st.map_mode == '#' || st.map_mode == ':'; }
+inline bool keyword_layout(const MapFile& map) { return map.map_mode == '#' || map.map_mode == ':'; }
 
 
 // How the legacy layout reads the rows of one block and copies them to

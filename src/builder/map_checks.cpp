@@ -120,7 +120,7 @@ void check_map(Run& run) {
                       "Please correct the map file to elliminate these errors", ""});
     io.pause("Hit enter to continue");
   }
-  if (st.iopt == 1) io.pause("2");
+  if (st.switches.iopt == 1) io.pause("2");
 
   clear_receiving_next(st.row.all(), st.col.all(), st.naa, st.na, st.next);
   io.print(kUnitInfo, {"passed line 1549"});

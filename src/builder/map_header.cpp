@@ -57,16 +57,16 @@ void refuse_cr_only_lines(Run& run) {
 
 void open_parameter_file(Run& run) {
   Io& io = run.io;
-  const Text& par = run.st.fln_slot(kSlotParameterFile);
+  const Text& par = run.st.files.fln_slot(kSlotParameterFile);
   // "na", "none" ...: no channel-parameter grid wanted
   if (!names_a_parameter_file(par)) {
     io.print(kConsole, {"wshd_par.r2c not wanted for flowpath"});
-    run.st.parflag = 'n';
+    run.st.switches.parflag = 'n';
     return;
   }
   int ios = 0;
   io.open(kUnitParameters, par, OpenStatus::old_file, &ios);
-  run.st.parflag = 'y';
+  run.st.switches.parflag = 'y';
   if (ios == 0) return;
   static const Format& warning = format_of(
       "(\" Warning: Error opening or reading fln:\", A30, /,"
@@ -118,9 +118,9 @@ void read_comment_lines(Run& run) {
   static const Format& echo = format_of("(A1, A79)");
   Text first(1);
   read_map_line(io, first, entries.at(1));  // an empty file shows itself at the header
-  st.map_mode = first[0];
-  if (!keyword_layout(st)) {
-    st.ncomment = 0;
+  st.map.map_mode = first[0];
+  if (!keyword_layout(st.map)) {
+    st.map.ncomment = 0;
     io.rewind(kUnitMap);
     return;
   }
@@ -149,7 +149,7 @@ void read_comment_lines(Run& run) {
       stop("Program aborted in WPP @ 237");
     }
   }
-  st.ncomment = k - 1;
+  st.map.ncomment = k - 1;
   io.rewind(kUnitMap);
 }
 
@@ -187,17 +187,17 @@ HeaderTexts read_keywords(Run& run) {
       {":yCount", st.geometry.ycount, &texts.ycount},
       {":xDelta", st.geometry.xdelta, &texts.xdelta},
       {":yDelta", st.geometry.ydelta, &texts.ydelta},
-      {":contourInterval", st.cintv, &texts.cintv},
-      {":imperviousArea", st.aimpr, &texts.aimpr},
-      {":classCount", st.classcount, &texts.classcount},
-      {":elevConversion", st.elvconv, &texts.elvconv},
+      {":contourInterval", st.map.cintv, &texts.cintv},
+      {":imperviousArea", st.map.aimpr, &texts.aimpr},
+      {":classCount", st.map.classcount, &texts.classcount},
+      {":elevConversion", st.map.elvconv, &texts.elvconv},
       // the spellings of the header that a legacy map's converted copy carries, so
       // that the copy can be read back
       {":datum1", st.geometry.datum1, nullptr},
-      {":ContourInterval", st.cintv, &texts.cintv},
-      {":ImperviousArea", st.aimpr, &texts.aimpr},
-      {":ClassCount", st.classcount, &texts.classcount},
-      {":ElevConversion", st.elvconv, &texts.elvconv},
+      {":ContourInterval", st.map.cintv, &texts.cintv},
+      {":ImperviousArea", st.map.aimpr, &texts.aimpr},
+      {":ClassCount", st.map.classcount, &texts.classcount},
+      {":ElevConversion", st.map.elvconv, &texts.elvconv},
   };
   static const Format& a80 = format_of("(A80)");
   Text line(80);
@@ -236,16 +236,16 @@ void check_header_values(Run& run, const HeaderTexts& t) {
   check_cell_size(io, map, st.geometry.ydelta, t.ydelta);
   check_finite(io, map, st.geometry.xorigin, t.xorigin);
   check_finite(io, map, st.geometry.yorigin, t.yorigin);
-  check_finite(io, map, st.cintv, t.cintv);
-  check_finite(io, map, st.aimpr, t.aimpr);
-  check_finite(io, map, st.classcount, t.classcount);
+  check_finite(io, map, st.map.cintv, t.cintv);
+  check_finite(io, map, st.map.aimpr, t.aimpr);
+  check_finite(io, map, st.map.classcount, t.classcount);
   // 0 stands for 1.0
-  check_not_negative(io, map, st.elvconv, t.elvconv);
+  check_not_negative(io, map, st.map.elvconv, t.elvconv);
   // the class blocks follow the first three, one per class
-  if (st.classcount >= 3.0f) {
+  if (st.map.classcount >= 3.0f) {
     const std::uint64_t cells =
         static_cast<std::uint64_t>(st.geometry.xcount) * static_cast<std::uint64_t>(st.geometry.ycount);
-    const double blocks = 3.0 + std::floor(static_cast<double>(st.classcount));
+    const double blocks = 3.0 + std::floor(static_cast<double>(st.map.classcount));
     if (static_cast<double>(cells) * blocks > static_cast<double>(size))
       stop_on_header_value(io, map, t.classcount,
                            "the file (" + std::to_string(size) + " bytes) cannot hold so many class blocks of " +
@@ -277,10 +277,10 @@ void echo_header(Io& io, const Store& st) {
   io.print(kConsole, {"ycount=", st.geometry.ycount});
   io.print(kConsole, {"xdelta=", st.geometry.xdelta});
   io.print(kConsole, {"ydelta=", st.geometry.ydelta});
-  io.print(kConsole, {"cintv=", st.cintv});
-  io.print(kConsole, {"aimpr=", st.aimpr});
-  io.print(kConsole, {"antype=", st.classcount});
-  io.print(kConsole, {"elvconv=", st.elvconv});
+  io.print(kConsole, {"cintv=", st.map.cintv});
+  io.print(kConsole, {"aimpr=", st.map.aimpr});
+  io.print(kConsole, {"antype=", st.map.classcount});
+  io.print(kConsole, {"elvconv=", st.map.elvconv});
 }
 
 std::int32_t saturate(std::int64_t v) {
@@ -291,7 +291,7 @@ std::int32_t saturate(std::int64_t v) {
 void derive_run_values(Run& run) {
   Io& io = run.io;
   Store& st = run.st;
-  st.ntype = saturate(std::int64_t{to_integer(st.classcount)} - 1);
+  st.ntype = saturate(std::int64_t{to_integer(st.map.classcount)} - 1);
   run.ans.split = run.ans.split * 0.01f;
   // NaN lies inside no range
   if (!(run.ans.split >= 0.0f && run.ans.split <= 1.0f)) {
@@ -342,11 +342,11 @@ void write_converted_header(Run& run) {
     io.write(u, fmt<"(\":yDelta             \", F12.3)">(), {st.geometry.ydelta});
   }
   io.write(u, comment, {});
-  io.write(u, fmt<"(\":ContourInterval    \", F12.3)">(), {st.cintv});
-  io.write(u, fmt<"(\":ImperviousArea     \", F12.3)">(), {st.aimpr});
+  io.write(u, fmt<"(\":ContourInterval    \", F12.3)">(), {st.map.cintv});
+  io.write(u, fmt<"(\":ImperviousArea     \", F12.3)">(), {st.map.aimpr});
   // the count as the map gives it, so that the copy describes itself
-  io.write(u, fmt<"(\":ClassCount         \", I12)">(), {to_integer(st.classcount)});
-  io.write(u, fmt<"(\":ElevConversion     \", F12.3)">(), {st.elvconv});
+  io.write(u, fmt<"(\":ClassCount         \", I12)">(), {to_integer(st.map.classcount)});
+  io.write(u, fmt<"(\":ElevConversion     \", F12.3)">(), {st.map.elvconv});
   io.write(u, fmt<"(\"#            \", 2A30)">(),
            {"          File converted from ", run.ans.mapfile.first(30)});
   io.write(u, fmt<"(\":endHeader          \")">(), {});
@@ -375,13 +375,13 @@ void read_map_header(Run& run) {
   echo_header(run.io, run.st);
   check_header_values(run, texts);
   derive_run_values(run);
-  if (!keyword_layout(run.st)) write_converted_header(run);
+  if (!keyword_layout(run.st.map)) write_converted_header(run);
 }
 
 void require_land_cover_classes(Run& run) {
   // tested on the count as given: NaN is no count, and a count beyond the INTEGER
   // range must not wrap round to a negative one
-  const float given = run.st.classcount;
+  const float given = run.st.map.classcount;
   if (std::isfinite(given) && given >= 3.0f) return;
   Io& io = run.io;
   const std::string shown = as_given(given);

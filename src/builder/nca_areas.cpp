@@ -54,9 +54,9 @@ void write_found_notice(Io& io) {
 }
 
 void open_nca_file(Io& io, Store& st) {
-  const std::string name40 = st.fln_slot(kSlotNca).first(40);
+  const std::string name40 = st.files.fln_slot(kSlotNca).first(40);
   int ios = 0;
-  io.open(kUnitNca, st.fln_slot(kSlotNca).view(), OpenStatus::unknown, &ios);
+  io.open(kUnitNca, st.files.fln_slot(kSlotNca).view(), OpenStatus::unknown, &ios);
   if (ios != 0) {
     io.print(kConsole, {"problems opening file= ", name40});
     io.print(kConsole, {});
@@ -157,8 +157,8 @@ void write_nca_points(Io& io, const Store& st) {
 
 void read_nca_grid(Io& io, Store& st) {
   write_banner(io);
-  st.fln_slot(kSlotNca) = "nca.r2s";
-  if (!Io::exists(st.fln_slot(kSlotNca).view())) {
+  st.files.fln_slot(kSlotNca) = "nca.r2s";
+  if (!Io::exists(st.files.fln_slot(kSlotNca).view())) {
     st.nca_subtract = false;
     return;
   }
@@ -176,12 +176,12 @@ void read_nca_grid(Io& io, Store& st) {
   const std::vector<std::string> lines =
       read_r2s_header(io, h, kUnitNca, kHeaderRead, [](const Text&) {});
   echo_nca_header(io, h, HeaderLines(lines));
-  check_r2s_geometry(io, h, lines, st.fln_slot(kSlotNca).trimmed());
+  check_r2s_geometry(io, h, lines, st.files.fln_slot(kSlotNca).trimmed());
 
   skip_to_end_of_header(io);
   io.print(kConsole, {" reading the nca file "});
   const GridPlacement basin{st.geometry.xorigin, st.geometry.yorigin, st.geometry.xdelta, st.geometry.ydelta};
-  const std::string name(st.fln_slot(kSlotNca).trimmed());
+  const std::string name(st.files.fln_slot(kSlotNca).trimmed());
   int r = 0;  // the pixel row being read, 1 = south
   const bool counted = non_da(
       h,

@@ -36,12 +36,12 @@ void read_parameter_file(Run& run) {
   // ntype already counts the class a wetland split added
   run.par.classcount = st.ntype + 1;
   create_areamelta_class_arrays(run.par);
-  if (st.iopt == 1) io.pause("11");
-  if (st.parflag != 'y') return;
-  split_fln(st, kSlotParameterFile);
+  if (st.switches.iopt == 1) io.pause("11");
+  if (st.switches.parflag != 'y') return;
+  split_fln(st.files, kSlotParameterFile);
   // The split looks at the first point of the whole name; the type is judged by the
   // last point of the file's own name, so that "./basin.csv" or "basin.v2.csv" read.
-  if (is_parameter_file_name(st.fln_slot(kSlotParameterFile))) {
+  if (is_parameter_file_name(st.files.fln_slot(kSlotParameterFile))) {
     read_par(io, st, run.par, kUnitParameters, kSlotParameterFile);
     io.print(kConsole, {"parameter file read"});
     return;

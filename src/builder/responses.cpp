@@ -86,8 +86,8 @@ int read_counted_record(Io& io, int record, std::string_view table, std::span<st
 // the replay says nothing about it on the console.
 void derive_nca_settings(Run& run) {
   Store& st = run.st;
-  st.fln_slot(kSlotNca) = "nca.r2s";
-  if (Io::exists(st.fln_slot(kSlotNca)) && run.ans.adjust_frac == 'y') {
+  st.files.fln_slot(kSlotNca) = "nca.r2s";
+  if (Io::exists(st.files.fln_slot(kSlotNca)) && run.ans.adjust_frac == 'y') {
     st.nca_fraction = 1.0f;
     if (run.ans.nca_choice == 1) take_nca_percent(run);
   }
@@ -171,7 +171,7 @@ void answer_record(Run& run, int record, std::string_view split_type_key, Emit&&
   switch (record) {
     case 1: return emit(key_int, {key, 4}, Counts{});
     case 2: return emit(key_name, {key, a.mapfile}, Counts{});
-    case 3: return emit(key_name, {key, st.fln_slot(kSlotParameterFile)}, Counts{});
+    case 3: return emit(key_name, {key, st.files.fln_slot(kSlotParameterFile)}, Counts{});
     case 4: return emit(key_name, {key, run.hdr.WrittenBy}, Counts{});
     case 5:
       assert(st.no_outlets >= 0 && st.no_outlets <= kMaxOutlets);
@@ -296,8 +296,8 @@ void replay_answers(Run& run) {
     io.print(kConsole, {"not found - please check name"});
     stop("Program aborted @ 212");
   }
-  read_value(io, 3, st.fln_slot(kSlotParameterFile));
-  if (names_a_parameter_file(st.fln_slot(kSlotParameterFile)) && !Io::exists(st.fln_slot(kSlotParameterFile))) {
+  read_value(io, 3, st.files.fln_slot(kSlotParameterFile));
+  if (names_a_parameter_file(st.files.fln_slot(kSlotParameterFile)) && !Io::exists(st.files.fln_slot(kSlotParameterFile))) {
     io.print(kConsole, {"file not found - please check name"});
     stop("Program aborted @ 220");
   }
@@ -349,7 +349,7 @@ std::string why_name_not_kept(int record, std::string_view name) {
 std::string why_not_kept(Run& run, int record) {
   assert(record >= 2 && record <= kRecords);
   if (record == 2) return why_name_not_kept(record, run.ans.mapfile);
-  if (record == 3) return why_name_not_kept(record, run.st.fln_slot(kSlotParameterFile));
+  if (record == 3) return why_name_not_kept(record, run.st.files.fln_slot(kSlotParameterFile));
   if (record == 4) return why_name_not_kept(record, run.hdr.WrittenBy);
   std::vector<std::string> records;
   answer_record(run, record, kSplitTypeKeyFile, [&](const Format& f, Args items, const Counts& counts) {

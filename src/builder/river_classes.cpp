@@ -23,7 +23,7 @@ std::string read_block(Run& run) {
       io.print(kConsole, {" Problems reading the river class on line", i});
       reader.stop_on_row(i, status);
     }
-    if (!keyword_layout(st))
+    if (!keyword_layout(st.map))
       io.write(kConsole, console_row, {std::span<const std::int32_t>(st.rivclass.row(i))});
   }
   reader.long_rows_warning();
@@ -119,7 +119,7 @@ std::string read_river_classes(Run& run) {
   io.print(kConsole, {});
   io.pause("Hit enter if ok");
   set_iak(io, st);
-  if (st.iopt > 0) io.print(kConsole, {"nrvr=", st.nrvr});
+  if (st.switches.iopt > 0) io.print(kConsole, {"nrvr=", st.nrvr});
   return separator;
 }
 

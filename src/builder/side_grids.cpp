@@ -24,10 +24,10 @@ R2cGridFile open_side_grid(Run& run, std::string_view file, std::string_view nam
   hdr.Name = name;
   hdr.SourceFile = source;
   hdr.WrittenBy = "rillmark/wpp";
-  Text& slot = run.st.fln_slot(kSlotGridFile);
+  Text& slot = run.st.files.fln_slot(kSlotGridFile);
   slot = file;
   return R2cGridFile(run.io, kUnitSideGrid, slot.trimmed(), hdr, R2cLayers::classes(1),
-                     run.st.iopt > 0);
+                     run.st.switches.iopt > 0);
 }
 
 }  // namespace

@@ -33,10 +33,10 @@ namespace {
 void read_run_options(Run& run) {
   std::string arg;
   int length = run.io.argument(arg);
-  run.st.frame_header_switch = (!arg.empty() && arg[0] == 'n') ? 'n' : 'y';
+  run.st.switches.frame_header_switch = (!arg.empty() && arg[0] == 'n') ? 'n' : 'y';
   // the debug level counts the argument's characters; a one-character argument
   // (the frame-header switch alone) leaves it off
-  if (length != 1) run.st.iopt = length;
+  if (length != 1) run.st.switches.iopt = length;
 }
 
 void write_banner(Io& io) {

@@ -141,7 +141,7 @@ void write_header(Run& run, R2cWriter& out, const Window& w) {
 // its A20 field stands right-aligned in it, a class name fills it.
 void frame_title(Run& run, int n, std::string_view title) {
   static const Format& f = format_of("(A1, 1X, I5, 1X, A20)");
-  if (run.st.frame_header_switch == 'y') run.io.write(kUnit, f, {"#", n, title});
+  if (run.st.switches.frame_header_switch == 'y') run.io.write(kUnit, f, {"#", n, title});
 }
 
 void frame_written(Io& io, int n) { io.print(kConsole, {" frame= ", n, " written"}); }
@@ -180,7 +180,7 @@ void fetch_frames(Run& run, R2cWriter& out, const Window& w) {
   static const Format& title = format_of("(A1, 1X, A20, I5)");
   for (int d = 1; d <= kFetchFrames; ++d) {
     const int n = 12 + d;
-    if (st.frame_header_switch == 'y') run.io.write(kUnit, title, {"#", padded("fetch_2d", 20), d});
+    if (st.switches.frame_header_switch == 'y') run.io.write(kUnit, title, {"#", padded("fetch_2d", 20), d});
     out.computed_rows(w, kFrames[static_cast<std::size_t>(n - 1)].layout,
                       [&](int i, std::span<float> v) { st.ftch.row(i, w.first_col, d, v); });
     frame_written(run.io, n);
@@ -208,7 +208,7 @@ void land_cover_frames(Run& run, R2cWriter& out, const Window& w) {
       });
       frame_written(io, 19 + 2 * s);
       // the non-contributing frames are announced on the console whatever the switch
-      if (st.frame_header_switch == 'y') io.write(kUnit, nca_title, {"#", "nca_", name});
+      if (st.switches.frame_header_switch == 'y') io.write(kUnit, nca_title, {"#", "nca_", name});
       io.write(kConsole, nca_title, {"#", "nca_", name});
       out.computed_rows(w, kClassLayout, [&](int i, std::span<float> v) {
         auto nca = w.columns(st.nca.row(i));

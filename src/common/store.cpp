@@ -7,7 +7,7 @@ namespace wpp {
 
 void create_fln(Store& st) {
   try {
-    st.fln.assign(kFlnSlots + 1, Text(kFlnLength));
+    st.files.fln.assign(kFlnSlots + 1, Text(kFlnLength));
   } catch (const std::bad_alloc&) {
     stop("**Allocation failed for area12**");
   }

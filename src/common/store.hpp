@@ -72,41 +72,9 @@ struct Geometry {
   std::int16_t crop_north = 0, crop_south = 0, crop_west = 0, crop_east = 0;
 };
 
-struct Store {
-  Geometry geometry;
-
-  float cintv = 0;       // contour interval
-  float aimpr = 0;       // impervious area
-  float classcount = 0;  // the class count as the header gives it
-  float elvconv = 0;     // elevation conversion factor
-  // Land-cover classes without the impervious class. Three steps set it, each once:
-  // the map header (classcount - 1), the class combining (the table's class count - 1)
-  // and the wetland split (one class more).
-  int ntype = 0;
-  char map_mode = ' ';   // first character of the map file: '#' or ':' for the keyword layout
-  int ncomment = 0;      // leading "#" lines of the map file
-  char parflag = 'n';    // 'y' when a parameter file was opened on unit 32
-
-  // --- counts and cell geometry
-  int nrvr = 0;          // river classes
-  int na = 0, naa = 0;   // elements, and elements that drain into another element
-  int iopt = 0;          // debug level; a value below 1 is off
-
-  // --- non-contributing areas
-  float nca_fraction = 0;
-  bool nca_subtract = false;
-
-  // --- run values of the main routine
-  char frame_header_switch = 'y';  // 'n' drops the comment line before each frame
-  int nerr = 0;                    // drain errors
-
-  // --- sub-watershed and output window
-  // Elements kept by the extraction, numbered 1..na_new. After it the rank and next
-  // grids, newnum and newnext carry the new numbers, while na, naa, row, col and
-  // lastgrid keep the numbering of the whole map: newnum(n) and newnext(n) translate.
-  int na_new = 0;
-
-  // --- file-name table (stage 1); slots 1..601
+// The file-name table (created at start-up, slots 1..601) and what the last split of
+// a name in it found.
+struct FileNames {
   std::vector<Text> fln;
   Text& fln_slot(int k) {
     assert(k >= 1 && k <= kFlnSlots && !fln.empty());
@@ -117,6 +85,53 @@ struct Store {
     return fln[static_cast<std::size_t>(k)];
   }
   FlnSplit fln_split;
+};
+
+// How the run was started: the command-line switches, and whether a parameter file
+// is read.
+struct Switches {
+  int iopt = 0;                    // debug level; a value below 1 is off
+  char frame_header_switch = 'y';  // 'n' drops the comment line before each frame
+  char parflag = 'n';              // 'y' when a parameter file was opened on unit 32
+};
+
+// The map file's layout and the header values other than the grid geometry.
+struct MapFile {
+  char map_mode = ' ';   // first character of the map file: '#' or ':' for the keyword layout
+  int ncomment = 0;      // leading "#" lines of the map file
+  float cintv = 0;       // contour interval
+  float aimpr = 0;       // impervious area
+  float classcount = 0;  // the class count as the header gives it
+  float elvconv = 0;     // elevation conversion factor
+};
+
+struct Store {
+  FileNames files;
+  Switches switches;
+  MapFile map;
+  Geometry geometry;
+
+  // Land-cover classes without the impervious class. Three steps set it, each once:
+  // the map header (classcount - 1), the class combining (the table's class count - 1)
+  // and the wetland split (one class more).
+  int ntype = 0;
+
+  // --- counts and cell geometry
+  int nrvr = 0;          // river classes
+  int na = 0, naa = 0;   // elements, and elements that drain into another element
+
+  // --- non-contributing areas
+  float nca_fraction = 0;
+  bool nca_subtract = false;
+
+  // --- run values of the main routine
+  int nerr = 0;                    // drain errors
+
+  // --- sub-watershed and output window
+  // Elements kept by the extraction, numbered 1..na_new. After it the rank and next
+  // grids, newnum and newnext carry the new numbers, while na, naa, row, col and
+  // lastgrid keep the numbering of the whole map: newnum(n) and newnext(n) translate.
+  int na_new = 0;
 
   // --- outlet, inlet and basin-number tables
   Vec<std::int32_t> lastgrid;  // stage 2, 100 entries

@@ -72,7 +72,7 @@ void check_range(ParReader& r, const RangeCheck& c, FunctionRef<bool(int)> out_o
 }  // namespace
 
 void debug_record(ParReader& r, const char* text) {
-  if (r.st.iopt == 2) r.io.print(kConsole, {text});
+  if (r.st.switches.iopt == 2) r.io.print(kConsole, {text});
 }
 
 void check_ak(ParReader& r) {

@@ -27,9 +27,9 @@ int clamp_count(int n) { return n < 1 ? 0 : n; }
 
 void close_par_file(ParReader& r) {
   r.io.close(r.unit);
-  if (r.st.iopt < 1) return;
+  if (r.st.switches.iopt < 1) return;
   r.io.print(kConsole, {"Closed unit=", r.unit});
-  r.io.print(kConsole, {r.st.fln_slot(r.slot).first(50), "read"});
+  r.io.print(kConsole, {r.st.files.fln_slot(r.slot).first(50), "read"});
 }
 
 void floor_rlake(ParReader& r) {

@@ -13,7 +13,7 @@ void read_global_section(ParReader& r) {
   ParStore& p = r.par;
   // ":a1," to ":a9," carry their comma so that they do not take the ":a10" to ":a12" lines
   const ParKey keys[] = {
-      {":iopt", r.st.iopt, true},  {":itype", p.itype, false},
+      {":iopt", r.st.switches.iopt, true},  {":itype", p.itype, false},
       {":itrace", p.itrace, false}, {":a1,", p.a1, false},
       {":a2,", p.a2, false},        {":a3,", p.a3, false},
       {":a4,", p.a4, false},        {":a5,", p.a5, false},

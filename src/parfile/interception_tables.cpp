@@ -75,7 +75,7 @@ void adjust_interception(ParReader& r) {
   for (int m = 1; m <= 12; ++m)
     for (float& v : p.intcap.row(m))
       if (p.a11 > v) v = p.a11;
-  if (r.st.iopt == 2) r.io.print(kConsole, {"param 10a"});
+  if (r.st.switches.iopt == 2) r.io.print(kConsole, {"param 10a"});
   p.monthly_et.fill(0.0f);
 }
 

@@ -61,7 +61,7 @@ bool matches_marker(std::string_view line, const MarkerText& m) {
   return true;
 }
 
-std::string name_of_file(const ParReader& r) { return std::string(r.st.fln_slot(r.slot).trimmed()); }
+std::string name_of_file(const ParReader& r) { return std::string(r.st.files.fln_slot(r.slot).trimmed()); }
 
 // A warning on the console and on the side log.
 void warn_both(Io& io, const std::string& text) {
@@ -166,7 +166,7 @@ void enter_wait(Io& io, std::string_view text) {
 
 void open_par_file(ParReader& r) {
   Io& io = r.io;
-  const Text& name = r.st.fln_slot(r.slot);
+  const Text& name = r.st.files.fln_slot(r.slot);
   if (!Io::exists(name)) {
     io.say(kConsole, {"", "Fatal error", "Attempting to open the par file"});
     io.print(kConsole, {"file name ", name.first(40)});

@@ -116,7 +116,7 @@ void write_par(Io& io, const Store& st, ParStore& par, int unit_no, int fln_no) 
 
   // Slot 0 writes on the unit's current connection and names the file after it.
   const Text name(kFileNameLength,
-                  fln_no == kSlotNone ? io.name_of(unit_no) : std::string(st.fln_slot(fln_no).view()));
+                  fln_no == kSlotNone ? io.name_of(unit_no) : std::string(st.files.fln_slot(fln_no).view()));
   if (fln_no != kSlotNone) {
     int ios = 0;
     io.open(unit_no, name.view(), OpenStatus::unknown, &ios, 0, OpenAction::write);
@@ -147,7 +147,7 @@ void write_par(Io& io, const Store& st, ParStore& par, int unit_no, int fln_no) 
 
   if (unit_no != kConsole) io.close(unit_no);
   io.print(kConsole, {name.first(50), "written"});
-  if (st.iopt == 2) io.print(kConsole, {"param before return @ 9989"});
+  if (st.switches.iopt == 2) io.print(kConsole, {"param before return @ 9989"});
 }
 
 }  // namespace wpp

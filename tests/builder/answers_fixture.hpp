@@ -90,7 +90,7 @@ inline AnswerSnapshot snapshot(Run& run) {
   AnswerSnapshot s;
   Store& st = run.st;
   s.mapfile = std::string(run.ans.mapfile.trimmed());
-  s.parfile = std::string(st.fln_slot(2).trimmed());
+  s.parfile = std::string(st.files.fln_slot(2).trimmed());
   s.initials = std::string(run.hdr.WrittenBy.trimmed());
   for (int k = 1; k <= st.no_outlets; ++k) s.outlets.push_back(st.lastgrid(k));
   for (int k = 1; k <= st.no_inlets; ++k) s.inlets.push_back(st.inletgrid(k));

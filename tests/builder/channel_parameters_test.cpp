@@ -25,8 +25,8 @@ struct ChannelRun : test::BlockRun {
     create_fln(st);
     test::place_in_utm_zone_11(st);
     st.geometry.xdelta = st.geometry.ydelta = st.geometry.al = 1000.0f;
-    st.cintv = 10.0f;
-    st.elvconv = 1.0f;
+    st.map.cintv = 10.0f;
+    st.map.elvconv = 1.0f;
     st.nrvr = 2;
     network({{2, 1, 2}, {2, 2, 3}, {1, 3, 0}}, 2);
     st.na_new = 3;
@@ -44,8 +44,8 @@ struct ChannelRun : test::BlockRun {
       (st.*v)(2) = pair.second;
       (st.*v)(3) = 99.0f;  // the receiving element is written as 0
     }
-    st.parflag = 'y';
-    st.fln_slot(kSlotParameterFile) = "basin_par.csv";
+    st.switches.parflag = 'y';
+    st.files.fln_slot(kSlotParameterFile) = "basin_par.csv";
     run.hdr.WrittenBy = "rillmark/wpp";
   }
 };
@@ -66,7 +66,7 @@ TEST(ChannelParameters, SmallBasinMatchesAHandWrittenFile) {
 
 TEST(ChannelParameters, WrittenOnlyWithAParameterFile) {
   ChannelRun r;
-  r.run.st.parflag = 'n';
+  r.run.st.switches.parflag = 'n';
   write_channel_parameters(r.run);
   EXPECT_FALSE(test::fs::exists(r.dir / "new_ch_par.r2c"));
   EXPECT_TRUE(r.console().empty());

@@ -101,7 +101,7 @@ TEST(DemStatistics, MeansAndMaximaPerBasinCell) {
             (std::vector<float>{40.5f, -1000, -1000, 200, 8, -1000, -1000, -1000, -1000}));
   EXPECT_EQ(cells(st.elv_mean),
             (std::vector<float>{25.125f, 0, -999, 150, 4.5f, -999, -999, -999, -999}));
-  EXPECT_EQ(st.fln_slot(99), "dem.r2s");
+  EXPECT_EQ(st.files.fln_slot(99), "dem.r2s");
   EXPECT_EQ(b.run.hdr.Zone, 11);  // the DEM's header stays in the record
   EXPECT_EQ(b.run.ans.answer_dem, 'y');
 

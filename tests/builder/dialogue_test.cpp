@@ -302,7 +302,7 @@ TEST(Dialogue, ShowsTheRecordsOnTheConsoleWhenTheFileCannotBeOpened) {
   Session s(dir.path(), "\n\n");
   wpp::Run& run = s.run;
   run.ans.mapfile = "basin.map";
-  run.st.fln_slot(2) = "na";
+  run.st.files.fln_slot(2) = "na";
   run.hdr.WrittenBy = "NK";
   run.st.no_outlets = 0;
   run.st.no_inlets = 0;

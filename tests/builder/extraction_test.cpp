@@ -268,7 +268,7 @@ TEST(Extraction, BadAnswersStopWithAClearMessage) {
 
 TEST(Extraction, DebugLevelOnePausesAtEachStage) {
   ExtractionRun r({5});
-  r.run.st.iopt = 1;
+  r.run.st.switches.iopt = 1;
   extract_subwatershed(r.run);
   EXPECT_EQ(r.console(), (Lines{" Paused - hit enter to continue 32", " Paused - hit enter to continue 33",
                                 " Paused - hit enter to continue 4", " Paused - hit enter to continue 6"}));

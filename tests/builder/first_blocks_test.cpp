@@ -53,7 +53,7 @@ void expect_fixture_grids(const Store& st) {
   EXPECT_EQ(row(st.elv, 3), (std::vector<float>{150, 155, 160, 165}));
   EXPECT_EQ(row(st.elv, 2), (std::vector<float>{100, 75, 125, 130}));
   EXPECT_EQ(row(st.elv, 1), (std::vector<float>{200, 0, 85, 90}));
-  EXPECT_EQ(st.elvconv, 1.0f);
+  EXPECT_EQ(st.map.elvconv, 1.0f);
   EXPECT_EQ(row(st.frac_2d, 3), (std::vector<float>{0, 0, 0, 0}));
   EXPECT_EQ(row(st.frac_2d, 2), (std::vector<float>{0, 1, 0.5f, 0}));
   EXPECT_EQ(row(st.frac_2d, 1), (std::vector<float>{0, 1, 1, 0}));
@@ -166,8 +166,8 @@ TEST(FirstBlocks, ANegativeImperviousAreaBecomes100AfterAWarning) {
   MapRun r;
   r.write_map(crlf(keyword_map(header(4, 3, {":imperviousArea -3"}))));
   r.through_first_blocks();
-  EXPECT_EQ(r.run.st.aimpr, 100.0f);
-  EXPECT_EQ(r.run.st.elvconv, 1.0f);  // a missing conversion factor counts as 1.0
+  EXPECT_EQ(r.run.st.map.aimpr, 100.0f);
+  EXPECT_EQ(r.run.st.map.elvconv, 1.0f);  // a missing conversion factor counts as 1.0
   EXPECT_EQ(row(r.run.st.elv, 3), (std::vector<float>{300, 310, 320, 330}));
   EXPECT_EQ(test::lines_from(r.con.lines(), " WARNING"),
             (Lines{" WARNING", " imperviousArea < 0 in the map file", " This will be replaced by 100",
@@ -192,7 +192,7 @@ TEST(FirstBlocks, LowestCell) {
        }) {
     SCOPED_TRACE(c.what);
     Store st;
-    st.elvconv = 1.0f;
+    st.map.elvconv = 1.0f;
     st.elv.create(3, 1);
     for (int i = 1; i <= 3; ++i) st.elv(i, 1) = c.elv[static_cast<std::size_t>(i - 1)];
     convert_elevations(st);

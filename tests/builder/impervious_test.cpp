@@ -39,7 +39,7 @@ std::vector<float> plane_row(const Store& st, int c) {
 TEST(Impervious, SubBasinSharesAreUsedUnderTheirOwnNumbers) {
   BlockRun r;
   five_cells(r);
-  r.run.st.aimpr = 30.0f;  // not used when the file exists
+  r.run.st.map.aimpr = 30.0f;  // not used when the file exists
   test::write_file(r.dir / "SubBasinImpPc.txt",
                    "subbasin  impervious %\r\n1 40\r\n2 0\r\n"
                    "4 100\r\n"       // the third line: kept for sub-basin 4 with a warning
@@ -51,7 +51,7 @@ TEST(Impervious, SubBasinSharesAreUsedUnderTheirOwnNumbers) {
   EXPECT_EQ(plane_row(st, 1), (std::vector<float>{10.0f, 10.0f + (1.0f - 0.01f * 40.0f) * 50.0f, 60.0f, 10.0f, 10.0f}));
   EXPECT_EQ(plane_row(st, 3), (std::vector<float>{50.0f, 0.01f * 40.0f * 50.0f, 0.0f, 0.0f, 50.0f}));
   EXPECT_EQ(plane_row(st, 2), (std::vector<float>(5, 0.0f)));
-  EXPECT_EQ(st.aimpr, 30.0f);
+  EXPECT_EQ(st.map.aimpr, 30.0f);
   EXPECT_EQ(r.console(),
             (Lines{"            1  0.4000000      0.6000000    ",
                    "            2  0.0000000E+00   1.000000    ",
@@ -82,7 +82,7 @@ TEST(Impervious, PercentagesOutsideZeroToHundredStop) {
     SCOPED_TRACE(c.stop);
     BlockRun r;
     five_cells(r);
-    r.run.st.aimpr = c.aimpr;
+    r.run.st.map.aimpr = c.aimpr;
     if (*c.file) test::write_file(r.dir / "SubBasinImpPc.txt", c.file);
     Stop s = stop_of([&] { impervious_share(r.run); });
     EXPECT_EQ(s.what(), std::string(c.stop));
@@ -101,11 +101,11 @@ TEST(Impervious, AnEmptySubBasinFileEndsTheRunWithADiagnostic) {
 TEST(Impervious, HeaderImperviousAreaAppliesToEveryCell) {
   BlockRun r;
   five_cells(r);
-  r.run.st.aimpr = 30.0f;
+  r.run.st.map.aimpr = 30.0f;
   impervious_share(r.run);
   const Store& st = r.run.st;
   const float a = 0.01f * 30.0f;
-  EXPECT_EQ(st.aimpr, a);
+  EXPECT_EQ(st.map.aimpr, a);
   EXPECT_EQ(plane_row(st, 1), (std::vector<float>(5, 10.0f + (1.0f - a) * 50.0f)));
   EXPECT_EQ(plane_row(st, 3), (std::vector<float>(5, a * 50.0f)));
   EXPECT_EQ(r.console(), (Lines{" Note:    impervious area > 0 in the header",

@@ -158,7 +158,7 @@ TEST(Listings, CroppedGeographicExtentAndDebugPauses) {
   st.geometry.coordsys = "LATLONG";
   st.geometry.xdelta = 0.3f, st.geometry.ydelta = 50.0f;
   st.geometry.crop_south = 2, st.geometry.crop_west = 3, st.geometry.crop_east = 1;
-  st.iopt = 2;
+  st.switches.iopt = 2;
   w.open_listings();
   write_listings(w.run);
   // iymin 0 + trunc(2 x 50), jxmin 0 + trunc(3 x 0.3), jxmax 0 - trunc(0.3 x 1):

@@ -40,7 +40,7 @@ inline std::vector<std::string> utm_header(int x, int y) {
 struct MapRun {
   explicit MapRun(const std::string& console_input = {}) : con(console_input) {
     create_fln(run.st);
-    run.st.fln_slot(2) = "na";
+    run.st.files.fln_slot(2) = "na";
     run.ans.mapfile = "basin.map";
   }
   fs::path path(const std::string& name) const { return dir / name; }

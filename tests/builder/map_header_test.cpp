@@ -26,7 +26,7 @@ TEST(OpenRunFiles, CreatesTheListingsAndKeepsTheMapOpen) {
   for (const char* name : {"new_format.shd", "old_format.shd", "ssdata.out", "wpp_info.txt"})
     EXPECT_TRUE(Io::exists(temporary_name(name))) << name;
   EXPECT_TRUE(r.run.io.is_open(kUnitMap));
-  EXPECT_EQ(r.run.st.parflag, 'n');
+  EXPECT_EQ(r.run.st.switches.parflag, 'n');
   EXPECT_EQ(r.con.lines(), (std::vector<std::string>{" wshd_par.r2c not wanted for flowpath"}));
   // the listings are opened with the long record length: no wrap at 80 columns
   r.run.io.print(kUnitInfo, {1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f, 8.0f});
@@ -42,18 +42,18 @@ TEST(OpenRunFiles, OnlyNaNOrNoneOrABlankAnswerLeavesTheParameterFileUnopened) {
   for (const char* name : {"na", "none", "n", "NA", "None", ""}) {
     MapRun r;
     r.write_map(crlf(utm_header(2, 2)));
-    r.run.st.fln_slot(2) = name;
+    r.run.st.files.fln_slot(2) = name;
     open_run_files(r.run);
-    EXPECT_EQ(r.run.st.parflag, 'n') << name;
+    EXPECT_EQ(r.run.st.switches.parflag, 'n') << name;
     EXPECT_FALSE(r.run.io.is_open(kUnitParameters)) << name;
   }
   for (const char* name : {"basin.par", "nile_par.csv"}) {
     MapRun r;
     r.write_map(crlf(utm_header(2, 2)));
     test::write_file(r.path(name), "#\r\n");
-    r.run.st.fln_slot(2) = name;
+    r.run.st.files.fln_slot(2) = name;
     open_run_files(r.run);
-    EXPECT_EQ(r.run.st.parflag, 'y') << name;
+    EXPECT_EQ(r.run.st.switches.parflag, 'y') << name;
     EXPECT_TRUE(r.run.io.is_open(kUnitParameters)) << name;
     EXPECT_EQ(r.run.io.name_of(kUnitParameters), name);
     EXPECT_TRUE(r.con.lines().empty()) << name;
@@ -145,7 +145,7 @@ TEST(OpenRunFiles, AMapWhoseLinesEndInCarriageReturnAloneStopsBeforeAnythingIsDe
 TEST(OpenRunFiles, AMissingParameterFileStopsWithTheWarningAlsoInTheFallbackStream) {
   MapRun r;
   r.write_map(crlf(utm_header(2, 2)));
-  r.run.st.fln_slot(2) = "wshd.par";
+  r.run.st.files.fln_slot(2) = "wshd.par";
   Stop s = stop_of([&] { open_run_files(r.run); });
   EXPECT_STREQ(s.what(), "program aborted in wpp @ 139");
   EXPECT_EQ(s.status, kExitStop);
@@ -194,8 +194,8 @@ TEST(MapHeader, LeadingCommentLinesAreCountedStoredAndEchoed) {
   const std::string c3 = "# short";
   r.write_map(crlf(join({c1, c2, c3}, utm_header(2, 2))));
   r.through_header();
-  EXPECT_EQ(r.run.st.map_mode, '#');
-  EXPECT_EQ(r.run.st.ncomment, 3);
+  EXPECT_EQ(r.run.st.map.map_mode, '#');
+  EXPECT_EQ(r.run.st.map.ncomment, 3);
   // entry k keeps map columns 41..80 of line k, the first keyword line included
   EXPECT_EQ(r.run.hdr.hdrcomments[1].trimmed(), "written by the map tool");
   EXPECT_EQ(r.run.hdr.hdrcomments[2].trimmed(), "second comment, right half");
@@ -222,8 +222,8 @@ TEST(MapHeader, AMapWithoutCommentLinesHasNoEcho) {
     MapRun r;
     r.write_map(crlf(utm_header(2, 2)));
     r.through_header();
-    EXPECT_EQ(r.run.st.map_mode, ':');
-    EXPECT_EQ(r.run.st.ncomment, 0);
+    EXPECT_EQ(r.run.st.map.map_mode, ':');
+    EXPECT_EQ(r.run.st.map.ncomment, 0);
     EXPECT_EQ(r.con.lines()[4], " projection=UTM       ");
     EXPECT_TRUE(r.info().empty());
   }
@@ -231,8 +231,8 @@ TEST(MapHeader, AMapWithoutCommentLinesHasNoEcho) {
     MapRun r;  // legacy layout: any other first character
     r.write_map(crlf(join({"  legacy basin map"}, utm_header(2, 2))));
     r.through_header();
-    EXPECT_EQ(r.run.st.map_mode, ' ');
-    EXPECT_EQ(r.run.st.ncomment, 0);
+    EXPECT_EQ(r.run.st.map.map_mode, ' ');
+    EXPECT_EQ(r.run.st.map.ncomment, 0);
     EXPECT_EQ(r.con.lines()[1], " projection=UTM       ");
   }
 }
@@ -243,7 +243,7 @@ TEST(MapHeader, NineHundredNinetyNineCommentLinesAreTheMostAMapMayHave) {
     MapRun r;
     r.write_map(crlf(join(comments, utm_header(2, 2))));
     r.through_header();
-    EXPECT_EQ(r.run.st.ncomment, 999);
+    EXPECT_EQ(r.run.st.map.ncomment, 999);
     EXPECT_EQ(r.run.st.geometry.xcount, 2);
   }
   {
@@ -312,8 +312,8 @@ TEST(MapHeader, KeywordGrammar) {
        [](const Store& st) {
          EXPECT_EQ(st.geometry.datum1, "unknown");
          EXPECT_EQ(st.geometry.zone, "unknown");
-         EXPECT_EQ(st.aimpr, 0.0f);
-         EXPECT_EQ(st.elvconv, 0.0f);
+         EXPECT_EQ(st.map.aimpr, 0.0f);
+         EXPECT_EQ(st.map.elvconv, 0.0f);
          EXPECT_EQ(st.ntype, -1);
        }},
       {"a class count is truncated",
@@ -330,11 +330,11 @@ TEST(MapHeader, KeywordGrammar) {
          EXPECT_EQ(st.geometry.ycount, 12);
          EXPECT_EQ(st.geometry.xdelta, 250.0f);
          EXPECT_EQ(st.geometry.ydelta, 500.0f);
-         EXPECT_EQ(st.cintv, 2.5f);
-         EXPECT_EQ(st.aimpr, 12.5f);
-         EXPECT_EQ(st.classcount, 4.0f);
+         EXPECT_EQ(st.map.cintv, 2.5f);
+         EXPECT_EQ(st.map.aimpr, 12.5f);
+         EXPECT_EQ(st.map.classcount, 4.0f);
          EXPECT_EQ(st.ntype, 3);
-         EXPECT_EQ(st.elvconv, 0.3048f);
+         EXPECT_EQ(st.map.elvconv, 0.3048f);
        }},
   };
   for (const HeaderCase& c : cases) {

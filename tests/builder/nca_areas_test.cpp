@@ -140,7 +140,7 @@ TEST_F(ReadNcaGrid, MissingFileClearsTheSubtractionAfterTheBannerAlone) {
   st.nca_subtract = true;
   run();
   EXPECT_FALSE(st.nca_subtract);
-  EXPECT_EQ(st.fln_slot(200), "nca.r2s");
+  EXPECT_EQ(st.files.fln_slot(200), "nca.r2s");
   EXPECT_FALSE(st.nca.exists());
   EXPECT_EQ(con.lines(), kBanner);
   EXPECT_FALSE(test::fs::exists(dir_ / "nca.xyz"));

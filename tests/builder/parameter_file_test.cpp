@@ -52,11 +52,11 @@ struct HandOff {
     test::Console con(input);
     Run run(con.io);
     create_fln(run.st);
-    run.st.fln_slot(kSlotParameterFile) = par;
-    run.st.parflag = parflag;
+    run.st.files.fln_slot(kSlotParameterFile) = par;
+    run.st.switches.parflag = parflag;
     run.st.ntype = ntype;
     run.st.nrvr = 3;
-    run.st.iopt = iopt;
+    run.st.switches.iopt = iopt;
     try {
       read_parameter_file(run);
     } catch (const Stop& s) {

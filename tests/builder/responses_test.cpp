@@ -195,7 +195,7 @@ TEST(ReplayAnswers, DerivesTheNonContributingAreaSettings) {
     replay_answers(s.run);
     EXPECT_FLOAT_EQ(s.run.st.nca_fraction, c.fraction);
     EXPECT_EQ(s.run.st.nca_subtract, c.subtract);
-    EXPECT_EQ(s.run.st.fln_slot(200).trimmed(), "nca.r2s");
+    EXPECT_EQ(s.run.st.files.fln_slot(200).trimmed(), "nca.r2s");
     // the replayed answers are kept as they stand
     EXPECT_EQ(s.run.ans.nca_choice, c.choice);
     EXPECT_EQ(s.run.ans.adjust_frac, c.adjust);
@@ -450,7 +450,7 @@ TEST(WriteAnswers, WritesTheFourteenRecordsUnderTheirTemplates) {
     Session s(dir.path(), "");
     wpp::Run& run = s.run;
     run.ans.mapfile = "basin.map";
-    run.st.fln_slot(2) = "na";
+    run.st.files.fln_slot(2) = "na";
     run.hdr.WrittenBy = "NK";
     run.st.no_outlets = 2;
     run.st.lastgrid(1) = 1482;

@@ -121,7 +121,7 @@ TEST(RiverClasses, AnElementWithoutAValidClassIsReportedAndTheRunGoesOn) {
   BlockRun r;
   r.shape(3, 4);
   r.network(kBranches, 5);
-  r.run.st.iopt = 1;
+  r.run.st.switches.iopt = 1;
   // element 3 lies on class 0, element 4 on class 7, beyond na = 6
   r.map({"rc", "1 0 0 2", "0 0 7 0", "0 1 1 0"});
   read_river_classes(r.run);

@@ -67,7 +67,7 @@ TEST(SideGrids, WithoutDemOnlyTheFractionSumIsWrittenWithTheMapsProjection) {
   EXPECT_FALSE(test::fs::exists(r.dir / "elv_means.r2c"));
   EXPECT_FALSE(test::fs::exists(r.dir / "elv_max.r2c"));
   EXPECT_EQ(r.console(), (Lines{" Paused - hit enter to continue 88888", " frac_sum written"}));
-  EXPECT_EQ(r.run.st.fln_slot(kSlotGridFile).trimmed(), "frac_sum.r2c");
+  EXPECT_EQ(r.run.st.files.fln_slot(kSlotGridFile).trimmed(), "frac_sum.r2c");
 }
 
 TEST(SideGrids, WithDemTheElevationGridsComeFirstUnderTheDemsProjection) {

@@ -30,11 +30,11 @@ TEST_F(StartUp, CommandLineArgumentSetsTheFrameHeaderSwitchAndTheDebugLevel) {
     wpp::Run run(con.io);
     start_up(run);
     std::string shown = c.args.empty() ? "(none)" : c.args[0];
-    EXPECT_EQ(run.st.frame_header_switch, c.frame_switch) << shown;
-    EXPECT_EQ(run.st.iopt, c.iopt) << shown;
+    EXPECT_EQ(run.st.switches.frame_header_switch, c.frame_switch) << shown;
+    EXPECT_EQ(run.st.switches.iopt, c.iopt) << shown;
     EXPECT_EQ(run.st.geometry.coordsys, "unknown");
     EXPECT_EQ(run.st.lastgrid.size(), 100);
-    EXPECT_EQ(run.st.fln.size(), 602u);
+    EXPECT_EQ(run.st.files.fln.size(), 602u);
   }
 }
 

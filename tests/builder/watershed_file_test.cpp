@@ -143,7 +143,7 @@ TEST(WatershedFile, GeographicSplitClassesWithoutFrameHeaders) {
   WatershedRun w;
   Store& st = w.run.st;
   st.geometry.coordsys = "LATLONG";
-  st.frame_header_switch = 'n';
+  st.switches.frame_header_switch = 'n';
   st.nca_subtract = true;
   st.da_nca(1, 2) = 6.7f;
   ASSERT_TRUE(st.nca.create(3, 4));

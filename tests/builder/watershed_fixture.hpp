@@ -22,8 +22,8 @@ struct WatershedRun {
     create_lastgrid(st);
     create_hdrcomments(run.hdr);
     test::place_in_utm_zone_11(st);
-    st.cintv = 10.0f;
-    st.elvconv = 1.0f;
+    st.map.cintv = 10.0f;
+    st.map.elvconv = 1.0f;
     st.nrvr = 1;
     st.ntype = 3;
     st.geometry.cell_count = 12;

@@ -113,12 +113,12 @@ TEST(Store, GridsAndVectorsStartAtZero) {
 TEST(Store, FileNameSlotsAreIndependent) {
   Store st;
   create_fln(st);
-  st.fln_slot(2) = "basin_par.csv";
-  st.fln_slot(99) = "dem.r2s";
-  st.fln_slot(200) = "nca.r2s";
-  EXPECT_EQ(st.fln_slot(2), "basin_par.csv");
-  EXPECT_EQ(st.fln_slot(2).size(), 256u);
-  EXPECT_EQ(st.fln_slot(99), "dem.r2s");
+  st.files.fln_slot(2) = "basin_par.csv";
+  st.files.fln_slot(99) = "dem.r2s";
+  st.files.fln_slot(200) = "nca.r2s";
+  EXPECT_EQ(st.files.fln_slot(2), "basin_par.csv");
+  EXPECT_EQ(st.files.fln_slot(2).size(), 256u);
+  EXPECT_EQ(st.files.fln_slot(99), "dem.r2s");
 }
 
 TEST(Store, LastgridStartsAtZero) {

@@ -28,34 +28,34 @@ TEST(SplitFln, SplitsAtTheFirstDot) {
   for (const Case& c : cases) {
     Store st;
     create_fln(st);
-    st.fln_slot(2) = c.name;
-    split_fln(st, 2);
-    EXPECT_EQ(st.fln_split.filestem.view().substr(0, c.stem.size()), c.stem) << c.name;
-    EXPECT_EQ(st.fln_split.filetype.view(), c.filetype) << c.name;
-    EXPECT_EQ(st.fln_split.filename_length, c.filename_length) << c.name;
+    st.files.fln_slot(2) = c.name;
+    split_fln(st.files, 2);
+    EXPECT_EQ(st.files.fln_split.filestem.view().substr(0, c.stem.size()), c.stem) << c.name;
+    EXPECT_EQ(st.files.fln_split.filetype.view(), c.filetype) << c.name;
+    EXPECT_EQ(st.files.fln_split.filename_length, c.filename_length) << c.name;
   }
 }
 
 TEST(SplitFln, DotlessLongNameTakesItsExtensionFromCharacters226To228) {
   Store st;
   create_fln(st);
-  st.fln_slot(7) = std::string(225, 'x') + "abcdef";
-  split_fln(st, 7);
-  EXPECT_EQ(st.fln_split.filetype.view(), "abc");
-  EXPECT_EQ(st.fln_split.filename_length, 228);
-  EXPECT_EQ(st.fln_split.filestem.view(), std::string(225, 'x'));
+  st.files.fln_slot(7) = std::string(225, 'x') + "abcdef";
+  split_fln(st.files, 7);
+  EXPECT_EQ(st.files.fln_split.filetype.view(), "abc");
+  EXPECT_EQ(st.files.fln_split.filename_length, 228);
+  EXPECT_EQ(st.files.fln_split.filestem.view(), std::string(225, 'x'));
 }
 
 TEST(SplitFln, TheStemBeyondTheDotKeepsTheLastSplit) {
   Store st;
   create_fln(st);
-  st.fln_slot(2) = "longer_name.csv";
-  split_fln(st, 2);
-  st.fln_slot(2) = "my.csv";
-  split_fln(st, 2);
-  EXPECT_EQ(st.fln_split.filestem, "my.ger_name.");
-  EXPECT_EQ(st.fln_split.filetype.view(), "csv");
-  EXPECT_EQ(st.fln_split.filename_length, 6);
+  st.files.fln_slot(2) = "longer_name.csv";
+  split_fln(st.files, 2);
+  st.files.fln_slot(2) = "my.csv";
+  split_fln(st.files, 2);
+  EXPECT_EQ(st.files.fln_split.filestem, "my.ger_name.");
+  EXPECT_EQ(st.files.fln_split.filetype.view(), "csv");
+  EXPECT_EQ(st.files.fln_split.filename_length, 6);
 }
 
 TEST(ConvertFln, FoldsTheExtensionIntoTheStem) {
@@ -79,11 +79,11 @@ TEST(ConvertFln, FoldsTheExtensionIntoTheStem) {
     test::Console con;
     Store st;
     create_fln(st);
-    st.fln_slot(3) = c.old_name;
-    st.fln_slot(4) = "previous name that is replaced";
-    convert_fln(con.io, st, 3, 4, c.suffix);
-    EXPECT_EQ(st.fln_slot(4).view(), padded(c.new_name, 256)) << c.old_name;
-    EXPECT_EQ(st.fln_slot(3), c.old_name) << c.old_name;
+    st.files.fln_slot(3) = c.old_name;
+    st.files.fln_slot(4) = "previous name that is replaced";
+    convert_fln(con.io, st.files, 3, 4, c.suffix);
+    EXPECT_EQ(st.files.fln_slot(4).view(), padded(c.new_name, 256)) << c.old_name;
+    EXPECT_EQ(st.files.fln_slot(3), c.old_name) << c.old_name;
   }
 }
 
@@ -93,10 +93,10 @@ TEST(ConvertFln, TellsTheUserAndLogsTheSplit) {
   test::Console con;
   Store st;
   create_fln(st);
-  st.fln_slot(5) = "lake.map";
-  convert_fln(con.io, st, 5, 5, "r2c");  // the same slot may be converted in place
+  st.files.fln_slot(5) = "lake.map";
+  convert_fln(con.io, st.files, 5, 5, "r2c");  // the same slot may be converted in place
   con.io.close_all();
-  EXPECT_EQ(st.fln_slot(5), " lake_map.r2c");
+  EXPECT_EQ(st.files.fln_slot(5), " lake_map.r2c");
 
   const std::string tildes(57, '~');
   EXPECT_EQ(con.lines(), (std::vector<std::string>{

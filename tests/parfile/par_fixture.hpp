@@ -108,7 +108,7 @@ struct ParRead {
     write_file(dir / "basin_par.csv", text);
     Console con(input);
     create_fln(st);
-    st.fln_slot(kSlotParameterFile) = "basin_par.csv";
+    st.files.fln_slot(kSlotParameterFile) = "basin_par.csv";
     st.nrvr = nrvr;
     st.na = na;
     if (na > 0) create_area4(st);

@@ -56,7 +56,7 @@ std::vector<Field> fields(const ParSession& s) {
   const auto one = [](float v) { return std::vector<float>{v}; };
 #define WPP_ARRAY(x, r) add(#x, of(p.x.all()), Rounding::r)
 #define WPP_SCALAR(x, r) add(#x, one(static_cast<float>(p.x)), Rounding::r)
-  add("iopt", one(static_cast<float>(s.st.iopt)), Rounding::exact);
+  add("iopt", one(static_cast<float>(s.st.switches.iopt)), Rounding::exact);
   WPP_SCALAR(itype, exact); WPP_SCALAR(itrace, exact);
   WPP_SCALAR(a1, f3); WPP_SCALAR(a2, f3); WPP_SCALAR(a3, f3); WPP_SCALAR(a4, f3); WPP_SCALAR(a5, f3);
   WPP_SCALAR(a6, f3); WPP_SCALAR(a7, f3); WPP_SCALAR(a8, f3); WPP_SCALAR(a9, f3); WPP_SCALAR(a10, f3);

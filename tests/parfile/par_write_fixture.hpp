@@ -35,7 +35,7 @@ class ParSession {
   // Reads `text` as the parameter file (it must read without a stop).
   void read(const std::string& text) {
     write_file(dir / "in.csv", text);
-    st.fln_slot(kSlotParameterFile) = "in.csv";
+    st.files.fln_slot(kSlotParameterFile) = "in.csv";
     read_par(con.io, st, par, kUnitParameters, kSlotParameterFile);
     con.io.close(kUnitParameters);
   }
@@ -43,7 +43,7 @@ class ParSession {
   // Writes the store with file-name slot `slot` holding `name`; the stop text, or ""
   // when the write went through.
   std::string write(const std::string& name, int slot = 1, int unit = kUnitParameters) {
-    if (slot >= 1 && slot <= kFlnSlots) st.fln_slot(slot) = name;
+    if (slot >= 1 && slot <= kFlnSlots) st.files.fln_slot(slot) = name;
     try {
       write_par(con.io, st, par, unit, slot);
     } catch (const Stop& s) {

@@ -29,7 +29,7 @@ TEST(ReadPar, ExampleFileFillsEverySection) {
   EXPECT_EQ(p.parcomment[0].size(), 72u);
 
   // global section
-  EXPECT_EQ(r.st.iopt, 0);
+  EXPECT_EQ(r.st.switches.iopt, 0);
   EXPECT_EQ(p.a1, -999.0f);
   EXPECT_EQ(p.a7, 0.9f);
   EXPECT_EQ(p.a10, 1.0f);
@@ -526,7 +526,7 @@ TEST(ReadPar, MissingFileStopsWithItsTexts) {
   Store st;
   ParStore par;
   create_fln(st);
-  st.fln_slot(kSlotParameterFile) = "absent.csv";
+  st.files.fln_slot(kSlotParameterFile) = "absent.csv";
   try {
     read_par(con.io, st, par, kUnitParameters, kSlotParameterFile);
     FAIL() << "no stop";
@@ -550,7 +550,7 @@ TEST(ReadPar, FileThatCannotBeOpenedStopsWithItsTexts) {
     Store st;
     ParStore par;
     create_fln(st);
-    st.fln_slot(kSlotParameterFile) = name;
+    st.files.fln_slot(kSlotParameterFile) = name;
     try {
       read_par(con.io, st, par, kUnitParameters, kSlotParameterFile);
       FAIL() << "no stop";
@@ -586,13 +586,13 @@ TEST(ReadPar, SmallCountsReadWithoutAWaterClass) {
 TEST(ReadPar, DebugLevelOfTheFileHoldsForTheRestOfTheRun) {
   ParRead r{ParLines().replace(":iopt", ":iopt, 2")};
   ASSERT_EQ(r.status, kExitNormal) << r.stop_text;
-  EXPECT_EQ(r.st.iopt, 2);
+  EXPECT_EQ(r.st.switches.iopt, 2);
   EXPECT_EQ(r.console, (test::Lines{" param 10a", " Closed unit=          32",
                                     " basin_par.csv" + std::string(37, ' ') + "read", " in rdpar @ 637",
                                     " in rdpar @ 660", " in rdpar @ 712", " param 9", " param 10a"}));
   ParRead again{ParLines().replace(":iopt", ":iopt, two").insert_after(":iopt", {":iopt, 1"})};
   EXPECT_EQ(again.status, kExitNormal) << again.stop_text;
-  EXPECT_EQ(again.st.iopt, 1);
+  EXPECT_EQ(again.st.switches.iopt, 1);
   EXPECT_EQ(again.console,
             (test::Lines{" Closed unit=          32", " basin_par.csv" + std::string(37, ' ') + "read"}));
 }

@@ -68,7 +68,7 @@ TEST(WritePar, ConsoleRecordsAfterTheFile) {
     SCOPED_TRACE("iopt " + std::to_string(iopt));
     ParSession s;
     s.read(test::ParLines().text());
-    s.st.iopt = iopt;
+    s.st.switches.iopt = iopt;
     const std::size_t before = s.console().size();
     ASSERT_EQ(s.write("out.csv"), "");
     Lines expected{" " + name_field("out.csv", 50) + "written"};
@@ -201,7 +201,7 @@ TEST(WritePar, ASlotOutsideTheTableAFileOnTheConsoleOrAStoreNotReadStops) {
   test::TempDir dir;
   test::ScopedCwd cwd(dir.path());
   test::Console con;
-  st.fln_slot(1) = "out.csv";
+  st.files.fln_slot(1) = "out.csv";
   try {
     write_par(con.io, st, par, kUnitParameters, 1);
     ADD_FAILURE() << "an empty store was written";
