@@ -94,10 +94,10 @@ void serpentine(wpp::Io& io, wpp::Store& st, int side) {
     for (int k = 1; k <= side; ++k) {
       const int j = i % 2 ? k : side + 1 - k;
       ++n;
-      st.row(n) = i;
-      st.col(n) = j;
+      st.network.row(n) = i;
+      st.network.col(n) = j;
     }
-  st.na = n;
+  st.network.na = n;
 }
 
 constexpr int kSerpentineSide = 3000;
@@ -111,7 +111,7 @@ void plain_basin_pass(benchmark::State& state) {
   wpp::Store st;
   serpentine(io, st, kSerpentineSide);
   for (auto _ : state) {
-    for (int e = 1; e <= st.na; ++e) st.rivclass(st.row(e), st.col(e)) = 1 + e / 100000;
+    for (int e = 1; e <= st.network.na; ++e) st.rivclass(st.network.row(e), st.network.col(e)) = 1 + e / 100000;
     benchmark::DoNotOptimize(st.rivclass.data());
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kSerpentineSide *
@@ -127,11 +127,11 @@ void basin_numbers(benchmark::State& state) {
   wpp::Io io(in, out, err);
   wpp::Store st;
   serpentine(io, st, side);
-  const int n = st.na;
-  st.naa = n - 1;
-  for (int e = 1; e <= st.naa; ++e) st.next(st.row(e), st.col(e)) = e + 1;
-  st.tailcount = 1;
-  for (int e = 100000; e <= st.na && st.tailcount < 100; e += 100000) st.basin_element(++st.tailcount) = e;
+  const int n = st.network.na;
+  st.network.naa = n - 1;
+  for (int e = 1; e <= st.network.naa; ++e) st.network.next(st.network.row(e), st.network.col(e)) = e + 1;
+  st.outlets.tailcount = 1;
+  for (int e = 100000; e <= st.network.na && st.outlets.tailcount < 100; e += 100000) st.outlets.basin_element(++st.outlets.tailcount) = e;
   for (auto _ : state) {
     out.str({});
     wpp::apply_basin_numbers(io, st);

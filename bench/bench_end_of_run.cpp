@@ -60,7 +60,7 @@ struct GeneratedBasin {
     st.geometry.datum1 = "NAD83";
     st.geometry.zone = "11";
     st.ntype = 5;
-    st.no_outlets = 1;
+    st.outlets.no_outlets = 1;
 
     // the height order of the interior cells: rows 3.. by row, then by distance from
     // their valley; row 2 falls to the east; the receiving element is lowest
@@ -77,22 +77,22 @@ struct GeneratedBasin {
       }
     // higher first; equal heights row by row from the south, west to east
     std::stable_sort(cells.begin(), cells.end(), [](const Cell& a, const Cell& b) { return a.key > b.key; });
-    st.na = static_cast<int>(cells.size());
-    st.naa = st.na - 1;
-    st.na_new = st.na;
-    for (int e = 1; e <= st.na; ++e) {
+    st.network.na = static_cast<int>(cells.size());
+    st.network.naa = st.network.na - 1;
+    st.network.na_new = st.network.na;
+    for (int e = 1; e <= st.network.na; ++e) {
       const Cell& c = cells[static_cast<std::size_t>(e - 1)];
-      st.row(e) = c.i;
-      st.col(e) = c.j;
-      st.rank(c.i, c.j) = e;
+      st.network.row(e) = c.i;
+      st.network.col(e) = c.j;
+      st.network.rank(c.i, c.j) = e;
       st.elv(c.i, c.j) = static_cast<float>(c.key) * 0.01f;
-      st.frac_2d(c.i, c.j) = e == st.na ? 0.0f : 1.0e6f;
-      st.ChnlSlope(c.i, c.j) = 0.001f;  // no negative-slope question
-      st.newnum(e) = e;
+      st.frac_2d(c.i, c.j) = e == st.network.na ? 0.0f : 1.0e6f;
+      st.network.ChnlSlope(c.i, c.j) = 0.001f;  // no negative-slope question
+      st.network.newnum(e) = e;
     }
     std::vector<Cell>().swap(cells);
-    for (int e = 1; e <= st.naa; ++e) {
-      const int i = st.row(e), j = st.col(e);
+    for (int e = 1; e <= st.network.naa; ++e) {
+      const int i = st.network.row(e), j = st.network.col(e);
       const int v = std::min(valley_of(j), n - 1);
       int ri = i, rj = j;
       if (i == 2)
@@ -101,8 +101,8 @@ struct GeneratedBasin {
         ri = i - 1;
       else
         rj = j < v ? j + 1 : j - 1;
-      st.next(i, j) = st.rank(ri, rj);
-      st.newnext(e) = st.next(i, j);
+      st.network.next(i, j) = st.network.rank(ri, rj);
+      st.network.newnext(e) = st.network.next(i, j);
       if (j == v && i >= 3) st.ireach(i, j) = (j / kValley) * 10000 + i / reach_rows + 1;
     }
     st.ftch = Fetch{n, n, {}, {}};
@@ -159,14 +159,14 @@ void BM_EndOfRun(benchmark::State& state) {
     b.con.io.close_all();
   }
   const wpp::Grid<std::int32_t>& ireach = b.run.st.ireach;
-  state.counters["na"] = b.run.st.na;
+  state.counters["na"] = b.run.st.network.na;
   state.counters["nreach"] = *std::max_element(ireach.data(), ireach.data() + ireach.size());
 }
 
 void BM_ReachEnds(benchmark::State& state) {
   GeneratedBasin& b = basin(static_cast<int>(state.range(0)));
   const Store& st = b.run.st;
-  const std::vector<std::int32_t> old = old_numbers(st.newnum.all().first(static_cast<std::size_t>(st.na)), st.na_new);
+  const std::vector<std::int32_t> old = old_numbers(st.network.newnum.all().first(static_cast<std::size_t>(st.network.na)), st.network.na_new);
   std::size_t ends = 0;
   for (auto _ : state) ends = reach_ends(st, old).size();
   state.counters["ends"] = static_cast<double>(ends);

@@ -39,7 +39,7 @@ struct Basin {
 
 // The element at the valley cell of river k (0, 1, ...) in row i.
 std::int32_t valley_element(const Store& st, int k, int i) {
-  return st.rank(i, k * kValleySpacing + kValleySpacing / 2);
+  return st.network.rank(i, k * kValleySpacing + kValleySpacing / 2);
 }
 
 std::unique_ptr<Basin> make_basin() {
@@ -47,9 +47,9 @@ std::unique_ptr<Basin> make_basin() {
   Store& st = b->st;
   const int n = kSize;
   st.geometry.xcount = st.geometry.ycount = n;
-  const bool made = st.rank.create(n + 1, n + 1) && st.next.create(n, n) && st.frac_2d.create(n, n) &&
-                    st.row.create(std::int64_t{n} * n) && st.col.create(std::int64_t{n} * n) &&
-                    st.newnum.create(std::int64_t{n} * n) && st.newnext.create(std::int64_t{n} * n);
+  const bool made = st.network.rank.create(n + 1, n + 1) && st.network.next.create(n, n) && st.frac_2d.create(n, n) &&
+                    st.network.row.create(std::int64_t{n} * n) && st.network.col.create(std::int64_t{n} * n) &&
+                    st.network.newnum.create(std::int64_t{n} * n) && st.network.newnext.create(std::int64_t{n} * n);
   if (!made) std::abort();
 
   // number the cells by falling height, ties in storage order (a counting sort)
@@ -61,25 +61,25 @@ std::unique_ptr<Basin> make_basin() {
   for (int i = 1; i <= n; ++i)
     for (int j = 1; j <= n; ++j) {
       const auto e = static_cast<std::int32_t>(++start[static_cast<std::size_t>(top - height(i, j))]);
-      st.rank(i, j) = e;
-      st.row(e) = i;
-      st.col(e) = j;
+      st.network.rank(i, j) = e;
+      st.network.row(e) = i;
+      st.network.col(e) = j;
     }
-  st.na = n * n;
-  st.naa = st.na - n / kValleySpacing;
+  st.network.na = n * n;
+  st.network.naa = st.network.na - n / kValleySpacing;
   for (int i = 1; i <= n; ++i)
     for (int j = 1; j <= n; ++j) {
       const int v = valley_of(j);
       st.frac_2d(i, j) = 1.0f;
       if (j != v)
-        st.next(i, j) = st.rank(i, j < v ? j + 1 : j - 1);
+        st.network.next(i, j) = st.network.rank(i, j < v ? j + 1 : j - 1);
       else if (i > 1)
-        st.next(i, j) = st.rank(i - 1, j);
+        st.network.next(i, j) = st.network.rank(i - 1, j);
       else
         st.frac_2d(i, j) = 0.0f;  // a receiving element
     }
-  b->rank.assign(st.rank.data(), st.rank.data() + st.rank.size());
-  b->next.assign(st.next.data(), st.next.data() + st.next.size());
+  b->rank.assign(st.network.rank.data(), st.network.rank.data() + st.network.rank.size());
+  b->next.assign(st.network.next.data(), st.network.next.data() + st.network.next.size());
 
   // one outlet low on a river; then ten outlets down each river, and 99 inlets on
   // side branches, each a little above one of the outlets
@@ -90,7 +90,7 @@ std::unique_ptr<Basin> make_basin() {
       const int i = 2 + m * (n / 10);
       b->outlets.push_back(valley_element(st, k, i));
       const int j = k * kValleySpacing + kValleySpacing / 2 - 50;
-      if (b->inlets.size() < 99) b->inlets.push_back(st.rank(i + 100, j));
+      if (b->inlets.size() < 99) b->inlets.push_back(st.network.rank(i + 100, j));
     }
   return b;
 }
@@ -101,32 +101,32 @@ Basin& basin() {
 }
 
 void restore(Basin& b) {
-  std::copy(b.rank.begin(), b.rank.end(), b.st.rank.data());
-  std::copy(b.next.begin(), b.next.end(), b.st.next.data());
+  std::copy(b.rank.begin(), b.rank.end(), b.st.network.rank.data());
+  std::copy(b.next.begin(), b.next.end(), b.st.network.next.data());
 }
 
 // The extraction as the step runs it, without its listings and messages.
 int extract(Store& st, const std::vector<std::int32_t>& outlets, const std::vector<std::int32_t>& inlets) {
-  const std::vector<std::int32_t> receiver = receivers(st.next, st.row.all(), st.col.all(), st.na);
-  std::vector<std::uint8_t> marks(static_cast<std::size_t>(st.na), 0);
-  mark_kept(receiver, st.naa, outlets, marks);
+  const std::vector<std::int32_t> receiver = receivers(st.network.next, st.network.row.all(), st.network.col.all(), st.network.na);
+  std::vector<std::uint8_t> marks(static_cast<std::size_t>(st.network.na), 0);
+  mark_kept(receiver, st.network.naa, outlets, marks);
   for (std::int32_t g : inlets)
     if (!(marks[static_cast<std::size_t>(g - 1)] & kKept)) std::abort();
   cut_above_inlets(receiver, inlets, marks);
-  write_marks(marks, st.row.all(), st.col.all(), st.rank, st.next);
-  const int na_new = renumber(receiver, st.naa, marks, st.newnum.all(), st.newnext.all());
-  write_new_numbers(st.row.all(), st.col.all(), st.naa, st.na, st.newnum.all(), st.newnext.all(),
-                    st.rank, st.next, st.frac_2d);
+  write_marks(marks, st.network.row.all(), st.network.col.all(), st.network.rank, st.network.next);
+  const int na_new = renumber(receiver, st.network.naa, marks, st.network.newnum.all(), st.network.newnext.all());
+  write_new_numbers(st.network.row.all(), st.network.col.all(), st.network.naa, st.network.na, st.network.newnum.all(), st.network.newnext.all(),
+                    st.network.rank, st.network.next, st.frac_2d);
   return na_new;
 }
 
 void BM_GatherReceivers(benchmark::State& state) {
   Basin& b = basin();
   for (auto _ : state) {
-    std::vector<std::int32_t> r = receivers(b.st.next, b.st.row.all(), b.st.col.all(), b.st.na);
+    std::vector<std::int32_t> r = receivers(b.st.network.next, b.st.network.row.all(), b.st.network.col.all(), b.st.network.na);
     benchmark::DoNotOptimize(r.data());
   }
-  state.counters["na"] = b.st.na;
+  state.counters["na"] = b.st.network.na;
 }
 
 void run_extraction(benchmark::State& state, bool many) {

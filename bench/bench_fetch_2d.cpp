@@ -47,18 +47,18 @@ std::unique_ptr<Basin> make_basin(int side, bool big_lake) {
       st.ireach(i, j) = lake ? 1 : 0;
       b->lake_cells += lake ? 1 : 0;
       ++n;
-      st.row(n) = i;
-      st.col(n) = j;
-      st.rank(i, j) = n;
+      st.network.row(n) = i;
+      st.network.col(n) = j;
+      st.network.rank(i, j) = n;
     }
-  st.naa = n;
+  st.network.naa = n;
   return b;
 }
 
 // The fetch as the step computes it: the reach cells, then the fetch of each.
 void fetch(Basin& b) {
   const wpp::ReachCells reach = wpp::find_reach_cells(b.st.ireach);
-  if (!wpp::fetch_2d(b.st.ireach, reach, b.st.rank, b.st.naa, b.st.ftch)) std::abort();
+  if (!wpp::fetch_2d(b.st.ireach, reach, b.st.network.rank, b.st.network.naa, b.st.ftch)) std::abort();
 }
 
 Basin& basin(int side, bool big_lake) {

@@ -98,23 +98,23 @@ struct Basin {
     st.ntype = kClasses - 1;
     st.map.map_mode = ':';
     ok = st.rivclass.create(kSide, kSide) && st.ireach.create(kSide, kSide) &&
-         st.rank.create(kSide + 1, kSide + 1) && st.frac_2d.create(kSide, kSide) &&
-         st.cellarea.create(kSide, kSide) && st.row.create(kSide * kSide) && st.col.create(kSide * kSide);
+         st.network.rank.create(kSide + 1, kSide + 1) && st.frac_2d.create(kSide, kSide) &&
+         st.cellarea.create(kSide, kSide) && st.network.row.create(kSide * kSide) && st.network.col.create(kSide * kSide);
     if (!ok) return;
     int n = 0;
     for (int i = 1; i <= kSide; ++i)
       for (int j = 1; j <= kSide; ++j) {
         ++n;
-        st.row(n) = i;
-        st.col(n) = j;
-        st.rank(i, j) = n;
+        st.network.row(n) = i;
+        st.network.col(n) = j;
+        st.network.rank(i, j) = n;
         st.rivclass(i, j) = 1 + (i / 500) * 8 + j / 500;
         st.frac_2d(i, j) = 8100.0f;
         st.cellarea(i, j) = 8100.0f;
         if (i % 400 < 3 && j % 400 < 3) st.ireach(i, j) = 1 + i / 400;
       }
-    st.na = n;
-    st.naa = n - kSide;
+    st.network.na = n;
+    st.network.naa = n - kSide;
     create_class_arrays(run);
   }
   void open_info() {

@@ -84,10 +84,10 @@ std::unique_ptr<Basin> make_basin(int n) {
       st.ddir(i, j) = best == 0 ? 2 : best;
     }
   b->heights.assign(st.elv.data(), st.elv.data() + st.elv.size());
-  const Ranking ranking = rank_grids(st.elv, st.frac_2d, st.rank, st.row.all(), st.col.all());
+  const Ranking ranking = rank_grids(st.elv, st.frac_2d, st.network.rank, st.network.row.all(), st.network.col.all());
   if (ranking.out_of_memory) std::abort();
-  st.na = ranking.na;
-  st.naa = ranking.naa;
+  st.network.na = ranking.na;
+  st.network.naa = ranking.naa;
   return b;
 }
 
@@ -116,11 +116,11 @@ void BM_RankGrids(benchmark::State& state) {
   QuietConsole con;
   for (auto _ : state) {
     state.PauseTiming();
-    b.st.da.fill(0.0f);  // as the main routine leaves it
+    b.st.network.da.fill(0.0f);  // as the main routine leaves it
     state.ResumeTiming();
     rank_and_report(con.io, b.st);
   }
-  state.counters["na"] = b.st.na;
+  state.counters["na"] = b.st.network.na;
 }
 
 // The ranking and the drainage areas alone, as the step calls them, without its
@@ -130,8 +130,8 @@ void BM_RankAndAreas(benchmark::State& state) {
   Store& st = b.st;
   Ranking ranking;
   for (auto _ : state) {
-    ranking = rank_grids(st.elv, st.frac_2d, st.rank, st.row.all(), st.col.all());
-    const DrainageAreas areas = drainage_areas(st.ddir, st.rank, ranking.naa, st.frac_2d, st.da);
+    ranking = rank_grids(st.elv, st.frac_2d, st.network.rank, st.network.row.all(), st.network.col.all());
+    const DrainageAreas areas = drainage_areas(st.ddir, st.network.rank, ranking.naa, st.frac_2d, st.network.da);
     benchmark::DoNotOptimize(areas.edge_elements);
   }
   state.counters["na"] = ranking.na;
@@ -143,10 +143,10 @@ void BM_LinkCells(benchmark::State& state) {
   Store& st = b.st;
   std::size_t errors = 0;
   for (auto _ : state) {
-    errors = link_next(st.rank, st.row.all(), st.col.all(), st.naa, st.ddir, st.elv, st.geometry.al,
-                       1.0e-4f, st.next, st.ChnlLength, st.ChnlSlope)
+    errors = link_next(st.network.rank, st.network.row.all(), st.network.col.all(), st.network.naa, st.ddir, st.elv, st.geometry.al,
+                       1.0e-4f, st.network.next, st.network.ChnlLength, st.network.ChnlSlope)
                  .size();
-    benchmark::DoNotOptimize(st.next.data());
+    benchmark::DoNotOptimize(st.network.next.data());
   }
   state.counters["nerr"] = static_cast<double>(errors);
 }
@@ -157,7 +157,7 @@ void BM_LinkNext(benchmark::State& state) {
   int nerr = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    b.st.ChnlSlope.fill(0.0f);
+    b.st.network.ChnlSlope.fill(0.0f);
     nerr = 0;
     state.ResumeTiming();
     float min_slope = 1.0e-4f;
@@ -166,7 +166,7 @@ void BM_LinkNext(benchmark::State& state) {
     con.io.close(kUnitElementPairs);
     con.io.close(kUnitDrainErrors);
   }
-  state.counters["naa"] = b.st.naa;
+  state.counters["naa"] = b.st.network.naa;
   state.counters["nerr"] = nerr;
 }
 

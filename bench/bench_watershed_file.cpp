@@ -58,11 +58,11 @@ void make_basin(wpp::Run& run, int n) {
   st.geometry.datum1 = "NAD83";
   st.geometry.zone = "11";
   const std::int64_t cells = std::int64_t{n} * n;
-  bool ok = st.rank.create(n + 1, n + 1) && st.next.create(n, n) && st.da.create(n, n) &&
-            st.bankfull.create(n, n) && st.ChnlSlope.create(n, n) && st.elv.create(n, n) &&
-            st.ChnlLength.create(n, n) && st.rivclass.create(n, n) &&
+  bool ok = st.network.rank.create(n + 1, n + 1) && st.network.next.create(n, n) && st.network.da.create(n, n) &&
+            st.bankfull.create(n, n) && st.network.ChnlSlope.create(n, n) && st.elv.create(n, n) &&
+            st.network.ChnlLength.create(n, n) && st.rivclass.create(n, n) &&
             st.channels.create(n, n) && st.ireach.create(n, n) && st.frac_2d.create(n, n) &&
-            st.row.create(cells) && st.col.create(cells) && st.int_slope.create(cells) &&
+            st.network.row.create(cells) && st.network.col.create(cells) && st.network.int_slope.create(cells) &&
             st.classfrac.create(n, n, kClasses);
   st.ftch = wpp::Fetch{n, n, {}, {}};
   if (!ok) std::abort();
@@ -74,16 +74,16 @@ void make_basin(wpp::Run& run, int n) {
   for (int i = 1; i <= n; ++i)
     for (int j = 1; j <= n; ++j) {
       ++e;
-      st.row(e) = i;
-      st.col(e) = j;
-      st.int_slope(e) = 0.001f + 0.05f * r.next();
-      st.rank(i, j) = e;
-      st.next(i, j) = e + n <= cells ? e + n : 0;
-      st.da(i, j) = 0.0081f * (1.0f + 10000.0f * r.next() * r.next());
+      st.network.row(e) = i;
+      st.network.col(e) = j;
+      st.network.int_slope(e) = 0.001f + 0.05f * r.next();
+      st.network.rank(i, j) = e;
+      st.network.next(i, j) = e + n <= cells ? e + n : 0;
+      st.network.da(i, j) = 0.0081f * (1.0f + 10000.0f * r.next() * r.next());
       st.bankfull(i, j) = 5.0f * r.next();
-      st.ChnlSlope(i, j) = 0.0001f + 0.1f * r.next();
+      st.network.ChnlSlope(i, j) = 0.0001f + 0.1f * r.next();
       st.elv(i, j) = 300.0f + 2500.0f * r.next();
-      st.ChnlLength(i, j) = r.next() < 0.5f ? 90.0f : 127.278f;
+      st.network.ChnlLength(i, j) = r.next() < 0.5f ? 90.0f : 127.278f;
       st.rivclass(i, j) = 1 + e % 5;
       st.channels(i, j) = e % 7 == 0;
       st.ireach(i, j) = e % 97 == 0 ? 1 + e % 3 : 0;
@@ -101,7 +101,7 @@ void make_basin(wpp::Run& run, int n) {
       }
       st.classfrac(i, j, kClasses) = left;
     }
-  st.na = st.naa = st.na_new = static_cast<int>(cells);
+  st.network.na = st.network.naa = st.network.na_new = static_cast<int>(cells);
   run.ans.mapfile = "generated.map";
   run.hdr.WrittenBy = "bench";
 }
@@ -195,17 +195,17 @@ void BM_plain_to_chars_frames(benchmark::State& state) {
   const auto fixed = std::chars_format::fixed;
   for (auto _ : state) {
     PlainWriter w("plain.txt");
-    w.frame(st.rank, n, fixed, 0);
-    w.frame(st.next, n, fixed, 0);
-    w.frame(st.da, n, std::chars_format::scientific, 6);
+    w.frame(st.network.rank, n, fixed, 0);
+    w.frame(st.network.next, n, fixed, 0);
+    w.frame(st.network.da, n, std::chars_format::scientific, 6);
     w.frame(st.bankfull, n, fixed, 3);
-    w.frame(st.ChnlSlope, n, fixed, 7);
+    w.frame(st.network.ChnlSlope, n, fixed, 7);
     w.frame(st.elv, n, fixed, 1);
-    w.frame(st.ChnlLength, n, fixed, 0);
+    w.frame(st.network.ChnlLength, n, fixed, 0);
     w.frame(st.rivclass, n, fixed, 0);
     wpp::Grid<float> int_slope;  // the program forms this frame on each write too
     if (!int_slope.create(n, n)) std::abort();
-    for (int e = 1; e <= st.naa; ++e) int_slope(st.row(e), st.col(e)) = st.int_slope(e);
+    for (int e = 1; e <= st.network.naa; ++e) int_slope(st.network.row(e), st.network.col(e)) = st.network.int_slope(e);
     w.frame(int_slope, n, fixed, 7);
     w.frame(st.channels, n, fixed, 0);
     w.frame(st.ireach, n, fixed, 0);

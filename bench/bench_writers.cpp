@@ -118,13 +118,13 @@ struct PointBasin {
     for (int i = 1; i <= n; ++i)
       for (int j = 1; j <= n; ++j) {
         ++e;
-        st.row(e) = i;
-        st.col(e) = j;
-        st.rank(i, j) = e;
-        st.next(i, j) = e + n <= n * n ? e + n : 0;
+        st.network.row(e) = i;
+        st.network.col(e) = j;
+        st.network.rank(i, j) = e;
+        st.network.next(i, j) = e + n <= n * n ? e + n : 0;
       }
-    st.na = e;
-    st.naa = e - n;
+    st.network.na = e;
+    st.network.naa = e - n;
   }
 };
 
@@ -147,13 +147,13 @@ void plain_points(const Store& st) {
     PlainFile f("plain_next.xyz");
     for (int i = 1; i <= st.geometry.ycount; ++i) {
       const float y = y_of(i);
-      for (int j = 1; j <= st.geometry.xcount; ++j) record(f, x_of(j), y, st.rank(i, j), st.next(i, j));
+      for (int j = 1; j <= st.geometry.xcount; ++j) record(f, x_of(j), y, st.network.rank(i, j), st.network.next(i, j));
     }
   }
   PlainFile f("plain_rank_n2.xyz");
-  for (int n = 1; n <= st.naa; ++n) {
-    const int r = st.row(n), c = st.col(n);
-    record(f, x_of(c), y_of(r), st.rank(r, c), st.next(r, c));
+  for (int n = 1; n <= st.network.naa; ++n) {
+    const int r = st.network.row(n), c = st.network.col(n);
+    record(f, x_of(c), y_of(r), st.network.rank(r, c), st.network.next(r, c));
   }
 }
 
@@ -201,7 +201,7 @@ void BM_point_files(benchmark::State& state) {
     writer += w;
     state.SetIterationTime(w);
   }
-  const double records = static_cast<double>(b.st.geometry.xcount) * b.st.geometry.ycount + b.st.naa;
+  const double records = static_cast<double>(b.st.geometry.xcount) * b.st.geometry.ycount + b.st.network.naa;
   state.counters["ns_per_record"] = writer * 1e9 / static_cast<double>(state.iterations()) / records;
   state.counters["plain_ns_per_record"] = plain * 1e9 / static_cast<double>(state.iterations()) / records;
   state.counters["ratio"] = writer / plain;

@@ -51,7 +51,7 @@ void read_bankfull(Run& run, std::string_view last_class_line) {
   if (ios != 0) {
     io.print(kConsole, {"ios=", ios});
     io.say(kConsole, {"", " No bankfull values found", " Default assumed"});
-    default_bankfull(st.da, st.bankfull);
+    default_bankfull(st.network.da, st.bankfull);
   } else {
     io.say(kConsole, {"", "Bankfull values found & will be used", "Most people do not produce these values",
                       "Did you?   Just checking.", ""});

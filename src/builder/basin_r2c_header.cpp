@@ -26,7 +26,7 @@ void write_basin_values(R2cWriter& out, const Store& st, std::string_view source
   out.integer(":ClassCount", class_count, 12);
   out.integer(":NumRiverClasses", st.nrvr, 12);
   out.real(":ElevConversion", st.map.elvconv, 12, 3);
-  out.integer(":TotalNumOfGrids", st.na_new, 12);
+  out.integer(":TotalNumOfGrids", st.network.na_new, 12);
   out.integer(":numGridsInBasin", grids_in_basin(st), 12);
   out.integer(":DebugGridNo", debug_grid_no, 12);
 }
@@ -63,7 +63,7 @@ Grid<float> element_frame_grid(const Store& st, const char* stop_text) {
 }
 
 void place_element_values(const Store& st, const Vec<float>& values, int last, Grid<float>& frame) {
-  for (int n = 1; n <= last; ++n) frame(st.row(n), st.col(n)) = values(n);
+  for (int n = 1; n <= last; ++n) frame(st.network.row(n), st.network.col(n)) = values(n);
 }
 
 }  // namespace wpp

@@ -65,7 +65,7 @@ int projected_geometry(Run& run) {
   int overflow_row = 0;
   for (int i = 1; i <= st.frac_2d.rows(); ++i)
     if (!scale_finite(st.frac_2d.row(i), a) && overflow_row == 0) overflow_row = i;
-  st.ChnlLength.fill(st.geometry.al);
+  st.network.ChnlLength.fill(st.geometry.al);
   // the watershed file's header shows the cell size in km for every projection
   st.geometry.cell_dx_km = st.geometry.xdelta * 0.001f;
   st.geometry.cell_dy_km = st.geometry.ydelta * 0.001f;
@@ -80,7 +80,7 @@ int geographic_geometry(Run& run) {
     check_cell_area(run, area, i);
     const float side = std::sqrt(area);
     std::ranges::fill(st.cellarea.row(i), area);
-    std::ranges::fill(st.ChnlLength.row(i), side);
+    std::ranges::fill(st.network.ChnlLength.row(i), side);
     if (!scale_finite(st.frac_2d.row(i), area) && overflow_row == 0) overflow_row = i;
   }
   // The nominal size is the middle cell's; a grid of one row has no row ycount / 2,

@@ -45,7 +45,7 @@ void write_header(Run& run, R2cWriter& out, const Window& w) {
   out.line(":Version                 2.1.23");
   write_written_by(run, out);
   // the whole map's count as the debug grid, where the watershed file gives na_new / 2
-  write_basin_values(out, st, st.files.fln_slot(kSlotParameterFile).first(40), 0, st.na / 2);
+  write_basin_values(out, st, st.files.fln_slot(kSlotParameterFile).first(40), 0, st.network.na / 2);
   out.blank_comment();
   out.blank_comment();
   write_projection(out, st);
@@ -79,7 +79,7 @@ void write_channel_parameters(Run& run) {
   for (const ParameterFrame& f : frames()) {
     const Vec<float>& values = st.*f.values;
     frame.fill(0.0f);
-    place_element_values(st, values, std::min(st.naa, values.size()), frame);
+    place_element_values(st, values, std::min(st.network.naa, values.size()), frame);
     out.rows(w, f.layout, frame);
     io.print(kConsole, {" frame= ", ++f_no, " written"});
   }

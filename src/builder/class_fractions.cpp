@@ -43,8 +43,8 @@ std::vector<std::int32_t> water_without_reach(const Store& st, int water) {
     for (std::size_t k = 0; k < w.size(); ++k) {
       if (!(w[k] >= 0.99999f) || reach[k] != 0) continue;
       const int j = static_cast<int>(k) + 1;
-      const std::int32_t n = st.rank(i, j);
-      if (n >= 1 && n <= st.na && st.row(n) == i && st.col(n) == j) found.push_back(n);
+      const std::int32_t n = st.network.rank(i, j);
+      if (n >= 1 && n <= st.network.na && st.network.row(n) == i && st.network.col(n) == j) found.push_back(n);
     }
   }
   std::sort(found.begin(), found.end());
@@ -63,8 +63,8 @@ std::vector<std::int32_t> elements_without_cover(const Store& st, int classes) {
     for (std::size_t m = 0; m < sum.size(); ++m) {
       if (sum[m] != 0.0f) continue;
       const int j = static_cast<int>(m) + 1;
-      const std::int32_t n = st.rank(i, j);
-      if (n >= 1 && n <= st.naa && st.row(n) == i && st.col(n) == j) found.push_back(n);
+      const std::int32_t n = st.network.rank(i, j);
+      if (n >= 1 && n <= st.network.naa && st.network.row(n) == i && st.network.col(n) == j) found.push_back(n);
     }
   }
   std::sort(found.begin(), found.end());
@@ -80,7 +80,7 @@ void class_fractions(Run& run) {
   const std::vector<std::int32_t> cells = water_without_reach(st, water);
   for (std::size_t k = 0; k < cells.size(); ++k) {
     const std::int32_t n = cells[k];
-    const int i = st.row(n), j = st.col(n);
+    const int i = st.network.row(n), j = st.network.col(n);
     if (k == 0) {
       io.say(kConsole, {"A grid with 100% water has not been assigned ", "a reach number. Program will crash if you try",
                         "to use a resume file"});
@@ -105,7 +105,7 @@ void class_fractions(Run& run) {
   if (!empty.empty()) {
     const std::int32_t n = empty.front();
     io.print(kConsole, {"Warning:", static_cast<std::int32_t>(empty.size()), "basin grid(s) without land cover"});
-    io.print(kConsole, {"all classes 0; first grid,row,col", n, st.row(n), st.col(n)});
+    io.print(kConsole, {"all classes 0; first grid,row,col", n, st.network.row(n), st.network.col(n)});
     io.print(kUnitInfo, {"Warning: grid(s) without land cover:", static_cast<std::int32_t>(empty.size())});
   }
 }

@@ -97,7 +97,7 @@ void ask_cropping(Run& run) {
   st.geometry.crop_north = st.geometry.crop_south = st.geometry.crop_west = st.geometry.crop_east = 0;
   if (answer != 'y') return;
 
-  const Margins blank = blank_margins(st.rank, st.geometry.xcount, st.geometry.ycount);
+  const Margins blank = blank_margins(st.network.rank, st.geometry.xcount, st.geometry.ycount);
   if (st.switches.iopt == 1)
     for (const char* code : {"7", "8", "9", "10"}) io.pause(code);
   const Margins crop = keep_margin(blank);
@@ -150,10 +150,10 @@ void clear_window(Store& st) {
   };
   const int planes = st.classfrac.exists() ? std::min(st.ntype + 1, st.classfrac.planes()) : 0;
   for (int i = w.first_row; i <= w.last_row; ++i) {
-    std::span<const std::int32_t> rank = st.rank.row(i, st.geometry.xcount);
-    for (Grid<float>* g : {&st.da, &st.bankfull, &st.ChnlSlope, &st.elv, &st.ChnlLength, &st.frac_2d})
+    std::span<const std::int32_t> rank = st.network.rank.row(i, st.geometry.xcount);
+    for (Grid<float>* g : {&st.network.da, &st.bankfull, &st.network.ChnlSlope, &st.elv, &st.network.ChnlLength, &st.frac_2d})
       clear(rank, g->row(i));
-    for (Grid<std::int32_t>* g : {&st.next, &st.rivclass, &st.channels, &st.ireach})
+    for (Grid<std::int32_t>* g : {&st.network.next, &st.rivclass, &st.channels, &st.ireach})
       clear(rank, g->row(i));
     for (int k = 1; k <= planes; ++k) clear(rank, st.classfrac.row(i, k));
   }

@@ -114,17 +114,17 @@ void ask_outlets(Run& run) {
            "normally at streamflow locations but not necessarily so",
            "Enter the number of sub-watersheds",
            "(to NOT remove downstream gridsenter 0)"});
-  io.read(kConsole, {st.no_outlets}, nullptr, "the number of sub-watersheds");
-  check_table_count("outlets", st.no_outlets, kMaxOutlets);
+  io.read(kConsole, {st.outlets.no_outlets}, nullptr, "the number of sub-watersheds");
+  check_table_count("outlets", st.outlets.no_outlets, kMaxOutlets);
   io.say(kConsole, {"",
            "Enter the outlet grid rank(s) you would ",
            "like included in the simulation",
            "These should NOT be the receiving grids!!!!",
            ""});
-  io.print(kConsole, {"Please enter the rank of", st.no_outlets, " outlet(s):"});
+  io.print(kConsole, {"Please enter the rank of", st.outlets.no_outlets, " outlet(s):"});
   io.say(kConsole, {"", "example:  1482", "example:  1043", "example:  1899", ""});
-  if (st.no_outlets == 0) st.lastgrid(1) = 0;
-  read_ranks(run, 5, "outlet", st.no_outlets, [&](int k) -> std::int32_t& { return st.lastgrid(k); });
+  if (st.outlets.no_outlets == 0) st.outlets.lastgrid(1) = 0;
+  read_ranks(run, 5, "outlet", st.outlets.no_outlets, [&](int k) -> std::int32_t& { return st.outlets.lastgrid(k); });
 }
 
 void ask_inlets(Run& run) {
@@ -136,8 +136,8 @@ void ask_inlets(Run& run) {
            "To use the all upstream watershes enter 0",
            "OR enter the no of grids where upstream area is NOT",
            "to be modelled:"});
-  io.read(kConsole, {st.no_inlets}, nullptr, "the number of inlet grids");
-  check_table_count("inlets", st.no_inlets, kMaxInlets);
+  io.read(kConsole, {st.outlets.no_inlets}, nullptr, "the number of inlet grids");
+  check_table_count("inlets", st.outlets.no_inlets, kMaxInlets);
   io.say(kConsole, {"",
            "Enter the inlet grid rank(s) you would ",
            "like to use for the simulation",
@@ -145,9 +145,9 @@ void ask_inlets(Run& run) {
            "where you could add inflow to be routed downstream",
            "using either the str or div files",
            ""});
-  io.print(kConsole, {"Please enter the rank of", st.no_inlets, " inlet(s) "});
+  io.print(kConsole, {"Please enter the rank of", st.outlets.no_inlets, " inlet(s) "});
   io.say(kConsole, {"", " example:   482", " example:    43", " example:    99", ""});
-  read_ranks(run, 6, "inlet", st.no_inlets, [&](int k) -> std::int32_t& { return st.inletgrid(k); });
+  read_ranks(run, 6, "inlet", st.outlets.no_inlets, [&](int k) -> std::int32_t& { return st.outlets.inletgrid(k); });
 }
 
 void ask_wetland_split(Run& run) {

@@ -126,22 +126,22 @@ namespace {
 
 // Answers that name no element stop the run before any element is looked up.
 void check_answers(Io& io, const Store& st, int outlets) {
-  if (st.na < 1) {
-    io.print(kConsole, {"There is no element in the watershed: na =", st.na});
+  if (st.network.na < 1) {
+    io.print(kConsole, {"There is no element in the watershed: na =", st.network.na});
     stop("Program aborted in wpp: no element to extract a sub-watershed from");
   }
   for (int k = 1; k <= outlets; ++k) {
-    const std::int32_t g = st.lastgrid(k);
-    if (g >= 1 && g <= st.na) continue;
+    const std::int32_t g = st.outlets.lastgrid(k);
+    if (g >= 1 && g <= st.network.na) continue;
     io.print(kConsole, {"error: outlet grid #", k, g});
-    io.print(kConsole, {"is not an element of the watershed (1 to na):", st.na});
+    io.print(kConsole, {"is not an element of the watershed (1 to na):", st.network.na});
     stop("Program aborted: outlet grid #" + std::to_string(k) + " = " + std::to_string(g) +
          " is not an element of the watershed");
   }
-  for (int k = 1; k <= st.no_inlets; ++k) {
-    const std::int32_t g = st.inletgrid(k);
-    if (g >= 1 && g <= st.na) continue;
-    io.print(kConsole, {"the elements of the watershed are 1 to na:", st.na});
+  for (int k = 1; k <= st.outlets.no_inlets; ++k) {
+    const std::int32_t g = st.outlets.inletgrid(k);
+    if (g >= 1 && g <= st.network.na) continue;
+    io.print(kConsole, {"the elements of the watershed are 1 to na:", st.network.na});
     inlet_not_in_watershed(io, k, g);
   }
 }
@@ -166,51 +166,51 @@ void list_marked_grid(Io& io, const Store& st, const Grid<std::int32_t>& g) {
 void extract_subwatershed(Run& run) {
   Io& io = run.io;
   Store& st = run.st;
-  const int outlet_count = std::clamp(st.no_outlets, 0, st.lastgrid.size());
-  const int inlet_count = std::clamp(st.no_inlets, 0, kMaxInlets);
-  st.no_inlets = inlet_count;
+  const int outlet_count = std::clamp(st.outlets.no_outlets, 0, st.outlets.lastgrid.size());
+  const int inlet_count = std::clamp(st.outlets.no_inlets, 0, kMaxInlets);
+  st.outlets.no_inlets = inlet_count;
   check_answers(io, st, outlet_count);
   std::vector<std::int32_t> outlets(static_cast<std::size_t>(outlet_count));
-  for (int k = 1; k <= outlet_count; ++k) outlets[static_cast<std::size_t>(k - 1)] = st.lastgrid(k);
+  for (int k = 1; k <= outlet_count; ++k) outlets[static_cast<std::size_t>(k - 1)] = st.outlets.lastgrid(k);
   std::vector<std::int32_t> inlets(static_cast<std::size_t>(inlet_count));
-  for (int k = 1; k <= inlet_count; ++k) inlets[static_cast<std::size_t>(k - 1)] = st.inletgrid(k);
+  for (int k = 1; k <= inlet_count; ++k) inlets[static_cast<std::size_t>(k - 1)] = st.outlets.inletgrid(k);
 
   io.print(kUnitInfo, {"list of outlet grids:"});
-  for (int k = 1; k <= outlet_count; ++k) io.print(kUnitInfo, {k, st.lastgrid(k)});
+  for (int k = 1; k <= outlet_count; ++k) io.print(kUnitInfo, {k, st.outlets.lastgrid(k)});
   io.print(kUnitInfo, {});
   io.print(kUnitInfo, {"n,lg,lstgrid,i,j,rank,next"});
   // every element starts out dropped: its rank and next negated
   const int wrap = io.wrap_of(kUnitInfo);
-  io.write_items(kUnitInfo, 1, st.na, kElementsPerBlock, [&](int n, RecordRoom& out) {
-    const int i = st.row(n), j = st.col(n);
-    print_into(out, {n, st.no_outlets + 1, i, j, -st.rank(i, j), -st.next(i, j)}, wrap);
+  io.write_items(kUnitInfo, 1, st.network.na, kElementsPerBlock, [&](int n, RecordRoom& out) {
+    const int i = st.network.row(n), j = st.network.col(n);
+    print_into(out, {n, st.outlets.no_outlets + 1, i, j, -st.network.rank(i, j), -st.network.next(i, j)}, wrap);
   });
 
-  const std::vector<std::int32_t> receiver = receivers(st.next, st.row.all(), st.col.all(), st.na);
-  std::vector<std::uint8_t> marks(static_cast<std::size_t>(st.na), 0);
-  mark_kept(receiver, st.naa, outlets, marks);
+  const std::vector<std::int32_t> receiver = receivers(st.network.next, st.network.row.all(), st.network.col.all(), st.network.na);
+  std::vector<std::uint8_t> marks(static_cast<std::size_t>(st.network.na), 0);
+  mark_kept(receiver, st.network.naa, outlets, marks);
 
   // The outlets that have a receiving element, each listed once.
   io.print(kUnitInfo, {"lg,lstgrid,i,j,rank,next"});
   std::vector<std::int32_t> listed;
   for (int k = 1; k <= outlet_count; ++k) {
-    const std::int32_t g = st.lastgrid(k);
+    const std::int32_t g = st.outlets.lastgrid(k);
     if (receiver[static_cast<std::size_t>(g - 1)] == 0 ||
         std::find(listed.begin(), listed.end(), g) != listed.end())
       continue;
     listed.push_back(g);
-    const int i = st.row(g), j = st.col(g);
-    io.print(kUnitInfo, {k, g, i, j, magnitude(st.rank(i, j)), magnitude(st.next(i, j))});
+    const int i = st.network.row(g), j = st.network.col(g);
+    io.print(kUnitInfo, {k, g, i, j, magnitude(st.network.rank(i, j)), magnitude(st.network.next(i, j))});
   }
   if (st.switches.iopt == 1) io.pause("32");
 
   for (int k = 1; k <= inlet_count; ++k) {
-    const std::int32_t g = st.inletgrid(k);
+    const std::int32_t g = st.outlets.inletgrid(k);
     if (!(marks[static_cast<std::size_t>(g - 1)] & kKept)) inlet_not_in_watershed(io, k, g);
   }
   cut_above_inlets(receiver, inlets, marks);
   for (int k = 1; k <= inlet_count; ++k) {
-    const std::int32_t g = st.inletgrid(k);
+    const std::int32_t g = st.outlets.inletgrid(k);
     if (!(marks[static_cast<std::size_t>(g - 1)] & kCut)) continue;
     for (int unit : {kConsole, kUnitInfo}) {
       io.print(unit, {"warning: inlet grid #", k, g});
@@ -218,18 +218,18 @@ void extract_subwatershed(Run& run) {
     }
   }
 
-  write_marks(marks, st.row.all(), st.col.all(), st.rank, st.next);
+  write_marks(marks, st.network.row.all(), st.network.col.all(), st.network.rank, st.network.next);
   io.print(kUnitInfo, {std::string(53, '*')});
   io.print(kUnitInfo, {"rank"});
-  list_marked_grid(io, st, st.rank);
+  list_marked_grid(io, st, st.network.rank);
   io.print(kUnitInfo, {"next"});
-  list_marked_grid(io, st, st.next);
+  list_marked_grid(io, st, st.network.next);
   if (st.switches.iopt == 1) io.pause("33");
 
-  st.na_new = renumber(receiver, st.naa, marks, st.newnum.all(), st.newnext.all());
+  st.network.na_new = renumber(receiver, st.network.naa, marks, st.network.newnum.all(), st.network.newnext.all());
   if (st.switches.iopt == 1) io.pause("4");
-  write_new_numbers(st.row.all(), st.col.all(), st.naa, st.na, st.newnum.all(), st.newnext.all(),
-                    st.rank, st.next, st.frac_2d);
+  write_new_numbers(st.network.row.all(), st.network.col.all(), st.network.naa, st.network.na, st.network.newnum.all(), st.network.newnext.all(),
+                    st.network.rank, st.network.next, st.frac_2d);
   if (st.switches.iopt == 1) io.pause("6");
 }
 

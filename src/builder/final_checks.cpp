@@ -28,11 +28,11 @@ void check_outlets_inside(Io& io, const Store& st) {
   const std::vector<std::int32_t> found = outlets_inside_network(st);
   if (found.empty()) return;
   for (std::int32_t n : found) {
-    const std::int32_t r = st.row(n), c = st.col(n);
+    const std::int32_t r = st.network.row(n), c = st.network.col(n);
     io.say(kConsole, {"ERROR:", "A grid with frac = 0.0 and with a downstream grid"});
     io.print(kConsole, {"with frac > 0 is found in row ", r, " and col ", c});
     io.print(kConsole, {"in grid # ", n});
-    io.print(kConsole, {"Next grid row", r, "col", c, "Nex", st.next(r, c)});
+    io.print(kConsole, {"Next grid row", r, "col", c, "Nex", st.network.next(r, c)});
   }
   io.say(kConsole, {"",
                     "ERROR: with fatal consequences!",
@@ -53,7 +53,7 @@ struct CellCentre {
   float x, y;
 };
 CellCentre centre_of(const Store& st, int n) {
-  return {centre_x(st.geometry, st.col(n)), centre_y(st.geometry, st.row(n))};
+  return {centre_x(st.geometry, st.network.col(n)), centre_y(st.geometry, st.network.row(n))};
 }
 
 void write_reach_locations(Io& io, const Store& st, std::span<const std::int32_t> old) {
@@ -81,10 +81,10 @@ void write_river(Io& io, const Store& st, int k, std::span<const std::int32_t> r
   open_profile_file(io, kUnitRiver, river);
   for (int n = 1; n <= static_cast<int>(river_no.size()); ++n) {
     if (river_no[static_cast<std::size_t>(n - 1)] != k) continue;
-    if (k >= 2 && st.rank(st.row(n), st.col(n)) < 1) continue;
+    if (k >= 2 && st.network.rank(st.network.row(n), st.network.col(n)) < 1) continue;
     const CellCentre c = centre_of(st, n);
     const Args record = {c.x, c.y, k, chainage[static_cast<std::size_t>(n - 1)],
-                         st.elv(st.row(n), st.col(n))};
+                         st.elv(st.network.row(n), st.network.col(n))};
     io.print(kUnitProfile, record);
     io.print(kUnitRiver, record);
   }
@@ -101,9 +101,9 @@ void write_river(Io& io, const Store& st, int k, std::span<const std::int32_t> r
 }
 
 [[noreturn]] void stop_on_dead_end(Io& io, const Store& st, int e) {
-  const int r = st.row(e), c = st.col(e);
+  const int r = st.network.row(e), c = st.network.col(e);
   io.say(kConsole, {"There seems to be a problem in"});
-  io.print(kConsole, {"grid no", st.rank(r, c), " row", r, " column ", c});
+  io.print(kConsole, {"grid no", st.network.rank(r, c), " row", r, " column ", c});
   io.say(kConsole, {"Check for -ve slope or missing data",
                     "in this grid - OK if a receiving grid.",
                     "OR",
@@ -124,9 +124,9 @@ void write_river(Io& io, const Store& st, int k, std::span<const std::int32_t> r
 }
 
 [[noreturn]] void stop_on_bad_receiver(Io& io, const Store& st, int e) {
-  const int r = st.row(e), c = st.col(e);
+  const int r = st.network.row(e), c = st.network.col(e);
   io.print(kConsole, {"grid #", e, " in row", r, " column", c});
-  io.print(kConsole, {"drains into grid #", st.next(r, c), ", which is not in the watershed"});
+  io.print(kConsole, {"drains into grid #", st.network.next(r, c), ", which is not in the watershed"});
   stop("Program aborted in wpp: grid # " + std::to_string(e) + " drains outside the watershed");
 }
 
@@ -137,7 +137,7 @@ void write_river_profiles(Io& io, const Store& st, std::span<const std::int32_t>
   std::vector<float> chainage(static_cast<std::size_t>(links.na), 0.0f);
   std::vector<std::int32_t> river_no(static_cast<std::size_t>(links.na), 0);
 
-  const int far = compute_chainage(links, st.newnext.all(), old, st.geometry.al, chainage);
+  const int far = compute_chainage(links, st.network.newnext.all(), old, st.geometry.al, chainage);
   if (mark_main_river(links, far, river_no).loops) stop_on_loop(io, far);
   write_river(io, st, 1, river_no, chainage);
 
@@ -154,9 +154,9 @@ void write_river_profiles(Io& io, const Store& st, std::span<const std::int32_t>
 
 void write_summary(Io& io, const Store& st) {
   io.print(kConsole, {});
-  for (int k = 0; k < 3; ++k) io.print(kConsole, {"No. of errors found in the map file = ", st.nerr});
+  for (int k = 0; k < 3; ++k) io.print(kConsole, {"No. of errors found in the map file = ", st.network.nerr});
   io.print(kConsole, {});
-  if (st.nerr != 0) {
+  if (st.network.nerr != 0) {
     for (int k = 0; k < 3; ++k)
       io.print(kConsole, {" ********* please check the wpp_info.txt file **********"});
   } else {
@@ -246,7 +246,7 @@ void end_of_run(Run& run) {
                     "a single watershed outlet", "", ""});
 
   io.open(kUnitReachLocations, "1D_reach_locations.xyz", OpenStatus::unknown);
-  if (st.no_outlets >= 2) {
+  if (st.outlets.no_outlets >= 2) {
     io.say(kConsole, {"There is more than one outlet", "so river profiles are not computed", "",
                       ""});
     write_disclaimer(io);
@@ -257,10 +257,10 @@ void end_of_run(Run& run) {
     stop_normal("Normal ending @ 3807");
   }
 
-  const std::size_t na = static_cast<std::size_t>(std::max(st.na, 0));
-  const std::vector<std::int32_t> old = old_numbers(st.newnum.all().first(na), st.na_new);
+  const std::size_t na = static_cast<std::size_t>(std::max(st.network.na, 0));
+  const std::vector<std::int32_t> old = old_numbers(st.network.newnum.all().first(na), st.network.na_new);
   write_reach_locations(io, st, old);
-  if (st.no_outlets == 1) write_river_profiles(io, st, old);
+  if (st.outlets.no_outlets == 1) write_river_profiles(io, st, old);
   write_summary(io, st);
 }
 

@@ -20,8 +20,8 @@ namespace wpp {
 void internal_slopes(Store& st) {
   const float per_al = 1.0f / st.geometry.al;
   const float scale = st.map.cintv * per_al;
-  for (int n = 1; n <= st.na; ++n)
-    st.int_slope(n) = scale * (static_cast<float>(st.contours(st.row(n), st.col(n))) + 0.0001f);
+  for (int n = 1; n <= st.network.na; ++n)
+    st.network.int_slope(n) = scale * (static_cast<float>(st.contours(st.network.row(n), st.network.col(n))) + 0.0001f);
 }
 
 void merge_reach_classes(Store& st, const Window& w) {
@@ -101,9 +101,9 @@ void write_new_header_start(Run& run) {
 }
 
 void write_new_header_end(Io& io, const Store& st) {
-  io.write(kNew, fmt<"(\":TotalNumOfGrids    \", I12)">(), {st.na_new});
+  io.write(kNew, fmt<"(\":TotalNumOfGrids    \", I12)">(), {st.network.na_new});
   io.write(kNew, fmt<"(\":numGridsInBasin    \", I12)">(), {grids_in_basin(st)});
-  io.write(kNew, fmt<"(\":DebugGridNo        \", I12)">(), {std::min(st.na / 2, st.na_new / 2)});
+  io.write(kNew, fmt<"(\":DebugGridNo        \", I12)">(), {std::min(st.network.na / 2, st.network.na_new / 2)});
   io.write(kNew, fmt<"(\"#                   \")">(), {});
   io.write(kNew, fmt<"(\":endHeader          \")">(), {});
 }
@@ -171,11 +171,11 @@ void write_old_header(Run& run) {
 }
 
 void report_bad_receivers(Io& io, const Store& st) {
-  for (int n = 1; n <= st.naa; ++n) {
-    if (st.newnext(n) >= 1) continue;
+  for (int n = 1; n <= st.network.naa; ++n) {
+    if (st.network.newnext(n) >= 1) continue;
     io.print(kConsole, {"For original rank =", n});
-    io.print(kConsole, {"The new rank =", st.newnum(n)});
-    io.print(kConsole, {"& the new next rank =", st.newnext(n)});
+    io.print(kConsole, {"The new rank =", st.network.newnum(n)});
+    io.print(kConsole, {"& the new next rank =", st.network.newnext(n)});
     io.print(kConsole, {"the new next rank can not be =< 0"});
   }
 }
@@ -189,13 +189,13 @@ constexpr int kListingElementsPerBlock = 512;
 constexpr int kPrefetchAhead = 8;
 
 void prefetch_cell(const Store& st, int n) {
-  const int i = st.row(n), j = st.col(n);
-  __builtin_prefetch(&st.rank(i, j));
-  __builtin_prefetch(&st.da(i, j));
+  const int i = st.network.row(n), j = st.network.col(n);
+  __builtin_prefetch(&st.network.rank(i, j));
+  __builtin_prefetch(&st.network.da(i, j));
   __builtin_prefetch(&st.bankfull(i, j));
-  __builtin_prefetch(&st.ChnlSlope(i, j));
+  __builtin_prefetch(&st.network.ChnlSlope(i, j));
   __builtin_prefetch(&st.elv(i, j));
-  __builtin_prefetch(&st.ChnlLength(i, j));
+  __builtin_prefetch(&st.network.ChnlLength(i, j));
   __builtin_prefetch(&st.rivclass(i, j));
   __builtin_prefetch(&st.contours(i, j));
   __builtin_prefetch(&st.channels(i, j));
@@ -207,12 +207,12 @@ void prefetch_cell(const Store& st, int n) {
 void write_element_rows(Io& io, Store& st) {
   // the receivers of the outlet elements, and the drainage area of the outlet of the
   // first entry of the outlet list (with or without inlets), before the rows read them
-  for (int n = st.naa + 1; n <= st.na; ++n) st.newnext(n) = 0;
-  const std::int32_t outlet = st.lastgrid(1);
-  if (outlet >= 1 && outlet <= st.na) st.da(st.row(outlet), st.col(outlet)) = 0.0f;
+  for (int n = st.network.naa + 1; n <= st.network.na; ++n) st.network.newnext(n) = 0;
+  const std::int32_t outlet = st.outlets.lastgrid(1);
+  if (outlet >= 1 && outlet <= st.network.na) st.network.da(st.network.row(outlet), st.network.col(outlet)) = 0.0f;
 
   const Store& cst = st;
-  const int na = st.na;
+  const int na = st.network.na;
   const std::size_t fraction_count = static_cast<std::size_t>(st.ntype) + 2;
   const std::size_t blocks = static_cast<std::size_t>((na + kListingElementsPerBlock - 1) / kListingElementsPerBlock);
   io.write_blocks({kNew, kOld}, blocks, [&](std::size_t b, BlockOutputs out) {
@@ -223,16 +223,16 @@ void write_element_rows(Io& io, Store& st) {
     for (int n = first; n <= std::min(last, first + kPrefetchAhead - 1); ++n) prefetch_cell(cst, n);
     for (int n = first; n <= last; ++n) {
       if (n + kPrefetchAhead <= last) prefetch_cell(cst, n + kPrefetchAhead);
-      const int i = cst.row(n), j = cst.col(n);
-      if (cst.rank(i, j) < 1) continue;
+      const int i = cst.network.row(n), j = cst.network.col(n);
+      if (cst.network.rank(i, j) < 1) continue;
       fractions[0] = cst.frac_2d(i, j) / cst.cellarea(i, j);
       fractions[1] = cst.classfrac(i, j, cst.ntype + 1);
       for (int k = 1; k <= cst.ntype; ++k)
         fractions[static_cast<std::size_t>(k) + 1] = cst.classfrac(i, j, k);
-      const ListingRow r{cst.newnum(n),        cst.newnext(n),     i - cst.geometry.crop_south,
-                         j - cst.geometry.crop_west,    cst.da(i, j),       cst.bankfull(i, j),
-                         cst.ChnlSlope(i, j),  cst.elv(i, j),      cst.ChnlLength(i, j),
-                         cst.rivclass(i, j),   cst.int_slope(n),   cst.contours(i, j),
+      const ListingRow r{cst.network.newnum(n),        cst.network.newnext(n),     i - cst.geometry.crop_south,
+                         j - cst.geometry.crop_west,    cst.network.da(i, j),       cst.bankfull(i, j),
+                         cst.network.ChnlSlope(i, j),  cst.elv(i, j),      cst.network.ChnlLength(i, j),
+                         cst.rivclass(i, j),   cst.network.int_slope(n),   cst.contours(i, j),
                          cst.channels(i, j),   cst.ireach(i, j),   fractions};
       out[0].end(new_format_row(out[0].room(kListingRowChars), r));
       out[1].end(old_format_row(out[1].room(kListingRowChars), r));
@@ -305,7 +305,7 @@ void write_listings(Run& run) {
 
   write_new_header_start(run);
   io.write(kOld, fmt<"(12I5)">(),
-           {st.na_new, st.geometry.ycount, st.geometry.xcount, 0, 0, 0, st.geometry.cell_count, 0, 0, st.geometry.ycount / 2,
+           {st.network.na_new, st.geometry.ycount, st.geometry.xcount, 0, 0, 0, st.geometry.cell_count, 0, 0, st.geometry.ycount / 2,
             st.geometry.xcount / 2, grids_in_basin(st)});
   write_new_header_end(io, st);
   write_old_header(run);
@@ -317,7 +317,7 @@ void write_listings(Run& run) {
                   st.ntype});
 
   internal_slopes(st);
-  io.print(kConsole, {"na,naa/", st.na, st.naa});
+  io.print(kConsole, {"na,naa/", st.network.na, st.network.naa});
   merge_reach_classes(st, w);
   report_bad_receivers(io, st);
   write_element_rows(io, st);

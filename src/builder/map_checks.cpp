@@ -18,7 +18,7 @@ void list_ranks(Io& io, const Store& st) {
   io.write(kUnitInfo, title, {" Grid ranking - highest =1"});
   echo_int_columns(io, st, st.geometry.xcount + 1);
   io.write_items(kUnitInfo, std::max(st.geometry.ycount, 0), 1, rows_per_block(5 * static_cast<std::size_t>(std::max(st.geometry.xcount, 0))),
-                 [&](int i, RecordRoom& out) { write_into(out, row, {st.rank.row(i, st.geometry.xcount)}); });
+                 [&](int i, RecordRoom& out) { write_into(out, row, {st.network.rank.row(i, st.geometry.xcount)}); });
   io.print(kUnitInfo, {"passed line 1479"});
 }
 
@@ -31,15 +31,15 @@ void report(Io& io, const Format& f, Args items) {
 // A basin element without receiving element in a network that has none: the outlet
 // cells were not marked (frac_2d 0 or less) or lie at no positive elevation.
 [[noreturn]] void no_receiving_elements(Io& io, const Store& st) {
-  const int e = st.na, a = st.naa;
-  const float x = centre_x(st.geometry, st.col(e));
-  const float y = centre_y(st.geometry, st.row(e));
+  const int e = st.network.na, a = st.network.naa;
+  const float x = centre_x(st.geometry, st.network.col(e));
+  const float y = centre_y(st.geometry, st.network.row(e));
   io.say(kConsole, {"fatal error - outlet elements have not been", "properly designated",
                     "set frac of the recieving element = 0"});
-  io.print(kConsole, {"frac =", st.frac_2d(st.row(e), st.col(e))});
+  io.print(kConsole, {"frac =", st.frac_2d(st.network.row(e), st.network.col(e))});
   io.say(kConsole, {"elevation of the receiving grid must be > 0.0", "location of outlet:"});
-  io.print(kConsole, {"na, x,y  =", e, st.col(e), st.row(e), x, y});
-  io.print(kConsole, {"naa,x,y  =", a, st.col(a), st.row(a)});
+  io.print(kConsole, {"na, x,y  =", e, st.network.col(e), st.network.row(e), x, y});
+  io.print(kConsole, {"naa,x,y  =", a, st.network.col(a), st.network.row(a)});
   io.say(kUnitInfo, {"fatal error - outlet elements have not been", "properly designated",
                      "set frac of the recieving element = 0",
                      "elevation of the receiving grid must be > 0.0", "location of outlet:"});
@@ -60,7 +60,7 @@ bool check_element(Io& io, const Store& st, int n) {
   static const Format& see = format_of(R"(("Please see new_format.shd file for -ve slope location"))");
   static const Format& higher = format_of(R"((" receiving grid higher in grid", 3I5, " elv=", F10.3))");
 
-  const int i = st.row(n), j = st.col(n);
+  const int i = st.network.row(n), j = st.network.col(n);
   const float elv = st.elv(i, j);
   bool clean = true;
   if (st.frac_2d(i, j) <= 0.0f) {
@@ -81,19 +81,19 @@ bool check_element(Io& io, const Store& st, int n) {
     report(io, channels, {n, i, j, elv});
     clean = false;
   }
-  if (st.next(i, j) == 0) {
+  if (st.network.next(i, j) == 0) {
     report(io, next0, {n, i, j, elv});
     report(io, cause, {});
     io.write(kConsole, ok, {});
     io.print(kConsole, {});
     io.write(kUnitInfo, ok, {});
     report(io, see, {});
-    if (st.naa >= st.na) no_receiving_elements(io, st);
+    if (st.network.naa >= st.network.na) no_receiving_elements(io, st);
     clean = false;
   }
-  if (st.rank(i, j) >= st.next(i, j)) {
-    io.write(kUnitInfo, higher, {i, j, st.rank(i, j), st.elv(i, j)});
-    io.write(kConsole, higher, {i, j, st.rank(i, j), st.elv(i, j)});
+  if (st.network.rank(i, j) >= st.network.next(i, j)) {
+    io.write(kUnitInfo, higher, {i, j, st.network.rank(i, j), st.elv(i, j)});
+    io.write(kConsole, higher, {i, j, st.network.rank(i, j), st.elv(i, j)});
     clean = false;
   }
   return clean;
@@ -113,7 +113,7 @@ void check_map(Run& run) {
   list_ranks(io, st);
 
   bool failed = false;
-  for (int n = 1; n <= st.na; ++n)
+  for (int n = 1; n <= st.network.na; ++n)
     if (!check_element(io, st, n)) failed = true;
   if (failed) {
     io.say(kConsole, {"", "These can be fatal errors  <<<<<<<<<<<<<<<<<<<<<<<<<<<",
@@ -122,7 +122,7 @@ void check_map(Run& run) {
   }
   if (st.switches.iopt == 1) io.pause("2");
 
-  clear_receiving_next(st.row.all(), st.col.all(), st.naa, st.na, st.next);
+  clear_receiving_next(st.network.row.all(), st.network.col.all(), st.network.naa, st.network.na, st.network.next);
   io.print(kUnitInfo, {"passed line 1549"});
   io.print(kUnitInfo, {});
 }

@@ -31,7 +31,7 @@ int report_width(std::uint64_t largest) {
 // The outlet record (A30, 4I5), its rank, row and column fields widened for a grid
 // whose numbers need more than five digits.
 const Format& outlet_record_format(const Store& st) {
-  const int rank = report_width(static_cast<std::uint64_t>(std::max(st.na, 0)));
+  const int rank = report_width(static_cast<std::uint64_t>(std::max(st.network.na, 0)));
   const int row = report_width(static_cast<std::uint64_t>(std::max(st.geometry.ycount, 0)));
   const int col = report_width(static_cast<std::uint64_t>(std::max(st.geometry.xcount, 0)));
   if (rank == 5 && row == 5 && col == 5) return format_of("(A30, 4I5)");
@@ -42,7 +42,7 @@ const Format& outlet_record_format(const Store& st) {
 void report_outlet_cells(Io& io, const Store& st, const std::vector<std::int32_t>& outlets) {
   const Format& outlet_record = outlet_record_format(st);
   for (std::int32_t e : outlets) {
-    const std::int32_t r = st.row(e), c = st.col(e);
+    const std::int32_t r = st.network.row(e), c = st.network.col(e);
     io.write(kConsole, outlet_record,
              {"outlet grid rank,row,col,frac", e, r, c, to_integer(st.frac_2d(r, c))});
   }
@@ -72,10 +72,10 @@ void write_drain_errors(Io& io, const std::vector<DrainError>& errors, int& nerr
 
 void write_element_pairs(Io& io, const Store& st) {
   const int wrap = io.wrap_of(kUnitElementPairs);
-  io.write_items(kUnitElementPairs, 1, st.naa, kElementsPerBlock, [&](int n, RecordRoom& out) {
-    if (n + kLookAhead <= st.naa)
-      __builtin_prefetch(&st.next(st.row(n + kLookAhead), st.col(n + kLookAhead)));
-    print_into(out, {n, st.next(st.row(n), st.col(n))}, wrap);
+  io.write_items(kUnitElementPairs, 1, st.network.naa, kElementsPerBlock, [&](int n, RecordRoom& out) {
+    if (n + kLookAhead <= st.network.naa)
+      __builtin_prefetch(&st.network.next(st.network.row(n + kLookAhead), st.network.col(n + kLookAhead)));
+    print_into(out, {n, st.network.next(st.network.row(n), st.network.col(n))}, wrap);
   });
 }
 
@@ -84,12 +84,12 @@ void write_element_pairs(Io& io, const Store& st) {
 // element's area sums those of the elements ranked before it, so the first element
 // in rank order whose area is not finite is the cell where the sum left the range.
 void check_drainage_areas(Io& io, const Store& st) {
-  const bool nca = st.nca_subtract && st.da_nca.exists();
-  if (all_finite({st.da.data(), st.da.size()}) && (!nca || all_finite({st.da_nca.data(), st.da_nca.size()})))
+  const bool nca = st.nca_subtract && st.network.da_nca.exists();
+  if (all_finite({st.network.da.data(), st.network.da.size()}) && (!nca || all_finite({st.network.da_nca.data(), st.network.da_nca.size()})))
     return;
-  for (std::int32_t n = 1; n <= st.naa; ++n) {
-    const std::int32_t i = st.row(n), j = st.col(n);
-    if (is_finite(st.da(i, j)) && (!nca || is_finite(st.da_nca(i, j)))) continue;
+  for (std::int32_t n = 1; n <= st.network.naa; ++n) {
+    const std::int32_t i = st.network.row(n), j = st.network.col(n);
+    if (is_finite(st.network.da(i, j)) && (!nca || is_finite(st.network.da_nca(i, j)))) continue;
     const std::string where = "the drainage area of the cell in grid row " + std::to_string(i) +
                               " (1 = southern row), column " + std::to_string(j) + " (grid rank " +
                               std::to_string(n) +
@@ -103,13 +103,13 @@ void check_drainage_areas(Io& io, const Store& st) {
 }  // namespace
 
 void rank_and_report(Io& io, Store& st) {
-  const Ranking ranking = rank_grids(st.elv, st.frac_2d, st.rank, st.row.all(), st.col.all());
+  const Ranking ranking = rank_grids(st.elv, st.frac_2d, st.network.rank, st.network.row.all(), st.network.col.all());
   if (ranking.out_of_memory) stop("**Allocation failed for the ranking keys in rank_grids**");
-  st.na = ranking.na;
-  st.naa = ranking.naa;
+  st.network.na = ranking.na;
+  st.network.naa = ranking.naa;
   const bool nca = st.nca_subtract;
-  const DrainageAreas areas = drainage_areas(st.ddir, st.rank, st.naa, st.frac_2d, st.da,
-                                             nca ? &st.ncaarea : nullptr, nca ? &st.da_nca : nullptr);
+  const DrainageAreas areas = drainage_areas(st.ddir, st.network.rank, st.network.naa, st.frac_2d, st.network.da,
+                                             nca ? &st.ncaarea : nullptr, nca ? &st.network.da_nca : nullptr);
   if (areas.out_of_memory)
     stop("**Allocation failed for the drainage-area work grid in rank_grids**");
   check_drainage_areas(io, st);
@@ -124,8 +124,8 @@ void rank_and_report(Io& io, Store& st) {
 
 void link_and_write(Io& io, Store& st, float min_allowed_slope, int& nerr) {
   const std::vector<DrainError> errors =
-      link_next(st.rank, st.row.all(), st.col.all(), st.naa, st.ddir, st.elv, st.geometry.al,
-                min_allowed_slope, st.next, st.ChnlLength, st.ChnlSlope);
+      link_next(st.network.rank, st.network.row.all(), st.network.col.all(), st.network.naa, st.ddir, st.elv, st.geometry.al,
+                min_allowed_slope, st.network.next, st.network.ChnlLength, st.network.ChnlSlope);
   write_drain_errors(io, errors, nerr);
   write_element_pairs(io, st);
   write_network_points(io, st);
@@ -142,19 +142,19 @@ void write_network_points(Io& io, const Store& st) {
   const int per_block = std::max(1, kElementsPerBlock / std::max(st.geometry.xcount, 1));
   io.write_items(kUnitNetworkPoints, 1, st.geometry.ycount, per_block, [&](int i, RecordRoom& out) {
     const float y = y_of(i);
-    for (int j = 1; j <= st.geometry.xcount; ++j) print_into(out, {x_of(j), y, st.rank(i, j), st.next(i, j), 0}, wrap);
+    for (int j = 1; j <= st.geometry.xcount; ++j) print_into(out, {x_of(j), y, st.network.rank(i, j), st.network.next(i, j), 0}, wrap);
   });
   io.close(kUnitNetworkPoints);
 
   io.open(kUnitNetworkPoints, "rank_n2.xyz", OpenStatus::unknown);
-  io.write_items(kUnitNetworkPoints, 1, st.naa, kElementsPerBlock, [&](int n, RecordRoom& out) {
-    if (n + kLookAhead <= st.naa) {
-      const int ra = st.row(n + kLookAhead), ca = st.col(n + kLookAhead);
-      __builtin_prefetch(&st.next(ra, ca));
-      __builtin_prefetch(&st.rank(ra, ca));
+  io.write_items(kUnitNetworkPoints, 1, st.network.naa, kElementsPerBlock, [&](int n, RecordRoom& out) {
+    if (n + kLookAhead <= st.network.naa) {
+      const int ra = st.network.row(n + kLookAhead), ca = st.network.col(n + kLookAhead);
+      __builtin_prefetch(&st.network.next(ra, ca));
+      __builtin_prefetch(&st.network.rank(ra, ca));
     }
-    const int r = st.row(n), c = st.col(n);
-    print_into(out, {x_of(c), y_of(r), st.rank(r, c), st.next(r, c), 0}, wrap);
+    const int r = st.network.row(n), c = st.network.col(n);
+    print_into(out, {x_of(c), y_of(r), st.network.rank(r, c), st.network.next(r, c), 0}, wrap);
   });
   io.close(kUnitNetworkPoints);
 }

@@ -36,7 +36,7 @@ void read_integer_block(Run& run, const IntegerBlock& b) {
 
 void echo_river_classes(Run& run, std::string_view separator) {
   const Store& st = run.st;
-  const int lead = st.naa < 1 ? st.geometry.xcount + 1 : st.col(st.naa);
+  const int lead = st.network.naa < 1 ? st.geometry.xcount + 1 : st.network.col(st.network.naa);
   echo_grid(run.io, st, st.rivclass, {separator}, lead);
 }
 
@@ -64,7 +64,7 @@ void wind_fetch(Run& run) {
   const std::int64_t values = detail::extent_count(ny, nx, 1, 4);
   const std::uint64_t fetch_bytes = reach.cells.size() * (sizeof(Fetch::Directions) + 8);
   if (values < 0 || !memory_allows(4 * static_cast<std::uint64_t>(values) + fetch_bytes) ||
-      !fetch_2d(st.ireach, reach, st.rank, st.naa, st.ftch))
+      !fetch_2d(st.ireach, reach, st.network.rank, st.network.naa, st.ftch))
     stop(kAllocationStop);
   io.print(kConsole, {"Back from fetch"});
   io.print(kConsole, {});

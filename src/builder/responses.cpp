@@ -110,15 +110,15 @@ void read_basin_numbers(Run& run) {
       stop("Too many basin-number entries in wpp_responses.txt: more than " +
            std::to_string(kMaxBasinEntries) + " given, at most " +
            std::to_string(kMaxBasinEntries));
-    st.basin_element(k) = element;  // the second number is shown, not used
+    st.outlets.basin_element(k) = element;  // the second number is shown, not used
     io.print(kConsole, {k, element, second});
-    st.tailcount = k;
+    st.outlets.tailcount = k;
   }
 }
 
 void echo_replayed_answers(Run& run) {
   Io& io = run.io;
-  io.print(kConsole, {"No river classes to be added =", run.st.tailcount});
+  io.print(kConsole, {"No river classes to be added =", run.st.outlets.tailcount});
   io.pause();
   io.print(kConsole, {});
   write_answers(run, kConsole, kSplitTypeKeyEcho);
@@ -174,16 +174,16 @@ void answer_record(Run& run, int record, std::string_view split_type_key, Emit&&
     case 3: return emit(key_name, {key, st.files.fln_slot(kSlotParameterFile)}, Counts{});
     case 4: return emit(key_name, {key, run.hdr.WrittenBy}, Counts{});
     case 5:
-      assert(st.no_outlets >= 0 && st.no_outlets <= kMaxOutlets);
+      assert(st.outlets.no_outlets >= 0 && st.outlets.no_outlets <= kMaxOutlets);
       return emit(key_numbers,
-                  {key, st.no_outlets,
-                   std::span<const std::int32_t>(st.lastgrid.data(), static_cast<std::size_t>(st.no_outlets))},
-                  Counts{st.no_outlets + 1});
+                  {key, st.outlets.no_outlets,
+                   std::span<const std::int32_t>(st.outlets.lastgrid.data(), static_cast<std::size_t>(st.outlets.no_outlets))},
+                  Counts{st.outlets.no_outlets + 1});
     case 6: {
-      assert(st.no_inlets >= 0 && st.no_inlets <= kMaxInlets);
-      const std::vector<std::int32_t> inlets = first_entries(st.inletgrid, st.no_inlets);
-      return emit(key_numbers, {key, st.no_inlets, std::span<const std::int32_t>(inlets)},
-                  Counts{st.no_inlets + 1});
+      assert(st.outlets.no_inlets >= 0 && st.outlets.no_inlets <= kMaxInlets);
+      const std::vector<std::int32_t> inlets = first_entries(st.outlets.inletgrid, st.outlets.no_inlets);
+      return emit(key_numbers, {key, st.outlets.no_inlets, std::span<const std::int32_t>(inlets)},
+                  Counts{st.outlets.no_inlets + 1});
     }
     case 7: return emit(key_real, {key, a.split}, Counts{});
     case 8: return emit(key_char, {key, one_char(a.split_type)}, Counts{});
@@ -223,8 +223,8 @@ bool reads_back(Run& run, int record, const std::string& rec) {
     return read_list_text(rec, {key, back}) == 0;
   };
   switch (record) {
-    case 5: return same_numbers(st.no_outlets, first_entries(st.lastgrid, st.no_outlets));
-    case 6: return same_numbers(st.no_inlets, first_entries(st.inletgrid, st.no_inlets));
+    case 5: return same_numbers(st.outlets.no_outlets, first_entries(st.outlets.lastgrid, st.outlets.no_outlets));
+    case 6: return same_numbers(st.outlets.no_inlets, first_entries(st.outlets.inletgrid, st.outlets.no_inlets));
     case 8: return same_char(a.split_type);
     case 10: return same_char(a.adjust_frac);
     case 14: return same_char(a.answer_dem);
@@ -303,13 +303,13 @@ void replay_answers(Run& run) {
   }
   read_value(io, 4, run.hdr.WrittenBy);
 
-  st.no_outlets = read_counted_record(io, 5, "outlets", st.lastgrid.all());
-  if (st.no_outlets == 0) st.lastgrid(1) = 0;
+  st.outlets.no_outlets = read_counted_record(io, 5, "outlets", st.outlets.lastgrid.all());
+  if (st.outlets.no_outlets == 0) st.outlets.lastgrid(1) = 0;
   std::array<std::int32_t, kMaxInlets> inlets{};
-  for (int k = 1; k <= kMaxInlets; ++k) inlets[static_cast<std::size_t>(k - 1)] = st.inletgrid(k);
-  st.no_inlets = read_counted_record(io, 6, "inlets", inlets);
-  for (int k = 1; k <= st.no_inlets; ++k) st.inletgrid(k) = inlets[static_cast<std::size_t>(k - 1)];
-  st.tailcount = 0;
+  for (int k = 1; k <= kMaxInlets; ++k) inlets[static_cast<std::size_t>(k - 1)] = st.outlets.inletgrid(k);
+  st.outlets.no_inlets = read_counted_record(io, 6, "inlets", inlets);
+  for (int k = 1; k <= st.outlets.no_inlets; ++k) st.outlets.inletgrid(k) = inlets[static_cast<std::size_t>(k - 1)];
+  st.outlets.tailcount = 0;
 
   read_value(io, 7, a.split);
   read_char(io, 8, a.split_type);

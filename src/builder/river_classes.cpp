@@ -39,33 +39,33 @@ int largest_class(const Store& st, int nrvr) {
 // Every entry must name an element: its row and column are looked up.
 void check_basin_entries(Io& io, const Store& st) {
   int bad = 0;
-  for (int k = 2; k <= st.tailcount; ++k) {
-    const int e = st.basin_element(k);
-    if (e >= 1 && e <= st.na) continue;
+  for (int k = 2; k <= st.outlets.tailcount; ++k) {
+    const int e = st.outlets.basin_element(k);
+    if (e >= 1 && e <= st.network.na) continue;
     if (bad == 0) {
       io.print(kConsole, {"A basin number entry at the end of wpp_responses.txt"});
       io.print(kConsole, {"names a grid that is not a rank of the watershed (1..na):"});
     }
-    io.print(kConsole, {"basin no,rank,na", k, e, st.na});
+    io.print(kConsole, {"basin no,rank,na", k, e, st.network.na});
     if (bad == 0) bad = k;
   }
   if (bad == 0) return;
   io.print(kConsole, {});
   stop("Program aborted: basin number " + std::to_string(bad) + " of wpp_responses.txt is set at rank " +
-       std::to_string(st.basin_element(bad)) + ", which is not a rank of the watershed (na = " +
-       std::to_string(st.na) + ")");
+       std::to_string(st.outlets.basin_element(bad)) + ", which is not a rank of the watershed (na = " +
+       std::to_string(st.network.na) + ")");
 }
 
 // Elements are numbered from upstream to downstream, so visiting them downward from
 // naa gives every element its receiver's final number before its own is decided.
 void spread_upstream(Store& st) {
-  for (int n = st.naa; n >= 1; --n) {
-    const int r = st.row(n), c = st.col(n);
-    const int d = st.next(r, c);
+  for (int n = st.network.naa; n >= 1; --n) {
+    const int r = st.network.row(n), c = st.network.col(n);
+    const int d = st.network.next(r, c);
     // a receiver beyond na (the last element repaired to drain into na + 1 when the
     // map has no outlet cell) has no cell to take a number from
-    if (d < 1 || d > st.na) continue;
-    const std::int32_t v = st.rivclass(st.row(d), st.col(d));
+    if (d < 1 || d > st.network.na) continue;
+    const std::int32_t v = st.rivclass(st.network.row(d), st.network.col(d));
     if (v != 1) st.rivclass(r, c) = v;
   }
 }
@@ -83,29 +83,29 @@ void apply_basin_numbers(Io& io, Store& st) {
   io.print(kConsole, {"Save your old file if needed again"});
   io.pause("Hit enter if ok   @ 1456");
   st.rivclass.fill(1);
-  for (int k = 2; k <= st.tailcount; ++k) {
-    const int e = st.basin_element(k);
-    const int r = st.row(e), c = st.col(e);
+  for (int k = 2; k <= st.outlets.tailcount; ++k) {
+    const int e = st.outlets.basin_element(k);
+    const int r = st.network.row(e), c = st.network.col(e);
     io.print(kConsole, {k, e});
     io.print(kConsole, {k, r, c});
     st.rivclass(r, c) = k;
     io.print(kConsole, {k, r, c, st.rivclass(r, c)});
   }
   spread_upstream(st);
-  st.nrvr = st.tailcount + 1;
+  st.nrvr = st.outlets.tailcount + 1;
 }
 
 void set_iak(Io& io, Store& st) {
-  for (int n = 1; n <= st.naa; ++n) {
-    const std::int32_t v = st.rivclass(st.row(n), st.col(n));
+  for (int n = 1; n <= st.network.naa; ++n) {
+    const std::int32_t v = st.rivclass(st.network.row(n), st.network.col(n));
     st.iak(n) = v;
-    if (v < 1 || v > st.na) {
+    if (v < 1 || v > st.network.na) {
       io.print(kConsole, {"iak value not defined rank=", n, v});
       io.print(kConsole, {"please correct the map file"});
       io.pause();
     }
   }
-  for (int n = st.naa + 1; n <= st.na; ++n) st.iak(n) = 0;
+  for (int n = st.network.naa + 1; n <= st.network.na; ++n) st.iak(n) = 0;
 }
 
 std::string read_river_classes(Run& run) {
@@ -113,7 +113,7 @@ std::string read_river_classes(Run& run) {
   Store& st = run.st;
   std::string separator = read_block(run);
   st.nrvr = largest_class(st, st.nrvr);
-  if (st.tailcount >= 1) apply_basin_numbers(io, st);
+  if (st.outlets.tailcount >= 1) apply_basin_numbers(io, st);
   io.print(kConsole, {"No of river classes found in the map file =", st.nrvr});
   io.print(kConsole, {"This should match the number specified in the par file"});
   io.print(kConsole, {});

@@ -40,15 +40,15 @@ std::int32_t old_number(std::span<const std::int32_t> old, std::int32_t d) {
 
 ElementLinks element_links(const Store& st, std::span<const std::int32_t> old) {
   ElementLinks links;
-  links.na = std::max(st.na, 0);
-  links.naa = std::clamp(st.naa, 0, links.na);
+  links.na = std::max(st.network.na, 0);
+  links.naa = std::clamp(st.network.naa, 0, links.na);
   links.down.resize(static_cast<std::size_t>(links.na));
   links.ranked.resize(static_cast<std::size_t>(links.na));
   for (int n = 1; n <= links.na; ++n) {
-    const int i = st.row(n), j = st.col(n);
-    const std::int32_t d = old_number(old, st.next(i, j));
+    const int i = st.network.row(n), j = st.network.col(n);
+    const std::int32_t d = old_number(old, st.network.next(i, j));
     links.down[at(n)] = d;
-    links.ranked[at(n)] = st.rank(i, j) >= 1;
+    links.ranked[at(n)] = st.network.rank(i, j) >= 1;
     if (d != 0 && d <= n) links.ordered = false;
   }
   return links;
@@ -56,9 +56,9 @@ ElementLinks element_links(const Store& st, std::span<const std::int32_t> old) {
 
 std::vector<std::int32_t> outlets_inside_network(const Store& st) {
   std::vector<std::int32_t> found;
-  for (int n = 1; n <= st.naa; ++n) {
-    const int i = st.row(n), j = st.col(n);
-    if (st.frac_2d(i, j) == 0.0f && st.next(i, j) >= 1) found.push_back(n);
+  for (int n = 1; n <= st.network.naa; ++n) {
+    const int i = st.network.row(n), j = st.network.col(n);
+    if (st.frac_2d(i, j) == 0.0f && st.network.next(i, j) >= 1) found.push_back(n);
   }
   return found;
 }
@@ -67,15 +67,15 @@ std::vector<ReachEnd> reach_ends(const Store& st, std::span<const std::int32_t> 
   // One pass from naa down collects the ends of every reach; a stable sort by reach
   // keeps that order within each reach.
   std::vector<ReachEnd> ends;
-  for (int n = st.naa; n >= 1; --n) {
-    const int i = st.row(n), j = st.col(n);
+  for (int n = st.network.naa; n >= 1; --n) {
+    const int i = st.network.row(n), j = st.network.col(n);
     const std::int32_t r = st.ireach(i, j);
     if (r < 1) continue;
-    const std::int32_t d = st.next(i, j);
+    const std::int32_t d = st.network.next(i, j);
     if (d < 1) continue;
     const std::int32_t m = old_number(old, d);
     // a receiver that is no element cannot be inside the reach
-    if (m >= 1 && st.ireach(st.row(m), st.col(m)) == r) continue;
+    if (m >= 1 && st.ireach(st.network.row(m), st.network.col(m)) == r) continue;
     ends.push_back({n, r});
   }
   std::stable_sort(ends.begin(), ends.end(),

@@ -107,7 +107,7 @@ void check_class_combine(Io& io) {
 void start_up(Run& run) {
   create_fln(run.st);
   read_run_options(run);
-  run.st.nerr = 0;
+  run.st.network.nerr = 0;
   run.st.nrvr = 0;
   run.st.geometry.coordsys = "unknown";
   run.st.geometry.datum1 = "unknown";

@@ -26,14 +26,14 @@ int count_negative_slopes(const Store& st, const Window& w) {
   int count = 0;
   for (int i = w.first_row; i <= w.last_row; ++i)
     for (int j = w.first_col; j <= w.last_col; ++j)
-      if (st.frac_2d(i, j) > 0.0f && st.ChnlSlope(i, j) <= 0.0f) ++count;
+      if (st.frac_2d(i, j) > 0.0f && st.network.ChnlSlope(i, j) <= 0.0f) ++count;
   return count;
 }
 
 void raise_negative_slopes(Store& st, const Window& w, float min_slope) {
   for (int i = w.first_row; i <= w.last_row; ++i)
     for (int j = w.first_col; j <= w.last_col; ++j)
-      if (st.frac_2d(i, j) > 0.0f && st.ChnlSlope(i, j) <= 0.0f) st.ChnlSlope(i, j) = min_slope;
+      if (st.frac_2d(i, j) > 0.0f && st.network.ChnlSlope(i, j) <= 0.0f) st.network.ChnlSlope(i, j) = min_slope;
 }
 
 namespace {
@@ -125,7 +125,7 @@ void write_header(Run& run, R2cWriter& out, const Window& w) {
   out.line(":Application             RILLMARK");
   out.line(":Version                 10");
   write_written_by(run, out);
-  write_basin_values(out, st, run.ans.mapfile.first(40), st.ntype + nsplit + 1, st.na_new / 2);
+  write_basin_values(out, st, run.ans.mapfile.first(40), st.ntype + nsplit + 1, st.network.na_new / 2);
   out.blank_comment();
   out.real("#effective nca %", st.nca_fraction * 100.0f, 15, 5);
   out.real("#center deltaX  km", st.geometry.cell_dx_km, 15, 5);
@@ -236,21 +236,21 @@ void write_frames(Run& run, const Window& w, Grid<float>& int_slope) {
   R2cWriter out(io, kUnit);
   write_header(run, out, w);
 
-  const RowLayout numbers = element_number_layout(st.na_new);
-  network_frame(run, out, w, 1, st.rank, numbers);
-  network_frame(run, out, w, 2, st.next, numbers);
+  const RowLayout numbers = element_number_layout(st.network.na_new);
+  network_frame(run, out, w, 1, st.network.rank, numbers);
+  network_frame(run, out, w, 2, st.network.next, numbers);
   frame_title(run, 3, kFrames[2].title);
-  out.rows(w, kFrames[2].layout, st.nca_subtract ? st.da_nca : st.da);
+  out.rows(w, kFrames[2].layout, st.nca_subtract ? st.network.da_nca : st.network.da);
   if (st.nca_subtract) frame_written(io, 3);
   network_frame(run, out, w, 4, st.bankfull, kFrames[3].layout);
 
   negative_slope_dialogue(run, w);
 
-  network_frame(run, out, w, 5, st.ChnlSlope, kFrames[4].layout);
+  network_frame(run, out, w, 5, st.network.ChnlSlope, kFrames[4].layout);
   network_frame(run, out, w, 6, st.elv, kFrames[5].layout);
-  network_frame(run, out, w, 7, st.ChnlLength, kFrames[6].layout);
+  network_frame(run, out, w, 7, st.network.ChnlLength, kFrames[6].layout);
   network_frame(run, out, w, 8, st.rivclass, kFrames[7].layout);
-  place_element_values(st, st.int_slope, st.naa, int_slope);
+  place_element_values(st, st.network.int_slope, st.network.naa, int_slope);
   network_frame(run, out, w, 9, int_slope, kFrames[8].layout);
   network_frame(run, out, w, 10, st.channels, kFrames[9].layout);
   network_frame(run, out, w, 11, st.ireach, kFrames[10].layout);

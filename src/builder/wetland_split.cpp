@@ -37,7 +37,7 @@ void split_cells(Run& run, int n, float s, SplitOption option) {
       uncoupled[k] = p.uncoupled;
       coupled[k] = p.coupled;
       if (p.listed) io.print(kConsole, {i, j, w, p.ratio, p.c, p.ratio, p.c, p.ratio, p.c});
-      io.print(kUnitInfo, {st.rank(i, j), i, j, s, uncoupled[k], coupled[k]});
+      io.print(kUnitInfo, {st.network.rank(i, j), i, j, s, uncoupled[k], coupled[k]});
       if (st.ireach(i, j) >= 1) {  // a lake or reservoir: its coupled wetland is open water
         water[k] = water[k] + coupled[k];
         coupled[k] = 0.0f;

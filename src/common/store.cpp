@@ -14,7 +14,7 @@ void create_fln(Store& st) {
 }
 
 void create_lastgrid(Store& st) {
-  if (!st.lastgrid.create(kMaxOutlets)) stop("**Allocation failed for lastgrid**");
+  if (!st.outlets.lastgrid.create(kMaxOutlets)) stop("**Allocation failed for lastgrid**");
 }
 
 namespace {
@@ -36,13 +36,13 @@ void create_area17(Io& io, Store& st) {
             memory_allows(4 * (21 * static_cast<std::uint64_t>(cells) +
                                static_cast<std::uint64_t>(spare)));
   const std::int64_t n = cells;
-  ok = ok && st.elv.create(ny, nx) && st.da.create(ny, nx) && st.da_nca.create(ny, nx) &&
-       st.ChnlSlope.create(ny, nx) && st.rank.create(ny + 1, nx + 1) &&
+  ok = ok && st.elv.create(ny, nx) && st.network.da.create(ny, nx) && st.network.da_nca.create(ny, nx) &&
+       st.network.ChnlSlope.create(ny, nx) && st.network.rank.create(ny + 1, nx + 1) &&
        st.frac_2d.create(ny, nx) && st.ncaarea.create(ny, nx) && st.ddir.create(ny, nx) &&
-       st.next.create(ny, nx) && st.rivclass.create(ny, nx) && st.contours.create(ny, nx) &&
+       st.network.next.create(ny, nx) && st.rivclass.create(ny, nx) && st.contours.create(ny, nx) &&
        st.channels.create(ny, nx) && st.bankfull.create(ny, nx) && st.ireach.create(ny, nx) &&
-       st.row.create(n) && st.col.create(n) && st.iak.create(n) && st.ChnlLength.create(ny, nx) &&
-       st.newnext.create(n) && st.newnum.create(n) && st.int_slope.create(n) &&
+       st.network.row.create(n) && st.network.col.create(n) && st.iak.create(n) && st.network.ChnlLength.create(ny, nx) &&
+       st.network.newnext.create(n) && st.network.newnum.create(n) && st.network.int_slope.create(n) &&
        st.cellarea.create(ny, nx);
   if (!ok) stop("**Allocation failed for area17 in wppa l303**");
   io.print(kConsole, {"area17 allocated"});
@@ -51,7 +51,7 @@ void create_area17(Io& io, Store& st) {
 }
 
 void create_area4(Store& st) {
-  const std::int64_t n = clamp_count(st.na);
+  const std::int64_t n = clamp_count(st.network.na);
   bool ok = st.mndr_g.create(n) && st.r1n_g.create(n) && st.r2n_g.create(n) &&
             st.aa2_g.create(n) && st.aa3_g.create(n) && st.aa4_g.create(n);
   ok = ok && st.rivtype.create(static_cast<std::size_t>(n) + 1, 10);

@@ -105,11 +105,50 @@ struct MapFile {
   float elvconv = 0;     // elevation conversion factor
 };
 
+// The outlets and inlets of a sub-watershed and the basin-number entries, as the
+// answers give them (records 5 and 6 of the response file and its tail).
+struct OutletTables {
+  Vec<std::int32_t> lastgrid;  // stage 2, 100 entries: the outlet elements
+  int no_outlets = 0;
+  Table<std::int32_t, kMaxInlets> inletgrid;
+  int no_inlets = 0;
+  Table<std::int32_t, kMaxBasinEntries + 1> basin_element;  // entries 2..100 in use
+  int tailcount = 0;                                        // the last entry in use
+};
+
+// The drainage network: the elements (the ranked cells, numbered from the highest
+// down), where each lies, where it drains, and what flows through it.
+struct Network {
+  int na = 0, naa = 0;  // elements, and elements that drain into another element
+  int nerr = 0;         // drain errors
+  // Elements kept by the extraction, numbered 1..na_new. After it the rank and next
+  // grids, newnum and newnext carry the new numbers, while na, naa, row, col and
+  // lastgrid keep the numbering of the whole map: newnum(n) and newnext(n) translate.
+  int na_new = 0;
+  Grid<std::int32_t> rank;  // (ycount + 1, xcount + 1): the element of each cell
+  // The receiving element of each cell. link_next (the network step) computes the
+  // whole grid; after it only the map checks (0 at the receiving elements) and the
+  // extraction (signs as marks, then the new numbers) change it, and the window
+  // clearing zeroes it at the window cells of no kept element.
+  Grid<std::int32_t> next;
+  Grid<float> da;          // drainage area, km2
+  Grid<float> da_nca;      // the same without the non-contributing areas
+  Grid<float> ChnlSlope;
+  Grid<float> ChnlLength;
+  Vec<std::int32_t> row;   // the cell of each element
+  Vec<std::int32_t> col;
+  Vec<std::int32_t> newnum;   // the extraction's numbers of the elements
+  Vec<std::int32_t> newnext;  // and of their receivers
+  Vec<float> int_slope;       // the slope from the contour count, set by the listings
+};
+
 struct Store {
   FileNames files;
   Switches switches;
   MapFile map;
   Geometry geometry;
+  OutletTables outlets;
+  Network network;
 
   // Land-cover classes without the impervious class. Three steps set it, each once:
   // the map header (classcount - 1), the class combining (the table's class count - 1)
@@ -118,55 +157,22 @@ struct Store {
 
   // --- counts and cell geometry
   int nrvr = 0;          // river classes
-  int na = 0, naa = 0;   // elements, and elements that drain into another element
 
   // --- non-contributing areas
   float nca_fraction = 0;
   bool nca_subtract = false;
 
-  // --- run values of the main routine
-  int nerr = 0;                    // drain errors
-
-  // --- sub-watershed and output window
-  // Elements kept by the extraction, numbered 1..na_new. After it the rank and next
-  // grids, newnum and newnext carry the new numbers, while na, naa, row, col and
-  // lastgrid keep the numbering of the whole map: newnum(n) and newnext(n) translate.
-  int na_new = 0;
-
-  // --- outlet, inlet and basin-number tables
-  Vec<std::int32_t> lastgrid;  // stage 2, 100 entries
-  int no_outlets = 0;
-  Table<std::int32_t, kMaxInlets> inletgrid;
-  int no_inlets = 0;
-  Table<std::int32_t, kMaxBasinEntries + 1> basin_element;  // entries 2..100 in use
-  int tailcount = 0;
-
   // --- group area17 (stage 4), in the order of creation
   Grid<float> elv;
-  Grid<float> da;
-  Grid<float> da_nca;
-  Grid<float> ChnlSlope;
-  Grid<std::int32_t> rank;  // (ycount + 1, xcount + 1)
   Grid<float> frac_2d;
   Grid<float> ncaarea;
   Grid<std::int32_t> ddir;
-  // The receiving element of each cell. link_next (the network step) computes the
-  // whole grid; after it only the map checks (0 at the receiving elements) and the
-  // extraction (signs as marks, then the new numbers) change it, and the window
-  // clearing zeroes it at the window cells of no kept element.
-  Grid<std::int32_t> next;
   Grid<std::int32_t> rivclass;
   Grid<std::int32_t> contours;
   Grid<std::int32_t> channels;
   Grid<float> bankfull;
   Grid<std::int32_t> ireach;
-  Vec<std::int32_t> row;
-  Vec<std::int32_t> col;
   Vec<std::int32_t> iak;
-  Grid<float> ChnlLength;
-  Vec<std::int32_t> newnext;
-  Vec<std::int32_t> newnum;
-  Vec<float> int_slope;
   Grid<float> cellarea;
 
   // --- DEM statistics (stage 6)

@@ -64,7 +64,7 @@ ElementsWithoutClass place_river_parameters(const ParStore& p, Store& st) {
   ElementsWithoutClass without;
   const int nrvr = clamp_count(std::min(st.nrvr, p.flz.size()));
   // the element vectors have na entries; naa never exceeds na in a run
-  const int last = std::min({st.naa, st.flz_g.size(), st.iak.size()});
+  const int last = std::min({st.network.naa, st.flz_g.size(), st.iak.size()});
   for (int n = 1; n <= last; ++n) {
     const int k = st.iak(n);
     if (k < 1 || k > nrvr) {

@@ -38,17 +38,17 @@ void method_4(ParReader& r) {
   }
   io.say(kConsole, {"", "NEW:   flgevp2 = 4 option", "the general mid-basin lat parameter in the par file",
                     "will be replaced by the lat for each grid.", ""});
-  const int na = std::min(st.na, st.row.size());
+  const int na = std::min(st.network.na, st.network.row.size());
   if (st.geometry.coordsys.starts_with("LATLONG")) {
     // the latitude of the centre of the last element's cell
-    if (na >= 1) p.lat = st.geometry.yorigin + st.geometry.ydelta * (static_cast<float>(st.row(na)) - 0.5f);
+    if (na >= 1) p.lat = st.geometry.yorigin + st.geometry.ydelta * (static_cast<float>(st.network.row(na)) - 0.5f);
     return;
   }
   io.say(kConsole, {"", "NEW <<<<", "variable lat is calculated based on the latitude"});
   io.print(kConsole, {"of the origin given in the par file as", p.lat});
   float north = -90.0f;
   for (int n = 1; n <= na; ++n) {
-    const float lat = p.lat + (st.geometry.ydelta * kDegreesPerMetre) * (static_cast<float>(st.row(n)) - 0.5f);
+    const float lat = p.lat + (st.geometry.ydelta * kDegreesPerMetre) * (static_cast<float>(st.network.row(n)) - 0.5f);
     if (lat > north) north = lat;
   }
   io.print(kConsole, {"north-most latitude:", north});

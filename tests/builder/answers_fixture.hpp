@@ -92,8 +92,8 @@ inline AnswerSnapshot snapshot(Run& run) {
   s.mapfile = std::string(run.ans.mapfile.trimmed());
   s.parfile = std::string(st.files.fln_slot(2).trimmed());
   s.initials = std::string(run.hdr.WrittenBy.trimmed());
-  for (int k = 1; k <= st.no_outlets; ++k) s.outlets.push_back(st.lastgrid(k));
-  for (int k = 1; k <= st.no_inlets; ++k) s.inlets.push_back(st.inletgrid(k));
+  for (int k = 1; k <= st.outlets.no_outlets; ++k) s.outlets.push_back(st.outlets.lastgrid(k));
+  for (int k = 1; k <= st.outlets.no_inlets; ++k) s.inlets.push_back(st.outlets.inletgrid(k));
   s.split = run.ans.split;
   s.split_type = run.ans.split_type;
   s.min_allowed_slope = run.ans.min_allowed_slope;
@@ -104,8 +104,8 @@ inline AnswerSnapshot snapshot(Run& run) {
   s.answer_dem = run.ans.answer_dem;
   s.nca_fraction = st.nca_fraction;
   s.nca_subtract = st.nca_subtract;
-  s.tailcount = st.tailcount;
-  for (int k = 2; k <= st.tailcount; ++k) s.basin_elements.push_back(st.basin_element(k));
+  s.tailcount = st.outlets.tailcount;
+  for (int k = 2; k <= st.outlets.tailcount; ++k) s.basin_elements.push_back(st.outlets.basin_element(k));
   return s;
 }
 

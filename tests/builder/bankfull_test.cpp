@@ -18,7 +18,7 @@ using test::Lines;
 void three_rows(BlockRun& r) {
   r.shape(3, 2);
   for (int i = 1; i <= 3; ++i)
-    for (int j = 1; j <= 2; ++j) r.run.st.da(i, j) = static_cast<float>(2 * (i - 1) + j);
+    for (int j = 1; j <= 2; ++j) r.run.st.network.da(i, j) = static_cast<float>(2 * (i - 1) + j);
 }
 
 // The line the class blocks read last, which the step is given.

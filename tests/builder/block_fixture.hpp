@@ -37,14 +37,14 @@ struct BlockRun {
   // Elements 1..na in order; the first naa drain into another element.
   void network(const std::vector<Element>& elements, int naa) {
     Store& st = run.st;
-    st.na = static_cast<int>(elements.size());
-    st.naa = naa;
-    for (int n = 1; n <= st.na; ++n) {
+    st.network.na = static_cast<int>(elements.size());
+    st.network.naa = naa;
+    for (int n = 1; n <= st.network.na; ++n) {
       const Element& e = elements[static_cast<std::size_t>(n - 1)];
-      st.row(n) = e.row;
-      st.col(n) = e.col;
-      st.rank(e.row, e.col) = n;
-      st.next(e.row, e.col) = e.next;
+      st.network.row(n) = e.row;
+      st.network.col(n) = e.col;
+      st.network.rank(e.row, e.col) = n;
+      st.network.next(e.row, e.col) = e.next;
     }
   }
 

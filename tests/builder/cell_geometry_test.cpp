@@ -41,7 +41,7 @@ TEST(CellGeometry, ProjectedMapsHaveOneCellSizeEverywhere) {
   for (int i = 1; i <= 3; ++i)
     for (int j = 1; j <= 4; ++j) {
       EXPECT_EQ(st.cellarea(i, j), 1.0e6f);
-      EXPECT_EQ(st.ChnlLength(i, j), 1000.0f);
+      EXPECT_EQ(st.network.ChnlLength(i, j), 1000.0f);
       EXPECT_EQ(st.frac_2d(i, j), 0.5e6f);
     }
 
@@ -76,7 +76,7 @@ TEST(CellGeometry, GeographicCellsTakeTheSizeAtTheirRowsNorthernEdge) {
     EXPECT_NEAR(st.cellarea(i, 1), want, want * 2e-6);
     for (int j = 1; j <= 3; ++j) {
       EXPECT_EQ(st.cellarea(i, j), st.cellarea(i, 1));
-      EXPECT_EQ(st.ChnlLength(i, j), std::sqrt(st.cellarea(i, 1)));
+      EXPECT_EQ(st.network.ChnlLength(i, j), std::sqrt(st.cellarea(i, 1)));
       EXPECT_EQ(st.frac_2d(i, j), 0.5f * st.cellarea(i, 1));
     }
     if (i > 1) {

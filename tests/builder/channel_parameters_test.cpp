@@ -29,7 +29,7 @@ struct ChannelRun : test::BlockRun {
     st.map.elvconv = 1.0f;
     st.nrvr = 2;
     network({{2, 1, 2}, {2, 2, 3}, {1, 3, 0}}, 2);
-    st.na_new = 3;
+    st.network.na_new = 3;
     create_area4(st);
     const std::vector<std::pair<Vec<float> Store::*, std::pair<float, float>>> values = {
         {&Store::flz_g, {1.0e-5f, 2.5e-4f}}, {&Store::pwr_g, {2.5f, 1.75f}},
@@ -74,7 +74,7 @@ TEST(ChannelParameters, WrittenOnlyWithAParameterFile) {
 
 TEST(ChannelParameters, ExtractedBasinCountsItsKeptElements) {
   ChannelRun r;
-  r.run.st.na_new = 2;  // an extraction kept two of the three elements
+  r.run.st.network.na_new = 2;  // an extraction kept two of the three elements
   write_channel_parameters(r.run);
   const Lines f = r.records("new_ch_par.r2c");
   EXPECT_EQ(f[18], ":TotalNumOfGrids               2");

@@ -119,7 +119,7 @@ TEST(ClassFractions, CellsAreListedInElementOrder) {
   WaterRun w;
   Store& st = w.r.run.st;
   st.classfrac(1, 2, 1) = 0.0f;  // all water: cells 1, 2 and 4 (cell 3 is a lake)
-  st.rank.fill(0);
+  st.network.rank.fill(0);
   w.r.network({{1, 4, 2}, {1, 3, 3}, {1, 2, 4}, {1, 1, 0}}, 3);
   class_fractions(w.r.run);
   Lines listed;

@@ -24,8 +24,8 @@ void kept_area(BlockRun& b, int ny, int nx, int r1, int r2, int c1, int c2) {
   int n = 0;
   for (int i = r1; i <= r2; ++i)
     for (int j = c1; j <= c2; ++j)
-      if (i == r1 || j == c1 || i == r2 || (i + j) % 3 == 0) st.rank(i, j) = ++n;
-  st.rank(r2, c2) = ++n;
+      if (i == r1 || j == c1 || i == r2 || (i + j) % 3 == 0) st.network.rank(i, j) = ++n;
+  st.network.rank(r2, c2) = ++n;
 }
 
 TEST(Crop, BlankMarginsAroundTheKeptCellsAndTheMarginOfTwoThatStays) {
@@ -45,14 +45,14 @@ TEST(Crop, BlankMarginsAroundTheKeptCellsAndTheMarginOfTwoThatStays) {
     SCOPED_TRACE(testing::Message() << c.ny << "x" << c.nx << " rows " << c.r1 << ".." << c.r2);
     BlockRun b;
     kept_area(b, c.ny, c.nx, c.r1, c.r2, c.c1, c.c2);
-    const Margins blank = blank_margins(b.run.st.rank, c.nx, c.ny);
+    const Margins blank = blank_margins(b.run.st.network.rank, c.nx, c.ny);
     EXPECT_EQ(blank, c.blank);
     EXPECT_EQ(keep_margin(blank), c.crop);
   }
   BlockRun empty;
   empty.shape(6, 7);
-  empty.run.st.rank(3, 3) = -4;  // a dropped element counts as blank
-  EXPECT_EQ(blank_margins(empty.run.st.rank, 7, 6), Margins{});
+  empty.run.st.network.rank(3, 3) = -4;  // a dropped element counts as blank
+  EXPECT_EQ(blank_margins(empty.run.st.network.rank, 7, 6), Margins{});
   // the store's counts are 2-byte integers: a wider margin removes what they hold
   EXPECT_EQ(as_crop_count(40000), 32767);
   EXPECT_EQ(as_crop_count(7), 7);
@@ -185,12 +185,12 @@ TEST(Crop, WindowCellsOfNoKeptElementAreClearedAndNothingElse) {
   st.classfrac.fill(0.5f);
   // a fetch at the cleared cell (4, 2) toward SW
   st.ftch = Fetch{4, 5, {3 * 5 + 1}, {{0, 0, 0, 0, 3.0f, 0, 0, 0}}};
-  for (Grid<float>* g : {&st.da, &st.bankfull, &st.ChnlSlope, &st.elv, &st.ChnlLength, &st.frac_2d,
-                         &st.da_nca})
+  for (Grid<float>* g : {&st.network.da, &st.bankfull, &st.network.ChnlSlope, &st.elv, &st.network.ChnlLength, &st.frac_2d,
+                         &st.network.da_nca})
     test::set_all(*g, 7.0f);
-  for (Grid<std::int32_t>* g : {&st.next, &st.rivclass, &st.channels, &st.ireach, &st.contours})
+  for (Grid<std::int32_t>* g : {&st.network.next, &st.rivclass, &st.channels, &st.ireach, &st.contours})
     test::set_all(*g, 7);
-  test::set_rows<std::int32_t>(st.rank, {{0, 0, 0, 0, 0},  //
+  test::set_rows<std::int32_t>(st.network.rank, {{0, 0, 0, 0, 0},  //
                                          {0, 1, 2, 0, 0},
                                          {0, 0, 3, 0, 0},
                                          {0, 0, 0, 0, 0}});
@@ -203,16 +203,16 @@ TEST(Crop, WindowCellsOfNoKeptElementAreClearedAndNothingElse) {
                                                    {7, 7, 7, 0, 7},
                                                    {7, 0, 7, 0, 7},
                                                    {7, 7, 7, 7, 7}};
-  for (const Grid<float>* g : {&st.da, &st.bankfull, &st.ChnlSlope, &st.elv, &st.ChnlLength, &st.frac_2d})
+  for (const Grid<float>* g : {&st.network.da, &st.bankfull, &st.network.ChnlSlope, &st.elv, &st.network.ChnlLength, &st.frac_2d})
     EXPECT_EQ(test::rows_of(*g, 4, 5), cleared);
   const std::vector<std::vector<std::int32_t>> cleared_int = {{7, 0, 0, 0, 7},  //
                                                               {7, 7, 7, 0, 7},
                                                               {7, 0, 7, 0, 7},
                                                               {7, 7, 7, 7, 7}};
-  for (const Grid<std::int32_t>* g : {&st.next, &st.rivclass, &st.channels, &st.ireach})
+  for (const Grid<std::int32_t>* g : {&st.network.next, &st.rivclass, &st.channels, &st.ireach})
     EXPECT_EQ(test::rows_of(*g, 4, 5), cleared_int);
   EXPECT_EQ(st.contours(4, 2), 7);
-  EXPECT_EQ(st.da_nca(4, 2), 7.0f);
+  EXPECT_EQ(st.network.da_nca(4, 2), 7.0f);
   for (int k = 1; k <= 3; ++k) EXPECT_EQ(st.classfrac(4, 2, k), 0.0f) << k;
   EXPECT_EQ(st.classfrac(4, 2, 4), 0.5f);
   EXPECT_EQ(st.classfrac(3, 2, 1), 0.5f);  // a kept element

@@ -304,8 +304,8 @@ TEST(Dialogue, ShowsTheRecordsOnTheConsoleWhenTheFileCannotBeOpened) {
   run.ans.mapfile = "basin.map";
   run.st.files.fln_slot(2) = "na";
   run.hdr.WrittenBy = "NK";
-  run.st.no_outlets = 0;
-  run.st.no_inlets = 0;
+  run.st.outlets.no_outlets = 0;
+  run.st.outlets.no_inlets = 0;
   show_and_write_answers(run);
   const std::vector<std::string> records = {
       "version_#                     4",

@@ -152,10 +152,10 @@ struct ExtractionRun : BlockRun {
     for (int n = 1; n <= 7; ++n) elements.push_back({1, n, kReceiver[static_cast<std::size_t>(n - 1)]});
     network(elements, kNaa);
     create_lastgrid(run.st);
-    run.st.no_outlets = static_cast<int>(outlets.size());
-    for (std::size_t k = 0; k < outlets.size(); ++k) run.st.lastgrid(static_cast<int>(k) + 1) = outlets[k];
-    run.st.no_inlets = static_cast<int>(inlets.size());
-    for (std::size_t k = 0; k < inlets.size(); ++k) run.st.inletgrid(static_cast<int>(k) + 1) = inlets[k];
+    run.st.outlets.no_outlets = static_cast<int>(outlets.size());
+    for (std::size_t k = 0; k < outlets.size(); ++k) run.st.outlets.lastgrid(static_cast<int>(k) + 1) = outlets[k];
+    run.st.outlets.no_inlets = static_cast<int>(inlets.size());
+    for (std::size_t k = 0; k < inlets.size(); ++k) run.st.outlets.inletgrid(static_cast<int>(k) + 1) = inlets[k];
     test::set_all(run.st.frac_2d, 1.0f);
   }
   std::vector<std::int32_t> row(const Grid<std::int32_t>& g) const {
@@ -168,13 +168,13 @@ TEST(Extraction, StepListsTheMarksAndRewritesTheGridsInTheNewNumbering) {
   ExtractionRun r({3, 5}, {4});
   extract_subwatershed(r.run);
   const Store& st = r.run.st;
-  EXPECT_EQ(st.na_new, 4);
-  EXPECT_EQ(r.row(st.rank), (std::vector<std::int32_t>{1, 0, 2, 3, 4, 0, 0}));
-  EXPECT_EQ(r.row(st.next), (std::vector<std::int32_t>{2, 0, 0, 4, 0, 0, 0}));
+  EXPECT_EQ(st.network.na_new, 4);
+  EXPECT_EQ(r.row(st.network.rank), (std::vector<std::int32_t>{1, 0, 2, 3, 4, 0, 0}));
+  EXPECT_EQ(r.row(st.network.next), (std::vector<std::int32_t>{2, 0, 0, 4, 0, 0, 0}));
   EXPECT_EQ(std::vector<float>(st.frac_2d.row(1).begin(), st.frac_2d.row(1).end()),
             (std::vector<float>{1, 0, 0, 1, 0, 0, 0}));
-  EXPECT_EQ(st.newnum(3), 2);
-  EXPECT_EQ(st.newnext(4), 4);
+  EXPECT_EQ(st.network.newnum(3), 2);
+  EXPECT_EQ(st.network.newnext(4), 4);
   Lines expected = {" list of outlet grids:",
                     "            1           3",
                     "            2           5",
@@ -198,9 +198,9 @@ TEST(Extraction, WithoutOutletsOrInletsNothingIsDroppedAndTheNumberingIsTheIdent
   ExtractionRun r({7});
   extract_subwatershed(r.run);
   const Store& st = r.run.st;
-  EXPECT_EQ(st.na_new, 7);
-  EXPECT_EQ(r.row(st.rank), (std::vector<std::int32_t>{1, 2, 3, 4, 5, 6, 7}));
-  EXPECT_EQ(r.row(st.next), kReceiver);
+  EXPECT_EQ(st.network.na_new, 7);
+  EXPECT_EQ(r.row(st.network.rank), (std::vector<std::int32_t>{1, 2, 3, 4, 5, 6, 7}));
+  EXPECT_EQ(r.row(st.network.next), kReceiver);
   // frac_2d becomes 0 at the receiving elements only
   EXPECT_EQ(std::vector<float>(st.frac_2d.row(1).begin(), st.frac_2d.row(1).end()),
             (std::vector<float>{1, 1, 1, 1, 1, 0, 0}));
@@ -209,8 +209,8 @@ TEST(Extraction, WithoutOutletsOrInletsNothingIsDroppedAndTheNumberingIsTheIdent
 TEST(Extraction, InletCutOffByAnotherInletStaysDroppedWithAWarning) {
   ExtractionRun r({5}, {4, 2});
   extract_subwatershed(r.run);
-  EXPECT_EQ(r.run.st.na_new, 2);
-  EXPECT_EQ(r.row(r.run.st.rank), (std::vector<std::int32_t>{0, 0, 0, 1, 2, 0, 0}));
+  EXPECT_EQ(r.run.st.network.na_new, 2);
+  EXPECT_EQ(r.row(r.run.st.network.rank), (std::vector<std::int32_t>{0, 0, 0, 1, 2, 0, 0}));
   EXPECT_EQ(r.console(), (Lines{" warning: inlet grid #           2           2",
                                 " drains into another inlet and is dropped with its upstream area"}));
 }
@@ -251,8 +251,8 @@ TEST(Extraction, BadAnswersStopWithAClearMessage) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ExtractionRun r(c.outlets, c.inlets);
-    r.run.st.na = c.na;
-    r.run.st.naa = std::min(c.na, kNaa);
+    r.run.st.network.na = c.na;
+    r.run.st.network.naa = std::min(c.na, kNaa);
     try {
       extract_subwatershed(r.run);
       ADD_FAILURE() << "no stop";
@@ -262,7 +262,7 @@ TEST(Extraction, BadAnswersStopWithAClearMessage) {
     }
     EXPECT_EQ(r.console(), c.console);
     EXPECT_EQ(!r.info().empty(), c.info_written);
-    EXPECT_EQ(r.row(r.run.st.rank)[0], 1) << "the grids are not rewritten";
+    EXPECT_EQ(r.row(r.run.st.network.rank)[0], 1) << "the grids are not rewritten";
   }
 }
 

@@ -23,8 +23,8 @@ struct EndRun : test::BlockRun {
   explicit EndRun(const std::vector<int>& next = {3, 4, 5, 6, 6, 7, 8, 0}, int naa = 7)
       : test::BlockRun(test::enters(5)) {
     test::walk_network(run.st, next, naa);
-    run.st.no_outlets = 1;
-    run.st.nerr = 0;
+    run.st.outlets.no_outlets = 1;
+    run.st.network.nerr = 0;
   }
   void reaches() {
     const int reach[] = {1, 0, 1, 0, 2, 2, 2, 0};
@@ -97,7 +97,7 @@ TEST(EndOfRun, SingleOutletWritesReachEndsProfilesAndTheSummary) {
 TEST(EndOfRun, TwoOutletsEndNormallyWithAnEmptyReachFile) {
   EndRun r;
   r.reaches();
-  r.run.st.no_outlets = 2;
+  r.run.st.outlets.no_outlets = 2;
   int status = -1;
   EXPECT_EQ(r.end(&status), "Normal ending @ 3807");
   EXPECT_EQ(status, kExitNormal);
@@ -113,7 +113,7 @@ TEST(EndOfRun, TwoOutletsEndNormallyWithAnEmptyReachFile) {
 
 TEST(EndOfRun, DropErrorsAskForTheInfoFile) {
   EndRun r;
-  r.run.st.nerr = 2;
+  r.run.st.network.nerr = 2;
   EXPECT_EQ(r.end(), "");
   EXPECT_EQ(test::section(r.console(), " No. of errors found in the map file =            2", 7),
             (Lines{" No. of errors found in the map file =            2",

@@ -77,9 +77,9 @@ TEST(Listings, TwoElementBasinAgainstHandWrittenFiles) {
             }));
   const Store& st = w.run.st;
   // what the watershed file takes from here
-  EXPECT_FLOAT_EQ(st.int_slope(1), 0.020001f);
-  EXPECT_EQ(st.newnext(2), 0);
-  EXPECT_EQ(st.da(1, 2), 0.0f);  // the outlet of the first outlet entry
+  EXPECT_FLOAT_EQ(st.network.int_slope(1), 0.020001f);
+  EXPECT_EQ(st.network.newnext(2), 0);
+  EXPECT_EQ(st.network.da(1, 2), 0.0f);  // the outlet of the first outlet entry
   EXPECT_EQ(st.classfrac(1, 2, 2), 0.0f);
   EXPECT_FLOAT_EQ(st.classfrac(1, 2, 3), 0.8f);
   const Lines con = w.console();
@@ -98,15 +98,15 @@ TEST(Listings, TwoElementBasinAgainstHandWrittenFiles) {
 TEST(Listings, ExtractionCountsAndNarrowFields) {
   WatershedRun w;
   Store& st = w.run.st;
-  st.na = 3;
-  st.naa = 2;
-  st.row(3) = 3, st.col(3) = 4;  // a third, dropped element
-  st.rank(3, 4) = 0;
-  st.newnum(3) = 0;
-  st.newnext(1) = 0;
-  st.na_new = 2;
-  st.da(2, 2) = 10.0f;
-  st.lastgrid(1) = 0;  // no outlet entry: no drainage area is cleared
+  st.network.na = 3;
+  st.network.naa = 2;
+  st.network.row(3) = 3, st.network.col(3) = 4;  // a third, dropped element
+  st.network.rank(3, 4) = 0;
+  st.network.newnum(3) = 0;
+  st.network.newnext(1) = 0;
+  st.network.na_new = 2;
+  st.network.da(2, 2) = 10.0f;
+  st.outlets.lastgrid(1) = 0;  // no outlet entry: no drainage area is cleared
   w.open_listings();
   write_listings(w.run);
   const Lines shd = w.records("new_format.shd");

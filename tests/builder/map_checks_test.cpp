@@ -92,14 +92,14 @@ TEST(MapChecks, CleanElementsAndTheLimitsPassAndReceivingElementsLoseTheirNext) 
   st.rivclass(2, 2) = 1;
   st.contours(2, 3) = 1;
   st.channels(1, 1) = 5;
-  st.next(1, 2) = 6;
-  st.next(1, 3) = 7;  // a receiving element with a stale receiver
+  st.network.next(1, 2) = 6;
+  st.network.next(1, 3) = 7;  // a receiving element with a stale receiver
   st.frac_2d(1, 3) = 1.0f;
   st.elv(1, 3) = 0.5f;
   check_map(m.run);
   EXPECT_TRUE(m.console().empty());  // no fault, no pause
-  EXPECT_EQ(st.next(1, 3), 0);
-  EXPECT_EQ(st.next(1, 2), 6);
+  EXPECT_EQ(st.network.next(1, 3), 0);
+  EXPECT_EQ(st.network.next(1, 2), 6);
 }
 
 TEST(MapChecks, NetworkWithoutReceivingElementsStopsAtTheFirstMissingReceiver) {

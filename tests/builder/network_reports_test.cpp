@@ -50,19 +50,19 @@ TEST(RankAndReport, KeepsTheCountsAndReportsOutletsAndEdgesAroundOnePause) {
   Console con("first\nsecond\n");
   rank_and_report(con.io, st);
 
-  EXPECT_EQ(st.na, 6);
-  EXPECT_EQ(st.naa, 4);
-  EXPECT_EQ(rows_of(st.rank, 2, 3), (std::vector<std::vector<int32_t>>{{2, 3, 4},  //
+  EXPECT_EQ(st.network.na, 6);
+  EXPECT_EQ(st.network.naa, 4);
+  EXPECT_EQ(rows_of(st.network.rank, 2, 3), (std::vector<std::vector<int32_t>>{{2, 3, 4},  //
                                                                         {1, 5, 6}}));
-  EXPECT_EQ(st.row(3), 2);
-  EXPECT_EQ(st.col(3), 2);
+  EXPECT_EQ(st.network.row(3), 2);
+  EXPECT_EQ(st.network.col(3), 2);
   std::vector<std::string> expected = {" outlet grid rank,row,col,frac    3    2    2    0",
                                        " outlet grid rank,row,col,frac    5    1    2   -2"};
   for (const auto& l : report_lines(2)) expected.push_back(l);
   // elements 1..4 all lie on the edge
   for (int k = 0; k < 4; ++k) expected.push_back(kEdgeWarning);
   EXPECT_EQ(con.lines(), expected);
-  EXPECT_EQ(rows_of(st.da, 2, 3), (std::vector<std::vector<float>>{{1, 0, 1},  //
+  EXPECT_EQ(rows_of(st.network.da, 2, 3), (std::vector<std::vector<float>>{{1, 0, 1},  //
                                                                    {1, 0, 0}}));
   std::string rest;
   std::getline(con.in, rest);
@@ -98,7 +98,7 @@ TEST(RankAndReport, AnInfiniteDrainageAreaStopsNamingTheCellWhereItBegins) {
     EXPECT_EQ(s.what(), "Program aborted: " + where);
     EXPECT_EQ(con.lines(), (std::vector<std::string>{" " + where, ""}));
   }
-  EXPECT_TRUE(std::isinf(st.da(2, 2)));  // storage order meets this one first
+  EXPECT_TRUE(std::isinf(st.network.da(2, 2)));  // storage order meets this one first
 }
 
 TEST(RankAndReport, OutletFracBeyondTheIntegerRangeIsWrittenAsAsterisks) {
@@ -110,7 +110,7 @@ TEST(RankAndReport, OutletFracBeyondTheIntegerRangeIsWrittenAsAsterisks) {
   rank_and_report(con.io, st);
   EXPECT_EQ(con.lines()[0], " outlet grid rank,row,col,frac    1    1    1*****");
   EXPECT_EQ(con.lines()[1], " outlet grid rank,row,col,frac    2    1    2*****");
-  EXPECT_EQ(st.naa, 0);
+  EXPECT_EQ(st.network.naa, 0);
 }
 
 TEST(RankAndReport, OutletReportWidensFieldsForNumbersOfMoreThanFiveDigits) {
@@ -154,11 +154,11 @@ TEST(RankAndReport, GridWithoutPositiveElevationReportsNoOutlet) {
     Store st;
     shape_basin(st, c.ny, c.nx);
     set_all(st.elv, c.elv);
-    st.na = st.naa = 9;  // what a run before would have left
+    st.network.na = st.network.naa = 9;  // what a run before would have left
     Console con(enters());
     rank_and_report(con.io, st);
-    EXPECT_EQ(st.na, 0);
-    EXPECT_EQ(st.naa, 0);
+    EXPECT_EQ(st.network.na, 0);
+    EXPECT_EQ(st.network.naa, 0);
     EXPECT_EQ(con.lines(), report_lines(0));
   }
 }
@@ -182,8 +182,8 @@ TEST(RankAndReport, EdgeWarningsComeOnceMoreWhenNonContributingAreasAreSummed) {
     expected.push_back(kEdgeWarning);
     if (nca) expected.push_back(kEdgeWarning);
     EXPECT_EQ(con.lines(), expected);
-    EXPECT_EQ(st.da(2, 2), 4.0f);
-    EXPECT_EQ(st.da_nca(2, 2), nca ? 1.0f : 0.0f);
+    EXPECT_EQ(st.network.da(2, 2), 4.0f);
+    EXPECT_EQ(st.network.da_nca(2, 2), nca ? 1.0f : 0.0f);
   }
 }
 
@@ -196,11 +196,11 @@ void one_row(Store& st, const std::vector<float>& elv, const std::vector<int32_t
   for (int j = 1; j <= nx; ++j) {
     st.elv(1, j) = elv[j - 1];
     st.ddir(1, j) = ddir[j - 1];
-    st.rank(1, j) = element[j - 1];
+    st.network.rank(1, j) = element[j - 1];
     if (element[j - 1] > 0) {
-      st.row(element[j - 1]) = 1;
-      st.col(element[j - 1]) = j;
-      ++st.na;
+      st.network.row(element[j - 1]) = 1;
+      st.network.col(element[j - 1]) = j;
+      ++st.network.na;
     }
   }
 }
@@ -236,7 +236,7 @@ TEST(LinkAndWrite, FirstDrainErrorOfTheRunWritesTheBlockLaterOnesOneLine) {
     Store st;
     // element 1 has no direction, element 2 drains into 3, element 3 back into 2
     one_row(st, {9, 0, 8, 7}, {0, 0, 2, 6}, {1, 0, 2, 3});
-    st.naa = 3;
+    st.network.naa = 3;
     EXPECT_EQ(link_and_close(st, c.nerr_before), c.nerr_before + 2);
     EXPECT_EQ(read_records("wpp_drain_errors.txt"), c.records);
     EXPECT_EQ(read_records("wpp_element_pairs.txt"),
@@ -251,13 +251,13 @@ TEST(LinkAndWrite, KeepsTheLinksInTheStoreAndWritesNoDrainErrorsWhenThereAreNone
   ScopedCwd cwd(dir.path());
   Store st;
   one_row(st, {10, 4, 0}, {2, 0, 0}, {1, 2, 0});
-  set_all(st.ChnlLength, 999.0f);
-  st.next(1, 3) = 5;  // no element: cleared
-  st.naa = 1;
+  set_all(st.network.ChnlLength, 999.0f);
+  st.network.next(1, 3) = 5;  // no element: cleared
+  st.network.naa = 1;
   EXPECT_EQ(link_and_close(st, 0, 0.001f), 0);
-  EXPECT_EQ(rows_of(st.next, 1, 3), (std::vector<std::vector<int32_t>>{{2, 0, 0}}));
-  EXPECT_EQ(rows_of(st.ChnlLength, 1, 3), (std::vector<std::vector<float>>{{1000, 999, 999}}));
-  EXPECT_EQ(rows_of(st.ChnlSlope, 1, 3), (std::vector<std::vector<float>>{{0.006f, 0, 0}}));
+  EXPECT_EQ(rows_of(st.network.next, 1, 3), (std::vector<std::vector<int32_t>>{{2, 0, 0}}));
+  EXPECT_EQ(rows_of(st.network.ChnlLength, 1, 3), (std::vector<std::vector<float>>{{1000, 999, 999}}));
+  EXPECT_EQ(rows_of(st.network.ChnlSlope, 1, 3), (std::vector<std::vector<float>>{{0.006f, 0, 0}}));
   EXPECT_FALSE(std::filesystem::exists("wpp_drain_errors.txt"));
   EXPECT_EQ(read_records("wpp_element_pairs.txt"),
             (std::vector<std::string>{"            1           2"}));
@@ -268,7 +268,7 @@ TEST(LinkAndWrite, DirectionLeavingTheGridIsReportedWithNextZero) {
   ScopedCwd cwd(dir.path());
   Store st;
   one_row(st, {10}, {8}, {1});
-  st.naa = 1;
+  st.network.naa = 1;
   EXPECT_EQ(link_and_close(st), 1);
   EXPECT_EQ(read_records("wpp_drain_errors.txt")[2],
             " please fix - location n,row,col,next(i,j)/    1    1    1    0");
@@ -289,16 +289,16 @@ TEST(LinkAndWrite, PointFilesGiveEveryCellAndEveryBasinElement) {
                            {3, 2, 1}});
   set_rows<int32_t>(st.ddir, {{2, 4, 0},  //
                               {2, 2, 0}});
-  set_rows<int32_t>(st.rank, {{0, 0, 0, 0},  // the spare row
+  set_rows<int32_t>(st.network.rank, {{0, 0, 0, 0},  // the spare row
                               {1, 2, 0, 0},
                               {3, 4, 5, 0}});
   const int cells[][2] = {{2, 1}, {2, 2}, {1, 1}, {1, 2}, {1, 3}};
   for (int n = 1; n <= 5; ++n) {
-    st.row(n) = cells[n - 1][0];
-    st.col(n) = cells[n - 1][1];
+    st.network.row(n) = cells[n - 1][0];
+    st.network.col(n) = cells[n - 1][1];
   }
-  st.na = 5;
-  st.naa = 4;
+  st.network.na = 5;
+  st.network.naa = 4;
   EXPECT_EQ(link_and_close(st), 0);
   auto record = [](const char* x, const char* y, int rank, int next) {
     return std::string(" ") + x + y + format_text("(3I12)", {rank, next, 0});
@@ -334,7 +334,7 @@ TEST(LinkAndWrite, PointRecordsAreTheFreeFormRecordsOfTheirValuesInEveryNumberFo
     ScopedCwd cwd(dir.path());
     Store st;
     one_row(st, {10, 4, 3, 0}, {2, 2, 0, 0}, {1, 2, 3, 0});
-    st.naa = 2;
+    st.network.naa = 2;
     st.geometry.xorigin = g.xorigin;
     st.geometry.yorigin = g.yorigin;
     st.geometry.xdelta = g.xdelta;
@@ -344,7 +344,7 @@ TEST(LinkAndWrite, PointRecordsAreTheFreeFormRecordsOfTheirValuesInEveryNumberFo
     link_and_write(con.io, st, 1.0e-7f, nerr);
     for (int j = 1; j <= 4; ++j)
       con.io.print(50, {(static_cast<float>(j - 1) + 0.5f) * g.xdelta + g.xorigin,
-                        (0.0f + 0.25f) * g.ydelta + g.yorigin, st.rank(1, j), st.next(1, j), 0});
+                        (0.0f + 0.25f) * g.ydelta + g.yorigin, st.network.rank(1, j), st.network.next(1, j), 0});
     con.io.close_all();
     const auto expected = read_records(stream_file_name(50));
     EXPECT_EQ(read_records("next.xyz"), expected);
@@ -359,7 +359,7 @@ TEST(LinkAndWrite, PointFileThatCannotBeOpenedEndsTheRun) {
   std::filesystem::create_directory("rank_n2.xyz");
   Store st;
   one_row(st, {10, 4}, {2, 0}, {1, 2});
-  st.naa = 1;
+  st.network.naa = 1;
   Console con;
   int nerr = 0;
   EXPECT_THROW(link_and_write(con.io, st, 1.0e-7f, nerr), IoFailure);

@@ -24,18 +24,18 @@ void chain(Store& st, int third = 5) {
   test::shape_basin(st, 1, 5);
   create_lastgrid(st);
   for (int n = 1; n <= 5; ++n) {
-    st.rank(1, n) = n;
-    st.row(n) = 1;
-    st.col(n) = n;
+    st.network.rank(1, n) = n;
+    st.network.row(n) = 1;
+    st.network.col(n) = n;
   }
-  test::set_rows<int32_t>(st.next, {{2, 3, third, 0, 0}});
-  st.na = 5;
-  st.naa = 3;
+  test::set_rows<int32_t>(st.network.next, {{2, 3, third, 0, 0}});
+  st.network.na = 5;
+  st.network.naa = 3;
 }
 
 void choose(Store& st, const std::vector<int>& outlets) {
-  st.no_outlets = static_cast<int>(outlets.size());
-  for (std::size_t k = 0; k < outlets.size(); ++k) st.lastgrid(static_cast<int>(k) + 1) = outlets[k];
+  st.outlets.no_outlets = static_cast<int>(outlets.size());
+  for (std::size_t k = 0; k < outlets.size(); ++k) st.outlets.lastgrid(static_cast<int>(k) + 1) = outlets[k];
 }
 
 struct InfoFile {
@@ -55,8 +55,8 @@ TEST(Outlets, NoOutletChosenMakesTheLastElementTheOnlyOutlet) {
   chain(st);
   choose(st, {});
   revise_outlets(f.con.io, st);
-  EXPECT_EQ(st.no_outlets, 1);
-  EXPECT_EQ(st.lastgrid(1), 5);
+  EXPECT_EQ(st.outlets.no_outlets, 1);
+  EXPECT_EQ(st.outlets.lastgrid(1), 5);
   EXPECT_TRUE(f.records().empty());
   EXPECT_TRUE(f.con.out.str().empty());
 }
@@ -67,10 +67,10 @@ TEST(Outlets, EachOutletBecomesItsReceivingElement) {
   chain(st);
   choose(st, {2, 1, 3});
   revise_outlets(f.con.io, st);
-  EXPECT_EQ(st.no_outlets, 3);
-  EXPECT_EQ(st.lastgrid(1), 3);
-  EXPECT_EQ(st.lastgrid(2), 2);
-  EXPECT_EQ(st.lastgrid(3), 5);
+  EXPECT_EQ(st.outlets.no_outlets, 3);
+  EXPECT_EQ(st.outlets.lastgrid(1), 3);
+  EXPECT_EQ(st.outlets.lastgrid(2), 2);
+  EXPECT_EQ(st.outlets.lastgrid(3), 5);
   EXPECT_EQ(f.records(), (std::vector<std::string>{" revised outlet grids to receiving grids:",
                                                    "            1           2  >            3",
                                                    "            2           1  >            2",
@@ -144,7 +144,7 @@ TEST(Outlets, OutletNumberThatIsNoElementStopsBeforeAnyLookUp) {
       EXPECT_EQ(s.status, kExitStop);
     }
     EXPECT_TRUE(f.records().empty());
-    EXPECT_EQ(st.lastgrid(1), c.outlets[0]) << "nothing revised";
+    EXPECT_EQ(st.outlets.lastgrid(1), c.outlets[0]) << "nothing revised";
     EXPECT_EQ(f.con.lines(),
               (std::vector<std::string>{
                   " The outlet grid rank is not a rank of the watershed (1..na):",
@@ -169,16 +169,16 @@ TEST(Outlets, NetworkStepRanksLinksAndRevisesWithTheRunsAnswers) {
                                     {0, 2, 4, 0},
                                     {0, 0, 0, 0}});
   run.ans.min_allowed_slope = 0.01f;
-  st.nerr = 0;
+  st.network.nerr = 0;
   choose(st, {2});
   analyse_network(run);
-  EXPECT_EQ(st.na, 4);
-  EXPECT_EQ(st.naa, 3);
-  EXPECT_EQ(st.nerr, 1);                     // element 1 at (3,2) has no direction
-  EXPECT_EQ(st.ChnlSlope(2, 3), 0.01f);      // 0.003 raised to the run's minimum slope
-  EXPECT_EQ(st.ChnlSlope(3, 2), -0.01f);
-  EXPECT_EQ(st.lastgrid(1), 3);              // element 2 at (2,2) drains into 3 at (2,3)
-  EXPECT_EQ(st.da(2, 3), 2.0f);
+  EXPECT_EQ(st.network.na, 4);
+  EXPECT_EQ(st.network.naa, 3);
+  EXPECT_EQ(st.network.nerr, 1);                     // element 1 at (3,2) has no direction
+  EXPECT_EQ(st.network.ChnlSlope(2, 3), 0.01f);      // 0.003 raised to the run's minimum slope
+  EXPECT_EQ(st.network.ChnlSlope(3, 2), -0.01f);
+  EXPECT_EQ(st.outlets.lastgrid(1), 3);              // element 2 at (2,2) drains into 3 at (2,3)
+  EXPECT_EQ(st.network.da(2, 3), 2.0f);
   EXPECT_TRUE(std::filesystem::exists("next.xyz"));
   EXPECT_TRUE(std::filesystem::exists("rank_n2.xyz"));
 }

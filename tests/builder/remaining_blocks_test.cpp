@@ -30,7 +30,7 @@ TEST(RemainingBlocks, RiverClassEchoLeadsWithTheColumnOfTheLastBasinElement) {
     BlockRun r;
     r.shape(3, 4);
     r.network({{3, 1, 2}, {2, 3, 3}, {1, 3, 0}}, 2);
-    r.run.st.naa = c.naa;
+    r.run.st.network.naa = c.naa;
     r.run.st.geometry.echo_step = 2;
     set_rows<std::int32_t>(r.run.st.rivclass, {{1, 0, 0, 2}, {0, 5, 12, 0}, {0, 1, -1, 0}});
     echo_river_classes(r.run, padded("River class", 80));

@@ -154,11 +154,11 @@ TEST(ReplayAnswers, NoOutletsClearsTheFirstOutletEntry) {
   write_file(dir / "wpp_responses.txt", crlf(r));
   write_file(dir / "basin.map", "");
   Session s(dir.path(), "");
-  s.run.st.lastgrid(1) = 77;
-  s.run.st.no_outlets = 5;
+  s.run.st.outlets.lastgrid(1) = 77;
+  s.run.st.outlets.no_outlets = 5;
   replay_answers(s.run);
-  EXPECT_EQ(s.run.st.no_outlets, 0);
-  EXPECT_EQ(s.run.st.lastgrid(1), 0);
+  EXPECT_EQ(s.run.st.outlets.no_outlets, 0);
+  EXPECT_EQ(s.run.st.outlets.lastgrid(1), 0);
 }
 
 TEST(ReplayAnswers, DerivesTheNonContributingAreaSettings) {
@@ -259,9 +259,9 @@ TEST(ReplayAnswers, HoldsNinetyNineBasinNumberEntries) {
   write_file(dir / "basin.map", "");
   Session s(dir.path(), "");
   replay_answers(s.run);
-  EXPECT_EQ(s.run.st.tailcount, 100);
-  EXPECT_EQ(s.run.st.basin_element(2), 1002);
-  EXPECT_EQ(s.run.st.basin_element(100), 1100);
+  EXPECT_EQ(s.run.st.outlets.tailcount, 100);
+  EXPECT_EQ(s.run.st.outlets.basin_element(2), 1002);
+  EXPECT_EQ(s.run.st.outlets.basin_element(100), 1100);
 }
 
 TEST(ReplayAnswers, EchoesTheAnswersAndPauses) {
@@ -348,7 +348,7 @@ TEST(ReplayAnswers, StopsOnMissingFilesAndValuesOutOfRange) {
     }
     EXPECT_EQ(last_lines(s.con, c.console.size()), c.console);
     if (c.outlet_count) {
-      EXPECT_EQ(s.run.st.lastgrid(1), 0);
+      EXPECT_EQ(s.run.st.outlets.lastgrid(1), 0);
     }
   }
 }
@@ -407,8 +407,8 @@ TEST(WriteAnswers, WritesTheFourteenRecordsUnderTheirTemplates) {
       {"two outlets and one inlet", [](wpp::Run&) {}, [](Records&) {}},
       {"no outlets, no inlets",
        [](wpp::Run& run) {
-         run.st.no_outlets = 0;
-         run.st.no_inlets = 0;
+         run.st.outlets.no_outlets = 0;
+         run.st.outlets.no_inlets = 0;
        },
        [](Records& r) {
          r[4] = "no_outlets_&_locations        0";
@@ -419,7 +419,7 @@ TEST(WriteAnswers, WritesTheFourteenRecordsUnderTheirTemplates) {
        [](Records& r) { r[1] = "map_file_name                 " + std::string(37, 'm') + ".ma"; }},
       {"numbers too wide for their fields",
        [](wpp::Run& run) {
-         run.st.lastgrid(2) = 123456789;
+         run.st.outlets.lastgrid(2) = 123456789;
          run.ans.split = 12345.0f;
          run.ans.nsplit = 123456;
        },
@@ -452,11 +452,11 @@ TEST(WriteAnswers, WritesTheFourteenRecordsUnderTheirTemplates) {
     run.ans.mapfile = "basin.map";
     run.st.files.fln_slot(2) = "na";
     run.hdr.WrittenBy = "NK";
-    run.st.no_outlets = 2;
-    run.st.lastgrid(1) = 1482;
-    run.st.lastgrid(2) = 1043;
-    run.st.no_inlets = 1;
-    run.st.inletgrid(1) = 43;
+    run.st.outlets.no_outlets = 2;
+    run.st.outlets.lastgrid(1) = 1482;
+    run.st.outlets.lastgrid(2) = 1043;
+    run.st.outlets.no_inlets = 1;
+    run.st.outlets.inletgrid(1) = 43;
     run.ans.split = 50.0f;
     run.ans.split_type = '2';
     run.ans.min_allowed_slope = 0.0001f;

@@ -31,8 +31,8 @@ const std::vector<Element> kBranches = {{3, 1, 3}, {3, 4, 4}, {2, 2, 5}, {2, 3, 
 const Lines kClasses = {"River class", "1 0 0 2", "0 5 2 0", "0 1 1 0"};
 
 void give_entries(Store& st, const std::vector<int>& elements) {
-  st.tailcount = elements.empty() ? 0 : static_cast<int>(elements.size()) + 1;
-  for (std::size_t k = 0; k < elements.size(); ++k) st.basin_element(static_cast<int>(k) + 2) = elements[k];
+  st.outlets.tailcount = elements.empty() ? 0 : static_cast<int>(elements.size()) + 1;
+  for (std::size_t k = 0; k < elements.size(); ++k) st.outlets.basin_element(static_cast<int>(k) + 2) = elements[k];
 }
 
 TEST(RiverClasses, KeywordBlockGivesNrvrAndTheClassOfEveryElement) {

@@ -15,7 +15,7 @@ namespace {
 using test::walk_network;
 
 std::vector<std::int32_t> identity_old(const Store& st) {
-  return old_numbers(st.newnum.all().first(static_cast<std::size_t>(st.na)), st.na_new);
+  return old_numbers(st.network.newnum.all().first(static_cast<std::size_t>(st.network.na)), st.network.na_new);
 }
 
 // What the end of a run computes, as the run's step does it.
@@ -30,9 +30,9 @@ Profiles walk_all(Store& st) {
   const std::vector<std::int32_t> old = identity_old(st);
   const ElementLinks links = element_links(st, old);
   Profiles p;
-  p.chainage.assign(static_cast<std::size_t>(st.na), 0.0f);
-  p.river_no.assign(static_cast<std::size_t>(st.na), 0);
-  p.far = compute_chainage(links, st.newnext.all(), old, st.geometry.al, p.chainage);
+  p.chainage.assign(static_cast<std::size_t>(st.network.na), 0.0f);
+  p.river_no.assign(static_cast<std::size_t>(st.network.na), 0);
+  p.far = compute_chainage(links, st.network.newnext.all(), old, st.geometry.al, p.chainage);
   EXPECT_FALSE(mark_main_river(links, p.far, p.river_no).loops);
   std::vector<std::int32_t> steps;
   for (int k = 2; k <= 10; ++k) {
@@ -50,18 +50,18 @@ Profiles walk_all(Store& st) {
 
 // A literal transcription of the walks: one walk per start element for every river.
 Profiles walk_literally(const Store& st) {
-  const int na = st.na, naa = st.naa;
+  const int na = st.network.na, naa = st.network.naa;
   Profiles p;
   p.chainage.assign(static_cast<std::size_t>(na) + 1, 0.0f);
   p.river_no.assign(static_cast<std::size_t>(na) + 1, 0);
   auto& ch = p.chainage;
   auto& rv = p.river_no;
-  auto nx = [&](int e) { return st.next(st.row(e), st.col(e)); };
-  auto rk = [&](int e) { return st.rank(st.row(e), st.col(e)); };
+  auto nx = [&](int e) { return st.network.next(st.network.row(e), st.network.col(e)); };
+  auto rk = [&](int e) { return st.network.rank(st.network.row(e), st.network.col(e)); };
   std::int64_t m_whole = 0;
   for (int n = naa; n >= 1; --n) {
     if (rk(n) < 1) continue;
-    if (st.newnext(n) != 0) ch[n] = st.geometry.al + ch[std::abs(st.newnext(n))];
+    if (st.network.newnext(n) != 0) ch[n] = st.geometry.al + ch[std::abs(st.network.newnext(n))];
     if (ch[n] > static_cast<float>(m_whole)) {
       p.far = n;
       m_whole = static_cast<std::int64_t>(ch[n]);
@@ -240,8 +240,8 @@ TEST(RiverWalks, DroppedElementsStartNoWalkAndWalksFollowOneNumbering) {
   Store st;
   walk_network(st, {3, 4, 5, 5, 6, 8, 8, 0}, 7);
   test::extract(st, {true, false, true, false, true, true, false, false});
-  ASSERT_EQ(st.na_new, 4);
-  ASSERT_EQ(st.next(test::walk_row(3), test::walk_col(3)), 3) << "new number of element 5";
+  ASSERT_EQ(st.network.na_new, 4);
+  ASSERT_EQ(st.network.next(test::walk_row(3), test::walk_col(3)), 3) << "new number of element 5";
   const std::vector<std::int32_t> old = identity_old(st);
   const ElementLinks links = element_links(st, old);
   EXPECT_EQ(links.down, (std::vector<std::int32_t>{3, 0, 5, 0, 6, 0, 0, 0}));
@@ -249,7 +249,7 @@ TEST(RiverWalks, DroppedElementsStartNoWalkAndWalksFollowOneNumbering) {
 
   std::vector<float> chainage(8, 0.0f);
   std::vector<std::int32_t> river_no(8, 0);
-  const int far = compute_chainage(links, st.newnext.all(), old, st.geometry.al, chainage);
+  const int far = compute_chainage(links, st.network.newnext.all(), old, st.geometry.al, chainage);
   EXPECT_EQ(far, 1);
   EXPECT_EQ(chainage, (std::vector<float>{3000, 0, 2000, 0, 1000, 0, 0, 0}));
   const RiverPath main = mark_main_river(links, far, river_no);

@@ -33,7 +33,7 @@ TEST_F(StartUp, CommandLineArgumentSetsTheFrameHeaderSwitchAndTheDebugLevel) {
     EXPECT_EQ(run.st.switches.frame_header_switch, c.frame_switch) << shown;
     EXPECT_EQ(run.st.switches.iopt, c.iopt) << shown;
     EXPECT_EQ(run.st.geometry.coordsys, "unknown");
-    EXPECT_EQ(run.st.lastgrid.size(), 100);
+    EXPECT_EQ(run.st.outlets.lastgrid.size(), 100);
     EXPECT_EQ(run.st.files.fln.size(), 602u);
   }
 }

@@ -22,17 +22,17 @@ inline int walk_col(int n) { return 1 + (n - 1) % kWalkWidth; }
 inline void walk_network(Store& st, const std::vector<int>& next, int naa) {
   const int na = static_cast<int>(next.size());
   shape_basin(st, std::max(1, (na + kWalkWidth - 1) / kWalkWidth), kWalkWidth);
-  st.na = na;
-  st.naa = naa;
-  st.na_new = na;
+  st.network.na = na;
+  st.network.naa = naa;
+  st.network.na_new = na;
   for (int n = 1; n <= na; ++n) {
     const int i = walk_row(n), j = walk_col(n);
-    st.row(n) = i;
-    st.col(n) = j;
-    st.rank(i, j) = n;
-    st.next(i, j) = next[static_cast<std::size_t>(n - 1)];
-    st.newnum(n) = n;
-    st.newnext(n) = n <= naa ? next[static_cast<std::size_t>(n - 1)] : 0;
+    st.network.row(n) = i;
+    st.network.col(n) = j;
+    st.network.rank(i, j) = n;
+    st.network.next(i, j) = next[static_cast<std::size_t>(n - 1)];
+    st.network.newnum(n) = n;
+    st.network.newnext(n) = n <= naa ? next[static_cast<std::size_t>(n - 1)] : 0;
     st.frac_2d(i, j) = n <= naa ? 1.0e6f : 0.0f;
     st.elv(i, j) = static_cast<float>(1000 - n);
   }
@@ -44,15 +44,15 @@ inline void walk_network(Store& st, const std::vector<int>& next, int naa) {
 // dropped, or that is no basin element, drains nowhere.
 inline void extract(Store& st, const std::vector<bool>& kept) {
   int c = 0;
-  for (int n = 1; n <= st.na; ++n) st.newnum(n) = kept[static_cast<std::size_t>(n - 1)] ? ++c : 0;
-  st.na_new = c;
-  for (int n = 1; n <= st.na; ++n) {
-    const int i = st.row(n), j = st.col(n);
-    const int old_next = st.next(i, j);
-    st.newnext(n) = n <= st.naa && st.newnum(n) > 0 && old_next > 0 ? st.newnum(old_next) : 0;
-    st.rank(i, j) = st.newnum(n);
-    if (n <= st.naa) st.next(i, j) = st.newnum(n) > 0 ? st.newnext(n) : 0;
-    if (st.newnext(n) == 0) st.frac_2d(i, j) = 0.0f;
+  for (int n = 1; n <= st.network.na; ++n) st.network.newnum(n) = kept[static_cast<std::size_t>(n - 1)] ? ++c : 0;
+  st.network.na_new = c;
+  for (int n = 1; n <= st.network.na; ++n) {
+    const int i = st.network.row(n), j = st.network.col(n);
+    const int old_next = st.network.next(i, j);
+    st.network.newnext(n) = n <= st.network.naa && st.network.newnum(n) > 0 && old_next > 0 ? st.network.newnum(old_next) : 0;
+    st.network.rank(i, j) = st.network.newnum(n);
+    if (n <= st.network.naa) st.network.next(i, j) = st.network.newnum(n) > 0 ? st.network.newnext(n) : 0;
+    if (st.network.newnext(n) == 0) st.frac_2d(i, j) = 0.0f;
   }
 }
 

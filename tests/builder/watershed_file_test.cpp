@@ -145,7 +145,7 @@ TEST(WatershedFile, GeographicSplitClassesWithoutFrameHeaders) {
   st.geometry.coordsys = "LATLONG";
   st.switches.frame_header_switch = 'n';
   st.nca_subtract = true;
-  st.da_nca(1, 2) = 6.7f;
+  st.network.da_nca(1, 2) = 6.7f;
   ASSERT_TRUE(st.nca.create(3, 4));
   st.nca.fill(0.0f);
   st.nca(2, 2) = 0.25f;
@@ -221,11 +221,11 @@ TEST(WatershedFile, WideWindowRowsContinueAndStopAtTheLastColumn) {
   EXPECT_TRUE(st.classfrac.create(2, 1200, 5));
   st.classfrac.fill(0.0f);
   st.ftch = Fetch{2, 1200, {}, {}};
-  st.na = st.naa = st.na_new = 0;
+  st.network.na = st.network.naa = st.network.na_new = 0;
   st.geometry.crop_west = 150;  // the window: columns 151..1200
   for (int i = 1; i <= 2; ++i) {
-    st.rank(i, 1200) = 7;
-    st.rank(i, 1201) = 88888;  // the spare column
+    st.network.rank(i, 1200) = 7;
+    st.network.rank(i, 1201) = 88888;  // the spare column
   }
   write_watershed_file(w.run);
   const Lines file = w.records("new_shd.r2c");
@@ -250,11 +250,11 @@ class NegativeSlopes : public ::testing::TestWithParam<SlopeCase> {};
 
 TEST_P(NegativeSlopes, DialogueBetweenFramesFourAndFive) {
   WatershedRun w(GetParam().input);
-  w.run.st.ChnlSlope(2, 2) = -0.002f;
-  w.run.st.ChnlSlope(3, 3) = -0.5f;  // outside the basin: not counted, not raised
+  w.run.st.network.ChnlSlope(2, 2) = -0.002f;
+  w.run.st.network.ChnlSlope(3, 3) = -0.5f;  // outside the basin: not counted, not raised
   write_watershed_file(w.run);
-  EXPECT_FLOAT_EQ(w.run.st.ChnlSlope(2, 2), GetParam().slope);
-  EXPECT_EQ(w.run.st.ChnlSlope(3, 3), -0.5f);
+  EXPECT_FLOAT_EQ(w.run.st.network.ChnlSlope(2, 2), GetParam().slope);
+  EXPECT_EQ(w.run.st.network.ChnlSlope(3, 3), -0.5f);
   const Lines file = w.records("new_shd.r2c");
   EXPECT_EQ(frame(file, title("    5", "ChnlSlope"))[2].substr(11, 11),
             GetParam().slope > 0 ? "  0.0001000" : " -0.0020000");
@@ -274,7 +274,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, NegativeSlopes,
 // run that ends on the way leaves the earlier file as it was, and nothing else.
 TEST(WatershedFile, EndOfInputAtTheSlopeQuestionLeavesTheEarlierFile) {
   WatershedRun w("");
-  w.run.st.ChnlSlope(2, 2) = 0.0f;
+  w.run.st.network.ChnlSlope(2, 2) = 0.0f;
   test::write_file(w.dir / "new_shd.r2c", "earlier\r\n");
   EXPECT_THROW(write_watershed_file(w.run), IoFailure);
   EXPECT_EQ(test::read_file(w.dir / "new_shd.r2c"), "earlier\r\n");

@@ -29,24 +29,24 @@ struct WatershedRun {
     st.geometry.cell_count = 12;
     st.geometry.cell_dx_km = st.geometry.cell_dy_km = 1.0f;
     st.nca_fraction = 0.5f;
-    st.na = 2;
-    st.naa = 1;
-    st.na_new = 2;
-    st.row(1) = 2, st.col(1) = 2;
-    st.row(2) = 1, st.col(2) = 2;
-    st.rank(2, 2) = 1, st.rank(1, 2) = 2;
-    st.next(2, 2) = 2;
-    st.newnum(1) = 1, st.newnum(2) = 2;
-    st.newnext(1) = 2, st.newnext(2) = 7;  // the listing clears the outlet's receiver
-    st.lastgrid(1) = 2;
-    st.no_outlets = 1;
+    st.network.na = 2;
+    st.network.naa = 1;
+    st.network.na_new = 2;
+    st.network.row(1) = 2, st.network.col(1) = 2;
+    st.network.row(2) = 1, st.network.col(2) = 2;
+    st.network.rank(2, 2) = 1, st.network.rank(1, 2) = 2;
+    st.network.next(2, 2) = 2;
+    st.network.newnum(1) = 1, st.network.newnum(2) = 2;
+    st.network.newnext(1) = 2, st.network.newnext(2) = 7;  // the listing clears the outlet's receiver
+    st.outlets.lastgrid(1) = 2;
+    st.outlets.no_outlets = 1;
     st.contours.fill(0);
     st.cellarea.fill(1.0e6f);
-    st.da(2, 2) = 12.4f, st.da(1, 2) = 13.4f;
+    st.network.da(2, 2) = 12.4f, st.network.da(1, 2) = 13.4f;
     st.bankfull(2, 2) = 0.5f, st.bankfull(1, 2) = 0.25f;
-    st.ChnlSlope(2, 2) = 0.0123456f, st.ChnlSlope(1, 2) = 0.001f;
+    st.network.ChnlSlope(2, 2) = 0.0123456f, st.network.ChnlSlope(1, 2) = 0.001f;
     st.elv(2, 2) = 120.5f, st.elv(1, 2) = 100.3f;
-    st.ChnlLength(2, 2) = 1000.0f, st.ChnlLength(1, 2) = 1414.2f;
+    st.network.ChnlLength(2, 2) = 1000.0f, st.network.ChnlLength(1, 2) = 1414.2f;
     st.rivclass(2, 2) = 1, st.rivclass(1, 2) = 1;
     st.contours(2, 2) = 2, st.contours(1, 2) = 1;
     st.channels(2, 2) = 1;

@@ -62,7 +62,7 @@ void four_cells(BlockRun& r, float split, char type) {
     st.classpct(1, j, 2) = wetland[j - 1];
     st.classpct(1, j, 3) = 5.0f;
     st.classpct(1, j, 4) = 1.0f;
-    st.rank(1, j) = j;
+    st.network.rank(1, j) = j;
     st.frac_2d(1, j) = 8100.0f;
     st.cellarea(1, j) = 8100.0f;
   }

@@ -17,27 +17,27 @@ TEST(Store, Area17ZeroesItsMembersAndGivesRankASpareRowAndColumn) {
   st.geometry.ycount = 3;
   create_area17(con.io, st);
   EXPECT_EQ(con.lines(), (std::vector<std::string>{" before allocating area17", " area17 allocated"}));
-  EXPECT_EQ(st.rank.rows(), 4);
-  EXPECT_EQ(st.rank.cols(), 5);
-  EXPECT_EQ(st.rank(4, 5), 0);  // the spare row and column hold no element
+  EXPECT_EQ(st.network.rank.rows(), 4);
+  EXPECT_EQ(st.network.rank.cols(), 5);
+  EXPECT_EQ(st.network.rank(4, 5), 0);  // the spare row and column hold no element
   for (int i = 1; i <= 3; ++i)
     for (int j = 1; j <= 4; ++j) {
       EXPECT_EQ(st.elv(i, j), 0.0f);
-      EXPECT_EQ(st.da(i, j), 0.0f);
-      EXPECT_EQ(st.da_nca(i, j), 0.0f);
-      EXPECT_EQ(st.ChnlSlope(i, j), 0.0f);
-      EXPECT_EQ(st.rank(i, j), 0);
+      EXPECT_EQ(st.network.da(i, j), 0.0f);
+      EXPECT_EQ(st.network.da_nca(i, j), 0.0f);
+      EXPECT_EQ(st.network.ChnlSlope(i, j), 0.0f);
+      EXPECT_EQ(st.network.rank(i, j), 0);
       EXPECT_EQ(st.frac_2d(i, j), 0.0f);
-      EXPECT_EQ(st.next(i, j), 0);
+      EXPECT_EQ(st.network.next(i, j), 0);
       EXPECT_EQ(st.rivclass(i, j), 0);
       EXPECT_EQ(st.channels(i, j), 0);
       EXPECT_EQ(st.bankfull(i, j), 0.0f);
       EXPECT_EQ(st.ireach(i, j), 0);
-      EXPECT_EQ(st.ChnlLength(i, j), 0.0f);
+      EXPECT_EQ(st.network.ChnlLength(i, j), 0.0f);
     }
   // element vectors have the cell count whatever na becomes
-  EXPECT_EQ(st.row.size(), 12);
-  EXPECT_EQ(st.newnum.size(), 12);
+  EXPECT_EQ(st.network.row.size(), 12);
+  EXPECT_EQ(st.network.newnum.size(), 12);
 }
 
 TEST(Store, MissingCountsGiveEmptyGridsWithoutFailing) {
@@ -45,7 +45,7 @@ TEST(Store, MissingCountsGiveEmptyGridsWithoutFailing) {
   Store st;  // a header without :xCount or :yCount leaves both 0
   EXPECT_NO_THROW(create_area17(con.io, st));
   EXPECT_EQ(st.elv.size(), 0u);
-  EXPECT_EQ(st.row.size(), 0);
+  EXPECT_EQ(st.network.row.size(), 0);
   st.geometry.ycount = -5;
   st.geometry.xcount = 3;
   EXPECT_NO_THROW(create_area17(con.io, st));
@@ -73,7 +73,7 @@ TEST(Store, CountsTooLargeForMemoryStopWithTheStageText) {
 
 TEST(Store, Area4VectorsHaveExactlyNaEntries) {
   Store st;
-  st.na = 7;
+  st.network.na = 7;
   create_area4(st);
   EXPECT_EQ(st.mndr_g.size(), 7);
   EXPECT_EQ(st.pwr_g.size(), 7);
@@ -84,7 +84,7 @@ TEST(Store, Area4VectorsHaveExactlyNaEntries) {
 
 TEST(Store, RiverClassNamesReadBlankUntilWrittenAndSurviveGrowth) {
   Store st;
-  st.na = 3;
+  st.network.na = 3;
   create_area4(st);
   st.rivtype[2] = "channel_with_a_long_name";
   EXPECT_EQ(st.rivtype[2].view(), "channel_wi");
@@ -103,11 +103,11 @@ TEST(Store, GridsAndVectorsStartAtZero) {
   st.geometry.ycount = 200;
   test::Console con;
   create_area17(con.io, st);
-  for (const Grid<float>* g : {&st.elv, &st.ncaarea, &st.ChnlLength, &st.cellarea})
+  for (const Grid<float>* g : {&st.elv, &st.ncaarea, &st.network.ChnlLength, &st.cellarea})
     EXPECT_TRUE(std::all_of(g->data(), g->data() + g->size(), [](float v) { return v == 0.0f; }));
-  EXPECT_TRUE(std::all_of(st.rank.data(), st.rank.data() + st.rank.size(),
+  EXPECT_TRUE(std::all_of(st.network.rank.data(), st.network.rank.data() + st.network.rank.size(),
                           [](std::int32_t v) { return v == 0; }));
-  EXPECT_EQ(st.newnum(st.newnum.size()), 0);
+  EXPECT_EQ(st.network.newnum(st.network.newnum.size()), 0);
 }
 
 TEST(Store, FileNameSlotsAreIndependent) {
@@ -124,9 +124,9 @@ TEST(Store, FileNameSlotsAreIndependent) {
 TEST(Store, LastgridStartsAtZero) {
   Store st;
   create_lastgrid(st);
-  EXPECT_EQ(st.lastgrid.size(), 100);
-  EXPECT_EQ(st.lastgrid(1), 0);
-  EXPECT_EQ(st.lastgrid(100), 0);
+  EXPECT_EQ(st.outlets.lastgrid.size(), 100);
+  EXPECT_EQ(st.outlets.lastgrid(1), 0);
+  EXPECT_EQ(st.outlets.lastgrid(100), 0);
 }
 
 }  // namespace

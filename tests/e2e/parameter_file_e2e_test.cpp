@@ -67,13 +67,13 @@ TEST(ExampleParameterFile, ElementsCarryTheParametersOfTheirRiverClass) {
   con.io.close_all();
   const Store& st = run.st;
   ASSERT_EQ(st.nrvr, 3);
-  ASSERT_EQ(st.naa, 897);
+  ASSERT_EQ(st.network.naa, 897);
   EXPECT_EQ(run.par.classcount, 6);
   EXPECT_EQ(st.rivtype[3], "lake");
 
   auto element_at = [&](int row, int col) {
-    for (int n = 1; n <= st.naa; ++n)
-      if (st.row(n) == row && st.col(n) == col) return n;
+    for (int n = 1; n <= st.network.naa; ++n)
+      if (st.network.row(n) == row && st.network.col(n) == col) return n;
     return 0;
   };
   // The highest cell, the basin's outlet cell, a cell two columns east of it and the
@@ -90,7 +90,7 @@ TEST(ExampleParameterFile, ElementsCarryTheParametersOfTheirRiverClass) {
     EXPECT_EQ(element_values(st, n), kClassValues[static_cast<std::size_t>(classes[e])]);
   }
   // and every element of the basin agrees with its class
-  for (int n = 1; n <= st.naa; ++n) {
+  for (int n = 1; n <= st.network.naa; ++n) {
     ASSERT_TRUE(st.iak(n) >= 1 && st.iak(n) <= 3) << n;
     ASSERT_EQ(element_values(st, n), kClassValues[static_cast<std::size_t>(st.iak(n))]) << n;
   }

@@ -249,10 +249,10 @@ struct Elements {
   ParStore par;
   Elements(int nrvr, std::vector<int> iak, int naa) {
     st.nrvr = nrvr;
-    st.na = static_cast<int>(iak.size());
-    st.naa = naa;
-    st.iak.create(st.na);
-    for (int n = 1; n <= st.na; ++n) st.iak(n) = iak[static_cast<std::size_t>(n - 1)];
+    st.network.na = static_cast<int>(iak.size());
+    st.network.naa = naa;
+    st.iak.create(st.network.na);
+    for (int n = 1; n <= st.network.na; ++n) st.iak(n) = iak[static_cast<std::size_t>(n - 1)];
     create_area4(st);
     for (Vec<float>* g : {&st.flz_g, &st.theta_g, &st.kcond_g}) g->fill(7.0f);
     for (Vec<float>* v : {&par.flz, &par.pwr, &par.r1n, &par.r2n, &par.mndr, &par.aa2, &par.aa3, &par.aa4,
@@ -422,11 +422,11 @@ struct EvaporationRun {
     st.geometry.coordsys = coordsys;
     st.geometry.yorigin = 40.0f;
     st.geometry.ydelta = 1000.0f;
-    st.na = na;
-    st.row.create(3);
-    st.row(1) = 3;
-    st.row(2) = 100;
-    st.row(3) = 7;
+    st.network.na = na;
+    st.network.row.create(3);
+    st.network.row(1) = 3;
+    st.network.row(2) = 100;
+    st.network.row(3) = 7;
     par.flgevp2 = flgevp2;
     par.lat = lat;
     test::Console con;

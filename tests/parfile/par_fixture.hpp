@@ -110,7 +110,7 @@ struct ParRead {
     create_fln(st);
     st.files.fln_slot(kSlotParameterFile) = "basin_par.csv";
     st.nrvr = nrvr;
-    st.na = na;
+    st.network.na = na;
     if (na > 0) create_area4(st);
     par.classcount = classcount;
     create_areamelta_class_arrays(par);
