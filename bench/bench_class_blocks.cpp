@@ -70,7 +70,7 @@ void class_blocks(benchmark::State& state) {
   wpp::Io io(in, out, err);
   wpp::Run run(io);
   run.st.geometry.xcount = run.st.geometry.ycount = kSide;
-  run.st.ntype = kClasses - 1;
+  run.st.classes.ntype = kClasses - 1;
   run.st.map.map_mode = ':';
   create_class_arrays(run);
   io.open(wpp::kUnitMap, (f.dir / "classes.map").string(), wpp::OpenStatus::old_file);
@@ -80,7 +80,7 @@ void class_blocks(benchmark::State& state) {
     io.open(wpp::kUnitInfo, info, wpp::OpenStatus::unknown, nullptr, wpp::kWrapListing);
     read_class_blocks(run);
     io.close(wpp::kUnitInfo);
-    benchmark::DoNotOptimize(run.st.classpct.data());
+    benchmark::DoNotOptimize(run.st.classes.classpct.data());
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kSide * kSide * kClasses);
 }
@@ -88,7 +88,7 @@ void class_blocks(benchmark::State& state) {
 // The serpentine basin of basin_numbers below: every cell an element.
 void serpentine(wpp::Io& io, wpp::Store& st, int side) {
   st.geometry.xcount = st.geometry.ycount = side;
-  create_area17(io, st);
+  create_basin_grids(io, st);
   int n = 0;
   for (int i = 1; i <= side; ++i)
     for (int k = 1; k <= side; ++k) {
@@ -111,8 +111,8 @@ void plain_basin_pass(benchmark::State& state) {
   wpp::Store st;
   serpentine(io, st, kSerpentineSide);
   for (auto _ : state) {
-    for (int e = 1; e <= st.network.na; ++e) st.rivclass(st.network.row(e), st.network.col(e)) = 1 + e / 100000;
-    benchmark::DoNotOptimize(st.rivclass.data());
+    for (int e = 1; e <= st.network.na; ++e) st.grids.rivclass(st.network.row(e), st.network.col(e)) = 1 + e / 100000;
+    benchmark::DoNotOptimize(st.grids.rivclass.data());
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kSerpentineSide *
                           kSerpentineSide);
@@ -135,7 +135,7 @@ void basin_numbers(benchmark::State& state) {
   for (auto _ : state) {
     out.str({});
     wpp::apply_basin_numbers(io, st);
-    benchmark::DoNotOptimize(st.rivclass.data());
+    benchmark::DoNotOptimize(st.grids.rivclass.data());
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * side * side);
 }

@@ -104,7 +104,7 @@ void dem_statistics(benchmark::State& state) {
   BenchRun b;
   for (auto _ : state) {
     wpp::dem_statistics(b.run);
-    benchmark::DoNotOptimize(b.run.st.elv_mean.data());
+    benchmark::DoNotOptimize(b.run.st.grids.elv_mean.data());
   }
   // the step keeps no counts: bin the DEM once more to see that the geometry fits
   wpp::Grid<float> dem, elv_max;

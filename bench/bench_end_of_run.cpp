@@ -52,14 +52,14 @@ struct GeneratedBasin {
     const int n = kCells;
     st.geometry.xcount = st.geometry.ycount = n;
     create_fln(st);
-    create_area17(con.io, st);
+    create_basin_grids(con.io, st);
     st.geometry.al = st.geometry.xdelta = st.geometry.ydelta = 1000.0f;
     st.geometry.xorigin = 300000.0f;
     st.geometry.yorigin = 5000000.0f;
     st.geometry.coordsys = "UTM";
     st.geometry.datum1 = "NAD83";
     st.geometry.zone = "11";
-    st.ntype = 5;
+    st.classes.ntype = 5;
     st.outlets.no_outlets = 1;
 
     // the height order of the interior cells: rows 3.. by row, then by distance from
@@ -85,8 +85,8 @@ struct GeneratedBasin {
       st.network.row(e) = c.i;
       st.network.col(e) = c.j;
       st.network.rank(c.i, c.j) = e;
-      st.elv(c.i, c.j) = static_cast<float>(c.key) * 0.01f;
-      st.frac_2d(c.i, c.j) = e == st.network.na ? 0.0f : 1.0e6f;
+      st.grids.elv(c.i, c.j) = static_cast<float>(c.key) * 0.01f;
+      st.grids.frac_2d(c.i, c.j) = e == st.network.na ? 0.0f : 1.0e6f;
       st.network.ChnlSlope(c.i, c.j) = 0.001f;  // no negative-slope question
       st.network.newnum(e) = e;
     }
@@ -103,17 +103,17 @@ struct GeneratedBasin {
         rj = j < v ? j + 1 : j - 1;
       st.network.next(i, j) = st.network.rank(ri, rj);
       st.network.newnext(e) = st.network.next(i, j);
-      if (j == v && i >= 3) st.ireach(i, j) = (j / kValley) * 10000 + i / reach_rows + 1;
+      if (j == v && i >= 3) st.grids.ireach(i, j) = (j / kValley) * 10000 + i / reach_rows + 1;
     }
-    st.ftch = Fetch{n, n, {}, {}};
-    st.classname.assign(static_cast<std::size_t>(st.ntype) + 3, Text(20));
-    for (int k = 1; k <= st.ntype + 2; ++k)
-      st.classname[static_cast<std::size_t>(k)] = "class_" + std::to_string(k);
+    st.grids.ftch = Fetch{n, n, {}, {}};
+    st.classes.classname.assign(static_cast<std::size_t>(st.classes.ntype) + 3, Text(20));
+    for (int k = 1; k <= st.classes.ntype + 2; ++k)
+      st.classes.classname[static_cast<std::size_t>(k)] = "class_" + std::to_string(k);
     run.ans.mapfile = "generated.map";
-    st.classfrac.create(n, n, st.ntype + 2);
-    for (int k = 1; k <= st.ntype + 1; ++k)
+    st.classes.classfrac.create(n, n, st.classes.ntype + 2);
+    for (int k = 1; k <= st.classes.ntype + 1; ++k)
       for (int i = 2; i < n; ++i)
-        for (float& f : st.classfrac.row(i, k)) f = 1.0f / static_cast<float>(st.ntype + 1);
+        for (float& f : st.classes.classfrac.row(i, k)) f = 1.0f / static_cast<float>(st.classes.ntype + 1);
   }
 };
 
@@ -137,7 +137,7 @@ void BM_PlainFrame(benchmark::State& state) {
     for (int i = 1; i <= st.geometry.ycount; ++i) {
       buf.clear();
       char num[32];
-      for (float v : st.elv.row(i)) {
+      for (float v : st.grids.elv.row(i)) {
         auto r = std::to_chars(num, num + sizeof num, v, std::chars_format::fixed, 3);
         buf.append(10 - std::min<std::ptrdiff_t>(10, r.ptr - num), ' ');
         buf.push_back(' ');
@@ -148,7 +148,7 @@ void BM_PlainFrame(benchmark::State& state) {
     }
     std::fclose(f);
   }
-  state.counters["cells"] = static_cast<double>(st.elv.size());
+  state.counters["cells"] = static_cast<double>(st.grids.elv.size());
 }
 
 void BM_EndOfRun(benchmark::State& state) {
@@ -158,7 +158,7 @@ void BM_EndOfRun(benchmark::State& state) {
     end_of_run(b.run);
     b.con.io.close_all();
   }
-  const wpp::Grid<std::int32_t>& ireach = b.run.st.ireach;
+  const wpp::Grid<std::int32_t>& ireach = b.run.st.grids.ireach;
   state.counters["na"] = b.run.st.network.na;
   state.counters["nreach"] = *std::max_element(ireach.data(), ireach.data() + ireach.size());
 }

@@ -47,7 +47,7 @@ std::unique_ptr<Basin> make_basin() {
   Store& st = b->st;
   const int n = kSize;
   st.geometry.xcount = st.geometry.ycount = n;
-  const bool made = st.network.rank.create(n + 1, n + 1) && st.network.next.create(n, n) && st.frac_2d.create(n, n) &&
+  const bool made = st.network.rank.create(n + 1, n + 1) && st.network.next.create(n, n) && st.grids.frac_2d.create(n, n) &&
                     st.network.row.create(std::int64_t{n} * n) && st.network.col.create(std::int64_t{n} * n) &&
                     st.network.newnum.create(std::int64_t{n} * n) && st.network.newnext.create(std::int64_t{n} * n);
   if (!made) std::abort();
@@ -70,13 +70,13 @@ std::unique_ptr<Basin> make_basin() {
   for (int i = 1; i <= n; ++i)
     for (int j = 1; j <= n; ++j) {
       const int v = valley_of(j);
-      st.frac_2d(i, j) = 1.0f;
+      st.grids.frac_2d(i, j) = 1.0f;
       if (j != v)
         st.network.next(i, j) = st.network.rank(i, j < v ? j + 1 : j - 1);
       else if (i > 1)
         st.network.next(i, j) = st.network.rank(i - 1, j);
       else
-        st.frac_2d(i, j) = 0.0f;  // a receiving element
+        st.grids.frac_2d(i, j) = 0.0f;  // a receiving element
     }
   b->rank.assign(st.network.rank.data(), st.network.rank.data() + st.network.rank.size());
   b->next.assign(st.network.next.data(), st.network.next.data() + st.network.next.size());
@@ -116,7 +116,7 @@ int extract(Store& st, const std::vector<std::int32_t>& outlets, const std::vect
   write_marks(marks, st.network.row.all(), st.network.col.all(), st.network.rank, st.network.next);
   const int na_new = renumber(receiver, st.network.naa, marks, st.network.newnum.all(), st.network.newnext.all());
   write_new_numbers(st.network.row.all(), st.network.col.all(), st.network.naa, st.network.na, st.network.newnum.all(), st.network.newnext.all(),
-                    st.network.rank, st.network.next, st.frac_2d);
+                    st.network.rank, st.network.next, st.grids.frac_2d);
   return na_new;
 }
 

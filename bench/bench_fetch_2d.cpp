@@ -38,13 +38,13 @@ std::unique_ptr<Basin> make_basin(int side, bool big_lake) {
   auto b = std::make_unique<Basin>();
   wpp::Store& st = b->st;
   st.geometry.xcount = st.geometry.ycount = side;
-  wpp::create_area17(b->io, st);
+  wpp::create_basin_grids(b->io, st);
   int n = 0;
   for (int i = 1; i <= side; ++i)
     for (int j = 1; j <= side; ++j) {
       const bool lake = big_lake ? i > side / 4 && i <= 3 * side / 4 && j > side / 4 && j <= 3 * side / 4
                                  : i > side / 2 && i <= side / 2 + 6 && j > side / 3 && j <= side / 3 + 6;
-      st.ireach(i, j) = lake ? 1 : 0;
+      st.grids.ireach(i, j) = lake ? 1 : 0;
       b->lake_cells += lake ? 1 : 0;
       ++n;
       st.network.row(n) = i;
@@ -57,8 +57,8 @@ std::unique_ptr<Basin> make_basin(int side, bool big_lake) {
 
 // The fetch as the step computes it: the reach cells, then the fetch of each.
 void fetch(Basin& b) {
-  const wpp::ReachCells reach = wpp::find_reach_cells(b.st.ireach);
-  if (!wpp::fetch_2d(b.st.ireach, reach, b.st.network.rank, b.st.network.naa, b.st.ftch)) std::abort();
+  const wpp::ReachCells reach = wpp::find_reach_cells(b.st.grids.ireach);
+  if (!wpp::fetch_2d(b.st.grids.ireach, reach, b.st.network.rank, b.st.network.naa, b.st.grids.ftch)) std::abort();
 }
 
 Basin& basin(int side, bool big_lake) {
@@ -81,10 +81,10 @@ void BM_fetch_2d_small_lake(benchmark::State& state) {
   double fetch_s = 0, scan_s = 0;
   for (auto _ : state) {
     auto t0 = Clock::now();
-    benchmark::DoNotOptimize(plain_scan(b.st.ireach));
+    benchmark::DoNotOptimize(plain_scan(b.st.grids.ireach));
     auto t1 = Clock::now();
     fetch(b);
-    benchmark::DoNotOptimize(b.st.ftch.values.data());
+    benchmark::DoNotOptimize(b.st.grids.ftch.values.data());
     auto t2 = Clock::now();
     scan_s += std::chrono::duration<double>(t1 - t0).count();
     fetch_s += std::chrono::duration<double>(t2 - t1).count();
@@ -101,7 +101,7 @@ void BM_fetch_2d_square_lake(benchmark::State& state) {
   for (auto _ : state) {
     auto t0 = Clock::now();
     fetch(b);
-    benchmark::DoNotOptimize(b.st.ftch.values.data());
+    benchmark::DoNotOptimize(b.st.grids.ftch.values.data());
     fetch_s += std::chrono::duration<double>(Clock::now() - t0).count();
   }
   state.counters["lake_cells"] = b.lake_cells;

@@ -95,11 +95,11 @@ struct Basin {
   Basin() {
     wpp::Store& st = run.st;
     st.geometry.xcount = st.geometry.ycount = kSide;
-    st.ntype = kClasses - 1;
+    st.classes.ntype = kClasses - 1;
     st.map.map_mode = ':';
-    ok = st.rivclass.create(kSide, kSide) && st.ireach.create(kSide, kSide) &&
-         st.network.rank.create(kSide + 1, kSide + 1) && st.frac_2d.create(kSide, kSide) &&
-         st.cellarea.create(kSide, kSide) && st.network.row.create(kSide * kSide) && st.network.col.create(kSide * kSide);
+    ok = st.grids.rivclass.create(kSide, kSide) && st.grids.ireach.create(kSide, kSide) &&
+         st.network.rank.create(kSide + 1, kSide + 1) && st.grids.frac_2d.create(kSide, kSide) &&
+         st.grids.cellarea.create(kSide, kSide) && st.network.row.create(kSide * kSide) && st.network.col.create(kSide * kSide);
     if (!ok) return;
     int n = 0;
     for (int i = 1; i <= kSide; ++i)
@@ -108,10 +108,10 @@ struct Basin {
         st.network.row(n) = i;
         st.network.col(n) = j;
         st.network.rank(i, j) = n;
-        st.rivclass(i, j) = 1 + (i / 500) * 8 + j / 500;
-        st.frac_2d(i, j) = 8100.0f;
-        st.cellarea(i, j) = 8100.0f;
-        if (i % 400 < 3 && j % 400 < 3) st.ireach(i, j) = 1 + i / 400;
+        st.grids.rivclass(i, j) = 1 + (i / 500) * 8 + j / 500;
+        st.grids.frac_2d(i, j) = 8100.0f;
+        st.grids.cellarea(i, j) = 8100.0f;
+        if (i % 400 < 3 && j % 400 < 3) st.grids.ireach(i, j) = 1 + i / 400;
       }
     st.network.na = n;
     st.network.naa = n - kSide;
@@ -134,7 +134,7 @@ void read_class_blocks(benchmark::State& state) {
     read_class_blocks(b.run);
     b.io.close(wpp::kUnitInfo);
     b.out.str({});
-    benchmark::DoNotOptimize(b.run.st.classpct.data());
+    benchmark::DoNotOptimize(b.run.st.classes.classpct.data());
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kSide * kSide * kClasses);
 }
@@ -149,15 +149,15 @@ void class_steps(benchmark::State& state) {
   b.io.open(wpp::kUnitMap, (f.dir / "classes.map").string(), wpp::OpenStatus::old_file);
   b.open_info();
   read_class_blocks(b.run);
-  const std::vector<float> percentages(st.classpct.data(), st.classpct.data() + st.classpct.size());
-  const std::vector<wpp::Text> names = st.classname;
+  const std::vector<float> percentages(st.classes.classpct.data(), st.classes.classpct.data() + st.classes.classpct.size());
+  const std::vector<wpp::Text> names = st.classes.classname;
   using Clock = std::chrono::steady_clock;
   double combine = 0, rules = 0, fractions = 0;
   std::uintmax_t info_bytes = 0;
   for (auto _ : state) {
-    std::copy(percentages.begin(), percentages.end(), st.classpct.data());
-    st.classname = names;
-    st.ntype = kClasses - 1;
+    std::copy(percentages.begin(), percentages.end(), st.classes.classpct.data());
+    st.classes.classname = names;
+    st.classes.ntype = kClasses - 1;
     st.map.aimpr = 40.0f;
     b.out.str({});
     b.open_info();
@@ -171,7 +171,7 @@ void class_steps(benchmark::State& state) {
     b.io.close(wpp::kUnitInfo);
     const auto t3 = Clock::now();
     info_bytes = std::filesystem::file_size(f.dir / "wpp_info.txt");
-    benchmark::DoNotOptimize(st.classfrac.data());
+    benchmark::DoNotOptimize(st.classes.classfrac.data());
     combine += std::chrono::duration<double>(t1 - t0).count();
     rules += std::chrono::duration<double>(t2 - t1).count();
     fractions += std::chrono::duration<double>(t3 - t2).count();
@@ -287,7 +287,7 @@ void echo_baselines(benchmark::State& state) {
   b.open_info();
   read_class_blocks(b.run);
   b.io.close(wpp::kUnitInfo);
-  const std::vector<float> percentages(b.run.st.classpct.data(), b.run.st.classpct.data() + b.run.st.classpct.size());
+  const std::vector<float> percentages(b.run.st.classes.classpct.data(), b.run.st.classes.classpct.data() + b.run.st.classes.classpct.size());
   using Clock = std::chrono::steady_clock;
   double formed = 0, raw = 0;
   std::uint64_t bytes = 0;
@@ -319,21 +319,21 @@ void class_arithmetic(benchmark::State& state) {
   b.open_info();
   read_class_blocks(b.run);
   b.io.close(wpp::kUnitInfo);
-  const std::vector<float> percentages(st.classpct.data(), st.classpct.data() + st.classpct.size());
+  const std::vector<float> percentages(st.classes.classpct.data(), st.classes.classpct.data() + st.classes.classpct.size());
   std::vector<wpp::ClassEntry> table(kClasses);
   for (int c = 1; c <= kClasses; ++c) table[static_cast<std::size_t>(c - 1)].old_class = table[static_cast<std::size_t>(c - 1)].new_class = c;
   for (auto _ : state) {
     state.PauseTiming();
-    std::copy(percentages.begin(), percentages.end(), st.classpct.data());
+    std::copy(percentages.begin(), percentages.end(), st.classes.classpct.data());
     wpp::Grid3<float> newclass;
     if (!newclass.create(kSide, kSide, kClasses)) return state.SkipWithError("no memory for the work planes");
     state.ResumeTiming();
-    wpp::add_class_planes(st.classpct, newclass, table);
-    std::swap(st.classpct, newclass);
+    wpp::add_class_planes(st.classes.classpct, newclass, table);
+    std::swap(st.classes.classpct, newclass);
     newclass.release();
-    wpp::impervious_uniform(wpp::plane(st.classpct, 1), wpp::plane(st.classpct, kClasses), 0.4f);
-    for (int c = 1; c <= kClasses; ++c) wpp::copy_plane(st.classpct, c, st.classfrac, c);
-    wpp::normalise_class_fractions(st.classfrac, kClasses);
+    wpp::impervious_uniform(wpp::plane(st.classes.classpct, 1), wpp::plane(st.classes.classpct, kClasses), 0.4f);
+    for (int c = 1; c <= kClasses; ++c) wpp::copy_plane(st.classes.classpct, c, st.classes.classfrac, c);
+    wpp::normalise_class_fractions(st.classes.classfrac, kClasses);
     benchmark::DoNotOptimize(wpp::water_without_reach(st, kClasses - 1));
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kSide * kSide * kClasses);

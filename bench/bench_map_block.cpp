@@ -60,7 +60,7 @@ void map_block_reader(benchmark::State& state) {
   wpp::Store st;
   st.geometry.xcount = st.geometry.ycount = kSide;
   st.map.map_mode = ':';
-  if (!st.elv.create(kSide, kSide)) {
+  if (!st.grids.elv.create(kSide, kSide)) {
     state.SkipWithError("no memory for the grid");
     return;
   }
@@ -70,11 +70,11 @@ void map_block_reader(benchmark::State& state) {
   for (auto _ : state) {
     io.rewind(wpp::kUnitMap);
     int status = 0;
-    if (wpp::read_map_block(io, st, st.elv, legacy, "benchmark block", status) != 0) {
+    if (wpp::read_map_block(io, st, st.grids.elv, legacy, "benchmark block", status) != 0) {
       state.SkipWithError("a row could not be read");
       return;
     }
-    benchmark::DoNotOptimize(st.elv.data());
+    benchmark::DoNotOptimize(st.grids.elv.data());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                           static_cast<std::int64_t>(b.rows.size()));
@@ -129,18 +129,18 @@ void grid_echo(benchmark::State& state) {
   st.geometry.xcount = st.geometry.ycount = kSide;
   st.map.map_mode = ':';
   st.geometry.echo_step = 1;
-  if (!st.elv.create(kSide, kSide)) {
+  if (!st.grids.elv.create(kSide, kSide)) {
     state.SkipWithError("no memory for the grid");
     return;
   }
   std::vector<float> values(static_cast<std::size_t>(kSide) * kSide);
   wpp::bench::plain_parse(b.rows, values);
-  std::copy(values.begin(), values.end(), st.elv.data());
+  std::copy(values.begin(), values.end(), st.grids.elv.data());
   const std::string info = (b.dir / "wpp_info.txt").string();
   std::int64_t bytes = 0;
   for (auto _ : state) {
     io.open(wpp::kUnitInfo, info, wpp::OpenStatus::unknown, nullptr, wpp::kWrapListing);
-    wpp::echo_grid(io, st, st.elv, {"", " title"}, kSide + 1);
+    wpp::echo_grid(io, st, st.grids.elv, {"", " title"}, kSide + 1);
     io.close(wpp::kUnitInfo);
     bytes += static_cast<std::int64_t>(std::filesystem::file_size(info));
   }

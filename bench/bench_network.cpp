@@ -46,7 +46,7 @@ std::unique_ptr<Basin> make_basin(int n) {
   Store& st = b->st;
   st.geometry.xcount = st.geometry.ycount = n;
   QuietConsole con;
-  create_area17(con.io, st);
+  create_basin_grids(con.io, st);
   st.geometry.al = st.geometry.xdelta = st.geometry.ydelta = 1000.0f;
   st.geometry.xorigin = 300000.0f;
   st.geometry.yorigin = 5000000.0f;
@@ -55,25 +55,25 @@ std::unique_ptr<Basin> make_basin(int n) {
   for (int i = 1; i <= n; ++i)
     for (int j = 1; j <= n; ++j) {
       if (i == 1 || j == 1 || i == n || j == n) {
-        st.elv(i, j) = 0.0f;
+        st.grids.elv(i, j) = 0.0f;
         continue;
       }
       double h = 150.0 + 0.04 * i + 0.03 * j + 60.0 * std::sin(i / 97.0) * std::cos(j / 131.0) +
                  25.0 * std::sin((i + 2.0 * j) / 41.0) + noise(gen);
       if (std::sin(i / 57.0) * std::sin(j / 63.0) > 0.93) h = std::floor(h / 5.0) * 5.0;  // lakes
-      st.elv(i, j) = static_cast<float>(std::round(h * 100.0) / 100.0);
+      st.grids.elv(i, j) = static_cast<float>(std::round(h * 100.0) / 100.0);
     }
   for (int i = 1; i <= n; ++i)
     for (int j = 1; j <= n; ++j) {
-      st.frac_2d(i, j) = 1.0e6f;
+      st.grids.frac_2d(i, j) = 1.0e6f;
       int best = 0;
       float drop = 0.0f;
-      if (st.elv(i, j) > 0.0f) {
+      if (st.grids.elv(i, j) > 0.0f) {
         for (int d = 1; d <= kDirections; ++d) {
           const int r = i + kRowStep[static_cast<std::size_t>(d)];
           const int c = j + kColStep[static_cast<std::size_t>(d)];
-          if (r < 1 || r > n || c < 1 || c > n || st.elv(r, c) <= 0.0f) continue;
-          float g = st.elv(i, j) - st.elv(r, c);
+          if (r < 1 || r > n || c < 1 || c > n || st.grids.elv(r, c) <= 0.0f) continue;
+          float g = st.grids.elv(i, j) - st.grids.elv(r, c);
           if (kDiagonal[static_cast<std::size_t>(d)]) g /= 1.4142f;
           if (g > drop) {
             drop = g;
@@ -81,10 +81,10 @@ std::unique_ptr<Basin> make_basin(int n) {
           }
         }
       }
-      st.ddir(i, j) = best == 0 ? 2 : best;
+      st.grids.ddir(i, j) = best == 0 ? 2 : best;
     }
-  b->heights.assign(st.elv.data(), st.elv.data() + st.elv.size());
-  const Ranking ranking = rank_grids(st.elv, st.frac_2d, st.network.rank, st.network.row.all(), st.network.col.all());
+  b->heights.assign(st.grids.elv.data(), st.grids.elv.data() + st.grids.elv.size());
+  const Ranking ranking = rank_grids(st.grids.elv, st.grids.frac_2d, st.network.rank, st.network.row.all(), st.network.col.all());
   if (ranking.out_of_memory) std::abort();
   st.network.na = ranking.na;
   st.network.naa = ranking.naa;
@@ -130,8 +130,8 @@ void BM_RankAndAreas(benchmark::State& state) {
   Store& st = b.st;
   Ranking ranking;
   for (auto _ : state) {
-    ranking = rank_grids(st.elv, st.frac_2d, st.network.rank, st.network.row.all(), st.network.col.all());
-    const DrainageAreas areas = drainage_areas(st.ddir, st.network.rank, ranking.naa, st.frac_2d, st.network.da);
+    ranking = rank_grids(st.grids.elv, st.grids.frac_2d, st.network.rank, st.network.row.all(), st.network.col.all());
+    const DrainageAreas areas = drainage_areas(st.grids.ddir, st.network.rank, ranking.naa, st.grids.frac_2d, st.network.da);
     benchmark::DoNotOptimize(areas.edge_elements);
   }
   state.counters["na"] = ranking.na;
@@ -143,7 +143,7 @@ void BM_LinkCells(benchmark::State& state) {
   Store& st = b.st;
   std::size_t errors = 0;
   for (auto _ : state) {
-    errors = link_next(st.network.rank, st.network.row.all(), st.network.col.all(), st.network.naa, st.ddir, st.elv, st.geometry.al,
+    errors = link_next(st.network.rank, st.network.row.all(), st.network.col.all(), st.network.naa, st.grids.ddir, st.grids.elv, st.geometry.al,
                        1.0e-4f, st.network.next, st.network.ChnlLength, st.network.ChnlSlope)
                  .size();
     benchmark::DoNotOptimize(st.network.next.data());

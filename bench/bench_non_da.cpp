@@ -73,7 +73,7 @@ void BM_non_da_ten_pixels_per_cell(benchmark::State& state) {
     st.geometry.xcount = st.geometry.ycount = cells;
     st.geometry.xdelta = st.geometry.ydelta = 100.0f;
     wpp::read_nca_grid(io, st);
-    benchmark::DoNotOptimize(st.nca.data());
+    benchmark::DoNotOptimize(st.grids.nca.data());
     out.str({});
   }
   state.SetItemsProcessed(state.iterations() * 100 * static_cast<int64_t>(cells) * cells);

@@ -52,23 +52,23 @@ void make_basin(wpp::Run& run, int n) {
   st.geometry.al = 1.0f;  // the fetch frames multiply in place: keep them the same every pass
   st.map.cintv = 10.0f;
   st.map.elvconv = 1.0f;
-  st.nrvr = 5;
-  st.ntype = kClasses - 1;
+  st.channel.nrvr = 5;
+  st.classes.ntype = kClasses - 1;
   st.geometry.coordsys = "UTM";
   st.geometry.datum1 = "NAD83";
   st.geometry.zone = "11";
   const std::int64_t cells = std::int64_t{n} * n;
   bool ok = st.network.rank.create(n + 1, n + 1) && st.network.next.create(n, n) && st.network.da.create(n, n) &&
-            st.bankfull.create(n, n) && st.network.ChnlSlope.create(n, n) && st.elv.create(n, n) &&
-            st.network.ChnlLength.create(n, n) && st.rivclass.create(n, n) &&
-            st.channels.create(n, n) && st.ireach.create(n, n) && st.frac_2d.create(n, n) &&
+            st.grids.bankfull.create(n, n) && st.network.ChnlSlope.create(n, n) && st.grids.elv.create(n, n) &&
+            st.network.ChnlLength.create(n, n) && st.grids.rivclass.create(n, n) &&
+            st.grids.channels.create(n, n) && st.grids.ireach.create(n, n) && st.grids.frac_2d.create(n, n) &&
             st.network.row.create(cells) && st.network.col.create(cells) && st.network.int_slope.create(cells) &&
-            st.classfrac.create(n, n, kClasses);
-  st.ftch = wpp::Fetch{n, n, {}, {}};
+            st.classes.classfrac.create(n, n, kClasses);
+  st.grids.ftch = wpp::Fetch{n, n, {}, {}};
   if (!ok) std::abort();
-  st.classname.assign(kClasses + 2, wpp::Text(20));
+  st.classes.classname.assign(kClasses + 2, wpp::Text(20));
   for (int k = 1; k <= kClasses; ++k)
-    st.classname[static_cast<std::size_t>(k)] = "class_" + std::to_string(k);
+    st.classes.classname[static_cast<std::size_t>(k)] = "class_" + std::to_string(k);
   Noise r;
   int e = 0;
   for (int i = 1; i <= n; ++i)
@@ -80,26 +80,26 @@ void make_basin(wpp::Run& run, int n) {
       st.network.rank(i, j) = e;
       st.network.next(i, j) = e + n <= cells ? e + n : 0;
       st.network.da(i, j) = 0.0081f * (1.0f + 10000.0f * r.next() * r.next());
-      st.bankfull(i, j) = 5.0f * r.next();
+      st.grids.bankfull(i, j) = 5.0f * r.next();
       st.network.ChnlSlope(i, j) = 0.0001f + 0.1f * r.next();
-      st.elv(i, j) = 300.0f + 2500.0f * r.next();
+      st.grids.elv(i, j) = 300.0f + 2500.0f * r.next();
       st.network.ChnlLength(i, j) = r.next() < 0.5f ? 90.0f : 127.278f;
-      st.rivclass(i, j) = 1 + e % 5;
-      st.channels(i, j) = e % 7 == 0;
-      st.ireach(i, j) = e % 97 == 0 ? 1 + e % 3 : 0;
-      st.frac_2d(i, j) = 8100.0f;
-      if (st.ireach(i, j)) {
-        st.ftch.cells.push_back(std::int64_t{i - 1} * n + (j - 1));
-        wpp::Fetch::Directions& f = st.ftch.values.emplace_back();
+      st.grids.rivclass(i, j) = 1 + e % 5;
+      st.grids.channels(i, j) = e % 7 == 0;
+      st.grids.ireach(i, j) = e % 97 == 0 ? 1 + e % 3 : 0;
+      st.grids.frac_2d(i, j) = 8100.0f;
+      if (st.grids.ireach(i, j)) {
+        st.grids.ftch.cells.push_back(std::int64_t{i - 1} * n + (j - 1));
+        wpp::Fetch::Directions& f = st.grids.ftch.values.emplace_back();
         for (float& v : f) v = 40.0f * r.next();
       }
       float left = 1.0f;
       for (int k = 1; k < kClasses; ++k) {
         const float f = left * r.next();
-        st.classfrac(i, j, k) = f;
+        st.classes.classfrac(i, j, k) = f;
         left -= f;
       }
-      st.classfrac(i, j, kClasses) = left;
+      st.classes.classfrac(i, j, kClasses) = left;
     }
   st.network.na = st.network.naa = st.network.na_new = static_cast<int>(cells);
   run.ans.mapfile = "generated.map";
@@ -198,20 +198,20 @@ void BM_plain_to_chars_frames(benchmark::State& state) {
     w.frame(st.network.rank, n, fixed, 0);
     w.frame(st.network.next, n, fixed, 0);
     w.frame(st.network.da, n, std::chars_format::scientific, 6);
-    w.frame(st.bankfull, n, fixed, 3);
+    w.frame(st.grids.bankfull, n, fixed, 3);
     w.frame(st.network.ChnlSlope, n, fixed, 7);
-    w.frame(st.elv, n, fixed, 1);
+    w.frame(st.grids.elv, n, fixed, 1);
     w.frame(st.network.ChnlLength, n, fixed, 0);
-    w.frame(st.rivclass, n, fixed, 0);
+    w.frame(st.grids.rivclass, n, fixed, 0);
     wpp::Grid<float> int_slope;  // the program forms this frame on each write too
     if (!int_slope.create(n, n)) std::abort();
     for (int e = 1; e <= st.network.naa; ++e) int_slope(st.network.row(e), st.network.col(e)) = st.network.int_slope(e);
     w.frame(int_slope, n, fixed, 7);
-    w.frame(st.channels, n, fixed, 0);
-    w.frame(st.ireach, n, fixed, 0);
-    w.frame(st.frac_2d, n, std::chars_format::scientific, 6);
-    for (int d = 1; d <= 8; ++d) w.fetch_plane(st.ftch, d, n, fixed, 0);
-    for (int k = 1; k <= kClasses; ++k) w.plane(st.classfrac, k, n, fixed, 3);
+    w.frame(st.grids.channels, n, fixed, 0);
+    w.frame(st.grids.ireach, n, fixed, 0);
+    w.frame(st.grids.frac_2d, n, std::chars_format::scientific, 6);
+    for (int d = 1; d <= 8; ++d) w.fetch_plane(st.grids.ftch, d, n, fixed, 0);
+    for (int k = 1; k <= kClasses; ++k) w.plane(st.classes.classfrac, k, n, fixed, 3);
   }
   state.SetBytesProcessed(state.iterations() *
                           static_cast<std::int64_t>(std::filesystem::file_size("plain.txt")));

@@ -110,7 +110,7 @@ struct PointBasin {
   explicit PointBasin(int n) {
     st.geometry.xcount = st.geometry.ycount = n;
     QuietConsole con;
-    create_area17(con.io, st);
+    create_basin_grids(con.io, st);
     st.geometry.xdelta = st.geometry.ydelta = 1000.0f;
     st.geometry.xorigin = 300000.0f;
     st.geometry.yorigin = 5000000.0f;
@@ -215,12 +215,12 @@ struct EchoGrid {
     st.geometry.xcount = st.geometry.ycount = n;
     st.geometry.echo_step = 1;
     QuietConsole con;
-    create_area17(con.io, st);
+    create_basin_grids(con.io, st);
     std::uint32_t seed = 7;
     for (int i = 1; i <= n; ++i)
       for (int j = 1; j <= n; ++j) {
         seed = seed * 1664525u + 1013904223u;
-        st.elv(i, j) = static_cast<float>(static_cast<int>(seed >> 20) - 200) * 0.73f;
+        st.grids.elv(i, j) = static_cast<float>(static_cast<int>(seed >> 20) - 200) * 0.73f;
       }
   }
 };
@@ -252,7 +252,7 @@ void plain_echo(const Store& st) {
   head(lead, lead, [](char* p, int k) { return plain_int(p, k + 1, 5); }, 5);
   head(lead, lead, [&](char* p, int k) { return plain_int(p, k * st.geometry.echo_step, 5); }, 5);
   for (int i = st.geometry.ycount; i >= 1; --i) {
-    const float* row = st.elv.row(i).data();
+    const float* row = st.grids.elv.row(i).data();
     head((i - 1) * st.geometry.echo_step, i, [row](char* p, int k) { return plain_f50(p, row[k]); }, 5);
   }
 }
@@ -262,7 +262,7 @@ void BM_grid_echo(benchmark::State& state) {
   QuietConsole con;
   auto echo = [&] {
     con.io.open(kUnitInfo, "wpp_info.txt", OpenStatus::unknown, nullptr, kWrapListing);
-    echo_grid(con.io, g.st, g.st.elv, {" t"}, g.st.geometry.xcount + 1);
+    echo_grid(con.io, g.st, g.st.grids.elv, {" t"}, g.st.geometry.xcount + 1);
     con.io.close(kUnitInfo);
   };
   echo();

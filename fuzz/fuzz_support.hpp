@@ -127,23 +127,23 @@ inline void small_class_basin(Run& run) {
   Store& st = run.st;
   st.geometry.ycount = 3;
   st.geometry.xcount = 4;
-  st.ntype = 5;
+  st.classes.ntype = 5;
   st.map.map_mode = ':';
-  create_area17(run.io, st);
+  create_basin_grids(run.io, st);
   create_class_arrays(run);
   for (int i = 1; i <= st.geometry.ycount; ++i)
     for (int j = 1; j <= st.geometry.xcount; ++j) {
-      st.rivclass(i, j) = (i + j) % 4;
+      st.grids.rivclass(i, j) = (i + j) % 4;
       float left = 100.0f;
-      for (int c = 1; c <= st.ntype; ++c) {
+      for (int c = 1; c <= st.classes.ntype; ++c) {
         const float pct = static_cast<float>((i * 7 + j * 3 + c * 5) % 20);
-        st.classpct(i, j, c) = pct;
+        st.classes.classpct(i, j, c) = pct;
         left -= pct;
       }
-      st.classpct(i, j, st.ntype + 1) = left;
+      st.classes.classpct(i, j, st.classes.ntype + 1) = left;
     }
   const char* names[] = {"grass", "crops", "forest", "wetland", "water", "impervious"};
-  for (int c = 1; c <= st.ntype + 1; ++c) st.classname[static_cast<std::size_t>(c)] = names[c - 1];
+  for (int c = 1; c <= st.classes.ntype + 1; ++c) st.classes.classname[static_cast<std::size_t>(c)] = names[c - 1];
 }
 
 // Replaces the content of the file `name` in `files` (adds it when missing).

@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   outcome(con, [&](wpp::Io& io) {
     wpp::create_fln(st);
     st.files.fln_slot(wpp::kSlotParameterFile) = "basin_par.csv";
-    st.nrvr = 3;
+    st.channel.nrvr = 3;
     par.classcount = 6;
     wpp::create_areamelta_class_arrays(par);
     wpp::read_par(io, st, par, wpp::kUnitParameters, wpp::kSlotParameterFile);

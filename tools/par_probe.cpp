@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
     wpp::Run run(io);
     wpp::create_fln(run.st);
     run.st.files.fln_slot(wpp::kSlotParameterFile) = in;
-    run.st.nrvr = nrvr;
+    run.st.channel.nrvr = nrvr;
     run.par.classcount = classcount;
     wpp::create_areamelta_class_arrays(run.par);
     wpp::read_par(io, run.st, run.par, wpp::kUnitParameters, wpp::kSlotParameterFile);

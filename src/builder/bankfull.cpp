@@ -21,7 +21,7 @@ void copy_to_converted_map(Io& io, const Store& st, std::string_view separator) 
   static const Format& a80 = format_of("(A80)");
   io.write(kUnitLegacyMapCopy, a80, {Text(80, separator)});
   for (int i = st.geometry.ycount; i >= 1; --i)
-    io.print(kUnitLegacyMapCopy, {std::span<const float>(st.bankfull.row(i))});
+    io.print(kUnitLegacyMapCopy, {std::span<const float>(st.grids.bankfull.row(i))});
 }
 
 }  // namespace
@@ -40,7 +40,7 @@ void read_bankfull(Run& run, std::string_view last_class_line) {
   int failed = 0, first_failed = 0;
   LongRows long_rows;  // free-form in both layouts
   for (int i = st.geometry.ycount; i >= 1; --i) {
-    ios = read_free_form_row(io, i, st.bankfull.row(i), long_rows);
+    ios = read_free_form_row(io, i, st.grids.bankfull.row(i), long_rows);
     // a row that cannot be read leaves the default or zeros, but an infinity or
     // not-a-number would go on into the watershed file
     if (ios == kErrorNotFinite) stop_on_map_row(io, "bankfull block", i, ios, false);
@@ -51,7 +51,7 @@ void read_bankfull(Run& run, std::string_view last_class_line) {
   if (ios != 0) {
     io.print(kConsole, {"ios=", ios});
     io.say(kConsole, {"", " No bankfull values found", " Default assumed"});
-    default_bankfull(st.network.da, st.bankfull);
+    default_bankfull(st.network.da, st.grids.bankfull);
   } else {
     io.say(kConsole, {"", "Bankfull values found & will be used", "Most people do not produce these values",
                       "Did you?   Just checking.", ""});

@@ -24,7 +24,7 @@ void write_basin_values(R2cWriter& out, const Store& st, std::string_view source
   out.real(":ContourInterval", st.map.cintv, 12, 3);
   out.real(":ImperviousArea", st.map.aimpr, 12, 3);
   out.integer(":ClassCount", class_count, 12);
-  out.integer(":NumRiverClasses", st.nrvr, 12);
+  out.integer(":NumRiverClasses", st.channel.nrvr, 12);
   out.real(":ElevConversion", st.map.elvconv, 12, 3);
   out.integer(":TotalNumOfGrids", st.network.na_new, 12);
   out.integer(":numGridsInBasin", grids_in_basin(st), 12);

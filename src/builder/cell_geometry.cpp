@@ -60,11 +60,11 @@ int projected_geometry(Run& run) {
   Store& st = run.st;
   const float a = st.geometry.xdelta * st.geometry.ydelta;
   check_cell_area(run, a, 0);
-  st.cellarea.fill(a);
+  st.grids.cellarea.fill(a);
   st.geometry.al = std::sqrt(a);
   int overflow_row = 0;
-  for (int i = 1; i <= st.frac_2d.rows(); ++i)
-    if (!scale_finite(st.frac_2d.row(i), a) && overflow_row == 0) overflow_row = i;
+  for (int i = 1; i <= st.grids.frac_2d.rows(); ++i)
+    if (!scale_finite(st.grids.frac_2d.row(i), a) && overflow_row == 0) overflow_row = i;
   st.network.ChnlLength.fill(st.geometry.al);
   // the watershed file's header shows the cell size in km for every projection
   st.geometry.cell_dx_km = st.geometry.xdelta * 0.001f;
@@ -75,13 +75,13 @@ int projected_geometry(Run& run) {
 int geographic_geometry(Run& run) {
   Store& st = run.st;
   int overflow_row = 0;
-  for (int i = 1; i <= st.cellarea.rows(); ++i) {
+  for (int i = 1; i <= st.grids.cellarea.rows(); ++i) {
     const float area = geographic_row_area(st.geometry, i);
     check_cell_area(run, area, i);
     const float side = std::sqrt(area);
-    std::ranges::fill(st.cellarea.row(i), area);
+    std::ranges::fill(st.grids.cellarea.row(i), area);
     std::ranges::fill(st.network.ChnlLength.row(i), side);
-    if (!scale_finite(st.frac_2d.row(i), area) && overflow_row == 0) overflow_row = i;
+    if (!scale_finite(st.grids.frac_2d.row(i), area) && overflow_row == 0) overflow_row = i;
   }
   // The nominal size is the middle cell's; a grid of one row has no row ycount / 2,
   // so row 1 stands in. Every cell of a row has the row's area, so the column does
@@ -98,7 +98,7 @@ int geographic_geometry(Run& run) {
 // A basin fraction so large that the cell's basin area is infinite would make every
 // drainage area below it infinite too, and the watershed file would carry them.
 [[noreturn]] void stop_on_basin_area(Run& run, int i) {
-  const std::size_t k = first_non_finite(run.st.frac_2d.row(i));
+  const std::size_t k = first_non_finite(run.st.grids.frac_2d.row(i));
   const std::string where = "the basin area of the cell in grid row " + std::to_string(i) +
                             " (1 = southern row), column " + std::to_string(k + 1) +
                             " is beyond the range of a REAL: its basin fraction in " +

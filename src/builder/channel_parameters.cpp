@@ -17,23 +17,23 @@ constexpr int kUnit = kUnitChannelParameters;
 
 struct ParameterFrame {
   std::string_view attribute;  // the header's attribute line
-  Vec<float> Store::*values;
+  Vec<float> ChannelParameters::*values;
   RowLayout layout;
 };
 
 const std::array<ParameterFrame, 11>& frames() {
   static const std::array<ParameterFrame, 11> f = {{
-      {":AttributeName 1 Flz", &Store::flz_g, rows::blank_E(10, 3)},
-      {":AttributeName 2 Pwr", &Store::pwr_g, rows::blank_F(5, 3)},
-      {":AttributeName 3 R1n", &Store::r1n_g, rows::blank_F(5, 3)},
-      {":AttributeName 4 R2n", &Store::r2n_g, rows::blank_F(5, 3)},
-      {":AttributeName 5 mndr", &Store::mndr_g, rows::blank_F(5, 1)},
-      {":AttributeName 6 aa2", &Store::aa2_g, rows::blank_F(10, 5)},
-      {":AttributeName 7 aa3", &Store::aa3_g, rows::blank_F(10, 5)},
-      {":AttributeName 8 aa4", &Store::aa4_g, rows::blank_F(10, 5)},
-      {":AttributeName 9 theta", &Store::theta_g, rows::blank_F(5, 3)},
-      {":AttributeName 10 widep", &Store::widep_g, rows::blank_F(5, 0)},
-      {":AttributeName 11 kcond", &Store::kcond_g, rows::blank_F(5, 3)},
+      {":AttributeName 1 Flz", &ChannelParameters::flz_g, rows::blank_E(10, 3)},
+      {":AttributeName 2 Pwr", &ChannelParameters::pwr_g, rows::blank_F(5, 3)},
+      {":AttributeName 3 R1n", &ChannelParameters::r1n_g, rows::blank_F(5, 3)},
+      {":AttributeName 4 R2n", &ChannelParameters::r2n_g, rows::blank_F(5, 3)},
+      {":AttributeName 5 mndr", &ChannelParameters::mndr_g, rows::blank_F(5, 1)},
+      {":AttributeName 6 aa2", &ChannelParameters::aa2_g, rows::blank_F(10, 5)},
+      {":AttributeName 7 aa3", &ChannelParameters::aa3_g, rows::blank_F(10, 5)},
+      {":AttributeName 8 aa4", &ChannelParameters::aa4_g, rows::blank_F(10, 5)},
+      {":AttributeName 9 theta", &ChannelParameters::theta_g, rows::blank_F(5, 3)},
+      {":AttributeName 10 widep", &ChannelParameters::widep_g, rows::blank_F(5, 0)},
+      {":AttributeName 11 kcond", &ChannelParameters::kcond_g, rows::blank_F(5, 3)},
   }};
   return f;
 }
@@ -77,7 +77,7 @@ void write_channel_parameters(Run& run) {
 
   int f_no = 0;
   for (const ParameterFrame& f : frames()) {
-    const Vec<float>& values = st.*f.values;
+    const Vec<float>& values = st.channel.*f.values;
     frame.fill(0.0f);
     place_element_values(st, values, std::min(st.network.naa, values.size()), frame);
     out.rows(w, f.layout, frame);

@@ -25,14 +25,14 @@ std::string read_class_name(Run& run, int c) {
   io.read(kUnitMap, {name}, &ios);
   std::string line(name.view());
   if (ios == 0) {
-    st.classname[static_cast<std::size_t>(c)] = name.view();
+    st.classes.classname[static_cast<std::size_t>(c)] = name.view();
   } else {
     io.print(kConsole, {"ios=", ios});
     if (ios == kEndOfFile) {
       io.print(kConsole, {"premature end of file found in map file"});
       io.print(kConsole, {"looking for class no. ii"});
       io.print(kConsole, {"no classes found =", c - 1});
-      io.print(kConsole, {"classcount in the map file header =", st.ntype + 1});
+      io.print(kConsole, {"classcount in the map file header =", st.classes.ntype + 1});
       stop("Program aborted in wpp @ 1293");
     }
     io.print(kConsole, {"unknown error - program continues"});
@@ -46,7 +46,7 @@ void read_percentages(Run& run, MapBlockReader& reader, int c, std::string_view 
                       Grid<std::int32_t>& class_rows) {
   Io& io = run.io;
   Store& st = run.st;
-  const std::string_view name = st.classname[static_cast<std::size_t>(c)].trimmed();
+  const std::string_view name = st.classes.classname[static_cast<std::size_t>(c)].trimmed();
   reader.start_block("class % block of class " + std::to_string(c) +
                      (name.empty() ? std::string() : " (" + std::string(name) + ")"));
   for (int i = class_rows.rows(); i >= 1; --i) {
@@ -56,7 +56,7 @@ void read_percentages(Run& run, MapBlockReader& reader, int c, std::string_view 
       io.print(kConsole, {" in class= ", name_line});
       reader.stop_on_row(i, status);
     }
-    std::span<float> pct = st.classpct.row(i, c);
+    std::span<float> pct = st.classes.classpct.row(i, c);
     for (std::size_t k = 0; k < whole.size(); ++k) pct[k] = static_cast<float>(whole[k]);
   }
   reader.long_rows_warning();
@@ -67,17 +67,17 @@ void read_percentages(Run& run, MapBlockReader& reader, int c, std::string_view 
 void create_class_arrays(Run& run) {
   Store& st = run.st;
   const std::int64_t ny = clamp_count(st.geometry.ycount), nx = clamp_count(st.geometry.xcount);
-  const std::int64_t classes = clamp_count(std::int64_t{st.ntype} + 1);
+  const std::int64_t classes = clamp_count(std::int64_t{st.classes.ntype} + 1);
   const std::int64_t cells = detail::extent_count(ny, nx, 1, 4);
   const std::int64_t planes = detail::extent_count(ny, nx, 2 * classes + 1, 4);
   // two sets of class planes, and the names
   bool ok = cells >= 0 && planes >= 0 &&
             memory_allows(4 * static_cast<std::uint64_t>(planes) +
                           24 * static_cast<std::uint64_t>(classes + 2));
-  ok = ok && st.classfrac.create(ny, nx, classes + 1) && st.classpct.create(ny, nx, classes);
+  ok = ok && st.classes.classfrac.create(ny, nx, classes + 1) && st.classes.classpct.create(ny, nx, classes);
   if (ok) {
     try {
-      st.classname.assign(static_cast<std::size_t>(classes + 2), Text(20));  // index 0 unused
+      st.classes.classname.assign(static_cast<std::size_t>(classes + 2), Text(20));  // index 0 unused
     } catch (const std::bad_alloc&) {
       ok = false;
     }
@@ -89,7 +89,7 @@ std::string read_class_blocks(Run& run) {
   static const LegacyRowFormat legacy{format_of("(999(I4))"), format_of("(999(I4))")};
   Io& io = run.io;
   Store& st = run.st;
-  assert(st.ntype >= 2);
+  assert(st.classes.ntype >= 2);
   io.print(kConsole, {"Reading the class names as listed in the attribute list"});
   io.print(kConsole, {"of the map file:"});
   MapBlockReader reader(io, st, legacy, "class % block");
@@ -99,14 +99,14 @@ std::string read_class_blocks(Run& run) {
   if (!memory_allows(4 * static_cast<std::uint64_t>(ny * nx)) || !class_rows.create(ny, nx))
     stop(kAllocationStop);
   std::string name_line;
-  for (int c = 1; c <= st.ntype + 1; ++c) {
+  for (int c = 1; c <= st.classes.ntype + 1; ++c) {
     name_line = read_class_name(run, c);
-    const Text& name = st.classname[static_cast<std::size_t>(c)];
+    const Text& name = st.classes.classname[static_cast<std::size_t>(c)];
     if (!keyword_layout(st.map)) io.print(kUnitLegacyMapCopy, {name});
     io.print(kConsole, {"map file class name: ", c, name});
     read_percentages(run, reader, c, name_line, class_rows);
     io.print(kUnitInfo, {name, " class # read:  ", c});
-    echo_real_grid(io, st, [&st, c](int i) { return std::span<const float>(st.classpct.row(i, c)); }, {},
+    echo_real_grid(io, st, [&st, c](int i) { return std::span<const float>(st.classes.classpct.row(i, c)); }, {},
                    st.geometry.xcount + 1);
   }
   io.print(kConsole, {"Finished reading the class list in the map file"});

@@ -180,15 +180,15 @@ void echo_planes(Io& io, const Grid3<float>& g, int planes, std::string_view tit
 void combine(Run& run, const CombineTable& t) {
   Io& io = run.io;
   Store& st = run.st;
-  const std::int32_t classes = st.ntype + 1;
+  const std::int32_t classes = st.classes.ntype + 1;
   // the work planes of the sums; the map's planes go with them when the step returns
   Grid3<float> newclass;
-  const std::uint64_t bytes = 4ull * st.classpct.size();
-  if (!memory_allows(bytes) || !newclass.create(st.classpct.rows(), st.classpct.cols(), st.classpct.planes()))
+  const std::uint64_t bytes = 4ull * st.classes.classpct.size();
+  if (!memory_allows(bytes) || !newclass.create(st.classes.classpct.rows(), st.classes.classpct.cols(), st.classes.classpct.planes()))
     stop("**Allocation failed  in wpp @1158**");  // created zeroed
 
   io.print(kUnitInfo, {"   Classes read:"});
-  echo_planes(io, st.classpct, classes, "                            class no", false);
+  echo_planes(io, st.classes.classpct, classes, "                            class no", false);
   io.print(kUnitInfo, {"There will be", classes, " classes in the shd file"});
   io.print(kConsole, {"There will be", classes, " classes in the shd file"});
 
@@ -198,17 +198,17 @@ void combine(Run& run, const CombineTable& t) {
   }
   for (const ClassEntry& e : t.entries) {
     if (t.version == 2) io.print(kConsole, {e.old_class, e.new_class, e.name});
-    st.classname[static_cast<std::size_t>(e.new_class)] = e.name.view();
+    st.classes.classname[static_cast<std::size_t>(e.new_class)] = e.name.view();
   }
-  add_class_planes(st.classpct, newclass, t.entries);
+  add_class_planes(st.classes.classpct, newclass, t.entries);
 
   // The combined planes take the place of the map's; planes above the new class
   // count are no longer used.
-  std::swap(st.classpct, newclass);
+  std::swap(st.classes.classpct, newclass);
 
   io.print(kUnitInfo, {});
   io.print(kUnitInfo, {"New class count classes"});
-  echo_planes(io, st.classpct, t.new_class_count, "                         newclass no", true);
+  echo_planes(io, st.classes.classpct, t.new_class_count, "                         newclass no", true);
 }
 
 }  // namespace
@@ -242,7 +242,7 @@ void add_class_planes(const Grid3<float>& classpct, Grid3<float>& newclass,
 void combine_classes(Run& run) {
   Io& io = run.io;
   Store& st = run.st;
-  const std::int32_t classes = st.ntype + 1;
+  const std::int32_t classes = st.classes.ntype + 1;
   const CombineTable t = read_table(io, classes);
   const std::int32_t count = static_cast<std::int32_t>(t.entries.size());
   if (count != classes) warn_entry_count(io, classes);
@@ -252,7 +252,7 @@ void combine_classes(Run& run) {
   io.pause("waiting.....");
   if (t.present) {
     combine(run, t);
-    st.ntype = t.new_class_count - 1;  // the impervious class is not counted
+    st.classes.ntype = t.new_class_count - 1;  // the impervious class is not counted
   }
   io.say(kConsole, {"", "End of map file reached and classes combined", ""});
 }

@@ -38,8 +38,8 @@ std::vector<std::int32_t> water_without_reach(const Store& st, int water) {
   // are then put in element order.
   std::vector<std::int32_t> found;
   for (int i = 1; i <= st.geometry.ycount; ++i) {
-    std::span<const float> w = st.classfrac.row(i, water);
-    std::span<const std::int32_t> reach = st.ireach.row(i);
+    std::span<const float> w = st.classes.classfrac.row(i, water);
+    std::span<const std::int32_t> reach = st.grids.ireach.row(i);
     for (std::size_t k = 0; k < w.size(); ++k) {
       if (!(w[k] >= 0.99999f) || reach[k] != 0) continue;
       const int j = static_cast<int>(k) + 1;
@@ -57,7 +57,7 @@ std::vector<std::int32_t> elements_without_cover(const Store& st, int classes) {
   for (int i = 1; i <= st.geometry.ycount; ++i) {
     std::fill(sum.begin(), sum.end(), 0.0f);
     for (int k = 1; k <= classes; ++k) {
-      std::span<const float> p = st.classfrac.row(i, k);
+      std::span<const float> p = st.classes.classfrac.row(i, k);
       for (std::size_t m = 0; m < sum.size(); ++m) sum[m] += p[m] < 0.0f ? -p[m] : p[m];
     }
     for (std::size_t m = 0; m < sum.size(); ++m) {
@@ -74,8 +74,8 @@ std::vector<std::int32_t> elements_without_cover(const Store& st, int classes) {
 void class_fractions(Run& run) {
   Io& io = run.io;
   Store& st = run.st;
-  const int water = st.ntype;
-  normalise_class_fractions(st.classfrac, st.ntype + 1);
+  const int water = st.classes.ntype;
+  normalise_class_fractions(st.classes.classfrac, st.classes.ntype + 1);
   io.print(kUnitInfo, {"passed line 1375"});
   const std::vector<std::int32_t> cells = water_without_reach(st, water);
   for (std::size_t k = 0; k < cells.size(); ++k) {
@@ -90,8 +90,8 @@ void class_fractions(Run& run) {
     }
     io.print(kUnitInfo, {"grid,row,col", n, i, j});
     io.print(kConsole, {"grid,row,col", n, i, j});
-    st.classfrac(i, j, 1) = 0.01f;
-    st.classfrac(i, j, water) = 0.99f;
+    st.classes.classfrac(i, j, 1) = 0.01f;
+    st.classes.classfrac(i, j, water) = 0.99f;
   }
   if (!cells.empty()) {
     io.print(kConsole, {static_cast<std::int32_t>(cells.size()), " grid(s) with 100% water has(ve)"});
@@ -101,7 +101,7 @@ void class_fractions(Run& run) {
   }
   // A cell of the basin without any land cover keeps fractions that sum to 0, which
   // the model cannot use: say so once, with the first such element.
-  const std::vector<std::int32_t> empty = elements_without_cover(st, st.ntype + 1);
+  const std::vector<std::int32_t> empty = elements_without_cover(st, st.classes.ntype + 1);
   if (!empty.empty()) {
     const std::int32_t n = empty.front();
     io.print(kConsole, {"Warning:", static_cast<std::int32_t>(empty.size()), "basin grid(s) without land cover"});

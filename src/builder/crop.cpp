@@ -148,14 +148,14 @@ void clear_window(Store& st) {
     for (std::size_t k = from; k < from + width; ++k)
       if (rank[k] == 0) row[k] = 0;
   };
-  const int planes = st.classfrac.exists() ? std::min(st.ntype + 1, st.classfrac.planes()) : 0;
+  const int planes = st.classes.classfrac.exists() ? std::min(st.classes.ntype + 1, st.classes.classfrac.planes()) : 0;
   for (int i = w.first_row; i <= w.last_row; ++i) {
     std::span<const std::int32_t> rank = st.network.rank.row(i, st.geometry.xcount);
-    for (Grid<float>* g : {&st.network.da, &st.bankfull, &st.network.ChnlSlope, &st.elv, &st.network.ChnlLength, &st.frac_2d})
+    for (Grid<float>* g : {&st.network.da, &st.grids.bankfull, &st.network.ChnlSlope, &st.grids.elv, &st.network.ChnlLength, &st.grids.frac_2d})
       clear(rank, g->row(i));
-    for (Grid<std::int32_t>* g : {&st.network.next, &st.rivclass, &st.channels, &st.ireach})
+    for (Grid<std::int32_t>* g : {&st.network.next, &st.grids.rivclass, &st.grids.channels, &st.grids.ireach})
       clear(rank, g->row(i));
-    for (int k = 1; k <= planes; ++k) clear(rank, st.classfrac.row(i, k));
+    for (int k = 1; k <= planes; ++k) clear(rank, st.classes.classfrac.row(i, k));
   }
 }
 

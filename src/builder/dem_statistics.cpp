@@ -36,10 +36,10 @@ DemSums create_elv_dem(Store& st) {
   const std::int64_t cells = detail::extent_count(ny, nx, 1, sizeof(float));
   DemSums sums;
   bool ok = cells >= 0 && memory_allows(4 * sizeof(float) * static_cast<std::uint64_t>(cells)) &&
-            st.elv_mean.create(ny, nx) && sums.elv_sum.create(ny, nx) &&
-            st.elv_max.create(ny, nx) && sums.elv_npts.create(ny, nx);
+            st.grids.elv_mean.create(ny, nx) && sums.elv_sum.create(ny, nx) &&
+            st.grids.elv_max.create(ny, nx) && sums.elv_npts.create(ny, nx);
   if (!ok) stop("Error with allocation of elv_dem in wpp @ 905");
-  st.elv_max.fill(-1000.0f);
+  st.grids.elv_max.fill(-1000.0f);
   return sums;
 }
 
@@ -158,10 +158,10 @@ void dem_statistics(Run& run) {
                       to_integer((st.geometry.xdelta / hdr.xDelta + 1.0f) * (st.geometry.ydelta / hdr.yDelta + 1.0f))});
 
   DemSums sums = create_elv_dem(st);
-  bin_dem_points(io, st, hdr, dem, sums, st.elv_max);
+  bin_dem_points(io, st, hdr, dem, sums, st.grids.elv_max);
   dem.release();
   io.print(kConsole, {"calculating means"});
-  if (!mean_elevations(sums, st.elv_mean)) stop_on_mean(io, st.elv_mean);
+  if (!mean_elevations(sums, st.grids.elv_mean)) stop_on_mean(io, st.grids.elv_mean);
   io.print(kConsole, {"Done calculating mean elevations"});
   io.print(kConsole, {});
 }

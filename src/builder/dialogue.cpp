@@ -205,7 +205,7 @@ void ask_min_slope(Run& run) {
 void ask_nca_choice(Run& run) {
   Io& io = run.io;
   Answers& a = run.ans;
-  run.st.nca_fraction = 1.0f;
+  run.st.grids.nca_fraction = 1.0f;
   io.say(kConsole, {"",
            "nca.r2s file found",
            "You have 2 choices for using the non contr. area",

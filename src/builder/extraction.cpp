@@ -229,7 +229,7 @@ void extract_subwatershed(Run& run) {
   st.network.na_new = renumber(receiver, st.network.naa, marks, st.network.newnum.all(), st.network.newnext.all());
   if (st.switches.iopt == 1) io.pause("4");
   write_new_numbers(st.network.row.all(), st.network.col.all(), st.network.naa, st.network.na, st.network.newnum.all(), st.network.newnext.all(),
-                    st.network.rank, st.network.next, st.frac_2d);
+                    st.network.rank, st.network.next, st.grids.frac_2d);
   if (st.switches.iopt == 1) io.pause("6");
 }
 

@@ -84,7 +84,7 @@ void write_river(Io& io, const Store& st, int k, std::span<const std::int32_t> r
     if (k >= 2 && st.network.rank(st.network.row(n), st.network.col(n)) < 1) continue;
     const CellCentre c = centre_of(st, n);
     const Args record = {c.x, c.y, k, chainage[static_cast<std::size_t>(n - 1)],
-                         st.elv(st.network.row(n), st.network.col(n))};
+                         st.grids.elv(st.network.row(n), st.network.col(n))};
     io.print(kUnitProfile, record);
     io.print(kUnitRiver, record);
   }

@@ -27,7 +27,7 @@ void settle_header_defaults(Run& run) {
   }
   if (st.map.elvconv == 0.0f) st.map.elvconv = 1.0f;
   // the cells of the grids as created: a count below 1 gives none
-  st.geometry.cell_count = static_cast<int>(st.elv.size());
+  st.geometry.cell_count = static_cast<int>(st.grids.elv.size());
 }
 
 // Every block gives the row as its grid echo numbers it (1 = south): elevations too,
@@ -42,7 +42,7 @@ void settle_header_defaults(Run& run) {
 // :elevConversion multiplies them; the ranking and every output would carry the
 // infinity.
 [[noreturn]] void stop_on_elevation(Run& run, int i, float elvconv) {
-  const std::size_t k = first_non_finite(run.st.elv.row(i));
+  const std::size_t k = first_non_finite(run.st.grids.elv.row(i));
   const std::string where = "the elevation of the cell in grid row " + std::to_string(i) +
                             " (1 = southern row), column " + std::to_string(k + 1) +
                             " times :elevConversion " + as_given(elvconv) + " in " +
@@ -55,7 +55,7 @@ void settle_header_defaults(Run& run) {
 void read_elevations(Run& run) {
   static const LegacyRowFormat legacy{format_of("(999F4.0)"), format_of("(999(\" \", F5.0))")};
   int status = 0;
-  int i = read_map_block(run.io, run.st, run.st.elv, legacy, "elevation block", status);
+  int i = read_map_block(run.io, run.st, run.st.grids.elv, legacy, "elevation block", status);
   if (i != 0)
     row_failed(run.io, " Problems reading the elevations on line", "elevation block", i, status, false);
 }
@@ -63,21 +63,21 @@ void read_elevations(Run& run) {
 void read_fractions(Run& run) {
   static const LegacyRowFormat legacy{format_of("(999F4.0)"), format_of("(999(I4))")};
   int status = 0;
-  int i = read_map_block(run.io, run.st, run.st.frac_2d, legacy, "fraction block", status);
+  int i = read_map_block(run.io, run.st, run.st.grids.frac_2d, legacy, "fraction block", status);
   if (i != 0)
     row_failed(run.io, " Problems reading the fractions in row", "fraction block", i, status, false);
-  echo_grid(run.io, run.st, run.st.frac_2d, {"", " fraction of the elemement within the basin"},
+  echo_grid(run.io, run.st, run.st.grids.frac_2d, {"", " fraction of the elemement within the basin"},
             run.st.geometry.xcount + 1);
 }
 
 void read_directions(Run& run) {
   static const LegacyRowFormat legacy{format_of("(999I2)"), format_of("(999I2)")};
   int status = 0;
-  int i = read_map_block(run.io, run.st, run.st.ddir, legacy, "drainage direction block", status);
+  int i = read_map_block(run.io, run.st, run.st.grids.ddir, legacy, "drainage direction block", status);
   if (i != 0)
     row_failed(run.io, " Problems reading the directions on line", "drainage direction block", i,
                status, true);
-  echo_grid(run.io, run.st, run.st.ddir,
+  echo_grid(run.io, run.st, run.st.grids.ddir,
             {"", " drainage directions", " 1=ne,2=e,3=se,4=s,5=sw,6=w,7=nw,8=n"},
             run.st.geometry.xcount + 1);
 }
@@ -88,8 +88,8 @@ int convert_elevations(Store& st) {
   float lowest = 1.0e30f;
   int li = 0, lj = 0;
   int overflow_row = 0;
-  for (int i = 1; i <= st.elv.rows(); ++i) {
-    auto row = st.elv.row(i);
+  for (int i = 1; i <= st.grids.elv.rows(); ++i) {
+    auto row = st.grids.elv.row(i);
     bool finite = true;
     for (std::size_t k = 0; k < row.size(); ++k) {
       row[k] = row[k] * st.map.elvconv;
@@ -110,24 +110,24 @@ int convert_elevations(Store& st) {
   // negative no-data value would otherwise shift every basin elevation by it, and
   // basins below sea level are to be given a datum in the map itself.
   if (lowest < 0.0f) lowest = lowest - 0.001f;
-  st.elv(li, lj) = st.elv(li, lj) - lowest;
+  st.grids.elv(li, lj) = st.grids.elv(li, lj) - lowest;
   return overflow_row;
 }
 
 void scale_fractions(Store& st) {
-  const int ny = st.frac_2d.rows(), nx = st.frac_2d.cols();
+  const int ny = st.grids.frac_2d.rows(), nx = st.grids.frac_2d.cols();
   if (ny < 1 || nx < 1) return;
-  float& marker = st.frac_2d(ny, 1);
+  float& marker = st.grids.frac_2d(ny, 1);
   if (!(marker < 0.0f)) {
     for (int i = 1; i <= ny; ++i)
-      for (float& v : st.frac_2d.row(i)) v = v * 0.01f;
+      for (float& v : st.grids.frac_2d.row(i)) v = v * 0.01f;
     return;
   }
   // Basin areas in km²: the share of each cell is its area over the cell's own area,
   // and the cell geometry turns the share back into m² as for a percentage block.
   for (int i = 1; i <= ny; ++i) {
     const float km2 = row_cell_area(st.geometry, i) * 1.0e-6f;
-    for (float& v : st.frac_2d.row(i)) {
+    for (float& v : st.grids.frac_2d.row(i)) {
       const float share = v / km2;
       v = std::isfinite(share) ? share : 0.0f;
     }

@@ -7,7 +7,7 @@
 namespace wpp {
 
 // Reads the elevation, fraction and direction blocks into elv, frac_2d and ddir
-// (the area17 grids must exist), converts the elevations and lowers the lowest
+// (the basin grids must exist), converts the elevations and lowers the lowest
 // cell, echoes the fractions and directions, and scales the fractions. Before the
 // blocks it settles the header defaults (a negative imperviousArea, a zero
 // elevConversion) and the cell count. An elevation that elevConversion takes beyond

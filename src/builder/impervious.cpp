@@ -116,14 +116,14 @@ void impervious_uniform(std::span<float> class1, std::span<float> impervious, fl
 void impervious_share(Run& run) {
   Io& io = run.io;
   Store& st = run.st;
-  const int last = st.ntype + 1;
+  const int last = st.classes.ntype + 1;
   if (Io::exists(kSubBasinImpFile)) {
     const std::vector<Share> lines = read_shares(io);
     io.print(kConsole, {"Found ", static_cast<std::int32_t>(lines.size()), " impervious area entries"});
     io.pause("99999");
-    const SubBasinShares t = share_table(lines, st.rivclass);
-    impervious_by_subbasin(plane(st.classpct, 1), plane(st.classpct, last),
-                           std::span<const std::int32_t>(st.rivclass.data(), st.rivclass.size()), t);
+    const SubBasinShares t = share_table(lines, st.grids.rivclass);
+    impervious_by_subbasin(plane(st.classes.classpct, 1), plane(st.classes.classpct, last),
+                           std::span<const std::int32_t>(st.grids.rivclass.data(), st.grids.rivclass.size()), t);
   } else if (st.map.aimpr > 0.0f) {
     if (st.map.aimpr > 100.0f) {
       io.print(kConsole, {"The impervious area of the map header (:imperviousArea) is", st.map.aimpr});
@@ -132,7 +132,7 @@ void impervious_share(Run& run) {
       stop("Program aborted: the map header's :imperviousArea " + shortest(st.map.aimpr) + " is above 100 %");
     }
     st.map.aimpr = 0.01f * st.map.aimpr;
-    impervious_uniform(plane(st.classpct, 1), plane(st.classpct, last), st.map.aimpr);
+    impervious_uniform(plane(st.classes.classpct, 1), plane(st.classes.classpct, last), st.map.aimpr);
     io.print(kConsole, {"Note:    impervious area > 0 in the header"});
     io.print(kConsole, {to_integer(100.0f * (1.0f - st.map.aimpr)), "% of the impervious class (urban)"});
     io.print(kConsole, {"has been subtracted from class", last});

@@ -21,16 +21,16 @@ void internal_slopes(Store& st) {
   const float per_al = 1.0f / st.geometry.al;
   const float scale = st.map.cintv * per_al;
   for (int n = 1; n <= st.network.na; ++n)
-    st.network.int_slope(n) = scale * (static_cast<float>(st.contours(st.network.row(n), st.network.col(n))) + 0.0001f);
+    st.network.int_slope(n) = scale * (static_cast<float>(st.grids.contours(st.network.row(n), st.network.col(n))) + 0.0001f);
 }
 
 void merge_reach_classes(Store& st, const Window& w) {
-  const int coupled = st.ntype - 1, water = st.ntype;
+  const int coupled = st.classes.ntype - 1, water = st.classes.ntype;
   for (int i = w.first_row; i <= w.last_row; ++i) {
     for (int j = w.first_col; j <= w.last_col; ++j) {
-      if (st.ireach(i, j) < 1) continue;
-      st.classfrac(i, j, water) += st.classfrac(i, j, coupled);
-      st.classfrac(i, j, coupled) = 0.0f;
+      if (st.grids.ireach(i, j) < 1) continue;
+      st.classes.classfrac(i, j, water) += st.classes.classfrac(i, j, coupled);
+      st.classes.classfrac(i, j, coupled) = 0.0f;
     }
   }
 }
@@ -43,7 +43,7 @@ constexpr int kOld = kUnitOldFormatShd;
 bool geographic(const Store& st) { return st.geometry.coordsys == "LATLONG"; }
 
 void stop_on_too_many_classes(Io& io, const Store& st) {
-  io.print(kConsole, {"Number of land cover classes (without the impervious class) =", st.ntype});
+  io.print(kConsole, {"Number of land cover classes (without the impervious class) =", st.classes.ntype});
   io.print(kConsole, {"new_format.shd and old_format.shd hold at most", kMaxListedClasses});
   io.print(kConsole, {});
   stop("Program aborted in wpp: more than 97 land cover classes for the .shd listings");
@@ -94,8 +94,8 @@ void write_new_header_start(Run& run) {
   io.write(kNew, fmt<"(\":NominalGridSize_AL \", F12.3)">(), {st.geometry.al});
   io.write(kNew, fmt<"(\":ContourInterval    \", F12.3)">(), {st.map.cintv});
   io.write(kNew, fmt<"(\":ImperviousArea     \", F12.3)">(), {st.map.aimpr});
-  io.write(kNew, fmt<"(\":ClassCount         \", I12)">(), {st.ntype});
-  io.write(kNew, fmt<"(\":NumRiverClasses    \", I12)">(), {st.nrvr});
+  io.write(kNew, fmt<"(\":ClassCount         \", I12)">(), {st.classes.ntype});
+  io.write(kNew, fmt<"(\":NumRiverClasses    \", I12)">(), {st.channel.nrvr});
   io.write(kNew, fmt<"(\":ElevConversion     \", F12.3)">(), {st.map.elvconv});
   io.write(kNew, fmt<"(\"#          \")">(), {});
 }
@@ -156,7 +156,7 @@ void write_old_header(Run& run) {
   Io& io = run.io;
   Store& st = run.st;
   io.write(kOld, fmt<"(F10.0, F5.1, 2I5, \"     map file used =  \", A30)">(),
-           {st.geometry.al, st.map.cintv, st.nrvr, st.ntype, run.ans.mapfile.first(30)});
+           {st.geometry.al, st.map.cintv, st.channel.nrvr, st.classes.ntype, run.ans.mapfile.first(30)});
   if (st.switches.iopt == 2) io.pause("12");
   if (projected(st.geometry)) {
     const LegacyExtent x;
@@ -192,16 +192,16 @@ void prefetch_cell(const Store& st, int n) {
   const int i = st.network.row(n), j = st.network.col(n);
   __builtin_prefetch(&st.network.rank(i, j));
   __builtin_prefetch(&st.network.da(i, j));
-  __builtin_prefetch(&st.bankfull(i, j));
+  __builtin_prefetch(&st.grids.bankfull(i, j));
   __builtin_prefetch(&st.network.ChnlSlope(i, j));
-  __builtin_prefetch(&st.elv(i, j));
+  __builtin_prefetch(&st.grids.elv(i, j));
   __builtin_prefetch(&st.network.ChnlLength(i, j));
-  __builtin_prefetch(&st.rivclass(i, j));
-  __builtin_prefetch(&st.contours(i, j));
-  __builtin_prefetch(&st.channels(i, j));
-  __builtin_prefetch(&st.ireach(i, j));
-  __builtin_prefetch(&st.frac_2d(i, j));
-  __builtin_prefetch(&st.cellarea(i, j));
+  __builtin_prefetch(&st.grids.rivclass(i, j));
+  __builtin_prefetch(&st.grids.contours(i, j));
+  __builtin_prefetch(&st.grids.channels(i, j));
+  __builtin_prefetch(&st.grids.ireach(i, j));
+  __builtin_prefetch(&st.grids.frac_2d(i, j));
+  __builtin_prefetch(&st.grids.cellarea(i, j));
 }
 
 void write_element_rows(Io& io, Store& st) {
@@ -213,7 +213,7 @@ void write_element_rows(Io& io, Store& st) {
 
   const Store& cst = st;
   const int na = st.network.na;
-  const std::size_t fraction_count = static_cast<std::size_t>(st.ntype) + 2;
+  const std::size_t fraction_count = static_cast<std::size_t>(st.classes.ntype) + 2;
   const std::size_t blocks = static_cast<std::size_t>((na + kListingElementsPerBlock - 1) / kListingElementsPerBlock);
   io.write_blocks({kNew, kOld}, blocks, [&](std::size_t b, BlockOutputs out) {
     const int first = 1 + static_cast<int>(b) * kListingElementsPerBlock;
@@ -225,15 +225,15 @@ void write_element_rows(Io& io, Store& st) {
       if (n + kPrefetchAhead <= last) prefetch_cell(cst, n + kPrefetchAhead);
       const int i = cst.network.row(n), j = cst.network.col(n);
       if (cst.network.rank(i, j) < 1) continue;
-      fractions[0] = cst.frac_2d(i, j) / cst.cellarea(i, j);
-      fractions[1] = cst.classfrac(i, j, cst.ntype + 1);
-      for (int k = 1; k <= cst.ntype; ++k)
-        fractions[static_cast<std::size_t>(k) + 1] = cst.classfrac(i, j, k);
+      fractions[0] = cst.grids.frac_2d(i, j) / cst.grids.cellarea(i, j);
+      fractions[1] = cst.classes.classfrac(i, j, cst.classes.ntype + 1);
+      for (int k = 1; k <= cst.classes.ntype; ++k)
+        fractions[static_cast<std::size_t>(k) + 1] = cst.classes.classfrac(i, j, k);
       const ListingRow r{cst.network.newnum(n),        cst.network.newnext(n),     i - cst.geometry.crop_south,
-                         j - cst.geometry.crop_west,    cst.network.da(i, j),       cst.bankfull(i, j),
-                         cst.network.ChnlSlope(i, j),  cst.elv(i, j),      cst.network.ChnlLength(i, j),
-                         cst.rivclass(i, j),   cst.network.int_slope(n),   cst.contours(i, j),
-                         cst.channels(i, j),   cst.ireach(i, j),   fractions};
+                         j - cst.geometry.crop_west,    cst.network.da(i, j),       cst.grids.bankfull(i, j),
+                         cst.network.ChnlSlope(i, j),  cst.grids.elv(i, j),      cst.network.ChnlLength(i, j),
+                         cst.grids.rivclass(i, j),   cst.network.int_slope(n),   cst.grids.contours(i, j),
+                         cst.grids.channels(i, j),   cst.grids.ireach(i, j),   fractions};
       out[0].end(new_format_row(out[0].room(kListingRowChars), r));
       out[1].end(old_format_row(out[1].room(kListingRowChars), r));
     }
@@ -300,7 +300,7 @@ char* old_format_row(char* p, const ListingRow& r) {
 void write_listings(Run& run) {
   Io& io = run.io;
   Store& st = run.st;
-  if (st.ntype > kMaxListedClasses) stop_on_too_many_classes(io, st);
+  if (st.classes.ntype > kMaxListedClasses) stop_on_too_many_classes(io, st);
   const Window w = output_window(st.geometry);
 
   write_new_header_start(run);
@@ -314,7 +314,7 @@ void write_listings(Run& run) {
   if (st.switches.iopt == 2) io.pause("14");
   io.print(kNew, {"   n, next, row, col,   da,    bankfull, cha_slope,",
                   "     elv, ch_lenth,iak,int_slope,chnl,reach,frac,imperv", " classes 1 -",
-                  st.ntype});
+                  st.classes.ntype});
 
   internal_slopes(st);
   io.print(kConsole, {"na,naa/", st.network.na, st.network.naa});

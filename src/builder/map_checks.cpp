@@ -36,7 +36,7 @@ void report(Io& io, const Format& f, Args items) {
   const float y = centre_y(st.geometry, st.network.row(e));
   io.say(kConsole, {"fatal error - outlet elements have not been", "properly designated",
                     "set frac of the recieving element = 0"});
-  io.print(kConsole, {"frac =", st.frac_2d(st.network.row(e), st.network.col(e))});
+  io.print(kConsole, {"frac =", st.grids.frac_2d(st.network.row(e), st.network.col(e))});
   io.say(kConsole, {"elevation of the receiving grid must be > 0.0", "location of outlet:"});
   io.print(kConsole, {"na, x,y  =", e, st.network.col(e), st.network.row(e), x, y});
   io.print(kConsole, {"naa,x,y  =", a, st.network.col(a), st.network.row(a)});
@@ -61,22 +61,22 @@ bool check_element(Io& io, const Store& st, int n) {
   static const Format& higher = format_of(R"((" receiving grid higher in grid", 3I5, " elv=", F10.3))");
 
   const int i = st.network.row(n), j = st.network.col(n);
-  const float elv = st.elv(i, j);
+  const float elv = st.grids.elv(i, j);
   bool clean = true;
-  if (st.frac_2d(i, j) <= 0.0f) {
-    report(io, frac, {i, j, st.frac_2d(i, j)});
+  if (st.grids.frac_2d(i, j) <= 0.0f) {
+    report(io, frac, {i, j, st.grids.frac_2d(i, j)});
     clean = false;
   }
-  const std::int32_t rivclass = st.rivclass(i, j);
+  const std::int32_t rivclass = st.grids.rivclass(i, j);
   if (rivclass < 1 || rivclass > 16) {
     report(io, basin, {n, i, j, elv});
     clean = false;
   }
-  if (st.contours(i, j) == 0) {
+  if (st.grids.contours(i, j) == 0) {
     report(io, contours, {n, i, j, elv});
     clean = false;
   }
-  const std::int32_t chnl = st.channels(i, j);
+  const std::int32_t chnl = st.grids.channels(i, j);
   if (chnl < 1 || chnl > 5) {
     report(io, channels, {n, i, j, elv});
     clean = false;
@@ -92,8 +92,8 @@ bool check_element(Io& io, const Store& st, int n) {
     clean = false;
   }
   if (st.network.rank(i, j) >= st.network.next(i, j)) {
-    io.write(kUnitInfo, higher, {i, j, st.network.rank(i, j), st.elv(i, j)});
-    io.write(kConsole, higher, {i, j, st.network.rank(i, j), st.elv(i, j)});
+    io.write(kUnitInfo, higher, {i, j, st.network.rank(i, j), st.grids.elv(i, j)});
+    io.write(kConsole, higher, {i, j, st.network.rank(i, j), st.grids.elv(i, j)});
     clean = false;
   }
   return clean;

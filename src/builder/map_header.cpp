@@ -291,7 +291,7 @@ std::int32_t saturate(std::int64_t v) {
 void derive_run_values(Run& run) {
   Io& io = run.io;
   Store& st = run.st;
-  st.ntype = saturate(std::int64_t{to_integer(st.map.classcount)} - 1);
+  st.classes.ntype = saturate(std::int64_t{to_integer(st.map.classcount)} - 1);
   run.ans.split = run.ans.split * 0.01f;
   // NaN lies inside no range
   if (!(run.ans.split >= 0.0f && run.ans.split <= 1.0f)) {
@@ -300,7 +300,7 @@ void derive_run_values(Run& run) {
     stop("Program aborted @ 483");
   }
   io.print(kConsole, {"Number of classes now includes the impervious class"});
-  io.print(kConsole, {"Number of classes stipulated = ", saturate(std::int64_t{st.ntype} + 1)});
+  io.print(kConsole, {"Number of classes stipulated = ", saturate(std::int64_t{st.classes.ntype} + 1)});
   io.print(kConsole, {"Is this correct?"});
   io.print(kConsole, {});
   io.pause(" Hit enter to continue");

@@ -144,11 +144,11 @@ void write_extents(Io& io, const GridHeader& h) {
 void write_nca_points(Io& io, const Store& st) {
   io.open(kUnitNca, "nca.xyz", OpenStatus::unknown);
   const int wrap = io.wrap_of(kUnitNca);
-  const int cols = static_cast<int>(st.nca.cols());
-  io.write_items(kUnitNca, 1, static_cast<int>(st.nca.rows()), std::max(1, kElementsPerBlock / std::max(cols, 1)),
+  const int cols = static_cast<int>(st.grids.nca.cols());
+  io.write_items(kUnitNca, 1, static_cast<int>(st.grids.nca.rows()), std::max(1, kElementsPerBlock / std::max(cols, 1)),
                  [&](int i, RecordRoom& out) {
                    const float y = centre_y(st.geometry, i);
-                   for (int j = 1; j <= cols; ++j) print_into(out, {centre_x(st.geometry, j), y, st.nca(i, j)}, wrap);
+                   for (int j = 1; j <= cols; ++j) print_into(out, {centre_x(st.geometry, j), y, st.grids.nca(i, j)}, wrap);
                  });
   // nca.xyz stays open on its unit to the end of the run
 }
@@ -159,7 +159,7 @@ void read_nca_grid(Io& io, Store& st) {
   write_banner(io);
   st.files.fln_slot(kSlotNca) = "nca.r2s";
   if (!Io::exists(st.files.fln_slot(kSlotNca).view())) {
-    st.nca_subtract = false;
+    st.grids.nca_subtract = false;
     return;
   }
   write_found_notice(io);
@@ -169,7 +169,7 @@ void read_nca_grid(Io& io, Store& st) {
   const std::int64_t ny = std::max(st.geometry.ycount, 0), nx = std::max(st.geometry.xcount, 0);
   const std::int64_t cells = detail::extent_count(ny, nx, 1, 4);
   if (cells < 0 || !memory_allows(12 * static_cast<std::uint64_t>(cells)) ||
-      !st.nca.create(ny, nx) || !counts.create(ny, nx))
+      !st.grids.nca.create(ny, nx) || !counts.create(ny, nx))
     stop(kAllocationStop);
   // the header through the grid reader, by keyword
   GridHeader h;
@@ -197,7 +197,7 @@ void read_nca_grid(Io& io, Store& st) {
           stop_on_non_finite_cell(io, kUnitNca, name, r);
         io.fail(kUnitNca, ios, kPixelRead);
       },
-      basin, counts, st.nca);
+      basin, counts, st.grids.nca);
   if (!counted) stop(kAllocationStop);
   io.close(kUnitNca);
 
@@ -213,12 +213,12 @@ void read_nca_grid(Io& io, Store& st) {
 }
 
 void compute_ncaarea(Store& st) {
-  for (int i = 1; i <= st.ncaarea.rows(); ++i) {
-    auto area = st.ncaarea.row(i);
-    auto nca = st.nca.row(i);
-    auto frac = st.frac_2d.row(i);
+  for (int i = 1; i <= st.grids.ncaarea.rows(); ++i) {
+    auto area = st.grids.ncaarea.row(i);
+    auto nca = st.grids.nca.row(i);
+    auto frac = st.grids.frac_2d.row(i);
     for (std::size_t k = 0; k < area.size(); ++k) {
-      const float a = (1.0f - st.nca_fraction * nca[k]) * frac[k];
+      const float a = (1.0f - st.grids.nca_fraction * nca[k]) * frac[k];
       area[k] = a > 1.0f ? a : 1.0f;  // not-a-number fails the test
     }
   }
@@ -232,11 +232,11 @@ void prepare_nca_areas(Run& run) {
     io.print(kConsole, {"frac will NOT be adjusted for nca"});
     io.print(kConsole, {"but the class areas may be depending on your answer"});
     io.print(kConsole, {});
-    st.nca_subtract = false;
+    st.grids.nca_subtract = false;
     return;
   }
   read_nca_grid(io, st);
-  if (!st.nca.exists()) {
+  if (!st.grids.nca.exists()) {
     // nca.r2s is missing: say so where the run is reviewed, also when the answers came
     // from wpp_responses.txt without a dialogue
     for (int unit : {kConsole, kUnitInfo}) {
@@ -245,13 +245,13 @@ void prepare_nca_areas(Run& run) {
       io.print(unit, {"nothing is subtracted from the cell areas for nca"});
       io.print(unit, {});
     }
-    st.nca_subtract = false;
+    st.grids.nca_subtract = false;
     return;
   }
-  if (!st.nca_subtract) return;
+  if (!st.grids.nca_subtract) return;
   // Without the grid of shares nothing can be taken off: as without nca.r2s.
-  if (!st.nca.exists() || st.nca.rows() != st.frac_2d.rows() || st.nca.cols() != st.frac_2d.cols()) {
-    st.nca_subtract = false;
+  if (!st.grids.nca.exists() || st.grids.nca.rows() != st.grids.frac_2d.rows() || st.grids.nca.cols() != st.grids.frac_2d.cols()) {
+    st.grids.nca_subtract = false;
     return;
   }
   // Also at 0 %: the network and the watershed file read ncaarea whenever

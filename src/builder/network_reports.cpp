@@ -44,7 +44,7 @@ void report_outlet_cells(Io& io, const Store& st, const std::vector<std::int32_t
   for (std::int32_t e : outlets) {
     const std::int32_t r = st.network.row(e), c = st.network.col(e);
     io.write(kConsole, outlet_record,
-             {"outlet grid rank,row,col,frac", e, r, c, to_integer(st.frac_2d(r, c))});
+             {"outlet grid rank,row,col,frac", e, r, c, to_integer(st.grids.frac_2d(r, c))});
   }
 }
 
@@ -84,7 +84,7 @@ void write_element_pairs(Io& io, const Store& st) {
 // element's area sums those of the elements ranked before it, so the first element
 // in rank order whose area is not finite is the cell where the sum left the range.
 void check_drainage_areas(Io& io, const Store& st) {
-  const bool nca = st.nca_subtract && st.network.da_nca.exists();
+  const bool nca = st.grids.nca_subtract && st.network.da_nca.exists();
   if (all_finite({st.network.da.data(), st.network.da.size()}) && (!nca || all_finite({st.network.da_nca.data(), st.network.da_nca.size()})))
     return;
   for (std::int32_t n = 1; n <= st.network.naa; ++n) {
@@ -103,13 +103,13 @@ void check_drainage_areas(Io& io, const Store& st) {
 }  // namespace
 
 void rank_and_report(Io& io, Store& st) {
-  const Ranking ranking = rank_grids(st.elv, st.frac_2d, st.network.rank, st.network.row.all(), st.network.col.all());
+  const Ranking ranking = rank_grids(st.grids.elv, st.grids.frac_2d, st.network.rank, st.network.row.all(), st.network.col.all());
   if (ranking.out_of_memory) stop("**Allocation failed for the ranking keys in rank_grids**");
   st.network.na = ranking.na;
   st.network.naa = ranking.naa;
-  const bool nca = st.nca_subtract;
-  const DrainageAreas areas = drainage_areas(st.ddir, st.network.rank, st.network.naa, st.frac_2d, st.network.da,
-                                             nca ? &st.ncaarea : nullptr, nca ? &st.network.da_nca : nullptr);
+  const bool nca = st.grids.nca_subtract;
+  const DrainageAreas areas = drainage_areas(st.grids.ddir, st.network.rank, st.network.naa, st.grids.frac_2d, st.network.da,
+                                             nca ? &st.grids.ncaarea : nullptr, nca ? &st.network.da_nca : nullptr);
   if (areas.out_of_memory)
     stop("**Allocation failed for the drainage-area work grid in rank_grids**");
   check_drainage_areas(io, st);
@@ -124,7 +124,7 @@ void rank_and_report(Io& io, Store& st) {
 
 void link_and_write(Io& io, Store& st, float min_allowed_slope, int& nerr) {
   const std::vector<DrainError> errors =
-      link_next(st.network.rank, st.network.row.all(), st.network.col.all(), st.network.naa, st.ddir, st.elv, st.geometry.al,
+      link_next(st.network.rank, st.network.row.all(), st.network.col.all(), st.network.naa, st.grids.ddir, st.grids.elv, st.geometry.al,
                 min_allowed_slope, st.network.next, st.network.ChnlLength, st.network.ChnlSlope);
   write_drain_errors(io, errors, nerr);
   write_element_pairs(io, st);

@@ -34,7 +34,7 @@ void read_parameter_file(Run& run) {
   Io& io = run.io;
   Store& st = run.st;
   // ntype already counts the class a wetland split added
-  run.par.classcount = st.ntype + 1;
+  run.par.classcount = st.classes.ntype + 1;
   create_areamelta_class_arrays(run.par);
   if (st.switches.iopt == 1) io.pause("11");
   if (st.switches.parflag != 'y') return;

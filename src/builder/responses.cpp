@@ -88,7 +88,7 @@ void derive_nca_settings(Run& run) {
   Store& st = run.st;
   st.files.fln_slot(kSlotNca) = "nca.r2s";
   if (Io::exists(st.files.fln_slot(kSlotNca)) && run.ans.adjust_frac == 'y') {
-    st.nca_fraction = 1.0f;
+    st.grids.nca_fraction = 1.0f;
     if (run.ans.nca_choice == 1) take_nca_percent(run);
   }
 }
@@ -254,8 +254,8 @@ void take_nca_percent(Run& run) {
     run.io.print(kConsole, {"The % of the nca to use is not a number: " + as_given(percent)});
     stop("Program aborted @49: the % of the nca to use (%_to_use(choice_1)) is not a number");
   }
-  run.st.nca_fraction = percent * 0.01f;
-  run.st.nca_subtract = true;
+  run.st.grids.nca_fraction = percent * 0.01f;
+  run.st.grids.nca_subtract = true;
 }
 
 bool response_file_is_current(Io& io) {

@@ -18,21 +18,21 @@ std::string read_block(Run& run) {
   io.print(kConsole, {st.geometry.xcount, st.geometry.ycount});
   MapBlockReader reader(io, st, legacy, "river class block");
   std::string separator = reader.read_separator();
-  for (int i = st.rivclass.rows(); i >= 1; --i) {
-    if (int status = reader.read_row(i, st.rivclass.row(i)); status != 0) {
+  for (int i = st.grids.rivclass.rows(); i >= 1; --i) {
+    if (int status = reader.read_row(i, st.grids.rivclass.row(i)); status != 0) {
       io.print(kConsole, {" Problems reading the river class on line", i});
       reader.stop_on_row(i, status);
     }
     if (!keyword_layout(st.map))
-      io.write(kConsole, console_row, {std::span<const std::int32_t>(st.rivclass.row(i))});
+      io.write(kConsole, console_row, {std::span<const std::int32_t>(st.grids.rivclass.row(i))});
   }
   reader.long_rows_warning();
   return separator;
 }
 
 int largest_class(const Store& st, int nrvr) {
-  const std::int32_t* v = st.rivclass.data();
-  for (std::size_t k = 0, n = st.rivclass.size(); k < n; ++k) nrvr = std::max(nrvr, v[k]);
+  const std::int32_t* v = st.grids.rivclass.data();
+  for (std::size_t k = 0, n = st.grids.rivclass.size(); k < n; ++k) nrvr = std::max(nrvr, v[k]);
   return nrvr;
 }
 
@@ -65,8 +65,8 @@ void spread_upstream(Store& st) {
     // a receiver beyond na (the last element repaired to drain into na + 1 when the
     // map has no outlet cell) has no cell to take a number from
     if (d < 1 || d > st.network.na) continue;
-    const std::int32_t v = st.rivclass(st.network.row(d), st.network.col(d));
-    if (v != 1) st.rivclass(r, c) = v;
+    const std::int32_t v = st.grids.rivclass(st.network.row(d), st.network.col(d));
+    if (v != 1) st.grids.rivclass(r, c) = v;
   }
 }
 
@@ -82,44 +82,44 @@ void apply_basin_numbers(Io& io, Store& st) {
   io.print(kConsole, {"wpp_responses.txt file"});
   io.print(kConsole, {"Save your old file if needed again"});
   io.pause("Hit enter if ok   @ 1456");
-  st.rivclass.fill(1);
+  st.grids.rivclass.fill(1);
   for (int k = 2; k <= st.outlets.tailcount; ++k) {
     const int e = st.outlets.basin_element(k);
     const int r = st.network.row(e), c = st.network.col(e);
     io.print(kConsole, {k, e});
     io.print(kConsole, {k, r, c});
-    st.rivclass(r, c) = k;
-    io.print(kConsole, {k, r, c, st.rivclass(r, c)});
+    st.grids.rivclass(r, c) = k;
+    io.print(kConsole, {k, r, c, st.grids.rivclass(r, c)});
   }
   spread_upstream(st);
-  st.nrvr = st.outlets.tailcount + 1;
+  st.channel.nrvr = st.outlets.tailcount + 1;
 }
 
 void set_iak(Io& io, Store& st) {
   for (int n = 1; n <= st.network.naa; ++n) {
-    const std::int32_t v = st.rivclass(st.network.row(n), st.network.col(n));
-    st.iak(n) = v;
+    const std::int32_t v = st.grids.rivclass(st.network.row(n), st.network.col(n));
+    st.channel.iak(n) = v;
     if (v < 1 || v > st.network.na) {
       io.print(kConsole, {"iak value not defined rank=", n, v});
       io.print(kConsole, {"please correct the map file"});
       io.pause();
     }
   }
-  for (int n = st.network.naa + 1; n <= st.network.na; ++n) st.iak(n) = 0;
+  for (int n = st.network.naa + 1; n <= st.network.na; ++n) st.channel.iak(n) = 0;
 }
 
 std::string read_river_classes(Run& run) {
   Io& io = run.io;
   Store& st = run.st;
   std::string separator = read_block(run);
-  st.nrvr = largest_class(st, st.nrvr);
+  st.channel.nrvr = largest_class(st, st.channel.nrvr);
   if (st.outlets.tailcount >= 1) apply_basin_numbers(io, st);
-  io.print(kConsole, {"No of river classes found in the map file =", st.nrvr});
+  io.print(kConsole, {"No of river classes found in the map file =", st.channel.nrvr});
   io.print(kConsole, {"This should match the number specified in the par file"});
   io.print(kConsole, {});
   io.pause("Hit enter if ok");
   set_iak(io, st);
-  if (st.switches.iopt > 0) io.print(kConsole, {"nrvr=", st.nrvr});
+  if (st.switches.iopt > 0) io.print(kConsole, {"nrvr=", st.channel.nrvr});
   return separator;
 }
 

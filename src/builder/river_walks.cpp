@@ -58,7 +58,7 @@ std::vector<std::int32_t> outlets_inside_network(const Store& st) {
   std::vector<std::int32_t> found;
   for (int n = 1; n <= st.network.naa; ++n) {
     const int i = st.network.row(n), j = st.network.col(n);
-    if (st.frac_2d(i, j) == 0.0f && st.network.next(i, j) >= 1) found.push_back(n);
+    if (st.grids.frac_2d(i, j) == 0.0f && st.network.next(i, j) >= 1) found.push_back(n);
   }
   return found;
 }
@@ -69,13 +69,13 @@ std::vector<ReachEnd> reach_ends(const Store& st, std::span<const std::int32_t> 
   std::vector<ReachEnd> ends;
   for (int n = st.network.naa; n >= 1; --n) {
     const int i = st.network.row(n), j = st.network.col(n);
-    const std::int32_t r = st.ireach(i, j);
+    const std::int32_t r = st.grids.ireach(i, j);
     if (r < 1) continue;
     const std::int32_t d = st.network.next(i, j);
     if (d < 1) continue;
     const std::int32_t m = old_number(old, d);
     // a receiver that is no element cannot be inside the reach
-    if (m >= 1 && st.ireach(st.network.row(m), st.network.col(m)) == r) continue;
+    if (m >= 1 && st.grids.ireach(st.network.row(m), st.network.col(m)) == r) continue;
     ends.push_back({n, r});
   }
   std::stable_sort(ends.begin(), ends.end(),

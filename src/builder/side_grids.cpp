@@ -75,16 +75,16 @@ void write_side_grids(Run& run) {
 
   if (dem) {
     open_side_grid(run, "elv_means.r2c", "mean grid elevations", "dem.r2s")
-        .layer(1, w, kSideGridRow, st.elv_mean);
+        .layer(1, w, kSideGridRow, st.grids.elv_mean);
     io.print(kConsole, {"elv_means.r2c written"});
     open_side_grid(run, "elv_max.r2c", "max grid elevations", run.ans.mapfile.first(30))
-        .layer(1, w, kSideGridRow, st.elv_max);
+        .layer(1, w, kSideGridRow, st.grids.elv_max);
     io.print(kConsole, {"elv_max.r2c written"});
   }
   io.pause("88888");
   open_side_grid(run, "frac_sum.r2c", "fractions_sum", "dem.r2s")
       .layer(1, w, kSideGridRow, [&](int i, std::span<float> sums) {
-        sum_class_fractions(st.classfrac, st.ntype, w, i, sums);
+        sum_class_fractions(st.classes.classfrac, st.classes.ntype, w, i, sums);
       });
   io.print(kConsole, {"frac_sum written"});
 }

@@ -108,7 +108,7 @@ void start_up(Run& run) {
   create_fln(run.st);
   read_run_options(run);
   run.st.network.nerr = 0;
-  run.st.nrvr = 0;
+  run.st.channel.nrvr = 0;
   run.st.geometry.coordsys = "unknown";
   run.st.geometry.datum1 = "unknown";
   run.st.geometry.zone = "unknown";

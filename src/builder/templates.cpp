@@ -64,7 +64,7 @@ std::string_view one_char(const char& c) { return {&c, 1}; }
 
 void write_rmk_spec(Run& run) {
   Io& io = run.io;
-  const int classes = run.st.ntype + run.ans.nsplit;
+  const int classes = run.st.classes.ntype + run.ans.nsplit;
   int ios = 0;
   io.open(kUnitSpec, "rmk_spec.new", OpenStatus::unknown, &ios);
   if (ios != 0) {

@@ -26,14 +26,14 @@ int count_negative_slopes(const Store& st, const Window& w) {
   int count = 0;
   for (int i = w.first_row; i <= w.last_row; ++i)
     for (int j = w.first_col; j <= w.last_col; ++j)
-      if (st.frac_2d(i, j) > 0.0f && st.network.ChnlSlope(i, j) <= 0.0f) ++count;
+      if (st.grids.frac_2d(i, j) > 0.0f && st.network.ChnlSlope(i, j) <= 0.0f) ++count;
   return count;
 }
 
 void raise_negative_slopes(Store& st, const Window& w, float min_slope) {
   for (int i = w.first_row; i <= w.last_row; ++i)
     for (int j = w.first_col; j <= w.last_col; ++j)
-      if (st.frac_2d(i, j) > 0.0f && st.network.ChnlSlope(i, j) <= 0.0f) st.network.ChnlSlope(i, j) = min_slope;
+      if (st.grids.frac_2d(i, j) > 0.0f && st.network.ChnlSlope(i, j) <= 0.0f) st.network.ChnlSlope(i, j) = min_slope;
 }
 
 namespace {
@@ -76,7 +76,7 @@ const std::array<NetworkFrame, 20> kFrames = {{
 
 constexpr RowLayout kClassLayout = rows::blank_F(8, 3);
 
-const Text& class_name(const Store& st, int k) { return st.classname.at(static_cast<std::size_t>(k)); }
+const Text& class_name(const Store& st, int k) { return st.classes.classname.at(static_cast<std::size_t>(k)); }
 
 // Everything that can stop this step is checked before the file is opened.
 void check_class_splits(Run& run) {
@@ -86,7 +86,7 @@ void check_class_splits(Run& run) {
     run.io.print(kConsole, {"Too many class splits - ony first 3 allowed"});
     stop("Program aborted in WPP @ 2504");
   }
-  if (nsplit >= 1 && !run.st.nca.exists()) stop("nca not allocated");
+  if (nsplit >= 1 && !run.st.grids.nca.exists()) stop("nca not allocated");
 }
 
 [[noreturn]] void stop_on_open_failure(Io& io) {
@@ -114,7 +114,7 @@ void write_attribute_lines(R2cWriter& out, const Store& st, int nsplit) {
     io.write(kUnit, plain, {":AttributeName", 19 + 2 * s, class_name(st, s)});
     io.write(kUnit, nca, {":AttributeName", 20 + 2 * s, "nca_", class_name(st, s)});
   }
-  for (int k = nsplit + 1; k <= st.ntype + 1; ++k)
+  for (int k = nsplit + 1; k <= st.classes.ntype + 1; ++k)
     io.write(kUnit, plain, {":AttributeName", 20 + nsplit + k, class_name(st, k)});
 }
 
@@ -125,9 +125,9 @@ void write_header(Run& run, R2cWriter& out, const Window& w) {
   out.line(":Application             RILLMARK");
   out.line(":Version                 10");
   write_written_by(run, out);
-  write_basin_values(out, st, run.ans.mapfile.first(40), st.ntype + nsplit + 1, st.network.na_new / 2);
+  write_basin_values(out, st, run.ans.mapfile.first(40), st.classes.ntype + nsplit + 1, st.network.na_new / 2);
   out.blank_comment();
-  out.real("#effective nca %", st.nca_fraction * 100.0f, 15, 5);
+  out.real("#effective nca %", st.grids.nca_fraction * 100.0f, 15, 5);
   out.real("#center deltaX  km", st.geometry.cell_dx_km, 15, 5);
   out.real("#center deltaY  km", st.geometry.cell_dy_km, 15, 5);
   out.blank_comment();
@@ -173,16 +173,16 @@ void negative_slope_dialogue(Run& run, const Window& w) {
 
 void fetch_frames(Run& run, R2cWriter& out, const Window& w) {
   Store& st = run.st;
-  assert(st.ftch.rows == st.geometry.ycount && st.ftch.cols == st.geometry.xcount);
+  assert(st.grids.ftch.rows == st.geometry.ycount && st.grids.ftch.cols == st.geometry.xcount);
   // fetch is kept in cell widths; the file gives metres
-  for (Fetch::Directions& v : st.ftch.values)
+  for (Fetch::Directions& v : st.grids.ftch.values)
     for (float& f : v) f *= st.geometry.al;
   static const Format& title = format_of("(A1, 1X, A20, I5)");
   for (int d = 1; d <= kFetchFrames; ++d) {
     const int n = 12 + d;
     if (st.switches.frame_header_switch == 'y') run.io.write(kUnit, title, {"#", padded("fetch_2d", 20), d});
     out.computed_rows(w, kFrames[static_cast<std::size_t>(n - 1)].layout,
-                      [&](int i, std::span<float> v) { st.ftch.row(i, w.first_col, d, v); });
+                      [&](int i, std::span<float> v) { st.grids.ftch.row(i, w.first_col, d, v); });
     frame_written(run.io, n);
   }
 }
@@ -202,8 +202,8 @@ void land_cover_frames(Run& run, R2cWriter& out, const Window& w) {
         for (int i = w.first_row; i <= w.last_row; ++i)
           io.print(kConsole, {i, 1, st.geometry.crop_west + 1, st.geometry.xcount - st.geometry.crop_east});
       out.computed_rows(w, kClassLayout, [&](int i, std::span<float> v) {
-        auto nca = w.columns(st.nca.row(i));
-        auto frac = w.columns(st.classfrac.row(i, s));
+        auto nca = w.columns(st.grids.nca.row(i));
+        auto frac = w.columns(st.classes.classfrac.row(i, s));
         for (std::size_t k = 0; k < v.size(); ++k) v[k] = (1.0f - nca[k]) * frac[k];
       });
       frame_written(io, 19 + 2 * s);
@@ -211,18 +211,18 @@ void land_cover_frames(Run& run, R2cWriter& out, const Window& w) {
       if (st.switches.frame_header_switch == 'y') io.write(kUnit, nca_title, {"#", "nca_", name});
       io.write(kConsole, nca_title, {"#", "nca_", name});
       out.computed_rows(w, kClassLayout, [&](int i, std::span<float> v) {
-        auto nca = w.columns(st.nca.row(i));
-        auto frac = w.columns(st.classfrac.row(i, s));
+        auto nca = w.columns(st.grids.nca.row(i));
+        auto frac = w.columns(st.classes.classfrac.row(i, s));
         for (std::size_t k = 0; k < v.size(); ++k) v[k] = nca[k] * frac[k];
       });
       frame_written(io, 20 + 2 * s);
     }
     io.print(kConsole, {"end of writing split classes"});
   }
-  for (int k = nsplit + 1; k <= st.ntype + 1; ++k) {
+  for (int k = nsplit + 1; k <= st.classes.ntype + 1; ++k) {
     const int n = 20 + nsplit + k;
     frame_title(run, n, class_name(st, k));
-    out.rows(w, kClassLayout, st.classfrac, k);
+    out.rows(w, kClassLayout, st.classes.classfrac, k);
     frame_written(io, n);
   }
 }
@@ -240,21 +240,21 @@ void write_frames(Run& run, const Window& w, Grid<float>& int_slope) {
   network_frame(run, out, w, 1, st.network.rank, numbers);
   network_frame(run, out, w, 2, st.network.next, numbers);
   frame_title(run, 3, kFrames[2].title);
-  out.rows(w, kFrames[2].layout, st.nca_subtract ? st.network.da_nca : st.network.da);
-  if (st.nca_subtract) frame_written(io, 3);
-  network_frame(run, out, w, 4, st.bankfull, kFrames[3].layout);
+  out.rows(w, kFrames[2].layout, st.grids.nca_subtract ? st.network.da_nca : st.network.da);
+  if (st.grids.nca_subtract) frame_written(io, 3);
+  network_frame(run, out, w, 4, st.grids.bankfull, kFrames[3].layout);
 
   negative_slope_dialogue(run, w);
 
   network_frame(run, out, w, 5, st.network.ChnlSlope, kFrames[4].layout);
-  network_frame(run, out, w, 6, st.elv, kFrames[5].layout);
+  network_frame(run, out, w, 6, st.grids.elv, kFrames[5].layout);
   network_frame(run, out, w, 7, st.network.ChnlLength, kFrames[6].layout);
-  network_frame(run, out, w, 8, st.rivclass, kFrames[7].layout);
+  network_frame(run, out, w, 8, st.grids.rivclass, kFrames[7].layout);
   place_element_values(st, st.network.int_slope, st.network.naa, int_slope);
   network_frame(run, out, w, 9, int_slope, kFrames[8].layout);
-  network_frame(run, out, w, 10, st.channels, kFrames[9].layout);
-  network_frame(run, out, w, 11, st.ireach, kFrames[10].layout);
-  network_frame(run, out, w, 12, st.nca_subtract ? st.ncaarea : st.frac_2d, kFrames[11].layout);
+  network_frame(run, out, w, 10, st.grids.channels, kFrames[9].layout);
+  network_frame(run, out, w, 11, st.grids.ireach, kFrames[10].layout);
+  network_frame(run, out, w, 12, st.grids.nca_subtract ? st.grids.ncaarea : st.grids.frac_2d, kFrames[11].layout);
   fetch_frames(run, out, w);
   land_cover_frames(run, out, w);
 }

@@ -41,14 +41,14 @@ void wpp(Run& run) {
   create_hdrcomments(run.hdr);
   read_map_header(run);
   require_land_cover_classes(run);
-  create_area17(run.io, run.st);
+  create_basin_grids(run.io, run.st);
   read_first_blocks(run);
   cell_geometry(run);
   prepare_nca_areas(run);
   dem_statistics(run);
   analyse_network(run);
   const std::string river_class_separator = read_river_classes(run);
-  create_area4(run.st);
+  create_channel_vectors(run.st);
   echo_river_classes(run, river_class_separator);
   read_channel_blocks(run);
   wind_fetch(run);

@@ -23,7 +23,7 @@ std::int64_t clamp_count(int n) { return n < 1 ? 0 : n; }
 
 }  // namespace
 
-void create_area17(Io& io, Store& st) {
+void create_basin_grids(Io& io, Store& st) {
   io.print(kConsole, {"before allocating area17"});
   const std::int64_t ny = clamp_count(st.geometry.ycount);
   const std::int64_t nx = clamp_count(st.geometry.xcount);
@@ -36,27 +36,29 @@ void create_area17(Io& io, Store& st) {
             memory_allows(4 * (21 * static_cast<std::uint64_t>(cells) +
                                static_cast<std::uint64_t>(spare)));
   const std::int64_t n = cells;
-  ok = ok && st.elv.create(ny, nx) && st.network.da.create(ny, nx) && st.network.da_nca.create(ny, nx) &&
-       st.network.ChnlSlope.create(ny, nx) && st.network.rank.create(ny + 1, nx + 1) &&
-       st.frac_2d.create(ny, nx) && st.ncaarea.create(ny, nx) && st.ddir.create(ny, nx) &&
-       st.network.next.create(ny, nx) && st.rivclass.create(ny, nx) && st.contours.create(ny, nx) &&
-       st.channels.create(ny, nx) && st.bankfull.create(ny, nx) && st.ireach.create(ny, nx) &&
-       st.network.row.create(n) && st.network.col.create(n) && st.iak.create(n) && st.network.ChnlLength.create(ny, nx) &&
-       st.network.newnext.create(n) && st.network.newnum.create(n) && st.network.int_slope.create(n) &&
-       st.cellarea.create(ny, nx);
+  Grids& g = st.grids;
+  Network& net = st.network;
+  ok = ok && g.elv.create(ny, nx) && net.da.create(ny, nx) && net.da_nca.create(ny, nx) &&
+       net.ChnlSlope.create(ny, nx) && net.rank.create(ny + 1, nx + 1) && g.frac_2d.create(ny, nx) &&
+       g.ncaarea.create(ny, nx) && g.ddir.create(ny, nx) && net.next.create(ny, nx) &&
+       g.rivclass.create(ny, nx) && g.contours.create(ny, nx) && g.channels.create(ny, nx) &&
+       g.bankfull.create(ny, nx) && g.ireach.create(ny, nx) && net.row.create(n) && net.col.create(n) &&
+       st.channel.iak.create(n) && net.ChnlLength.create(ny, nx) && net.newnext.create(n) &&
+       net.newnum.create(n) && net.int_slope.create(n) && g.cellarea.create(ny, nx);
   if (!ok) stop("**Allocation failed for area17 in wppa l303**");
   io.print(kConsole, {"area17 allocated"});
   // Every member comes zeroed from its creation, the spare row and column of rank and
   // ncaarea included; the members that nothing writes take no memory.
 }
 
-void create_area4(Store& st) {
+void create_channel_vectors(Store& st) {
   const std::int64_t n = clamp_count(st.network.na);
-  bool ok = st.mndr_g.create(n) && st.r1n_g.create(n) && st.r2n_g.create(n) &&
-            st.aa2_g.create(n) && st.aa3_g.create(n) && st.aa4_g.create(n);
-  ok = ok && st.rivtype.create(static_cast<std::size_t>(n) + 1, 10);
-  ok = ok && st.theta_g.create(n) && st.widep_g.create(n) && st.kcond_g.create(n) &&
-       st.flz_g.create(n) && st.pwr_g.create(n);
+  ChannelParameters& ch = st.channel;
+  bool ok = ch.mndr_g.create(n) && ch.r1n_g.create(n) && ch.r2n_g.create(n) && ch.aa2_g.create(n) &&
+            ch.aa3_g.create(n) && ch.aa4_g.create(n);
+  ok = ok && ch.rivtype.create(static_cast<std::size_t>(n) + 1, 10);
+  ok = ok && ch.theta_g.create(n) && ch.widep_g.create(n) && ch.kcond_g.create(n) && ch.flz_g.create(n) &&
+       ch.pwr_g.create(n);
   if (!ok) stop("Error with allocation of area4 arrays in wpp");
 }
 

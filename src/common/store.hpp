@@ -1,14 +1,14 @@
 #pragma once
-// The basin store: the one set of scalars, tables, grids and element vectors through
-// which the steps of a run exchange data. Members are created in stages, each as soon
-// as its sizes are known, by the step that first needs them, and kept to the end of
-// the run. Every index starts at 1: grids are (row, column) with row 1 the southern
-// row and column 1 the western column; element vectors are indexed by element number.
+// The basin store: the scalars, tables, grids and element vectors through which the
+// steps of a run exchange data, grouped by what they describe. Grids and vectors are
+// created in stages, each as soon as its sizes are known, and kept to the end of the
+// run; what only one step uses is that step's own and goes when it returns. Every
+// index starts at 1: grids are (row, column) with row 1 the southern row and column 1
+// the western column; element vectors are indexed by element number.
 
 #include <array>
 #include <cassert>
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "common/grid.hpp"
@@ -108,7 +108,7 @@ struct MapFile {
 // The outlets and inlets of a sub-watershed and the basin-number entries, as the
 // answers give them (records 5 and 6 of the response file and its tail).
 struct OutletTables {
-  Vec<std::int32_t> lastgrid;  // stage 2, 100 entries: the outlet elements
+  Vec<std::int32_t> lastgrid;  // 100 entries: the outlet elements
   int no_outlets = 0;
   Table<std::int32_t, kMaxInlets> inletgrid;
   int no_inlets = 0;
@@ -142,6 +142,49 @@ struct Network {
   Vec<float> int_slope;       // the slope from the contour count, set by the listings
 };
 
+// The grids of the basin that describe its cells: the map's blocks, and what the
+// side inputs and the cell geometry add to them.
+struct Grids {
+  Grid<float> elv;
+  Grid<float> frac_2d;   // the basin share of each cell; basin area in m2 after the cell geometry
+  Grid<std::int32_t> ddir;
+  Grid<std::int32_t> rivclass;
+  Grid<std::int32_t> contours;
+  Grid<std::int32_t> channels;
+  Grid<std::int32_t> ireach;
+  Grid<float> bankfull;
+  Grid<float> cellarea;  // m2
+  // non-contributing areas: the share of each cell when nca.r2s was read, the part of
+  // it to use, whether it is taken off the basin areas, and the basin areas that remain
+  Grid<float> nca;
+  float nca_fraction = 0;
+  bool nca_subtract = false;
+  Grid<float> ncaarea;
+  Fetch ftch;            // wind fetch in cell widths over the lake cells
+  Grid<float> elv_mean, elv_max;  // from dem.r2s
+};
+
+// The land-cover classes and their share of each cell.
+struct Classes {
+  // Land-cover classes without the impervious class. Three steps set it, each once:
+  // the map header (classcount - 1), the class combining (the table's class count - 1)
+  // and the wetland split (one class more).
+  int ntype = 0;
+  Grid3<float> classpct;         // ntype + 1 planes: percentages as read
+  Grid3<float> classfrac;        // ntype + 2 planes: after the wetland split
+  std::vector<Text> classname;   // ntype + 2 names of 20 characters; index 0 unused
+};
+
+// The river classes of the elements and the channel parameters that the parameter
+// file gives each class, per element (na entries each).
+struct ChannelParameters {
+  int nrvr = 0;            // river classes
+  Vec<std::int32_t> iak;   // the river class of each element
+  Vec<float> mndr_g, r1n_g, r2n_g, aa2_g, aa3_g, aa4_g;
+  TextTable rivtype;  // entries 1..na of 10 characters, blank until written; index 0 unused
+  Vec<float> theta_g, widep_g, kcond_g, flz_g, pwr_g;
+};
+
 struct Store {
   FileNames files;
   Switches switches;
@@ -149,49 +192,9 @@ struct Store {
   Geometry geometry;
   OutletTables outlets;
   Network network;
-
-  // Land-cover classes without the impervious class. Three steps set it, each once:
-  // the map header (classcount - 1), the class combining (the table's class count - 1)
-  // and the wetland split (one class more).
-  int ntype = 0;
-
-  // --- counts and cell geometry
-  int nrvr = 0;          // river classes
-
-  // --- non-contributing areas
-  float nca_fraction = 0;
-  bool nca_subtract = false;
-
-  // --- group area17 (stage 4), in the order of creation
-  Grid<float> elv;
-  Grid<float> frac_2d;
-  Grid<float> ncaarea;
-  Grid<std::int32_t> ddir;
-  Grid<std::int32_t> rivclass;
-  Grid<std::int32_t> contours;
-  Grid<std::int32_t> channels;
-  Grid<float> bankfull;
-  Grid<std::int32_t> ireach;
-  Vec<std::int32_t> iak;
-  Grid<float> cellarea;
-
-  // --- DEM statistics (stage 6)
-  Grid<float> elv_mean, elv_max;
-
-  // --- group area4 (stage 7): per-element channel parameters, na entries each
-  Vec<float> mndr_g, r1n_g, r2n_g, aa2_g, aa3_g, aa4_g;
-  TextTable rivtype;  // entries 1..na of 10 characters, blank until written; index 0 unused
-  Vec<float> theta_g, widep_g, kcond_g, flz_g, pwr_g;
-
-  // --- created by the steps that own them
-  Grid<float> nca;     // non-contributing share of each cell, when nca.r2s was read
-  Fetch ftch;          // wind fetch in cell widths over the lake cells
-
-  // --- land-cover classes
-  Grid3<float> classpct;                 // ntype + 1 planes: percentages as read
-  Grid3<float> classfrac;                // ntype + 2 planes: after the wetland split
-  std::vector<Text> classname;           // ntype + 2 names of 20 characters; index 0 unused
-
+  Grids grids;
+  Classes classes;
+  ChannelParameters channel;
 };
 
 // The output window: the rows and columns of the basin grid that every grid output
@@ -200,11 +203,12 @@ inline Window output_window(const Geometry& g) {
   return {g.crop_south + 1, g.ycount - g.crop_north, g.crop_west + 1, g.xcount - g.crop_east};
 }
 
-// Creation stages. Each takes its sizes from the store's counts at that moment and
-// stops the run with the stage's text when the memory cannot be had.
-void create_fln(Store& st);                // stage 1, "area12"
-void create_lastgrid(Store& st);           // stage 2
-void create_area17(Io& io, Store& st);     // stage 4: basin grids and element vectors
-void create_area4(Store& st);              // stage 7: per-element channel vectors
+// Creation stages, in the order of a run. Each takes its sizes from the store's counts
+// at that moment and stops the run with the stage's text (which names the memory
+// group of earlier versions) when the memory cannot be had.
+void create_fln(Store& st);                  // the file-name table
+void create_lastgrid(Store& st);             // the outlet table
+void create_basin_grids(Io& io, Store& st);  // the grids of the cells and the element vectors
+void create_channel_vectors(Store& st);      // the per-element channel parameters
 
 }  // namespace wpp

@@ -19,7 +19,7 @@ namespace {
 
 int clamp_count(int n) { return n < 1 ? 0 : n; }
 int class_count(const ParReader& r) { return clamp_count(r.par.classcount); }
-int river_count(const ParReader& r) { return clamp_count(std::min(r.st.nrvr, r.par.flz.size())); }
+int river_count(const ParReader& r) { return clamp_count(std::min(r.st.channel.nrvr, r.par.flz.size())); }
 
 // An infiltration coefficient must be positive in every class but the water class
 // (whose own check wants it negative): classes 1..cc-2, then the impervious class cc,

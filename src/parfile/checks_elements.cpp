@@ -35,7 +35,7 @@ void close_par_file(ParReader& r) {
 void floor_rlake(ParReader& r) {
   Io& io = r.io;
   ParStore& p = r.par;
-  for (int i = 1; i <= clamp_count(r.st.nrvr); ++i) {
+  for (int i = 1; i <= clamp_count(r.st.channel.nrvr); ++i) {
     float& v = p.rlake(i);
     if (!(v > kRlakeFloor && v < kRlakeUnstable)) continue;
     io.print(kUnitSideLog, {"Error: rlake for basin # ", i, "=", v, " >1.0E-08 "});
@@ -49,7 +49,7 @@ void floor_rlake(ParReader& r) {
 void floor_rlakehgh(ParReader& r) {
   Io& io = r.io;
   ParStore& p = r.par;
-  for (int i = 1; i <= clamp_count(r.st.nrvr); ++i) {
+  for (int i = 1; i <= clamp_count(r.st.channel.nrvr); ++i) {
     float& v = p.routing_limits["rlakehgh"](i);
     if (!(v > kRlakeFloor)) continue;
     io.print(kConsole, {"Error:"});
@@ -62,14 +62,14 @@ void floor_rlakehgh(ParReader& r) {
 
 ElementsWithoutClass place_river_parameters(const ParStore& p, Store& st) {
   ElementsWithoutClass without;
-  const int nrvr = clamp_count(std::min(st.nrvr, p.flz.size()));
+  const int nrvr = clamp_count(std::min(st.channel.nrvr, p.flz.size()));
   // the element vectors have na entries; naa never exceeds na in a run
-  const int last = std::min({st.network.naa, st.flz_g.size(), st.iak.size()});
+  const int last = std::min({st.network.naa, st.channel.flz_g.size(), st.channel.iak.size()});
   for (int n = 1; n <= last; ++n) {
-    const int k = st.iak(n);
+    const int k = st.channel.iak(n);
     if (k < 1 || k > nrvr) {
-      for (Vec<float>* g : {&st.flz_g, &st.pwr_g, &st.r1n_g, &st.r2n_g, &st.mndr_g, &st.aa2_g,
-                            &st.aa3_g, &st.aa4_g, &st.widep_g, &st.theta_g, &st.kcond_g})
+      for (Vec<float>* g : {&st.channel.flz_g, &st.channel.pwr_g, &st.channel.r1n_g, &st.channel.r2n_g, &st.channel.mndr_g, &st.channel.aa2_g,
+                            &st.channel.aa3_g, &st.channel.aa4_g, &st.channel.widep_g, &st.channel.theta_g, &st.channel.kcond_g})
         (*g)(n) = 0.0f;
       if (without.count++ == 0) {
         without.first = n;
@@ -77,20 +77,20 @@ ElementsWithoutClass place_river_parameters(const ParStore& p, Store& st) {
       }
       continue;
     }
-    st.flz_g(n) = p.flz(k);
-    st.pwr_g(n) = p.pwr(k);
-    st.r1n_g(n) = p.r1n(k);
-    st.r2n_g(n) = p.r2n(k);
-    st.mndr_g(n) = p.mndr(k);
-    st.aa2_g(n) = p.aa2(k);
-    st.aa3_g(n) = p.aa3(k);
-    st.aa4_g(n) = p.aa4(k);
-    st.widep_g(n) = p.widep(k);
-    st.theta_g(n) = p.theta(k);
-    st.kcond_g(n) = p.kcond(k);
+    st.channel.flz_g(n) = p.flz(k);
+    st.channel.pwr_g(n) = p.pwr(k);
+    st.channel.r1n_g(n) = p.r1n(k);
+    st.channel.r2n_g(n) = p.r2n(k);
+    st.channel.mndr_g(n) = p.mndr(k);
+    st.channel.aa2_g(n) = p.aa2(k);
+    st.channel.aa3_g(n) = p.aa3(k);
+    st.channel.aa4_g(n) = p.aa4(k);
+    st.channel.widep_g(n) = p.widep(k);
+    st.channel.theta_g(n) = p.theta(k);
+    st.channel.kcond_g(n) = p.kcond(k);
     if (p.aa2(k) <= kNoChannelAa2) {
-      st.theta_g(n) = -std::fabs(p.theta(k));
-      st.kcond_g(n) = -std::fabs(p.kcond(k));
+      st.channel.theta_g(n) = -std::fabs(p.theta(k));
+      st.channel.kcond_g(n) = -std::fabs(p.kcond(k));
     }
   }
   return without;
@@ -101,7 +101,7 @@ void copy_river_parameters(ParReader& r) {
   if (without.count == 0) return;
   r.io.print(kUnitSideLog,
              {"Warning: " + std::to_string(without.count) + " element(s) with a river class outside 1.." +
-              std::to_string(r.st.nrvr) + " (the first: element " + std::to_string(without.first) +
+              std::to_string(r.st.channel.nrvr) + " (the first: element " + std::to_string(without.first) +
               ", river class " + std::to_string(without.first_class) +
               ") receive channel parameters of 0"});
 }

@@ -10,7 +10,7 @@
 namespace wpp {
 
 void read_par(Io& io, Store& st, ParStore& par, int unit, int slot) {
-  create_par_store(io, par, st.rivtype, st.nrvr);
+  create_par_store(io, par, st.channel.rivtype, st.channel.nrvr);
   ParReader r(io, st, par, unit, slot);
   open_par_file(r);
   buffer_par_file(r);

@@ -16,7 +16,7 @@ namespace wpp {
 namespace {
 
 void stop_on_count_mismatch(ParReader& r) {
-  const int nrvr = r.st.nrvr;
+  const int nrvr = r.st.channel.nrvr;
   const int parnrvr = r.par.parnrvr;
   if (parnrvr == nrvr) return;
   Io& io = r.io;
@@ -36,11 +36,11 @@ void stop_on_count_mismatch(ParReader& r) {
 
 void read_routing_section(ParReader& r) {
   ParStore& p = r.par;
-  const int nrvr = r.st.nrvr < 1 ? 0 : r.st.nrvr;
+  const int nrvr = r.st.channel.nrvr < 1 ? 0 : r.st.channel.nrvr;
   // the names are read into a list of their own and go to rivtype after each line
   std::vector<Text> names;
   names.reserve(static_cast<std::size_t>(nrvr));
-  for (int k = 1; k <= nrvr; ++k) names.push_back(std::as_const(r.st.rivtype)[static_cast<std::size_t>(k)]);
+  for (int k = 1; k <= nrvr; ++k) names.push_back(std::as_const(r.st.channel.rivtype)[static_cast<std::size_t>(k)]);
   const ParKey keys[] = {
       {":RiverClasses", p.parnrvr, false},
       {":RiverClassName", std::span<Text>(names)},
@@ -63,7 +63,7 @@ void read_routing_section(ParReader& r) {
     if (k == 0) stop_on_count_mismatch(r);
     if (k == 1)
       for (int i = 1; i <= nrvr; ++i)
-        r.st.rivtype[static_cast<std::size_t>(i)] = names[static_cast<std::size_t>(i - 1)].view();
+        r.st.channel.rivtype[static_cast<std::size_t>(i)] = names[static_cast<std::size_t>(i - 1)].view();
   });
   check_section(r, {"read error in :RoutingParameters"},
                 {"Error: read error in :RoutingParameters",

@@ -60,7 +60,7 @@ bool store_is_read(const ParStore& p, const Store& st, int nrvr, int classcount)
          table(p.sdcd, 2, classcount) && table(p.sdcsca, 2, classcount) && table(p.intcap, 12, classcount) &&
          table(p.monthly_et, 12, classcount) &&
          p.parclassname.size() == static_cast<std::size_t>(classcount) + 1 &&
-         st.rivtype.size() > static_cast<std::size_t>(nrvr);
+         st.channel.rivtype.size() > static_cast<std::size_t>(nrvr);
 }
 
 void stop_on_open_failure(Io& io, const Text& name, int unit_no) {
@@ -104,7 +104,7 @@ void write_par(Io& io, const Store& st, ParStore& par, int unit_no, int fln_no) 
     io.print(kConsole, {"write_par: the console is written with file-name slot 0 only"});
     stop("Program aborted in write_par: no file can be opened on the console");
   }
-  const int nrvr = st.nrvr < 1 ? 0 : st.nrvr;
+  const int nrvr = st.channel.nrvr < 1 ? 0 : st.channel.nrvr;
   const int classcount = par.classcount < 1 ? 0 : par.classcount;
   if (!store_is_read(par, st, nrvr, classcount)) {
     io.print(kConsole, {"write_par: no parameter file has been read; there is nothing to write"});
@@ -125,7 +125,7 @@ void write_par(Io& io, const Store& st, ParStore& par, int unit_no, int fln_no) 
 
   ParWriter w{io, par, unit_no, fln_no, nrvr, classcount, std::string(name.trimmed()), {}};
   w.rivtype.reserve(static_cast<std::size_t>(nrvr));
-  for (int k = 1; k <= nrvr; ++k) w.rivtype.push_back(std::as_const(st.rivtype)[static_cast<std::size_t>(k)]);
+  for (int k = 1; k <= nrvr; ++k) w.rivtype.push_back(std::as_const(st.channel.rivtype)[static_cast<std::size_t>(k)]);
 
   static const Format& comment = format_of("(A72)");
   write_header(io, unit_no, name);

@@ -102,8 +102,8 @@ inline AnswerSnapshot snapshot(Run& run) {
   s.nca_percent = run.ans.nca_percent;
   s.nsplit = run.ans.nsplit;
   s.answer_dem = run.ans.answer_dem;
-  s.nca_fraction = st.nca_fraction;
-  s.nca_subtract = st.nca_subtract;
+  s.nca_fraction = st.grids.nca_fraction;
+  s.nca_subtract = st.grids.nca_subtract;
   s.tailcount = st.outlets.tailcount;
   for (int k = 2; k <= st.outlets.tailcount; ++k) s.basin_elements.push_back(st.outlets.basin_element(k));
   return s;

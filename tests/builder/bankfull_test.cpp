@@ -33,8 +33,8 @@ TEST(Bankfull, AMapEndingAfterTheClassBlocksGetsTheDefaultFromTheDrainageArea) {
   read_bankfull(r.run, kLastClassLine);
   std::vector<float> want;
   for (int k = 1; k <= 6; ++k) want.push_back(0.1f + 0.16666667f * static_cast<float>(k));
-  EXPECT_EQ(values(r.run.st.bankfull), want);
-  EXPECT_FLOAT_EQ(r.run.st.bankfull(3, 2), 1.1f);  // da = 6 km2
+  EXPECT_EQ(values(r.run.st.grids.bankfull), want);
+  EXPECT_FLOAT_EQ(r.run.st.grids.bankfull(3, 2), 1.1f);  // da = 6 km2
   // the last class name's line stands in for the separator
   EXPECT_EQ(r.console(), (Lines{"impervious" + std::string(70, ' '), " ios=          -1", "", "  No bankfull values found",
                                 "  Default assumed"}));
@@ -48,7 +48,7 @@ TEST(Bankfull, ABlockThatReadsCleanlyIsKept) {
     three_rows(r);
     r.map({"Bankfull area", "5 6", "3,4", "1.5 2.5"}, mode);
     read_bankfull(r.run, kLastClassLine);
-    EXPECT_EQ(values(r.run.st.bankfull), (std::vector<float>{1.5f, 2.5f, 3, 4, 5, 6}));
+    EXPECT_EQ(values(r.run.st.grids.bankfull), (std::vector<float>{1.5f, 2.5f, 3, 4, 5, 6}));
     EXPECT_EQ(r.console(), (Lines{"Bankfull area" + std::string(67, ' '), "", " Bankfull values found & will be used",
                                   " Most people do not produce these values", " Did you?   Just checking.", "",
                                   " Hit enter to continue"}));
@@ -62,7 +62,7 @@ TEST(Bankfull, RowsWithValuesBeyondXCountAreWarnedOfOnce) {
     three_rows(r);
     r.map({"Bankfull area", "5 6 7", "3 4", "1.5 2.5 9 9"}, mode);
     read_bankfull(r.run, kLastClassLine);
-    EXPECT_EQ(values(r.run.st.bankfull), (std::vector<float>{1.5f, 2.5f, 3, 4, 5, 6}));
+    EXPECT_EQ(values(r.run.st.grids.bankfull), (std::vector<float>{1.5f, 2.5f, 3, 4, 5, 6}));
     const Lines warning = {
         " WARNING: 2 rows of the bankfull block in blocks.map hold more than 2 values (:xCount);",
         " the values beyond are not read. First: grid row 3 (1 = southern row), line 2"};
@@ -77,10 +77,10 @@ TEST(Bankfull, DamagedUpperRowsAreReportedWhileTheLastRowDecides) {
   r.map({"Bankfull area", "5 x", "three 4", "1.5 2.5"});
   read_bankfull(r.run, kLastClassLine);
   const Store& st = r.run.st;
-  EXPECT_EQ(st.bankfull(1, 1), 1.5f);
-  EXPECT_EQ(st.bankfull(1, 2), 2.5f);
-  EXPECT_EQ(st.bankfull(2, 1), 0.0f);  // nothing of the row could be read
-  EXPECT_EQ(st.bankfull(3, 1), 5.0f);  // read before the fault
+  EXPECT_EQ(st.grids.bankfull(1, 1), 1.5f);
+  EXPECT_EQ(st.grids.bankfull(1, 2), 2.5f);
+  EXPECT_EQ(st.grids.bankfull(2, 1), 0.0f);  // nothing of the row could be read
+  EXPECT_EQ(st.grids.bankfull(3, 1), 5.0f);  // read before the fault
   const Lines con = r.console();
   EXPECT_EQ(test::lines_from(con, " Hit enter to continue"),
             (Lines{" Hit enter to continue", " Warning:           2 row(s) of the bankfull block could not be read,",
@@ -93,7 +93,7 @@ TEST(Bankfull, ABlockCutShortUsesTheDefaultEverywhere) {
   three_rows(r);
   r.map({"Bankfull area", "5 6", "3 4"});
   read_bankfull(r.run, kLastClassLine);
-  EXPECT_EQ(r.run.st.bankfull(3, 2), 0.1f + 0.16666667f * 6.0f);
+  EXPECT_EQ(r.run.st.grids.bankfull(3, 2), 0.1f + 0.16666667f * 6.0f);
   EXPECT_EQ(test::lines_from(r.console(), " ios=          -1").size(), 4u);
 }
 

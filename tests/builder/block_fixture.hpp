@@ -31,7 +31,7 @@ struct BlockRun {
   void shape(int ny, int nx) {
     run.st.geometry.ycount = ny;
     run.st.geometry.xcount = nx;
-    create_area17(scratch.io, run.st);
+    create_basin_grids(scratch.io, run.st);
   }
 
   // Elements 1..na in order; the first naa drain into another element.

@@ -11,7 +11,7 @@
 namespace wpp {
 namespace {
 
-// A run over a store with the area17 grids of `x` columns and `y` rows and every
+// A run over a store with the basin grids of `x` columns and `y` rows and every
 // basin share set to `share`.
 struct GeometryRun {
   GeometryRun(const char* coordsys, int x, int y, float xdelta, float ydelta, float yorigin = 0.0f,
@@ -23,8 +23,8 @@ struct GeometryRun {
     st.geometry.xdelta = xdelta;
     st.geometry.ydelta = ydelta;
     st.geometry.yorigin = yorigin;
-    create_area17(con.io, st);
-    st.frac_2d.fill(share);
+    create_basin_grids(con.io, st);
+    st.grids.frac_2d.fill(share);
   }
   test::Console con;
   wpp::Run run{con.io};
@@ -40,14 +40,14 @@ TEST(CellGeometry, ProjectedMapsHaveOneCellSizeEverywhere) {
   EXPECT_EQ(st.geometry.cell_dy_km, 1.0f);
   for (int i = 1; i <= 3; ++i)
     for (int j = 1; j <= 4; ++j) {
-      EXPECT_EQ(st.cellarea(i, j), 1.0e6f);
+      EXPECT_EQ(st.grids.cellarea(i, j), 1.0e6f);
       EXPECT_EQ(st.network.ChnlLength(i, j), 1000.0f);
-      EXPECT_EQ(st.frac_2d(i, j), 0.5e6f);
+      EXPECT_EQ(st.grids.frac_2d(i, j), 0.5e6f);
     }
 
   GeometryRun c("CARTESIAN", 2, 2, 30.0f, 20.0f);
   cell_geometry(c.run);
-  EXPECT_EQ(c.run.st.cellarea(2, 2), 600.0f);
+  EXPECT_EQ(c.run.st.grids.cellarea(2, 2), 600.0f);
   EXPECT_EQ(c.run.st.geometry.al, std::sqrt(600.0f));
   EXPECT_EQ(c.run.st.geometry.echo_step, 0);  // cells under a kilometre
   EXPECT_FLOAT_EQ(c.run.st.geometry.cell_dx_km, 0.03f);
@@ -73,17 +73,17 @@ TEST(CellGeometry, GeographicCellsTakeTheSizeAtTheirRowsNorthernEdge) {
     const double phi = 45.0 + static_cast<double>(d) * i;
     const double want = lat_km(phi) * lon_km(phi) * 1.0e6 * d * d;
     SCOPED_TRACE(i);
-    EXPECT_NEAR(st.cellarea(i, 1), want, want * 2e-6);
+    EXPECT_NEAR(st.grids.cellarea(i, 1), want, want * 2e-6);
     for (int j = 1; j <= 3; ++j) {
-      EXPECT_EQ(st.cellarea(i, j), st.cellarea(i, 1));
-      EXPECT_EQ(st.network.ChnlLength(i, j), std::sqrt(st.cellarea(i, 1)));
-      EXPECT_EQ(st.frac_2d(i, j), 0.5f * st.cellarea(i, 1));
+      EXPECT_EQ(st.grids.cellarea(i, j), st.grids.cellarea(i, 1));
+      EXPECT_EQ(st.network.ChnlLength(i, j), std::sqrt(st.grids.cellarea(i, 1)));
+      EXPECT_EQ(st.grids.frac_2d(i, j), 0.5f * st.grids.cellarea(i, 1));
     }
     if (i > 1) {
-      EXPECT_LT(st.cellarea(i, 1), st.cellarea(i - 1, 1));  // northern cells are smaller
+      EXPECT_LT(st.grids.cellarea(i, 1), st.grids.cellarea(i - 1, 1));  // northern cells are smaller
     }
   }
-  EXPECT_EQ(st.geometry.al, std::sqrt(st.cellarea(2, 1)));  // the middle cell
+  EXPECT_EQ(st.geometry.al, std::sqrt(st.grids.cellarea(2, 1)));  // the middle cell
   EXPECT_EQ(st.geometry.echo_step, 1);
   const double phi_m = 45.0 + static_cast<double>(d) * 2.0;
   EXPECT_NEAR(st.geometry.cell_dx_km, lon_km(phi_m) * d, 1e-5);
@@ -95,12 +95,12 @@ TEST(CellGeometry, GeographicGridsOfOneRowOrColumnOrNoCellsAtAll) {
   {
     GeometryRun g("LATLONG", 3, 1, d, d, 10.0f);  // one row: no row ycount / 2
     cell_geometry(g.run);
-    EXPECT_EQ(g.run.st.geometry.al, std::sqrt(g.run.st.cellarea(1, 1)));
+    EXPECT_EQ(g.run.st.geometry.al, std::sqrt(g.run.st.grids.cellarea(1, 1)));
   }
   {
     GeometryRun g("LATLONG", 1, 4, d, d, 10.0f);  // one column
     cell_geometry(g.run);
-    EXPECT_EQ(g.run.st.geometry.al, std::sqrt(g.run.st.cellarea(2, 1)));
+    EXPECT_EQ(g.run.st.geometry.al, std::sqrt(g.run.st.grids.cellarea(2, 1)));
   }
   {
     GeometryRun g("UTM83", 0, 0, d, d, 10.0f);
@@ -137,7 +137,7 @@ TEST(CellGeometry, AnAreaBeyondTheRangeOfARealOrOfZeroStops) {
     SCOPED_TRACE(c.where);
     GeometryRun g(c.coordsys, 4, 3, c.delta, c.delta, 45.0f);
     g.run.ans.mapfile = "basin.map";
-    g.run.st.frac_2d(2, 3) = c.share;
+    g.run.st.grids.frac_2d(2, 3) = c.share;
     try {
       cell_geometry(g.run);
       FAIL() << "no stop";
@@ -179,13 +179,13 @@ TEST(NcaAreas, TheReducedAreaOfEachCell) {
     Store st;
     st.geometry.ycount = st.geometry.xcount = 1;
     test::Console con;
-    create_area17(con.io, st);
-    st.nca.create(1, 1);
-    st.nca(1, 1) = c.nca;
-    st.frac_2d(1, 1) = c.frac;
-    st.nca_fraction = c.fraction;
+    create_basin_grids(con.io, st);
+    st.grids.nca.create(1, 1);
+    st.grids.nca(1, 1) = c.nca;
+    st.grids.frac_2d(1, 1) = c.frac;
+    st.grids.nca_fraction = c.fraction;
     compute_ncaarea(st);
-    EXPECT_EQ(st.ncaarea(1, 1), c.expected) << c.fraction << " " << c.nca << " " << c.frac;
+    EXPECT_EQ(st.grids.ncaarea(1, 1), c.expected) << c.fraction << " " << c.nca << " " << c.frac;
   }
 }
 
@@ -219,13 +219,13 @@ TEST(NcaAreas, TheNcaAnswerResamplesNcaR2sAndReducesTheCellAreas) {
     g.run.io.open(kUnitInfo, "wpp_info.txt", OpenStatus::unknown, nullptr, kWrapListing);
     cell_geometry(g.run);
     g.run.ans.adjust_frac = 'y';
-    g.run.st.nca_fraction = c.fraction;
-    g.run.st.nca_subtract = true;
+    g.run.st.grids.nca_fraction = c.fraction;
+    g.run.st.grids.nca_subtract = true;
     prepare_nca_areas(g.run);
     const Store& st = g.run.st;
-    EXPECT_EQ(st.nca_subtract, c.file);
-    const std::vector<float> got = {st.ncaarea(1, 1), st.ncaarea(1, 2), st.ncaarea(2, 1),
-                                    st.ncaarea(2, 2)};
+    EXPECT_EQ(st.grids.nca_subtract, c.file);
+    const std::vector<float> got = {st.grids.ncaarea(1, 1), st.grids.ncaarea(1, 2), st.grids.ncaarea(2, 1),
+                                    st.grids.ncaarea(2, 2)};
     EXPECT_EQ(got, c.expected.empty() ? std::vector<float>(4, 0.0f) : c.expected);
   }
 }
@@ -239,10 +239,10 @@ TEST(NcaAreas, TheNcaAnswerWithoutNcaR2sWarnsThatNothingIsSubtracted) {
   create_fln(run.st);
   con.io.open(kUnitInfo, "wpp_info.txt", OpenStatus::unknown, nullptr, kWrapListing);
   run.ans.adjust_frac = 'y';
-  run.st.nca_fraction = 0.5f;
-  run.st.nca_subtract = true;
+  run.st.grids.nca_fraction = 0.5f;
+  run.st.grids.nca_subtract = true;
   prepare_nca_areas(run);
-  EXPECT_FALSE(run.st.nca_subtract);
+  EXPECT_FALSE(run.st.grids.nca_subtract);
   const std::vector<std::string> warning = {
       " WARNING: non-contributing areas were asked for (adjust_frac = y)",
       " but there is no nca.r2s file in the working directory:",
@@ -256,9 +256,9 @@ TEST(NcaAreas, WithoutTheNcaAnswerNothingIsTakenOff) {
   test::Console con;
   wpp::Run run(con.io);
   run.ans.adjust_frac = 'n';
-  run.st.nca_subtract = true;
+  run.st.grids.nca_subtract = true;
   prepare_nca_areas(run);
-  EXPECT_FALSE(run.st.nca_subtract);
+  EXPECT_FALSE(run.st.grids.nca_subtract);
   EXPECT_EQ(con.lines(), (std::vector<std::string>{"", " frac will NOT be adjusted for nca",
                                                    " but the class areas may be depending on your answer",
                                                    ""}));

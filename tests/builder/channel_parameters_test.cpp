@@ -27,22 +27,22 @@ struct ChannelRun : test::BlockRun {
     st.geometry.xdelta = st.geometry.ydelta = st.geometry.al = 1000.0f;
     st.map.cintv = 10.0f;
     st.map.elvconv = 1.0f;
-    st.nrvr = 2;
+    st.channel.nrvr = 2;
     network({{2, 1, 2}, {2, 2, 3}, {1, 3, 0}}, 2);
     st.network.na_new = 3;
-    create_area4(st);
-    const std::vector<std::pair<Vec<float> Store::*, std::pair<float, float>>> values = {
-        {&Store::flz_g, {1.0e-5f, 2.5e-4f}}, {&Store::pwr_g, {2.5f, 1.75f}},
-        {&Store::r1n_g, {0.05f, 0.1f}},      {&Store::r2n_g, {0.03f, 0.035f}},
-        {&Store::mndr_g, {1.2f, 1.0f}},      {&Store::aa2_g, {0.011f, 0.02f}},
-        {&Store::aa3_g, {0.043f, 0.043f}},   {&Store::aa4_g, {1.0f, 1.0f}},
-        {&Store::theta_g, {0.5f, -0.5f}},    {&Store::widep_g, {10.0f, 20.0f}},
-        {&Store::kcond_g, {0.1f, -0.1f}},
+    create_channel_vectors(st);
+    const std::vector<std::pair<Vec<float> ChannelParameters::*, std::pair<float, float>>> values = {
+        {&ChannelParameters::flz_g, {1.0e-5f, 2.5e-4f}}, {&ChannelParameters::pwr_g, {2.5f, 1.75f}},
+        {&ChannelParameters::r1n_g, {0.05f, 0.1f}},      {&ChannelParameters::r2n_g, {0.03f, 0.035f}},
+        {&ChannelParameters::mndr_g, {1.2f, 1.0f}},      {&ChannelParameters::aa2_g, {0.011f, 0.02f}},
+        {&ChannelParameters::aa3_g, {0.043f, 0.043f}},   {&ChannelParameters::aa4_g, {1.0f, 1.0f}},
+        {&ChannelParameters::theta_g, {0.5f, -0.5f}},    {&ChannelParameters::widep_g, {10.0f, 20.0f}},
+        {&ChannelParameters::kcond_g, {0.1f, -0.1f}},
     };
     for (const auto& [v, pair] : values) {
-      (st.*v)(1) = pair.first;
-      (st.*v)(2) = pair.second;
-      (st.*v)(3) = 99.0f;  // the receiving element is written as 0
+      (st.channel.*v)(1) = pair.first;
+      (st.channel.*v)(2) = pair.second;
+      (st.channel.*v)(3) = 99.0f;  // the receiving element is written as 0
     }
     st.switches.parflag = 'y';
     st.files.fln_slot(kSlotParameterFile) = "basin_par.csv";

@@ -19,12 +19,12 @@ using test::stop_of;
 // A run on a 2 x 3 grid with three land-cover classes and their arrays.
 void three_classes(BlockRun& r) {
   r.shape(2, 3);
-  r.run.st.ntype = 2;
+  r.run.st.classes.ntype = 2;
   create_class_arrays(r.run);
 }
 
 std::vector<float> plane_row(const Store& st, int i, int c) {
-  auto row = st.classpct.row(i, c);
+  auto row = st.classes.classpct.row(i, c);
   return {row.begin(), row.end()};
 }
 
@@ -32,19 +32,19 @@ TEST(ClassBlocks, ClassArraysHaveOnePlanePerClassAndOneMoreForTheSplit) {
   BlockRun r;
   three_classes(r);
   const Store& st = r.run.st;
-  EXPECT_EQ(st.classpct.rows(), 2);
-  EXPECT_EQ(st.classpct.cols(), 3);
-  EXPECT_EQ(st.classpct.planes(), 3);
-  EXPECT_EQ(st.classfrac.planes(), 4);
-  EXPECT_EQ(st.classname.size(), 5u);  // names 1..4
-  EXPECT_EQ(st.classname[4], "");
-  EXPECT_EQ(st.classname[4].size(), 20u);
+  EXPECT_EQ(st.classes.classpct.rows(), 2);
+  EXPECT_EQ(st.classes.classpct.cols(), 3);
+  EXPECT_EQ(st.classes.classpct.planes(), 3);
+  EXPECT_EQ(st.classes.classfrac.planes(), 4);
+  EXPECT_EQ(st.classes.classname.size(), 5u);  // names 1..4
+  EXPECT_EQ(st.classes.classname[4], "");
+  EXPECT_EQ(st.classes.classname[4].size(), 20u);
 }
 
 TEST(ClassBlocks, ClassArraysBeyondTheMachineStop) {
   BlockRun r;
   r.shape(100, 100);
-  r.run.st.ntype = 2000000000;
+  r.run.st.classes.ntype = 2000000000;
   Stop s = stop_of([&] { create_class_arrays(r.run); });
   EXPECT_STREQ(s.what(), "**Allocation failed  in wpp @1197**");
   EXPECT_EQ(s.status, kExitStop);
@@ -73,9 +73,9 @@ TEST(ClassBlocks, KeywordLayoutReadsNamesAndWholeNumberPercentages) {
   const std::string last_class_line = read_class_blocks(r.run);
   const Store& st = r.run.st;
   EXPECT_EQ(last_class_line, padded("impervious", 80));  // for the bankfull step
-  EXPECT_EQ(st.classname[1], "grass");
-  EXPECT_EQ(st.classname[2], "water");
-  EXPECT_EQ(st.classname[3], "impervious");
+  EXPECT_EQ(st.classes.classname[1], "grass");
+  EXPECT_EQ(st.classes.classname[2], "water");
+  EXPECT_EQ(st.classes.classname[3], "impervious");
   EXPECT_EQ(plane_row(st, 2, 1), (std::vector<float>{0, 100, 40}));
   EXPECT_EQ(plane_row(st, 1, 1), (std::vector<float>{0, 12.0f, 0}));
   EXPECT_EQ(plane_row(st, 1, 2), (std::vector<float>{0, 88, 0}));
@@ -178,7 +178,7 @@ TEST(ClassBlocks, AnUnreadableClassNameIsReportedAndTheRunGoesOn) {
   three_classes(r);
   r.map({"grass", "0 100 40", "0 12 0", "0*water", "0 0 60", "0 88 0", "impervious", "0 0 0", "0 0 100"});
   read_class_blocks(r.run);
-  EXPECT_EQ(r.run.st.classname[2], "");
+  EXPECT_EQ(r.run.st.classes.classname[2], "");
   EXPECT_EQ(plane_row(r.run.st, 1, 2), (std::vector<float>{0, 88, 0}));
   const Lines con = r.console();
   ASSERT_GE(con.size(), 6u);

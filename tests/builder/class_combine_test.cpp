@@ -22,19 +22,19 @@ using test::stop_of;
 void four_classes(BlockRun& r) {
   r.shape(2, 2);
   Store& st = r.run.st;
-  st.ntype = 3;
+  st.classes.ntype = 3;
   create_class_arrays(r.run);
   for (int c = 1; c <= 4; ++c) {
-    st.classname[static_cast<std::size_t>(c)] = "map" + std::to_string(c);
+    st.classes.classname[static_cast<std::size_t>(c)] = "map" + std::to_string(c);
     for (int i = 1; i <= 2; ++i)
-      for (int j = 1; j <= 2; ++j) st.classpct(i, j, c) = static_cast<float>(10 * c + 2 * (i - 1) + j);
+      for (int j = 1; j <= 2; ++j) st.classes.classpct(i, j, c) = static_cast<float>(10 * c + 2 * (i - 1) + j);
   }
 }
 
 std::vector<float> plane_values(const Store& st, int c) {
   std::vector<float> v;
   for (int i = 1; i <= 2; ++i)
-    for (int j = 1; j <= 2; ++j) v.push_back(st.classpct(i, j, c));
+    for (int j = 1; j <= 2; ++j) v.push_back(st.classes.classpct(i, j, c));
   return v;
 }
 
@@ -49,14 +49,14 @@ TEST(ClassCombine, MergesAndRenamesThePlanesAsTheTableSays) {
   test::write_file(r.dir / "class_combine.csv", csv({"g,g,1,1,a", "c,c,2,1,b", "f,f,3,2,c", "w,w,4,3,d"}));
   combine_classes(r.run);
   const Store& st = r.run.st;
-  EXPECT_EQ(st.ntype, 2);
+  EXPECT_EQ(st.classes.ntype, 2);
   EXPECT_EQ(plane_values(st, 1), (std::vector<float>{32, 34, 36, 38}));  // map planes 1 + 2
   EXPECT_EQ(plane_values(st, 2), (std::vector<float>{31, 32, 33, 34}));
   EXPECT_EQ(plane_values(st, 3), (std::vector<float>{41, 42, 43, 44}));
-  EXPECT_EQ(st.classname[1], "b");  // the last line naming a class wins
-  EXPECT_EQ(st.classname[2], "c");
-  EXPECT_EQ(st.classname[3], "d");
-  EXPECT_EQ(st.classpct.planes(), 4);  // the arrays keep the map's size
+  EXPECT_EQ(st.classes.classname[1], "b");  // the last line naming a class wins
+  EXPECT_EQ(st.classes.classname[2], "c");
+  EXPECT_EQ(st.classes.classname[3], "d");
+  EXPECT_EQ(st.classes.classpct.planes(), 4);  // the arrays keep the map's size
 
   const Lines con = r.console();
   EXPECT_EQ(section(con, " class_combine_version            2", 12),
@@ -114,7 +114,7 @@ TEST(ClassCombine, TableFaultsStopBeforeAnyPlaneIsMoved) {
     Stop s = stop_of([&] { combine_classes(r.run); });
     EXPECT_EQ(s.what(), c.stop);
     EXPECT_EQ(s.status, kExitStop);
-    EXPECT_EQ(r.run.st.ntype, 3);
+    EXPECT_EQ(r.run.st.classes.ntype, 3);
     EXPECT_EQ(plane_values(r.run.st, 1), (std::vector<float>{11, 12, 13, 14}));
   }
 }
@@ -150,13 +150,13 @@ TEST(ClassCombine, LinesThatEndEarlyAreReportedAndNeverBorrowFromTheirNeighbours
                         "x,x,4,3,wet", "", ""}));                     // blank lines at the end
   combine_classes(r.run);
   const Store& st = r.run.st;
-  EXPECT_EQ(st.ntype, 2);
+  EXPECT_EQ(st.classes.ntype, 2);
   EXPECT_EQ(plane_values(st, 1), (std::vector<float>{11, 12, 13, 14}));
   EXPECT_EQ(plane_values(st, 2), (std::vector<float>{31, 32, 33, 34}));
   EXPECT_EQ(plane_values(st, 3), (std::vector<float>{41, 42, 43, 44}));
-  EXPECT_EQ(st.classname[1], "grass");
-  EXPECT_EQ(st.classname[2], "other");
-  EXPECT_EQ(st.classname[3], "wet");
+  EXPECT_EQ(st.classes.classname[1], "grass");
+  EXPECT_EQ(st.classes.classname[2], "other");
+  EXPECT_EQ(st.classes.classname[3], "wet");
   const Lines con = r.console();
   EXPECT_EQ(section(con, " Error in version 2 class_combine.csv file", 6),
             (Lines{" Error in version 2 class_combine.csv file", " Check there are no blanks in the names",
@@ -178,9 +178,9 @@ TEST(ClassCombine, WithoutATableTheClassesStayAsTheMapGivesThem) {
   four_classes(r);
   combine_classes(r.run);
   const Store& st = r.run.st;
-  EXPECT_EQ(st.ntype, 3);
+  EXPECT_EQ(st.classes.ntype, 3);
   EXPECT_EQ(plane_values(st, 4), (std::vector<float>{41, 42, 43, 44}));
-  EXPECT_EQ(st.classname[4], "map4");
+  EXPECT_EQ(st.classes.classname[4], "map4");
   const Lines con = r.console();
   const std::string bangs = " " + std::string(45, '!');
   EXPECT_EQ(con, (Lines{bangs,
@@ -220,8 +220,8 @@ TEST(ClassCombine, TheOlderTextTableIsReadOnlyWithoutTheCsvFile) {
     if (with_csv) test::write_file(r.dir / "class_combine.csv", csv({"a,a,4,1,x", "b,b,3,2,y", "c,c,2,3,z"}));
     combine_classes(r.run);
     const Store& st = r.run.st;
-    EXPECT_EQ(st.ntype, 2);
-    EXPECT_EQ(st.classname[3], with_csv ? "z" : "four");
+    EXPECT_EQ(st.classes.ntype, 2);
+    EXPECT_EQ(st.classes.classname[3], with_csv ? "z" : "four");
     EXPECT_EQ(plane_values(st, 1), with_csv ? (std::vector<float>{41, 42, 43, 44}) : (std::vector<float>{11, 12, 13, 14}));
     const Lines con = r.console();
     EXPECT_EQ(section(con, with_csv ? " In class_combine.csv:" : " In class_combine.txt:", 1).size(), 1u);

@@ -72,13 +72,13 @@ struct WaterRun {
   WaterRun() {
     r.shape(1, 4);
     Store& st = r.run.st;
-    st.ntype = 2;
+    st.classes.ntype = 2;
     create_class_arrays(r.run);
-    st.classfrac.fill(0.0f);
-    for (int j = 1; j <= 4; ++j) st.classfrac(1, j, 2) = 100.0f;
-    st.classfrac(1, 2, 1) = 60.0f;
-    st.classfrac(1, 2, 2) = 40.0f;
-    st.ireach(1, 3) = 3;  // a lake cell of all water
+    st.classes.classfrac.fill(0.0f);
+    for (int j = 1; j <= 4; ++j) st.classes.classfrac(1, j, 2) = 100.0f;
+    st.classes.classfrac(1, 2, 1) = 60.0f;
+    st.classes.classfrac(1, 2, 2) = 40.0f;
+    st.grids.ireach(1, 3) = 3;  // a lake cell of all water
     // elements in cells 1, 2, 3; cell 4 lies outside the basin
     r.network({{1, 1, 2}, {1, 2, 3}, {1, 3, 0}}, 2);
   }
@@ -89,10 +89,10 @@ TEST(ClassFractions, AllWaterWithoutAReachGetsALittleLand) {
   WaterRun w;
   class_fractions(w.r.run);
   const Store& st = w.r.run.st;
-  EXPECT_EQ(cell(st.classfrac, 1, 1, 3), (std::vector<float>{0.01f, 0.99f, 0}));
-  EXPECT_EQ(cell(st.classfrac, 1, 2, 3), (std::vector<float>{60 * (1.0f / 100), 40 * (1.0f / 100), 0}));
-  EXPECT_EQ(cell(st.classfrac, 1, 3, 3), (std::vector<float>{0, 1, 0}));  // a lake
-  EXPECT_EQ(cell(st.classfrac, 1, 4, 3), (std::vector<float>{0, 1, 0}));  // no element
+  EXPECT_EQ(cell(st.classes.classfrac, 1, 1, 3), (std::vector<float>{0.01f, 0.99f, 0}));
+  EXPECT_EQ(cell(st.classes.classfrac, 1, 2, 3), (std::vector<float>{60 * (1.0f / 100), 40 * (1.0f / 100), 0}));
+  EXPECT_EQ(cell(st.classes.classfrac, 1, 3, 3), (std::vector<float>{0, 1, 0}));  // a lake
+  EXPECT_EQ(cell(st.classes.classfrac, 1, 4, 3), (std::vector<float>{0, 1, 0}));  // no element
   EXPECT_EQ(w.r.console(),
             (Lines{" A grid with 100% water has not been assigned ", " a reach number. Program will crash if you try",
                    " to use a resume file", " Hit enter to continue but you have been warned",
@@ -107,7 +107,7 @@ TEST(ClassFractions, AllWaterWithoutAReachGetsALittleLand) {
 
 TEST(ClassFractions, TheWarningsComeOnceForAllCells) {
   WaterRun w;
-  w.r.run.st.classfrac(1, 2, 1) = 0.0f;  // the second element's cell is all water too
+  w.r.run.st.classes.classfrac(1, 2, 1) = 0.0f;  // the second element's cell is all water too
   class_fractions(w.r.run);
   const Lines con = w.r.console();
   EXPECT_EQ(std::count(con.begin(), con.end(), " Hit enter to continue but you have been warned"), 1);
@@ -118,7 +118,7 @@ TEST(ClassFractions, TheWarningsComeOnceForAllCells) {
 TEST(ClassFractions, CellsAreListedInElementOrder) {
   WaterRun w;
   Store& st = w.r.run.st;
-  st.classfrac(1, 2, 1) = 0.0f;  // all water: cells 1, 2 and 4 (cell 3 is a lake)
+  st.classes.classfrac(1, 2, 1) = 0.0f;  // all water: cells 1, 2 and 4 (cell 3 is a lake)
   st.network.rank.fill(0);
   w.r.network({{1, 4, 2}, {1, 3, 3}, {1, 2, 4}, {1, 1, 0}}, 3);
   class_fractions(w.r.run);
@@ -132,14 +132,14 @@ TEST(ClassFractions, CellsAreListedInElementOrder) {
 TEST(ClassFractions, BasinCellsWithoutAnyCoverAreReported) {
   WaterRun w;
   Store& st = w.r.run.st;
-  st.ireach(1, 1) = 1;
+  st.grids.ireach(1, 1) = 1;
   for (int k = 1; k <= 3; ++k) {
-    st.classfrac(1, 2, k) = 0.0f;  // element 2, in the basin
-    st.classfrac(1, 3, k) = 0.0f;  // element 3, the outlet
-    st.classfrac(1, 4, k) = 0.0f;  // no element
+    st.classes.classfrac(1, 2, k) = 0.0f;  // element 2, in the basin
+    st.classes.classfrac(1, 3, k) = 0.0f;  // element 3, the outlet
+    st.classes.classfrac(1, 4, k) = 0.0f;  // no element
   }
   class_fractions(w.r.run);
-  EXPECT_EQ(cell(st.classfrac, 1, 2, 3), (std::vector<float>{0, 0, 0}));
+  EXPECT_EQ(cell(st.classes.classfrac, 1, 2, 3), (std::vector<float>{0, 0, 0}));
   EXPECT_EQ(w.r.console(), (Lines{" Warning:           1 basin grid(s) without land cover",
                                   " all classes 0; first grid,row,col           2           1           2"}));
   EXPECT_EQ(w.r.info().back(), " Warning: grid(s) without land cover:           1");
@@ -147,7 +147,7 @@ TEST(ClassFractions, BasinCellsWithoutAnyCoverAreReported) {
 
 TEST(ClassFractions, NothingToFixGivesNoWarning) {
   WaterRun w;
-  w.r.run.st.ireach(1, 1) = 1;
+  w.r.run.st.grids.ireach(1, 1) = 1;
   class_fractions(w.r.run);
   EXPECT_TRUE(w.r.console().empty());
   EXPECT_EQ(w.r.info(), (Lines{" passed line 1375"}));

@@ -180,15 +180,15 @@ TEST(Crop, WindowCellsOfNoKeptElementAreClearedAndNothingElse) {
   BlockRun b;
   b.shape(4, 5);
   Store& st = b.run.st;
-  st.ntype = 2;  // classes 1..3 are cleared, a fourth plane is not
-  ASSERT_TRUE(st.classfrac.create(4, 5, 4));
-  st.classfrac.fill(0.5f);
+  st.classes.ntype = 2;  // classes 1..3 are cleared, a fourth plane is not
+  ASSERT_TRUE(st.classes.classfrac.create(4, 5, 4));
+  st.classes.classfrac.fill(0.5f);
   // a fetch at the cleared cell (4, 2) toward SW
-  st.ftch = Fetch{4, 5, {3 * 5 + 1}, {{0, 0, 0, 0, 3.0f, 0, 0, 0}}};
-  for (Grid<float>* g : {&st.network.da, &st.bankfull, &st.network.ChnlSlope, &st.elv, &st.network.ChnlLength, &st.frac_2d,
+  st.grids.ftch = Fetch{4, 5, {3 * 5 + 1}, {{0, 0, 0, 0, 3.0f, 0, 0, 0}}};
+  for (Grid<float>* g : {&st.network.da, &st.grids.bankfull, &st.network.ChnlSlope, &st.grids.elv, &st.network.ChnlLength, &st.grids.frac_2d,
                          &st.network.da_nca})
     test::set_all(*g, 7.0f);
-  for (Grid<std::int32_t>* g : {&st.network.next, &st.rivclass, &st.channels, &st.ireach, &st.contours})
+  for (Grid<std::int32_t>* g : {&st.network.next, &st.grids.rivclass, &st.grids.channels, &st.grids.ireach, &st.grids.contours})
     test::set_all(*g, 7);
   test::set_rows<std::int32_t>(st.network.rank, {{0, 0, 0, 0, 0},  //
                                          {0, 1, 2, 0, 0},
@@ -203,21 +203,21 @@ TEST(Crop, WindowCellsOfNoKeptElementAreClearedAndNothingElse) {
                                                    {7, 7, 7, 0, 7},
                                                    {7, 0, 7, 0, 7},
                                                    {7, 7, 7, 7, 7}};
-  for (const Grid<float>* g : {&st.network.da, &st.bankfull, &st.network.ChnlSlope, &st.elv, &st.network.ChnlLength, &st.frac_2d})
+  for (const Grid<float>* g : {&st.network.da, &st.grids.bankfull, &st.network.ChnlSlope, &st.grids.elv, &st.network.ChnlLength, &st.grids.frac_2d})
     EXPECT_EQ(test::rows_of(*g, 4, 5), cleared);
   const std::vector<std::vector<std::int32_t>> cleared_int = {{7, 0, 0, 0, 7},  //
                                                               {7, 7, 7, 0, 7},
                                                               {7, 0, 7, 0, 7},
                                                               {7, 7, 7, 7, 7}};
-  for (const Grid<std::int32_t>* g : {&st.network.next, &st.rivclass, &st.channels, &st.ireach})
+  for (const Grid<std::int32_t>* g : {&st.network.next, &st.grids.rivclass, &st.grids.channels, &st.grids.ireach})
     EXPECT_EQ(test::rows_of(*g, 4, 5), cleared_int);
-  EXPECT_EQ(st.contours(4, 2), 7);
+  EXPECT_EQ(st.grids.contours(4, 2), 7);
   EXPECT_EQ(st.network.da_nca(4, 2), 7.0f);
-  for (int k = 1; k <= 3; ++k) EXPECT_EQ(st.classfrac(4, 2, k), 0.0f) << k;
-  EXPECT_EQ(st.classfrac(4, 2, 4), 0.5f);
-  EXPECT_EQ(st.classfrac(3, 2, 1), 0.5f);  // a kept element
-  EXPECT_EQ(st.classfrac(4, 1, 1), 0.5f);  // outside the window
-  EXPECT_EQ(st.ftch(4, 2, 5), 3.0f);
+  for (int k = 1; k <= 3; ++k) EXPECT_EQ(st.classes.classfrac(4, 2, k), 0.0f) << k;
+  EXPECT_EQ(st.classes.classfrac(4, 2, 4), 0.5f);
+  EXPECT_EQ(st.classes.classfrac(3, 2, 1), 0.5f);  // a kept element
+  EXPECT_EQ(st.classes.classfrac(4, 1, 1), 0.5f);  // outside the window
+  EXPECT_EQ(st.grids.ftch(4, 2, 5), 3.0f);
 }
 
 }  // namespace

@@ -97,9 +97,9 @@ TEST(DemStatistics, MeansAndMaximaPerBasinCell) {
   const DemSums sums = b.sums();
   EXPECT_EQ(cells(sums.elv_sum), (std::vector<float>{100.5f, 0, 0, 300, 18, 0, 0, 0, 0}));
   EXPECT_EQ(cells(sums.elv_npts), (std::vector<std::int32_t>{4, 1, 0, 2, 4, 0, 0, 0, 0}));
-  EXPECT_EQ(cells(st.elv_max),
+  EXPECT_EQ(cells(st.grids.elv_max),
             (std::vector<float>{40.5f, -1000, -1000, 200, 8, -1000, -1000, -1000, -1000}));
-  EXPECT_EQ(cells(st.elv_mean),
+  EXPECT_EQ(cells(st.grids.elv_mean),
             (std::vector<float>{25.125f, 0, -999, 150, 4.5f, -999, -999, -999, -999}));
   EXPECT_EQ(st.files.fln_slot(99), "dem.r2s");
   EXPECT_EQ(b.run.hdr.Zone, 11);  // the DEM's header stays in the record
@@ -149,10 +149,10 @@ TEST(DemStatistics, QuarterCellsGiveSixteenPointsAndProgressLines) {
     EXPECT_EQ(sums.elv_npts(i, 2), 16);
     EXPECT_EQ(sums.elv_sum(i, 1), 40.0f);  // four rows of 1 2 3 4
     EXPECT_EQ(sums.elv_sum(i, 2), 104.0f);
-    EXPECT_EQ(st.elv_mean(i, 1), 2.5f);
-    EXPECT_EQ(st.elv_mean(i, 2), 6.5f);
-    EXPECT_EQ(st.elv_max(i, 1), 4.0f);
-    EXPECT_EQ(st.elv_max(i, 2), 8.0f);
+    EXPECT_EQ(st.grids.elv_mean(i, 1), 2.5f);
+    EXPECT_EQ(st.grids.elv_mean(i, 2), 6.5f);
+    EXPECT_EQ(st.grids.elv_max(i, 1), 4.0f);
+    EXPECT_EQ(st.grids.elv_max(i, 2), 8.0f);
   }
 
   std::vector<std::string> progress;
@@ -185,7 +185,7 @@ TEST(DemStatistics, MissingDemSwitchesTheOptionOffAfterAWarning) {
                                " answer_dem =n",
                                " Program pause in wpp @ 1017 - hit enter to continue",
                            }));
-  EXPECT_FALSE(b.run.st.elv_mean.exists());
+  EXPECT_FALSE(b.run.st.grids.elv_mean.exists());
 }
 
 TEST(DemStatistics, WithoutTheOptionNothingIsRead) {
@@ -196,7 +196,7 @@ TEST(DemStatistics, WithoutTheOptionNothingIsRead) {
     dem_statistics(b.run);
     EXPECT_EQ(b.con.out.str(), "") << present;
     EXPECT_EQ(b.run.ans.answer_dem, 'n');
-    EXPECT_FALSE(b.run.st.elv_mean.exists()) << present;
+    EXPECT_FALSE(b.run.st.grids.elv_mean.exists()) << present;
   }
 }
 
@@ -216,7 +216,7 @@ TEST(DemStatistics, ADemWithoutAPositiveCellSizeStops) {
           << s.what();
       EXPECT_EQ(s.status, kExitStop);
     }
-    EXPECT_FALSE(b.run.st.elv_mean.exists());
+    EXPECT_FALSE(b.run.st.grids.elv_mean.exists());
   }
 }
 
@@ -237,7 +237,7 @@ TEST(DemStatistics, PointsWithoutABasinCellAreSkipped) {
     b.write_dem(c.dem_origin, c.dem_origin, 50.0f, {{1, 2}, {3, 4}});
     dem_statistics(b.run);
     EXPECT_EQ(cells(b.sums().elv_npts), (std::vector<std::int32_t>{0, 0, 0, 0})) << c.what;
-    EXPECT_EQ(cells(b.run.st.elv_mean), (std::vector<float>{-999, -999, -999, -999})) << c.what;
+    EXPECT_EQ(cells(b.run.st.grids.elv_mean), (std::vector<float>{-999, -999, -999, -999})) << c.what;
   }
 }
 

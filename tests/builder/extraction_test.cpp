@@ -156,7 +156,7 @@ struct ExtractionRun : BlockRun {
     for (std::size_t k = 0; k < outlets.size(); ++k) run.st.outlets.lastgrid(static_cast<int>(k) + 1) = outlets[k];
     run.st.outlets.no_inlets = static_cast<int>(inlets.size());
     for (std::size_t k = 0; k < inlets.size(); ++k) run.st.outlets.inletgrid(static_cast<int>(k) + 1) = inlets[k];
-    test::set_all(run.st.frac_2d, 1.0f);
+    test::set_all(run.st.grids.frac_2d, 1.0f);
   }
   std::vector<std::int32_t> row(const Grid<std::int32_t>& g) const {
     std::span<const std::int32_t> cells = g.row(1, 7);
@@ -171,7 +171,7 @@ TEST(Extraction, StepListsTheMarksAndRewritesTheGridsInTheNewNumbering) {
   EXPECT_EQ(st.network.na_new, 4);
   EXPECT_EQ(r.row(st.network.rank), (std::vector<std::int32_t>{1, 0, 2, 3, 4, 0, 0}));
   EXPECT_EQ(r.row(st.network.next), (std::vector<std::int32_t>{2, 0, 0, 4, 0, 0, 0}));
-  EXPECT_EQ(std::vector<float>(st.frac_2d.row(1).begin(), st.frac_2d.row(1).end()),
+  EXPECT_EQ(std::vector<float>(st.grids.frac_2d.row(1).begin(), st.grids.frac_2d.row(1).end()),
             (std::vector<float>{1, 0, 0, 1, 0, 0, 0}));
   EXPECT_EQ(st.network.newnum(3), 2);
   EXPECT_EQ(st.network.newnext(4), 4);
@@ -202,7 +202,7 @@ TEST(Extraction, WithoutOutletsOrInletsNothingIsDroppedAndTheNumberingIsTheIdent
   EXPECT_EQ(r.row(st.network.rank), (std::vector<std::int32_t>{1, 2, 3, 4, 5, 6, 7}));
   EXPECT_EQ(r.row(st.network.next), kReceiver);
   // frac_2d becomes 0 at the receiving elements only
-  EXPECT_EQ(std::vector<float>(st.frac_2d.row(1).begin(), st.frac_2d.row(1).end()),
+  EXPECT_EQ(std::vector<float>(st.grids.frac_2d.row(1).begin(), st.grids.frac_2d.row(1).end()),
             (std::vector<float>{1, 1, 1, 1, 1, 0, 0}));
 }
 

@@ -28,7 +28,7 @@ struct EndRun : test::BlockRun {
   }
   void reaches() {
     const int reach[] = {1, 0, 1, 0, 2, 2, 2, 0};
-    for (int n = 1; n <= 8; ++n) run.st.ireach(test::walk_row(n), test::walk_col(n)) = reach[n - 1];
+    for (int n = 1; n <= 8; ++n) run.st.grids.ireach(test::walk_row(n), test::walk_col(n)) = reach[n - 1];
   }
   // Runs the step; the stop it ends with, if any.
   std::string end(int* status = nullptr) {
@@ -139,7 +139,7 @@ TEST(EndOfRun, WetlandSplitIsRecalledFirst) {
 
 TEST(EndOfRun, OutletCellInsideTheNetworkIsReportedAndStops) {
   EndRun r;
-  r.run.st.frac_2d(1, 5) = 0.0f;  // element 5 drains into 6
+  r.run.st.grids.frac_2d(1, 5) = 0.0f;  // element 5 drains into 6
   int status = -1;
   EXPECT_EQ(r.end(&status), "Program aborted in WPP @ 3836");
   EXPECT_EQ(status, kExitStop);

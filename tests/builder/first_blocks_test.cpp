@@ -50,16 +50,16 @@ std::vector<T> row(const Grid<T>& g, int i) {
 
 void expect_fixture_grids(const Store& st) {
   // converted by one half; the first of the two lowest cells, from the south-west, is 0
-  EXPECT_EQ(row(st.elv, 3), (std::vector<float>{150, 155, 160, 165}));
-  EXPECT_EQ(row(st.elv, 2), (std::vector<float>{100, 75, 125, 130}));
-  EXPECT_EQ(row(st.elv, 1), (std::vector<float>{200, 0, 85, 90}));
+  EXPECT_EQ(row(st.grids.elv, 3), (std::vector<float>{150, 155, 160, 165}));
+  EXPECT_EQ(row(st.grids.elv, 2), (std::vector<float>{100, 75, 125, 130}));
+  EXPECT_EQ(row(st.grids.elv, 1), (std::vector<float>{200, 0, 85, 90}));
   EXPECT_EQ(st.map.elvconv, 1.0f);
-  EXPECT_EQ(row(st.frac_2d, 3), (std::vector<float>{0, 0, 0, 0}));
-  EXPECT_EQ(row(st.frac_2d, 2), (std::vector<float>{0, 1, 0.5f, 0}));
-  EXPECT_EQ(row(st.frac_2d, 1), (std::vector<float>{0, 1, 1, 0}));
-  EXPECT_EQ(row(st.ddir, 3), (std::vector<std::int32_t>{0, 0, 0, 0}));
-  EXPECT_EQ(row(st.ddir, 2), (std::vector<std::int32_t>{0, 4, 6, 0}));
-  EXPECT_EQ(row(st.ddir, 1), (std::vector<std::int32_t>{0, 8, 2, 0}));
+  EXPECT_EQ(row(st.grids.frac_2d, 3), (std::vector<float>{0, 0, 0, 0}));
+  EXPECT_EQ(row(st.grids.frac_2d, 2), (std::vector<float>{0, 1, 0.5f, 0}));
+  EXPECT_EQ(row(st.grids.frac_2d, 1), (std::vector<float>{0, 1, 1, 0}));
+  EXPECT_EQ(row(st.grids.ddir, 3), (std::vector<std::int32_t>{0, 0, 0, 0}));
+  EXPECT_EQ(row(st.grids.ddir, 2), (std::vector<std::int32_t>{0, 4, 6, 0}));
+  EXPECT_EQ(row(st.grids.ddir, 1), (std::vector<std::int32_t>{0, 8, 2, 0}));
   EXPECT_EQ(st.geometry.cell_count, 12);
 }
 
@@ -168,7 +168,7 @@ TEST(FirstBlocks, ANegativeImperviousAreaBecomes100AfterAWarning) {
   r.through_first_blocks();
   EXPECT_EQ(r.run.st.map.aimpr, 100.0f);
   EXPECT_EQ(r.run.st.map.elvconv, 1.0f);  // a missing conversion factor counts as 1.0
-  EXPECT_EQ(row(r.run.st.elv, 3), (std::vector<float>{300, 310, 320, 330}));
+  EXPECT_EQ(row(r.run.st.grids.elv, 3), (std::vector<float>{300, 310, 320, 330}));
   EXPECT_EQ(test::lines_from(r.con.lines(), " WARNING"),
             (Lines{" WARNING", " imperviousArea < 0 in the map file", " This will be replaced by 100",
                    " I.e. impervious area in the shd file will be = ",
@@ -193,15 +193,15 @@ TEST(FirstBlocks, LowestCell) {
     SCOPED_TRACE(c.what);
     Store st;
     st.map.elvconv = 1.0f;
-    st.elv.create(3, 1);
-    for (int i = 1; i <= 3; ++i) st.elv(i, 1) = c.elv[static_cast<std::size_t>(i - 1)];
+    st.grids.elv.create(3, 1);
+    for (int i = 1; i <= 3; ++i) st.grids.elv(i, 1) = c.elv[static_cast<std::size_t>(i - 1)];
     convert_elevations(st);
     for (int i = 1; i <= 3; ++i) {
       const float want = c.expected[static_cast<std::size_t>(i - 1)];
       if (std::isnan(want))
-        EXPECT_TRUE(std::isnan(st.elv(i, 1)));
+        EXPECT_TRUE(std::isnan(st.grids.elv(i, 1)));
       else
-        EXPECT_EQ(st.elv(i, 1), want) << "row " << i;
+        EXPECT_EQ(st.grids.elv(i, 1), want) << "row " << i;
     }
   }
   EXPECT_NEAR(-5.0f - m, 0.001f, 1e-6f);
@@ -231,15 +231,15 @@ TEST(FirstBlocks, AFractionBlockOfAreasGivesEachCellItsShareAndThenItsAreaInSqua
   r.write_map(crlf(keyword_map(header(4, 3, {}, "UTM", "500.0"), kElevations, areas)));
   r.through_first_blocks();
   const Store& st = r.run.st;
-  EXPECT_EQ(row(st.frac_2d, 3), (std::vector<float>{0, 0, 0, 0}));  // the marker
-  EXPECT_EQ(row(st.frac_2d, 2), (std::vector<float>{0, 1, 0.5f, 0}));
-  EXPECT_EQ(row(st.frac_2d, 1), (std::vector<float>{0, 1, 0.3f / 0.25f, 0}));
+  EXPECT_EQ(row(st.grids.frac_2d, 3), (std::vector<float>{0, 0, 0, 0}));  // the marker
+  EXPECT_EQ(row(st.grids.frac_2d, 2), (std::vector<float>{0, 1, 0.5f, 0}));
+  EXPECT_EQ(row(st.grids.frac_2d, 1), (std::vector<float>{0, 1, 0.3f / 0.25f, 0}));
   // the echo shows the block as read
   const Lines info = r.info();
   EXPECT_EQ(info[4], "   0   3  -1.   0.   0.   0.");
   cell_geometry(r.run);
-  EXPECT_EQ(row(st.frac_2d, 2), (std::vector<float>{0, 250000, 125000, 0}));
-  EXPECT_FLOAT_EQ(st.frac_2d(1, 3), 300000.0f);
+  EXPECT_EQ(row(st.grids.frac_2d, 2), (std::vector<float>{0, 250000, 125000, 0}));
+  EXPECT_FLOAT_EQ(st.grids.frac_2d(1, 3), 300000.0f);
 }
 
 TEST(FirstBlocks, AnAreaBlockNeverGivesInfiniteOrNotANumberShares) {
@@ -252,8 +252,8 @@ TEST(FirstBlocks, AnAreaBlockNeverGivesInfiniteOrNotANumberShares) {
     r.write_map(crlf(keyword_map(header(4, 3, {}, "UTM", delta), kElevations, areas)));
     r.through_first_blocks();
     cell_geometry(r.run);
-    for (float v : r.run.st.frac_2d.row(2)) EXPECT_TRUE(std::isfinite(v)) << v;
-    for (float v : r.run.st.frac_2d.row(1)) EXPECT_TRUE(std::isfinite(v)) << v;
+    for (float v : r.run.st.grids.frac_2d.row(2)) EXPECT_TRUE(std::isfinite(v)) << v;
+    for (float v : r.run.st.grids.frac_2d.row(1)) EXPECT_TRUE(std::isfinite(v)) << v;
   }
 }
 
@@ -267,10 +267,10 @@ TEST(FirstBlocks, AnAreaBlockOnAGeographicGridUsesEachRowsOwnArea) {
   r.through_first_blocks();
   cell_geometry(r.run);
   const Store& st = r.run.st;
-  EXPECT_NEAR(st.frac_2d(2, 2), 2.4e6f, 2.4e6f * 1e-5f);
-  EXPECT_NEAR(st.frac_2d(2, 3), 1.0e6f, 1.0e6f * 1e-5f);
-  EXPECT_NEAR(st.frac_2d(1, 3), 0.5e6f, 0.5e6f * 1e-5f);
-  EXPECT_EQ(st.frac_2d(3, 1), 0.0f);
+  EXPECT_NEAR(st.grids.frac_2d(2, 2), 2.4e6f, 2.4e6f * 1e-5f);
+  EXPECT_NEAR(st.grids.frac_2d(2, 3), 1.0e6f, 1.0e6f * 1e-5f);
+  EXPECT_NEAR(st.grids.frac_2d(1, 3), 0.5e6f, 0.5e6f * 1e-5f);
+  EXPECT_EQ(st.grids.frac_2d(3, 1), 0.0f);
 }
 
 }  // namespace

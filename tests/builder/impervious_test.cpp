@@ -21,18 +21,18 @@ using test::stop_of;
 void five_cells(BlockRun& r) {
   r.shape(1, 5);
   Store& st = r.run.st;
-  st.ntype = 2;
+  st.classes.ntype = 2;
   create_class_arrays(r.run);
-  st.classpct.fill(0.0f);
+  st.classes.classpct.fill(0.0f);
   for (int j = 1; j <= 5; ++j) {
-    st.rivclass(1, j) = j - 1;
-    st.classpct(1, j, 1) = 10.0f;
-    st.classpct(1, j, 3) = 50.0f;
+    st.grids.rivclass(1, j) = j - 1;
+    st.classes.classpct(1, j, 1) = 10.0f;
+    st.classes.classpct(1, j, 3) = 50.0f;
   }
 }
 
 std::vector<float> plane_row(const Store& st, int c) {
-  auto row = st.classpct.row(1, c);
+  auto row = st.classes.classpct.row(1, c);
   return {row.begin(), row.end()};
 }
 

@@ -80,8 +80,8 @@ TEST(Listings, TwoElementBasinAgainstHandWrittenFiles) {
   EXPECT_FLOAT_EQ(st.network.int_slope(1), 0.020001f);
   EXPECT_EQ(st.network.newnext(2), 0);
   EXPECT_EQ(st.network.da(1, 2), 0.0f);  // the outlet of the first outlet entry
-  EXPECT_EQ(st.classfrac(1, 2, 2), 0.0f);
-  EXPECT_FLOAT_EQ(st.classfrac(1, 2, 3), 0.8f);
+  EXPECT_EQ(st.classes.classfrac(1, 2, 2), 0.0f);
+  EXPECT_FLOAT_EQ(st.classes.classfrac(1, 2, 3), 0.8f);
   const Lines con = w.console();
   EXPECT_EQ(test::section(con, ":xCount                        4", 2)[1],
             ":yCount                        3");
@@ -179,7 +179,7 @@ TEST(Listings, CroppedGeographicExtentAndDebugPauses) {
 
 TEST(Listings, MoreClassesThanTheRowsHoldStopBeforeWriting) {
   WatershedRun w;
-  w.run.st.ntype = 98;
+  w.run.st.classes.ntype = 98;
   w.open_listings();
   try {
     write_listings(w.run);

@@ -26,18 +26,18 @@ struct CheckedMap : BlockRun {
     shape(2, 3);
     network({{2, 1, 2}, {2, 2, 3}, {2, 3, 4}, {1, 1, 5}, {1, 2, 5}, {1, 3, 0}}, naa);
     Store& st = run.st;
-    test::set_all(st.frac_2d, 1.0f);
-    test::set_all(st.rivclass, 1);
-    test::set_all(st.contours, 2);
-    test::set_all(st.channels, 1);
-    test::set_rows<float>(st.elv, {{9.5f, 8.25f, 7.0f}, {6.0f, 5.125f, 1.0f}});
-    st.frac_2d(2, 1) = 0.0f;
-    st.rivclass(2, 2) = 17;
-    st.rivclass(2, 3) = 16;
-    st.channels(2, 2) = 5;
-    st.contours(2, 3) = 0;
-    st.channels(1, 1) = 6;
-    st.frac_2d(1, 3) = 0.0f;
+    test::set_all(st.grids.frac_2d, 1.0f);
+    test::set_all(st.grids.rivclass, 1);
+    test::set_all(st.grids.contours, 2);
+    test::set_all(st.grids.channels, 1);
+    test::set_rows<float>(st.grids.elv, {{9.5f, 8.25f, 7.0f}, {6.0f, 5.125f, 1.0f}});
+    st.grids.frac_2d(2, 1) = 0.0f;
+    st.grids.rivclass(2, 2) = 17;
+    st.grids.rivclass(2, 3) = 16;
+    st.grids.channels(2, 2) = 5;
+    st.grids.contours(2, 3) = 0;
+    st.grids.channels(1, 1) = 6;
+    st.grids.frac_2d(1, 3) = 0.0f;
     st.geometry.xorigin = 500.0f;
     st.geometry.yorigin = 2000.0f;
     st.geometry.xdelta = st.geometry.ydelta = 1000.0f;
@@ -88,14 +88,14 @@ TEST(MapChecks, ReportEachFaultOnTheConsoleAndTheInfoFileThenPause) {
 TEST(MapChecks, CleanElementsAndTheLimitsPassAndReceivingElementsLoseTheirNext) {
   CheckedMap m;
   Store& st = m.run.st;
-  st.frac_2d(2, 1) = 0.5f;
-  st.rivclass(2, 2) = 1;
-  st.contours(2, 3) = 1;
-  st.channels(1, 1) = 5;
+  st.grids.frac_2d(2, 1) = 0.5f;
+  st.grids.rivclass(2, 2) = 1;
+  st.grids.contours(2, 3) = 1;
+  st.grids.channels(1, 1) = 5;
   st.network.next(1, 2) = 6;
   st.network.next(1, 3) = 7;  // a receiving element with a stale receiver
-  st.frac_2d(1, 3) = 1.0f;
-  st.elv(1, 3) = 0.5f;
+  st.grids.frac_2d(1, 3) = 1.0f;
+  st.grids.elv(1, 3) = 0.5f;
   check_map(m.run);
   EXPECT_TRUE(m.console().empty());  // no fault, no pause
   EXPECT_EQ(st.network.next(1, 3), 0);

@@ -55,7 +55,7 @@ struct MapRun {
   // ... and on through the first blocks.
   void through_first_blocks() {
     through_header();
-    create_area17(run.io, run.st);
+    create_basin_grids(run.io, run.st);
     read_first_blocks(run);
   }
   std::vector<std::string> info() {

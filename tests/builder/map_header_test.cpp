@@ -314,11 +314,11 @@ TEST(MapHeader, KeywordGrammar) {
          EXPECT_EQ(st.geometry.zone, "unknown");
          EXPECT_EQ(st.map.aimpr, 0.0f);
          EXPECT_EQ(st.map.elvconv, 0.0f);
-         EXPECT_EQ(st.ntype, -1);
+         EXPECT_EQ(st.classes.ntype, -1);
        }},
       {"a class count is truncated",
        {":Projection UTM", ":classCount 7.9"},
-       [](const Store& st) { EXPECT_EQ(st.ntype, 6); }},
+       [](const Store& st) { EXPECT_EQ(st.classes.ntype, 6); }},
       {"every value",
        {":Projection UTM", ":xOrigin 1.5", ":yOrigin -2.5", ":xCount 11", ":yCount 12",
         ":xDelta 250", ":yDelta 500.0", ":contourInterval 2.5", ":imperviousArea 12.5",
@@ -333,7 +333,7 @@ TEST(MapHeader, KeywordGrammar) {
          EXPECT_EQ(st.map.cintv, 2.5f);
          EXPECT_EQ(st.map.aimpr, 12.5f);
          EXPECT_EQ(st.map.classcount, 4.0f);
-         EXPECT_EQ(st.ntype, 3);
+         EXPECT_EQ(st.classes.ntype, 3);
          EXPECT_EQ(st.map.elvconv, 0.3048f);
        }},
   };
@@ -384,7 +384,7 @@ TEST(MapHeader, ValuesThatCannotSizePlaceOrScaleTheGridStopBeforeAnythingIsCreat
     EXPECT_EQ(s.status, kExitStop);
     EXPECT_EQ(std::string(s.what()), "Program aborted: " + c.stop);
     // nothing was created from the header
-    EXPECT_FALSE(r.run.st.elv.exists());
+    EXPECT_FALSE(r.run.st.grids.elv.exists());
     EXPECT_FALSE(test::fs::exists(r.path("new_format.map")));
   }
   // a conversion factor of 0 still stands for 1.0
@@ -474,7 +474,7 @@ TEST(MapHeader, EchoesTheHeaderAndAsksAboutTheClassCount) {
                                "",
                                "  Hit enter to continue",
                            }));
-  EXPECT_EQ(r.run.st.ntype, 2);
+  EXPECT_EQ(r.run.st.classes.ntype, 2);
   EXPECT_FALSE(Io::exists("new_format.map"));  // the keyword layout needs no converted copy
 }
 

@@ -106,12 +106,12 @@ class ReadNcaGrid : public ::testing::Test {
     return {};
   }
   void expect_nca(const Cells& expected) {
-    ASSERT_TRUE(st.nca.exists());
-    ASSERT_EQ(st.nca.rows(), static_cast<int>(expected.size()));
-    for (int i = 1; i <= st.nca.rows(); ++i) {
-      ASSERT_EQ(st.nca.cols(), static_cast<int>(expected[i - 1].size()));
-      for (int j = 1; j <= st.nca.cols(); ++j)
-        EXPECT_FLOAT_EQ(st.nca(i, j), expected[i - 1][j - 1]) << "cell (" << i << ", " << j << ")";
+    ASSERT_TRUE(st.grids.nca.exists());
+    ASSERT_EQ(st.grids.nca.rows(), static_cast<int>(expected.size()));
+    for (int i = 1; i <= st.grids.nca.rows(); ++i) {
+      ASSERT_EQ(st.grids.nca.cols(), static_cast<int>(expected[i - 1].size()));
+      for (int j = 1; j <= st.grids.nca.cols(); ++j)
+        EXPECT_FLOAT_EQ(st.grids.nca(i, j), expected[i - 1][j - 1]) << "cell (" << i << ", " << j << ")";
     }
   }
 
@@ -137,11 +137,11 @@ const std::vector<std::string> kBanner = {
 
 TEST_F(ReadNcaGrid, MissingFileClearsTheSubtractionAfterTheBannerAlone) {
   basin(2, 2, 0, 0, 1);
-  st.nca_subtract = true;
+  st.grids.nca_subtract = true;
   run();
-  EXPECT_FALSE(st.nca_subtract);
+  EXPECT_FALSE(st.grids.nca_subtract);
   EXPECT_EQ(st.files.fln_slot(200), "nca.r2s");
-  EXPECT_FALSE(st.nca.exists());
+  EXPECT_FALSE(st.grids.nca.exists());
   EXPECT_EQ(con.lines(), kBanner);
   EXPECT_FALSE(test::fs::exists(dir_ / "nca.xyz"));
 }
@@ -149,12 +149,12 @@ TEST_F(ReadNcaGrid, MissingFileClearsTheSubtractionAfterTheBannerAlone) {
 // The whole console dialogue of a run, the info-file heading and nca.xyz.
 TEST_F(ReadNcaGrid, ConsoleInfoHeadingAndPointFileOfARun) {
   basin(3, 2, 100, 200, 10);
-  st.nca_subtract = true;
+  st.grids.nca_subtract = true;
   con.io.open(kUnitInfo, "wpp_info.txt", OpenStatus::unknown, nullptr, 2048);
   // 3 x 2 pixels of the basin's own size: the north row and the east column fall outside
   write_nca(pixel_file(100, 200, 10, {{0, 1, 4}, {7, 7, 7}}).text());
   run();
-  EXPECT_TRUE(st.nca_subtract);  // left as the caller set it
+  EXPECT_TRUE(st.grids.nca_subtract);  // left as the caller set it
 
   std::vector<std::string> expected = kBanner;
   for (const char* l : {

@@ -43,9 +43,9 @@ const std::string kEdgeWarning = " WARNING: missing blank edge(s) - crash possib
 TEST(RankAndReport, KeepsTheCountsAndReportsOutletsAndEdgesAroundOnePause) {
   Store st;
   shape_basin(st, 2, 3);
-  set_rows<float>(st.elv, {{5, 4, 3},  //
+  set_rows<float>(st.grids.elv, {{5, 4, 3},  //
                            {6, 2, 1}});
-  set_rows<float>(st.frac_2d, {{1.0e6f, 0.0f, 1.0e6f},  //
+  set_rows<float>(st.grids.frac_2d, {{1.0e6f, 0.0f, 1.0e6f},  //
                                {1.0e6f, -2.7f, kNaN}});
   Console con("first\nsecond\n");
   rank_and_report(con.io, st);
@@ -75,18 +75,18 @@ TEST(RankAndReport, KeepsTheCountsAndReportsOutletsAndEdgesAroundOnePause) {
 TEST(RankAndReport, AnInfiniteDrainageAreaStopsNamingTheCellWhereItBegins) {
   Store st;
   shape_basin(st, 4, 3);
-  set_rows<float>(st.elv, {{0, 0, 0},  //
+  set_rows<float>(st.grids.elv, {{0, 0, 0},  //
                            {0, 9, 0},  //
                            {0, 8, 0},  //
                            {0, 1, 0}});
   const float inf = std::numeric_limits<float>::infinity();
-  set_rows<float>(st.frac_2d, {{0, 0, 0},       //
+  set_rows<float>(st.grids.frac_2d, {{0, 0, 0},       //
                                {0, inf, 0},     //
                                {0, 1.0e6f, 0},  //
                                {0, 0, 0}});
-  set_all(st.ddir, 0);
-  st.ddir(3, 2) = 4;  // south
-  st.ddir(2, 2) = 4;
+  set_all(st.grids.ddir, 0);
+  st.grids.ddir(3, 2) = 4;  // south
+  st.grids.ddir(2, 2) = 4;
   Console con(enters());
   try {
     rank_and_report(con.io, st);
@@ -104,8 +104,8 @@ TEST(RankAndReport, AnInfiniteDrainageAreaStopsNamingTheCellWhereItBegins) {
 TEST(RankAndReport, OutletFracBeyondTheIntegerRangeIsWrittenAsAsterisks) {
   Store st;
   shape_basin(st, 1, 2);
-  set_rows<float>(st.elv, {{2, 1}});
-  set_rows<float>(st.frac_2d, {{-1.0e30f, -std::numeric_limits<float>::infinity()}});
+  set_rows<float>(st.grids.elv, {{2, 1}});
+  set_rows<float>(st.grids.frac_2d, {{-1.0e30f, -std::numeric_limits<float>::infinity()}});
   Console con(enters());
   rank_and_report(con.io, st);
   EXPECT_EQ(con.lines()[0], " outlet grid rank,row,col,frac    1    1    1*****");
@@ -133,8 +133,8 @@ TEST(RankAndReport, OutletReportWidensFieldsForNumbersOfMoreThanFiveDigits) {
     shape_basin(st, c.ny, c.nx);
     int e = c.ny * c.nx;
     for (int i = c.ny; i >= 1; --i)
-      for (int j = 1; j <= c.nx; ++j) st.elv(i, j) = static_cast<float>(e--);
-    set_all(st.frac_2d, 0.0f);
+      for (int j = 1; j <= c.nx; ++j) st.grids.elv(i, j) = static_cast<float>(e--);
+    set_all(st.grids.frac_2d, 0.0f);
     Console con(enters());
     rank_and_report(con.io, st);
     const std::vector<std::string> lines = con.lines();
@@ -153,7 +153,7 @@ TEST(RankAndReport, GridWithoutPositiveElevationReportsNoOutlet) {
   for (Case c : {Case{3, 4, -5.0f}, Case{0, 0, 0.0f}}) {
     Store st;
     shape_basin(st, c.ny, c.nx);
-    set_all(st.elv, c.elv);
+    set_all(st.grids.elv, c.elv);
     st.network.na = st.network.naa = 9;  // what a run before would have left
     Console con(enters());
     rank_and_report(con.io, st);
@@ -169,13 +169,13 @@ TEST(RankAndReport, EdgeWarningsComeOnceMoreWhenNonContributingAreasAreSummed) {
     // (2,2) drains east into (2,3) on the eastern edge, which keeps its own area
     Store st;
     shape_basin(st, 3, 3);
-    set_rows<float>(st.elv, {{0, 0, 0},  //
+    set_rows<float>(st.grids.elv, {{0, 0, 0},  //
                              {0, 2, 1},
                              {0, 0, 0}});
-    set_all(st.frac_2d, 4.0e6f);
-    set_all(st.ncaarea, 1.0e6f);
-    st.ddir(2, 2) = 2;
-    st.nca_subtract = nca;
+    set_all(st.grids.frac_2d, 4.0e6f);
+    set_all(st.grids.ncaarea, 1.0e6f);
+    st.grids.ddir(2, 2) = 2;
+    st.grids.nca_subtract = nca;
     Console con(enters());
     rank_and_report(con.io, st);
     std::vector<std::string> expected = report_lines(0);
@@ -194,8 +194,8 @@ void one_row(Store& st, const std::vector<float>& elv, const std::vector<int32_t
   const int nx = static_cast<int>(elv.size());
   shape_basin(st, 1, nx);
   for (int j = 1; j <= nx; ++j) {
-    st.elv(1, j) = elv[j - 1];
-    st.ddir(1, j) = ddir[j - 1];
+    st.grids.elv(1, j) = elv[j - 1];
+    st.grids.ddir(1, j) = ddir[j - 1];
     st.network.rank(1, j) = element[j - 1];
     if (element[j - 1] > 0) {
       st.network.row(element[j - 1]) = 1;
@@ -285,9 +285,9 @@ TEST(LinkAndWrite, PointFilesGiveEveryCellAndEveryBasinElement) {
   st.geometry.xdelta = 10.0f;
   st.geometry.ydelta = 20.0f;
   st.geometry.al = 10.0f;
-  set_rows<float>(st.elv, {{5, 4, 0},  //
+  set_rows<float>(st.grids.elv, {{5, 4, 0},  //
                            {3, 2, 1}});
-  set_rows<int32_t>(st.ddir, {{2, 4, 0},  //
+  set_rows<int32_t>(st.grids.ddir, {{2, 4, 0},  //
                               {2, 2, 0}});
   set_rows<int32_t>(st.network.rank, {{0, 0, 0, 0},  // the spare row
                               {1, 2, 0, 0},

@@ -160,12 +160,12 @@ TEST(Outlets, NetworkStepRanksLinksAndRevisesWithTheRunsAnswers) {
   Store& st = run.st;
   test::shape_basin(st, 3, 4);
   create_lastgrid(st);
-  test::set_rows<float>(st.elv, {{0, 6, 0, 0},  //
+  test::set_rows<float>(st.grids.elv, {{0, 6, 0, 0},  //
                                  {0, 5, 4, 0},
                                  {0, 0, 1, 0}});
-  test::set_all(st.frac_2d, 1.0e6f);
-  st.frac_2d(1, 3) = 0.0f;  // the outlet cell
-  test::set_rows<int32_t>(st.ddir, {{0, 0, 0, 0},  //
+  test::set_all(st.grids.frac_2d, 1.0e6f);
+  st.grids.frac_2d(1, 3) = 0.0f;  // the outlet cell
+  test::set_rows<int32_t>(st.grids.ddir, {{0, 0, 0, 0},  //
                                     {0, 2, 4, 0},
                                     {0, 0, 0, 0}});
   run.ans.min_allowed_slope = 0.01f;

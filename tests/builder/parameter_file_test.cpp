@@ -54,8 +54,8 @@ struct HandOff {
     create_fln(run.st);
     run.st.files.fln_slot(kSlotParameterFile) = par;
     run.st.switches.parflag = parflag;
-    run.st.ntype = ntype;
-    run.st.nrvr = 3;
+    run.st.classes.ntype = ntype;
+    run.st.channel.nrvr = 3;
     run.st.switches.iopt = iopt;
     try {
       read_parameter_file(run);

@@ -32,7 +32,7 @@ TEST(RemainingBlocks, RiverClassEchoLeadsWithTheColumnOfTheLastBasinElement) {
     r.network({{3, 1, 2}, {2, 3, 3}, {1, 3, 0}}, 2);
     r.run.st.network.naa = c.naa;
     r.run.st.geometry.echo_step = 2;
-    set_rows<std::int32_t>(r.run.st.rivclass, {{1, 0, 0, 2}, {0, 5, 12, 0}, {0, 1, -1, 0}});
+    set_rows<std::int32_t>(r.run.st.grids.rivclass, {{1, 0, 0, 2}, {0, 5, 12, 0}, {0, 1, -1, 0}});
     echo_river_classes(r.run, padded("River class", 80));
     EXPECT_EQ(r.info(), (Lines{padded("River class", 80), c.numbers, "   5   5   0   2   4   6",
                                "   4   3   1   0   0   2", "   2   2   0   5  12   0",
@@ -54,9 +54,9 @@ TEST(RemainingBlocks, ContourChannelAndReachBlocksAreReadAndEchoed) {
   r.map(join(join(kContours, kChannels), kReaches));
   read_channel_blocks(r.run);
   const Store& st = r.run.st;
-  EXPECT_EQ(rows_of(st.contours, 3, 4), (Rows{{0, 1, 2, 0}, {0, 3, 4, 0}, {0, 0, 0, 0}}));
-  EXPECT_EQ(rows_of(st.channels, 3, 4), (Rows{{0, 1, 1, 0}, {0, 2, 5, 0}, {0, 0, 0, 0}}));
-  EXPECT_EQ(rows_of(st.ireach, 3, 4), (Rows{{0, 0, 0, 0}, {0, 7, 7, 0}, {0, 0, 0, 0}}));
+  EXPECT_EQ(rows_of(st.grids.contours, 3, 4), (Rows{{0, 1, 2, 0}, {0, 3, 4, 0}, {0, 0, 0, 0}}));
+  EXPECT_EQ(rows_of(st.grids.channels, 3, 4), (Rows{{0, 1, 1, 0}, {0, 2, 5, 0}, {0, 0, 0, 0}}));
+  EXPECT_EQ(rows_of(st.grids.ireach, 3, 4), (Rows{{0, 0, 0, 0}, {0, 7, 7, 0}, {0, 0, 0, 0}}));
   EXPECT_EQ(r.info(), join(join(echo_of("Contours", {"   0   3   0   1   2   0", "   0   2   0   3   4   0",
                                                      "   0   1   0   0   0   0"}),
                                 echo_of("Channels", {"   0   3   0   1   1   0", "   0   2   0   2   5   0",
@@ -74,8 +74,8 @@ TEST(RemainingBlocks, LegacyBlocksAreCopiedUnderTheirOwnTemplates) {
   r.map({"Contours", " 0 112", " 3 4 0", "Channels", " 0 1 1", " 2 5 0", "Reach number", " 0 0 0", "1010 0"},
         'C');
   read_channel_blocks(r.run);
-  EXPECT_EQ(rows_of(r.run.st.contours, 2, 3), (Rows{{0, 1, 12}, {3, 4, 0}}));
-  EXPECT_EQ(rows_of(r.run.st.ireach, 2, 3), (Rows{{0, 0, 0}, {10, 10, 0}}));
+  EXPECT_EQ(rows_of(r.run.st.grids.contours, 2, 3), (Rows{{0, 1, 12}, {3, 4, 0}}));
+  EXPECT_EQ(rows_of(r.run.st.grids.ireach, 2, 3), (Rows{{0, 0, 0}, {10, 10, 0}}));
   EXPECT_EQ(r.records("new_format.map"),
             (Lines{padded("Contours", 80), "  0  1 12 ", "  3  4  0 ", padded("Channels", 80), " 0 1 1",
                    " 2 5 0", padded("Reach number", 80), "  0  0  0 ", " 10 10  0 "}));
@@ -122,16 +122,16 @@ TEST(RemainingBlocks, TheWindFetchRunsOverTheReachesJustRead) {
   BlockRun r;
   r.shape(3, 4);
   r.network({{2, 2, 2}, {2, 3, 3}, {1, 3, 0}}, 2);
-  r.run.st.ntype = 5;
+  r.run.st.classes.ntype = 5;
   r.map(join(join(kContours, kChannels), kReaches));
   read_channel_blocks(r.run);
   wind_fetch(r.run);
   EXPECT_EQ(r.console(), (Lines{" ntype=           5", " Gone to fetch", " reachcount=           7  in ftch",
                                 " Back from fetch", ""}));
-  ASSERT_EQ(r.run.st.ftch.rows, r.run.st.geometry.ycount);
-  ASSERT_EQ(r.run.st.ftch.cols, r.run.st.geometry.xcount);
-  EXPECT_EQ(r.run.st.ftch(2, 2, 2), 1.5f);  // the reach goes on one cell east
-  EXPECT_EQ(r.run.st.ftch(2, 3, 6), 1.5f);
+  ASSERT_EQ(r.run.st.grids.ftch.rows, r.run.st.geometry.ycount);
+  ASSERT_EQ(r.run.st.grids.ftch.cols, r.run.st.geometry.xcount);
+  EXPECT_EQ(r.run.st.grids.ftch(2, 2, 2), 1.5f);  // the reach goes on one cell east
+  EXPECT_EQ(r.run.st.grids.ftch(2, 3, 6), 1.5f);
 }
 
 TEST(RemainingBlocks, FetchPlanesTooLargeForMemoryStopAfterTheReachCount) {

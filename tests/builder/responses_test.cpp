@@ -193,8 +193,8 @@ TEST(ReplayAnswers, DerivesTheNonContributingAreaSettings) {
     if (c.nca_file) write_file(dir / "nca.r2s", "");
     Session s(dir.path(), "");
     replay_answers(s.run);
-    EXPECT_FLOAT_EQ(s.run.st.nca_fraction, c.fraction);
-    EXPECT_EQ(s.run.st.nca_subtract, c.subtract);
+    EXPECT_FLOAT_EQ(s.run.st.grids.nca_fraction, c.fraction);
+    EXPECT_EQ(s.run.st.grids.nca_subtract, c.subtract);
     EXPECT_EQ(s.run.st.files.fln_slot(200).trimmed(), "nca.r2s");
     // the replayed answers are kept as they stand
     EXPECT_EQ(s.run.ans.nca_choice, c.choice);

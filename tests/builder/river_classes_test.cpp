@@ -42,9 +42,9 @@ TEST(RiverClasses, KeywordBlockGivesNrvrAndTheClassOfEveryElement) {
   r.map(kClasses);
   const std::string separator = read_river_classes(r.run);
   const Store& st = r.run.st;
-  EXPECT_EQ(rows_of(st.rivclass, 3, 4), (Rows{{1, 0, 0, 2}, {0, 5, 2, 0}, {0, 1, 1, 0}}));
-  EXPECT_EQ(st.nrvr, 5);
-  EXPECT_EQ(std::vector<std::int32_t>(st.iak.data(), st.iak.data() + 6),
+  EXPECT_EQ(rows_of(st.grids.rivclass, 3, 4), (Rows{{1, 0, 0, 2}, {0, 5, 2, 0}, {0, 1, 1, 0}}));
+  EXPECT_EQ(st.channel.nrvr, 5);
+  EXPECT_EQ(std::vector<std::int32_t>(st.channel.iak.data(), st.channel.iak.data() + 6),
             (std::vector<std::int32_t>{1, 2, 5, 2, 1, 0}));  // receiving elements get 0
   EXPECT_EQ(separator, padded("River class", 80));
   // a map without a basin-number tail: no warning, one pause
@@ -67,7 +67,7 @@ TEST(RiverClasses, NrvrIsTheLargestClassOfTheWholeGrid) {
     r.shape(3, 4);
     r.map(test::join({"rc"}, c.rows));
     read_river_classes(r.run);
-    EXPECT_EQ(r.run.st.nrvr, c.nrvr) << c.rows[2];
+    EXPECT_EQ(r.run.st.channel.nrvr, c.nrvr) << c.rows[2];
   }
 }
 
@@ -77,8 +77,8 @@ TEST(RiverClasses, LegacyRowsAreCopiedToTheConvertedMapAndTheConsole) {
   r.network(kBranches, 5);
   r.map({"River class", " 1 0 0 2", " 0 5 2 0", " 0 110 0"}, 'R');
   read_river_classes(r.run);
-  EXPECT_EQ(rows_of(r.run.st.rivclass, 3, 4), (Rows{{1, 0, 0, 2}, {0, 5, 2, 0}, {0, 1, 10, 0}}));
-  EXPECT_EQ(r.run.st.nrvr, 10);
+  EXPECT_EQ(rows_of(r.run.st.grids.rivclass, 3, 4), (Rows{{1, 0, 0, 2}, {0, 5, 2, 0}, {0, 1, 10, 0}}));
+  EXPECT_EQ(r.run.st.channel.nrvr, 10);
   EXPECT_EQ(r.records("new_format.map"), (Lines{padded("River class", 80), " 1 0 0 2", " 0 5 2 0", " 0 110 0"}));
   EXPECT_EQ(section(r.console(), "            4           3", 5),
             (Lines{"            4           3", " 1 0 0 2", " 0 5 2 0", " 0 110 0",
@@ -125,8 +125,8 @@ TEST(RiverClasses, AnElementWithoutAValidClassIsReportedAndTheRunGoesOn) {
   // element 3 lies on class 0, element 4 on class 7, beyond na = 6
   r.map({"rc", "1 0 0 2", "0 0 7 0", "0 1 1 0"});
   read_river_classes(r.run);
-  EXPECT_EQ(r.run.st.iak(3), 0);
-  EXPECT_EQ(r.run.st.iak(4), 7);
+  EXPECT_EQ(r.run.st.channel.iak(3), 0);
+  EXPECT_EQ(r.run.st.channel.iak(4), 7);
   EXPECT_EQ(section(r.console(), " Hit enter if ok", 8),
             (Lines{" Hit enter if ok",
                    " iak value not defined rank=           3           0",
@@ -161,11 +161,11 @@ TEST(RiverClasses, BasinNumbersSpreadUpstreamToTheNearestEntryDownstream) {
     BlockRun r;
     r.shape(3, 4);
     r.network(c.elements, c.naa);
-    set_rows<std::int32_t>(r.run.st.rivclass, {{7, 7, 7, 7}, {7, 7, 7, 7}, {7, 7, 7, 7}});
+    set_rows<std::int32_t>(r.run.st.grids.rivclass, {{7, 7, 7, 7}, {7, 7, 7, 7}, {7, 7, 7, 7}});
     give_entries(r.run.st, c.entries);
     apply_basin_numbers(r.con.io, r.run.st);
-    EXPECT_EQ(rows_of(r.run.st.rivclass, 3, 4), c.expected);
-    EXPECT_EQ(r.run.st.nrvr, static_cast<int>(c.entries.size()) + 2);
+    EXPECT_EQ(rows_of(r.run.st.grids.rivclass, 3, 4), c.expected);
+    EXPECT_EQ(r.run.st.channel.nrvr, static_cast<int>(c.entries.size()) + 2);
   }
 }
 
@@ -177,9 +177,9 @@ TEST(RiverClasses, BasinNumbersReplaceTheMapsClassesWithAWarning) {
   give_entries(r.run.st, {3, 4});
   read_river_classes(r.run);
   const Store& st = r.run.st;
-  EXPECT_EQ(rows_of(st.rivclass, 3, 4), (Rows{{2, 1, 1, 3}, {1, 2, 3, 1}, {1, 1, 1, 1}}));
-  EXPECT_EQ(st.nrvr, 4);
-  EXPECT_EQ(std::vector<std::int32_t>(st.iak.data(), st.iak.data() + 6),
+  EXPECT_EQ(rows_of(st.grids.rivclass, 3, 4), (Rows{{2, 1, 1, 3}, {1, 2, 3, 1}, {1, 1, 1, 1}}));
+  EXPECT_EQ(st.channel.nrvr, 4);
+  EXPECT_EQ(std::vector<std::int32_t>(st.channel.iak.data(), st.channel.iak.data() + 6),
             (std::vector<std::int32_t>{2, 3, 2, 3, 1, 0}));
   EXPECT_EQ(section(r.console(), " WARNING:  !!!", 19),
             (Lines{" WARNING:  !!!",
@@ -213,7 +213,7 @@ TEST(RiverClasses, ABasinNumberEntryThatIsNoElementStopsBeforeAnythingChanges) {
   EXPECT_STREQ(s.what(),
                "Program aborted: basin number 3 of wpp_responses.txt is set at rank 0, which is not a "
                "rank of the watershed (na = 6)");
-  EXPECT_EQ(rows_of(r.run.st.rivclass, 3, 4), (Rows{{1, 0, 0, 2}, {0, 5, 2, 0}, {0, 1, 1, 0}}));
+  EXPECT_EQ(rows_of(r.run.st.grids.rivclass, 3, 4), (Rows{{1, 0, 0, 2}, {0, 5, 2, 0}, {0, 1, 1, 0}}));
   EXPECT_EQ(section(r.console(), " A basin number entry at the end of wpp_responses.txt", 5),
             (Lines{" A basin number entry at the end of wpp_responses.txt",
                    " names a grid that is not a rank of the watershed (1..na):",

@@ -287,7 +287,7 @@ TEST(RiverWalks, ReachEndsInReachOrderThenFromTheLastElementDown) {
   Store st;
   walk_network(st, {2, 4, 6, 6, 7, 7, 0}, 6);
   const int reach[] = {5000, 5000, 1, 5000, 1, 0, 0};
-  for (int n = 1; n <= 7; ++n) st.ireach(test::walk_row(n), test::walk_col(n)) = reach[n - 1];
+  for (int n = 1; n <= 7; ++n) st.grids.ireach(test::walk_row(n), test::walk_col(n)) = reach[n - 1];
   const std::vector<std::int32_t> old = identity_old(st);
   const std::vector<ReachEnd> ends = reach_ends(st, old);
   ASSERT_EQ(ends.size(), 3u);
@@ -303,7 +303,7 @@ TEST(RiverWalks, OutletCellsInsideTheNetworkAreFound) {
   Store st;
   walk_network(st, {2, 3, 0}, 2);
   EXPECT_TRUE(outlets_inside_network(st).empty());
-  st.frac_2d(test::walk_row(2), test::walk_col(2)) = 0.0f;
+  st.grids.frac_2d(test::walk_row(2), test::walk_col(2)) = 0.0f;
   EXPECT_EQ(outlets_inside_network(st), (std::vector<std::int32_t>{2}));
 }
 

@@ -24,29 +24,29 @@ struct SideGridRun : test::BlockRun {
     st.geometry.xdelta = st.geometry.ydelta = 1000.0f;
     st.geometry.crop_west = 1;
     st.geometry.crop_north = 1;
-    st.ntype = 2;
+    st.classes.ntype = 2;
     create_fln(st);
-    st.classfrac.create(3, 4, 3);
-    st.classfrac.fill(9.0f);  // the cropped cells
+    st.classes.classfrac.create(3, 4, 3);
+    st.classes.classfrac.fill(9.0f);  // the cropped cells
     const float fractions[2][3][3] = {
         {{0.6f, 0.3f, 0.1f}, {0.5f, 0.5f, 0.0f}, {0.25f, 0.25f, 0.5f}},
         {{0.0f, 0.0f, 1.0f}, {0.1f, 0.2f, 0.7f}, {1.0f, 0.0f, 0.0f}},
     };
     for (int i = 1; i <= 2; ++i)
       for (int j = 2; j <= 4; ++j)
-        for (int k = 1; k <= 3; ++k) st.classfrac(i, j, k) = fractions[i - 1][j - 2][k - 1];
+        for (int k = 1; k <= 3; ++k) st.classes.classfrac(i, j, k) = fractions[i - 1][j - 2][k - 1];
     run.ans.mapfile = "a_basin_map_file_with_a_long_name_of_forty_characters.map";
     run.hdr.WrittenBy = "AB";  // the user's initials, replaced for the side grids
   }
   void dem() {
     Store& st = run.st;
     run.ans.answer_dem = 'y';
-    st.elv_mean.create(3, 4);
-    st.elv_max.create(3, 4);
+    st.grids.elv_mean.create(3, 4);
+    st.grids.elv_max.create(3, 4);
     for (int i = 1; i <= 3; ++i)
       for (int j = 1; j <= 4; ++j) {
-        st.elv_mean(i, j) = static_cast<float>(100 * i + j) + 0.25f;
-        st.elv_max(i, j) = static_cast<float>(1000 * i + j);
+        st.grids.elv_mean(i, j) = static_cast<float>(100 * i + j) + 0.25f;
+        st.grids.elv_max(i, j) = static_cast<float>(1000 * i + j);
       }
     // what dem.r2s left in the record
     run.hdr.Projection = "UTM";

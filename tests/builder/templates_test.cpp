@@ -32,7 +32,7 @@ void cropped_basin(Store& st) {
 
 TEST(TemplateFiles, BothFilesMatchHandWrittenOnes) {
   test::BlockRun b;
-  b.run.st.ntype = 1;
+  b.run.st.classes.ntype = 1;
   b.run.ans.nsplit = 0;
   cropped_basin(b.run.st);
   write_templates(b.run);
@@ -60,7 +60,7 @@ TEST(TemplateFiles, AttributeCountsAndClassLinesFollowTheClassColumns) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ntype * 10 + c.nsplit);
     test::BlockRun b;
-    b.run.st.ntype = c.ntype;
+    b.run.st.classes.ntype = c.ntype;
     b.run.ans.nsplit = c.nsplit;
     cropped_basin(b.run.st);
     write_templates(b.run);

@@ -33,8 +33,8 @@ inline void walk_network(Store& st, const std::vector<int>& next, int naa) {
     st.network.next(i, j) = next[static_cast<std::size_t>(n - 1)];
     st.network.newnum(n) = n;
     st.network.newnext(n) = n <= naa ? next[static_cast<std::size_t>(n - 1)] : 0;
-    st.frac_2d(i, j) = n <= naa ? 1.0e6f : 0.0f;
-    st.elv(i, j) = static_cast<float>(1000 - n);
+    st.grids.frac_2d(i, j) = n <= naa ? 1.0e6f : 0.0f;
+    st.grids.elv(i, j) = static_cast<float>(1000 - n);
   }
 }
 
@@ -52,7 +52,7 @@ inline void extract(Store& st, const std::vector<bool>& kept) {
     st.network.newnext(n) = n <= st.network.naa && st.network.newnum(n) > 0 && old_next > 0 ? st.network.newnum(old_next) : 0;
     st.network.rank(i, j) = st.network.newnum(n);
     if (n <= st.network.naa) st.network.next(i, j) = st.network.newnum(n) > 0 ? st.network.newnext(n) : 0;
-    if (st.network.newnext(n) == 0) st.frac_2d(i, j) = 0.0f;
+    if (st.network.newnext(n) == 0) st.grids.frac_2d(i, j) = 0.0f;
   }
 }
 

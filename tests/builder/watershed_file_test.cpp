@@ -126,7 +126,7 @@ TEST(WatershedFile, HeaderAndFramesOfASmallBasin) {
   const std::string fetch = "# " + padded("fetch_2d", 20);
   EXPECT_EQ(frame(file, fetch + "    1")[1], "        0.     2000.        0.        0.");
   EXPECT_EQ(frame(file, fetch + "    8")[2], "        0.     1500.        0.        0.");
-  EXPECT_EQ(w.run.st.ftch(1, 2, 1), 2000.0f);  // kept multiplied
+  EXPECT_EQ(w.run.st.grids.ftch(1, 2, 1), 2000.0f);  // kept multiplied
   EXPECT_EQ(frame(file, "#    21 forest              ")[2],
             "    0.000    0.500    0.000    0.000 ");
   EXPECT_EQ(frame(file, "#    24 impervious          ")[1],
@@ -144,11 +144,11 @@ TEST(WatershedFile, GeographicSplitClassesWithoutFrameHeaders) {
   Store& st = w.run.st;
   st.geometry.coordsys = "LATLONG";
   st.switches.frame_header_switch = 'n';
-  st.nca_subtract = true;
+  st.grids.nca_subtract = true;
   st.network.da_nca(1, 2) = 6.7f;
-  ASSERT_TRUE(st.nca.create(3, 4));
-  st.nca.fill(0.0f);
-  st.nca(2, 2) = 0.25f;
+  ASSERT_TRUE(st.grids.nca.create(3, 4));
+  st.grids.nca.fill(0.0f);
+  st.grids.nca(2, 2) = 0.25f;
   w.run.ans.nsplit = 2;
   write_watershed_file(w.run);
   const Lines file = w.records("new_shd.r2c");
@@ -218,9 +218,9 @@ TEST(WatershedFile, WideWindowRowsContinueAndStopAtTheLastColumn) {
   WatershedRun w;
   Store& st = w.run.st;
   test::shape_basin(st, 2, 1200);
-  EXPECT_TRUE(st.classfrac.create(2, 1200, 5));
-  st.classfrac.fill(0.0f);
-  st.ftch = Fetch{2, 1200, {}, {}};
+  EXPECT_TRUE(st.classes.classfrac.create(2, 1200, 5));
+  st.classes.classfrac.fill(0.0f);
+  st.grids.ftch = Fetch{2, 1200, {}, {}};
   st.network.na = st.network.naa = st.network.na_new = 0;
   st.geometry.crop_west = 150;  // the window: columns 151..1200
   for (int i = 1; i <= 2; ++i) {

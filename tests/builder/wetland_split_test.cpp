@@ -53,30 +53,30 @@ TEST(WetlandSplit, OneCellUnderEitherOption) {
 void four_cells(BlockRun& r, float split, char type) {
   r.shape(1, 4);
   Store& st = r.run.st;
-  st.ntype = 3;
+  st.classes.ntype = 3;
   create_class_arrays(r.run);
-  st.classfrac.fill(-1.0f);  // anything not written by the step shows
+  st.classes.classfrac.fill(-1.0f);  // anything not written by the step shows
   const float wetland[] = {40, 10, 40, 0.1f};
   for (int j = 1; j <= 4; ++j) {
-    st.classpct(1, j, 1) = 10.0f * static_cast<float>(j);
-    st.classpct(1, j, 2) = wetland[j - 1];
-    st.classpct(1, j, 3) = 5.0f;
-    st.classpct(1, j, 4) = 1.0f;
+    st.classes.classpct(1, j, 1) = 10.0f * static_cast<float>(j);
+    st.classes.classpct(1, j, 2) = wetland[j - 1];
+    st.classes.classpct(1, j, 3) = 5.0f;
+    st.classes.classpct(1, j, 4) = 1.0f;
     st.network.rank(1, j) = j;
-    st.frac_2d(1, j) = 8100.0f;
-    st.cellarea(1, j) = 8100.0f;
+    st.grids.frac_2d(1, j) = 8100.0f;
+    st.grids.cellarea(1, j) = 8100.0f;
   }
-  st.ireach(1, 3) = 2;
-  st.classname[1] = "grass";
-  st.classname[2] = "wetland";
-  st.classname[3] = "water";
-  st.classname[4] = "impervious";
+  st.grids.ireach(1, 3) = 2;
+  st.classes.classname[1] = "grass";
+  st.classes.classname[2] = "wetland";
+  st.classes.classname[3] = "water";
+  st.classes.classname[4] = "impervious";
   r.run.ans.split = split;
   r.run.ans.split_type = type;
 }
 
 std::vector<float> frac_row(const Store& st, int c) {
-  auto row = st.classfrac.row(1, c);
+  auto row = st.classes.classfrac.row(1, c);
   return {row.begin(), row.end()};
 }
 
@@ -85,17 +85,17 @@ TEST(WetlandSplit, OptionTwoAddsACoupledClassAndLakesTurnItIntoWater) {
   four_cells(r, 0.25f, '2');
   wetland_split(r.run);
   const Store& st = r.run.st;
-  EXPECT_EQ(st.ntype, 4);
+  EXPECT_EQ(st.classes.ntype, 4);
   EXPECT_EQ(frac_row(st, 1), (std::vector<float>{10, 20, 30, 40}));
   EXPECT_EQ(frac_row(st, 2), (std::vector<float>{15, 0, 15, 0}));            // uncoupled
   EXPECT_EQ(frac_row(st, 3), (std::vector<float>{25, 10, 0, 0.1f}));         // coupled
   EXPECT_EQ(frac_row(st, 4), (std::vector<float>{5, 5, 30, 5}));             // water
   EXPECT_EQ(frac_row(st, 5), (std::vector<float>{1, 1, 1, 1}));              // impervious
-  EXPECT_EQ(st.classname[1], "grass");
-  EXPECT_EQ(st.classname[2], "wetland");
-  EXPECT_EQ(st.classname[3], "wetland");
-  EXPECT_EQ(st.classname[4], "water");
-  EXPECT_EQ(st.classname[5], "impervious");
+  EXPECT_EQ(st.classes.classname[1], "grass");
+  EXPECT_EQ(st.classes.classname[2], "wetland");
+  EXPECT_EQ(st.classes.classname[3], "wetland");
+  EXPECT_EQ(st.classes.classname[4], "water");
+  EXPECT_EQ(st.classes.classname[5], "impervious");
 
   const Lines info = r.info();
   EXPECT_EQ(section(info, " Wetland stuff:", 6),
@@ -149,11 +149,11 @@ TEST(WetlandSplit, WithoutASplitTheClassesAreCopied) {
   four_cells(r, 0.0f, '1');
   wetland_split(r.run);
   const Store& st = r.run.st;
-  EXPECT_EQ(st.ntype, 3);
+  EXPECT_EQ(st.classes.ntype, 3);
   EXPECT_EQ(frac_row(st, 2), (std::vector<float>{40, 10, 40, 0.1f}));
   EXPECT_EQ(frac_row(st, 4), (std::vector<float>{1, 1, 1, 1}));
   EXPECT_EQ(frac_row(st, 5), (std::vector<float>(4, -1.0f)));  // the spare plane is not touched
-  EXPECT_EQ(st.classname[4], "impervious");
+  EXPECT_EQ(st.classes.classname[4], "impervious");
   EXPECT_EQ(r.console(), (Lines{"  frame=            1  written to wpp_info", "  frame=            2  written to wpp_info",
                                 "  frame=            3  written to wpp_info", "  frame=            4  written to wpp_info"}));
   EXPECT_EQ(r.info().front(), " Wetland split now incorporated");

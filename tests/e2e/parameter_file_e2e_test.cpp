@@ -49,8 +49,8 @@ constexpr std::array<std::array<float, 11>, 4> kClassValues{{
 }};
 
 std::array<float, 11> element_values(const Store& st, int n) {
-  return {st.flz_g(n), st.pwr_g(n), st.r1n_g(n),  st.r2n_g(n),   st.mndr_g(n), st.aa2_g(n),
-          st.aa3_g(n), st.aa4_g(n), st.widep_g(n), st.theta_g(n), st.kcond_g(n)};
+  return {st.channel.flz_g(n), st.channel.pwr_g(n), st.channel.r1n_g(n),  st.channel.r2n_g(n),   st.channel.mndr_g(n), st.channel.aa2_g(n),
+          st.channel.aa3_g(n), st.channel.aa4_g(n), st.channel.widep_g(n), st.channel.theta_g(n), st.channel.kcond_g(n)};
 }
 
 TEST(ExampleParameterFile, ElementsCarryTheParametersOfTheirRiverClass) {
@@ -66,10 +66,10 @@ TEST(ExampleParameterFile, ElementsCarryTheParametersOfTheirRiverClass) {
   }
   con.io.close_all();
   const Store& st = run.st;
-  ASSERT_EQ(st.nrvr, 3);
+  ASSERT_EQ(st.channel.nrvr, 3);
   ASSERT_EQ(st.network.naa, 897);
   EXPECT_EQ(run.par.classcount, 6);
-  EXPECT_EQ(st.rivtype[3], "lake");
+  EXPECT_EQ(st.channel.rivtype[3], "lake");
 
   auto element_at = [&](int row, int col) {
     for (int n = 1; n <= st.network.naa; ++n)
@@ -86,13 +86,13 @@ TEST(ExampleParameterFile, ElementsCarryTheParametersOfTheirRiverClass) {
     const int n = elements[e];
     ASSERT_GT(n, 0) << e;
     SCOPED_TRACE("element " + std::to_string(n));
-    EXPECT_EQ(st.iak(n), classes[e]);
+    EXPECT_EQ(st.channel.iak(n), classes[e]);
     EXPECT_EQ(element_values(st, n), kClassValues[static_cast<std::size_t>(classes[e])]);
   }
   // and every element of the basin agrees with its class
   for (int n = 1; n <= st.network.naa; ++n) {
-    ASSERT_TRUE(st.iak(n) >= 1 && st.iak(n) <= 3) << n;
-    ASSERT_EQ(element_values(st, n), kClassValues[static_cast<std::size_t>(st.iak(n))]) << n;
+    ASSERT_TRUE(st.channel.iak(n) >= 1 && st.channel.iak(n) <= 3) << n;
+    ASSERT_EQ(element_values(st, n), kClassValues[static_cast<std::size_t>(st.channel.iak(n))]) << n;
   }
 }
 

@@ -20,7 +20,7 @@ inline void shape_basin(Store& st, int ycount, int xcount) {
   Console scratch;
   st.geometry.xcount = xcount;
   st.geometry.ycount = ycount;
-  create_area17(scratch.io, st);
+  create_basin_grids(scratch.io, st);
   st.geometry.al = 1000.0f;
   st.geometry.xdelta = st.geometry.ydelta = 1000.0f;
 }

@@ -248,13 +248,13 @@ struct Elements {
   Store st;
   ParStore par;
   Elements(int nrvr, std::vector<int> iak, int naa) {
-    st.nrvr = nrvr;
+    st.channel.nrvr = nrvr;
     st.network.na = static_cast<int>(iak.size());
     st.network.naa = naa;
-    st.iak.create(st.network.na);
-    for (int n = 1; n <= st.network.na; ++n) st.iak(n) = iak[static_cast<std::size_t>(n - 1)];
-    create_area4(st);
-    for (Vec<float>* g : {&st.flz_g, &st.theta_g, &st.kcond_g}) g->fill(7.0f);
+    st.channel.iak.create(st.network.na);
+    for (int n = 1; n <= st.network.na; ++n) st.channel.iak(n) = iak[static_cast<std::size_t>(n - 1)];
+    create_channel_vectors(st);
+    for (Vec<float>* g : {&st.channel.flz_g, &st.channel.theta_g, &st.channel.kcond_g}) g->fill(7.0f);
     for (Vec<float>* v : {&par.flz, &par.pwr, &par.r1n, &par.r2n, &par.mndr, &par.aa2, &par.aa3, &par.aa4,
                           &par.theta, &par.widep, &par.kcond}) {
       v->create(nrvr);
@@ -274,17 +274,17 @@ TEST(ParChecks, RiverParametersGoToTheElementsOfEachClass) {
   e.par.aa2(4) = std::numeric_limits<float>::quiet_NaN();
   const ElementsWithoutClass without = place_river_parameters(e.par, e.st);
   EXPECT_EQ(without.count, 0);
-  EXPECT_EQ(e.st.flz_g(2), -0.2f);
-  EXPECT_EQ(e.st.pwr_g(3), 3.0f);
-  EXPECT_EQ(e.st.mndr_g(4), 4.0f);
-  EXPECT_EQ(e.st.widep_g(5), 2.0f);
-  EXPECT_EQ(e.st.theta_g(1), -0.3f);
-  EXPECT_EQ(e.st.kcond_g(1), -0.4f);
-  EXPECT_TRUE(std::signbit(e.st.theta_g(3)));
-  EXPECT_EQ(e.st.kcond_g(3), -3.0f);
-  EXPECT_EQ(e.st.theta_g(4), 4.0f);  // an aa2 that is not a number leaves the signs
-  EXPECT_EQ(e.st.theta_g(2), 1.0f);
-  EXPECT_EQ(e.st.flz_g(6), 7.0f);  // a receiving element keeps what the builder gave it
+  EXPECT_EQ(e.st.channel.flz_g(2), -0.2f);
+  EXPECT_EQ(e.st.channel.pwr_g(3), 3.0f);
+  EXPECT_EQ(e.st.channel.mndr_g(4), 4.0f);
+  EXPECT_EQ(e.st.channel.widep_g(5), 2.0f);
+  EXPECT_EQ(e.st.channel.theta_g(1), -0.3f);
+  EXPECT_EQ(e.st.channel.kcond_g(1), -0.4f);
+  EXPECT_TRUE(std::signbit(e.st.channel.theta_g(3)));
+  EXPECT_EQ(e.st.channel.kcond_g(3), -3.0f);
+  EXPECT_EQ(e.st.channel.theta_g(4), 4.0f);  // an aa2 that is not a number leaves the signs
+  EXPECT_EQ(e.st.channel.theta_g(2), 1.0f);
+  EXPECT_EQ(e.st.channel.flz_g(6), 7.0f);  // a receiving element keeps what the builder gave it
 }
 
 TEST(ParChecks, ElementsWithoutARiverClassGetZeroAndOneWarning) {
@@ -294,11 +294,11 @@ TEST(ParChecks, ElementsWithoutARiverClassGetZeroAndOneWarning) {
   EXPECT_EQ(without.first, 2);
   EXPECT_EQ(without.first_class, 0);
   for (int n : {2, 4, 5}) {
-    EXPECT_EQ(e.st.flz_g(n), 0.0f);
-    EXPECT_EQ(e.st.theta_g(n), 0.0f);
-    EXPECT_EQ(e.st.kcond_g(n), 0.0f);
+    EXPECT_EQ(e.st.channel.flz_g(n), 0.0f);
+    EXPECT_EQ(e.st.channel.theta_g(n), 0.0f);
+    EXPECT_EQ(e.st.channel.kcond_g(n), 0.0f);
   }
-  EXPECT_EQ(e.st.flz_g(3), 2.0f);
+  EXPECT_EQ(e.st.channel.flz_g(3), 2.0f);
 
   // through the step: one side-log line, nothing on the console
   test::TempDir dir;

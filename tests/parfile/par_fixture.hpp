@@ -109,9 +109,9 @@ struct ParRead {
     Console con(input);
     create_fln(st);
     st.files.fln_slot(kSlotParameterFile) = "basin_par.csv";
-    st.nrvr = nrvr;
+    st.channel.nrvr = nrvr;
     st.network.na = na;
-    if (na > 0) create_area4(st);
+    if (na > 0) create_channel_vectors(st);
     par.classcount = classcount;
     create_areamelta_class_arrays(par);
     try {

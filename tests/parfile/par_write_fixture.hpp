@@ -26,10 +26,10 @@ class ParSession {
   ParSession(int nrvr = kExampleNrvr, int classcount = kExampleClasses) {
     open_to_everyone(dir.path());
     create_fln(st);
-    st.nrvr = nrvr;
+    st.channel.nrvr = nrvr;
     par.classcount = classcount;
     create_areamelta_class_arrays(par);
-    create_par_store(con.io, par, st.rivtype, nrvr);
+    create_par_store(con.io, par, st.channel.rivtype, nrvr);
   }
 
   // Reads `text` as the parameter file (it must read without a stop).

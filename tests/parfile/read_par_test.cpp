@@ -41,8 +41,8 @@ TEST(ReadPar, ExampleFileFillsEverySection) {
 
   // routing section
   EXPECT_EQ(p.parnrvr, 3);
-  EXPECT_EQ(r.st.rivtype[1], "upland");
-  EXPECT_EQ(r.st.rivtype[3], "lake");
+  EXPECT_EQ(r.st.channel.rivtype[1], "upland");
+  EXPECT_EQ(r.st.channel.rivtype[3], "lake");
   EXPECT_EQ(p.flz(2), 0.5e-5f);
   EXPECT_EQ(p.r2n(3), 0.03f);
   EXPECT_EQ(p.widep(2), 40.0f);
@@ -485,8 +485,8 @@ TEST(ReadPar, LongLinesAreCutAt512CharactersWithAWarning) {
 TEST(ReadPar, RiverClassNamesFitWhenThereAreMoreRiverClassesThanElements) {
   ParRead r(ParLines().text(), "", test::kExampleNrvr, test::kExampleClasses, /*na=*/2);
   ASSERT_EQ(r.status, kExitNormal) << r.stop_text;
-  ASSERT_GE(r.st.rivtype.size(), 4u);
-  EXPECT_EQ(r.st.rivtype[3], "lake");
+  ASSERT_GE(r.st.channel.rivtype.size(), 4u);
+  EXPECT_EQ(r.st.channel.rivtype[3], "lake");
 }
 
 TEST(ReadPar, FilesOfMoreThanAThousandLinesAreHeldWhole) {

@@ -98,7 +98,7 @@ TEST(WritePar, TheStoreAgreesWithWhatTheFileGivesBack) {
 TEST(WritePar, AStoreWithoutHeaderCommentsStartsWithTheGlobalSection) {
   ParSession s;
   s.par.rainsnowtemp = 1000000.0f;
-  s.st.rivtype[1] = "main";
+  s.st.channel.rivtype[1] = "main";
   ASSERT_EQ(s.write("out.csv"), "");
   const Lines out = s.file("out.csv");
   ASSERT_GE(out.size(), 4u);
@@ -195,7 +195,7 @@ TEST(WritePar, ASlotOutsideTheTableAFileOnTheConsoleOrAStoreNotReadStops) {
   }
   Store st;
   create_fln(st);
-  st.nrvr = 3;
+  st.channel.nrvr = 3;
   ParStore par;
   par.classcount = 6;
   test::TempDir dir;
@@ -255,7 +255,7 @@ TEST(WritePar, AFailedWriteOfTheFirstLineStopsWithTheWriteFailureTexts) {
 
 // Names of river classes and land-cover classes for a store made by hand.
 void name_classes(ParSession& s) {
-  for (int k = 1; k <= s.st.nrvr; ++k) s.st.rivtype[static_cast<std::size_t>(k)] = "r" + std::to_string(k);
+  for (int k = 1; k <= s.st.channel.nrvr; ++k) s.st.channel.rivtype[static_cast<std::size_t>(k)] = "r" + std::to_string(k);
   for (int k = 1; k <= s.par.classcount; ++k) s.par.parclassname[static_cast<std::size_t>(k)] = "c" + std::to_string(k);
 }
 
@@ -301,7 +301,7 @@ TEST(WritePar, LinesLongerThanAReaderKeepsAreWrittenAndWarnedOf) {
 TEST(WritePar, NamesThatWouldNotReadBackAreWrittenAndWarnedOf) {
   ParSession s(2, 6);
   name_classes(s);
-  s.st.rivtype[2] = "lake reach";
+  s.st.channel.rivtype[2] = "lake reach";
   s.par.parclassname[1] = "crop,corn";
   s.par.parclassname[2] = "'quoted";
   s.par.parclassname[3] = "a/b";
