@@ -111,7 +111,8 @@ void plain_basin_pass(benchmark::State& state) {
   wpp::Store st;
   serpentine(io, st, kSerpentineSide);
   for (auto _ : state) {
-    for (int e = 1; e <= st.network.na; ++e) st.grids.rivclass(st.network.row(e), st.network.col(e)) = 1 + e / 100000;
+    for (int e = 1; e <= st.network.na; ++e)
+      st.grids.rivclass(st.network.row(e), st.network.col(e)) = 1 + e / 100000;
     benchmark::DoNotOptimize(st.grids.rivclass.data());
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kSerpentineSide *
@@ -131,7 +132,8 @@ void basin_numbers(benchmark::State& state) {
   st.network.naa = n - 1;
   for (int e = 1; e <= st.network.naa; ++e) st.network.next(st.network.row(e), st.network.col(e)) = e + 1;
   st.outlets.tailcount = 1;
-  for (int e = 100000; e <= st.network.na && st.outlets.tailcount < 100; e += 100000) st.outlets.basin_element(++st.outlets.tailcount) = e;
+  for (int e = 100000; e <= st.network.na && st.outlets.tailcount < 100; e += 100000)
+    st.outlets.basin_element(++st.outlets.tailcount) = e;
   for (auto _ : state) {
     out.str({});
     wpp::apply_basin_numbers(io, st);

@@ -113,7 +113,7 @@ void dem_statistics(benchmark::State& state) {
   if (!sums.elv_sum.create(kBasinCount, kBasinCount) || !sums.elv_npts.create(kBasinCount, kBasinCount) ||
       !elv_max.create(kBasinCount, kBasinCount))
     throw std::bad_alloc();
-  wpp::bin_dem_points(b.io, b.run.st, b.run.hdr, dem, sums, elv_max);
+  wpp::bin_dem_points(b.io, b.run.st.geometry, b.run.hdr, dem, sums, elv_max);
   if (sums.elv_npts(1, 1) != 100) state.SkipWithError("the DEM did not bin 100 points per cell");
   state.SetBytesProcessed(state.iterations() * data().file_bytes);
 }

@@ -166,7 +166,8 @@ void BM_EndOfRun(benchmark::State& state) {
 void BM_ReachEnds(benchmark::State& state) {
   GeneratedBasin& b = basin(static_cast<int>(state.range(0)));
   const Store& st = b.run.st;
-  const std::vector<std::int32_t> old = old_numbers(st.network.newnum.all().first(static_cast<std::size_t>(st.network.na)), st.network.na_new);
+  const std::vector<std::int32_t> old =
+      old_numbers(st.network.newnum.all().first(static_cast<std::size_t>(st.network.na)), st.network.na_new);
   std::size_t ends = 0;
   for (auto _ : state) ends = reach_ends(st, old).size();
   state.counters["ends"] = static_cast<double>(ends);

@@ -58,7 +58,8 @@ std::unique_ptr<Basin> make_basin(int side, bool big_lake) {
 // The fetch as the step computes it: the reach cells, then the fetch of each.
 void fetch(Basin& b) {
   const wpp::ReachCells reach = wpp::find_reach_cells(b.st.grids.ireach);
-  if (!wpp::fetch_2d(b.st.grids.ireach, reach, b.st.network.rank, b.st.network.naa, b.st.grids.ftch)) std::abort();
+  if (!wpp::fetch_2d(b.st.grids.ireach, reach, b.st.network.rank, b.st.network.naa, b.st.grids.ftch))
+    std::abort();
 }
 
 Basin& basin(int side, bool big_lake) {

@@ -99,7 +99,8 @@ struct Basin {
     st.map.map_mode = ':';
     ok = st.grids.rivclass.create(kSide, kSide) && st.grids.ireach.create(kSide, kSide) &&
          st.network.rank.create(kSide + 1, kSide + 1) && st.grids.frac_2d.create(kSide, kSide) &&
-         st.grids.cellarea.create(kSide, kSide) && st.network.row.create(kSide * kSide) && st.network.col.create(kSide * kSide);
+         st.grids.cellarea.create(kSide, kSide) && st.network.row.create(kSide * kSide) &&
+         st.network.col.create(kSide * kSide);
     if (!ok) return;
     int n = 0;
     for (int i = 1; i <= kSide; ++i)
@@ -149,7 +150,8 @@ void class_steps(benchmark::State& state) {
   b.io.open(wpp::kUnitMap, (f.dir / "classes.map").string(), wpp::OpenStatus::old_file);
   b.open_info();
   read_class_blocks(b.run);
-  const std::vector<float> percentages(st.classes.classpct.data(), st.classes.classpct.data() + st.classes.classpct.size());
+  const std::vector<float> percentages(st.classes.classpct.data(),
+                                       st.classes.classpct.data() + st.classes.classpct.size());
   const std::vector<wpp::Text> names = st.classes.classname;
   using Clock = std::chrono::steady_clock;
   double combine = 0, rules = 0, fractions = 0;
@@ -287,7 +289,8 @@ void echo_baselines(benchmark::State& state) {
   b.open_info();
   read_class_blocks(b.run);
   b.io.close(wpp::kUnitInfo);
-  const std::vector<float> percentages(b.run.st.classes.classpct.data(), b.run.st.classes.classpct.data() + b.run.st.classes.classpct.size());
+  const std::vector<float> percentages(b.run.st.classes.classpct.data(),
+                                       b.run.st.classes.classpct.data() + b.run.st.classes.classpct.size());
   using Clock = std::chrono::steady_clock;
   double formed = 0, raw = 0;
   std::uint64_t bytes = 0;
@@ -319,7 +322,8 @@ void class_arithmetic(benchmark::State& state) {
   b.open_info();
   read_class_blocks(b.run);
   b.io.close(wpp::kUnitInfo);
-  const std::vector<float> percentages(st.classes.classpct.data(), st.classes.classpct.data() + st.classes.classpct.size());
+  const std::vector<float> percentages(st.classes.classpct.data(),
+                                       st.classes.classpct.data() + st.classes.classpct.size());
   std::vector<wpp::ClassEntry> table(kClasses);
   for (int c = 1; c <= kClasses; ++c) table[static_cast<std::size_t>(c - 1)].old_class = table[static_cast<std::size_t>(c - 1)].new_class = c;
   for (auto _ : state) {
@@ -331,7 +335,8 @@ void class_arithmetic(benchmark::State& state) {
     wpp::add_class_planes(st.classes.classpct, newclass, table);
     std::swap(st.classes.classpct, newclass);
     newclass.release();
-    wpp::impervious_uniform(wpp::plane(st.classes.classpct, 1), wpp::plane(st.classes.classpct, kClasses), 0.4f);
+    wpp::impervious_uniform(wpp::plane(st.classes.classpct, 1), wpp::plane(st.classes.classpct, kClasses),
+                            0.4f);
     for (int c = 1; c <= kClasses; ++c) wpp::copy_plane(st.classes.classpct, c, st.classes.classfrac, c);
     wpp::normalise_class_fractions(st.classes.classfrac, kClasses);
     benchmark::DoNotOptimize(wpp::water_without_reach(st, kClasses - 1));

@@ -84,7 +84,8 @@ std::unique_ptr<Basin> make_basin(int n) {
       st.grids.ddir(i, j) = best == 0 ? 2 : best;
     }
   b->heights.assign(st.grids.elv.data(), st.grids.elv.data() + st.grids.elv.size());
-  const Ranking ranking = rank_grids(st.grids.elv, st.grids.frac_2d, st.network.rank, st.network.row.all(), st.network.col.all());
+  const Ranking ranking =
+      rank_grids(st.grids.elv, st.grids.frac_2d, st.network.rank, st.network.row.all(), st.network.col.all());
   if (ranking.out_of_memory) std::abort();
   st.network.na = ranking.na;
   st.network.naa = ranking.naa;
@@ -130,8 +131,10 @@ void BM_RankAndAreas(benchmark::State& state) {
   Store& st = b.st;
   Ranking ranking;
   for (auto _ : state) {
-    ranking = rank_grids(st.grids.elv, st.grids.frac_2d, st.network.rank, st.network.row.all(), st.network.col.all());
-    const DrainageAreas areas = drainage_areas(st.grids.ddir, st.network.rank, ranking.naa, st.grids.frac_2d, st.network.da);
+    ranking = rank_grids(st.grids.elv, st.grids.frac_2d, st.network.rank, st.network.row.all(),
+                         st.network.col.all());
+    const DrainageAreas areas =
+        drainage_areas(st.grids.ddir, st.network.rank, ranking.naa, st.grids.frac_2d, st.network.da);
     benchmark::DoNotOptimize(areas.edge_elements);
   }
   state.counters["na"] = ranking.na;
@@ -143,8 +146,9 @@ void BM_LinkCells(benchmark::State& state) {
   Store& st = b.st;
   std::size_t errors = 0;
   for (auto _ : state) {
-    errors = link_next(st.network.rank, st.network.row.all(), st.network.col.all(), st.network.naa, st.grids.ddir, st.grids.elv, st.geometry.al,
-                       1.0e-4f, st.network.next, st.network.ChnlLength, st.network.ChnlSlope)
+    errors = link_next(st.network.rank, st.network.row.all(), st.network.col.all(), st.network.naa,
+                       st.grids.ddir, st.grids.elv, st.geometry.al, 1.0e-4f, st.network.next,
+                       st.network.ChnlLength, st.network.ChnlSlope)
                  .size();
     benchmark::DoNotOptimize(st.network.next.data());
   }

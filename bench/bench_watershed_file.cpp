@@ -58,12 +58,13 @@ void make_basin(wpp::Run& run, int n) {
   st.geometry.datum1 = "NAD83";
   st.geometry.zone = "11";
   const std::int64_t cells = std::int64_t{n} * n;
-  bool ok = st.network.rank.create(n + 1, n + 1) && st.network.next.create(n, n) && st.network.da.create(n, n) &&
-            st.grids.bankfull.create(n, n) && st.network.ChnlSlope.create(n, n) && st.grids.elv.create(n, n) &&
+  bool ok = st.network.rank.create(n + 1, n + 1) && st.network.next.create(n, n) &&
+            st.network.da.create(n, n) && st.grids.bankfull.create(n, n) &&
+            st.network.ChnlSlope.create(n, n) && st.grids.elv.create(n, n) &&
             st.network.ChnlLength.create(n, n) && st.grids.rivclass.create(n, n) &&
             st.grids.channels.create(n, n) && st.grids.ireach.create(n, n) && st.grids.frac_2d.create(n, n) &&
-            st.network.row.create(cells) && st.network.col.create(cells) && st.network.int_slope.create(cells) &&
-            st.classes.classfrac.create(n, n, kClasses);
+            st.network.row.create(cells) && st.network.col.create(cells) &&
+            st.network.int_slope.create(cells) && st.classes.classfrac.create(n, n, kClasses);
   st.grids.ftch = wpp::Fetch{n, n, {}, {}};
   if (!ok) std::abort();
   st.classes.classname.assign(kClasses + 2, wpp::Text(20));
@@ -205,7 +206,8 @@ void BM_plain_to_chars_frames(benchmark::State& state) {
     w.frame(st.grids.rivclass, n, fixed, 0);
     wpp::Grid<float> int_slope;  // the program forms this frame on each write too
     if (!int_slope.create(n, n)) std::abort();
-    for (int e = 1; e <= st.network.naa; ++e) int_slope(st.network.row(e), st.network.col(e)) = st.network.int_slope(e);
+    for (int e = 1; e <= st.network.naa; ++e)
+      int_slope(st.network.row(e), st.network.col(e)) = st.network.int_slope(e);
     w.frame(int_slope, n, fixed, 7);
     w.frame(st.grids.channels, n, fixed, 0);
     w.frame(st.grids.ireach, n, fixed, 0);

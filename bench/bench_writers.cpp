@@ -129,8 +129,12 @@ struct PointBasin {
 };
 
 void plain_points(const Store& st) {
-  const auto x_of = [&](int j) { return (static_cast<float>(j - 1) + 0.5f) * st.geometry.xdelta + st.geometry.xorigin; };
-  const auto y_of = [&](int i) { return (static_cast<float>(i - 1) + 0.25f) * st.geometry.ydelta + st.geometry.yorigin; };
+  const auto x_of = [&](int j) {
+    return (static_cast<float>(j - 1) + 0.5f) * st.geometry.xdelta + st.geometry.xorigin;
+  };
+  const auto y_of = [&](int i) {
+    return (static_cast<float>(i - 1) + 0.25f) * st.geometry.ydelta + st.geometry.yorigin;
+  };
   auto record = [](PlainFile& f, float x, float y, std::int32_t r, std::int32_t nx) {
     char* p = f.room(1 + 30 + 36 + 2);
     *p++ = ' ';
@@ -147,7 +151,8 @@ void plain_points(const Store& st) {
     PlainFile f("plain_next.xyz");
     for (int i = 1; i <= st.geometry.ycount; ++i) {
       const float y = y_of(i);
-      for (int j = 1; j <= st.geometry.xcount; ++j) record(f, x_of(j), y, st.network.rank(i, j), st.network.next(i, j));
+      for (int j = 1; j <= st.geometry.xcount; ++j)
+        record(f, x_of(j), y, st.network.rank(i, j), st.network.next(i, j));
     }
   }
   PlainFile f("plain_rank_n2.xyz");
@@ -250,7 +255,8 @@ void plain_echo(const Store& st) {
   }
   const std::int32_t lead = nx + 1;
   head(lead, lead, [](char* p, int k) { return plain_int(p, k + 1, 5); }, 5);
-  head(lead, lead, [&](char* p, int k) { return plain_int(p, k * st.geometry.echo_step, 5); }, 5);
+  const int step = st.geometry.echo_step;
+  head(lead, lead, [&](char* p, int k) { return plain_int(p, k * step, 5); }, 5);
   for (int i = st.geometry.ycount; i >= 1; --i) {
     const float* row = st.grids.elv.row(i).data();
     head((i - 1) * st.geometry.echo_step, i, [row](char* p, int k) { return plain_f50(p, row[k]); }, 5);

@@ -143,7 +143,8 @@ inline void small_class_basin(Run& run) {
       st.classes.classpct(i, j, st.classes.ntype + 1) = left;
     }
   const char* names[] = {"grass", "crops", "forest", "wetland", "water", "impervious"};
-  for (int c = 1; c <= st.classes.ntype + 1; ++c) st.classes.classname[static_cast<std::size_t>(c)] = names[c - 1];
+  for (int c = 1; c <= st.classes.ntype + 1; ++c)
+    st.classes.classname[static_cast<std::size_t>(c)] = names[c - 1];
 }
 
 // Replaces the content of the file `name` in `files` (adds it when missing).

@@ -88,7 +88,8 @@ int geographic_geometry(Run& run) {
   // not matter and the grid need not hold the cell at all.
   const int middle_row = std::max(1, st.geometry.ycount / 2);
   st.geometry.al = std::sqrt(geographic_row_area(st.geometry, middle_row));
-  const float phi_m = st.geometry.yorigin + st.geometry.ydelta * (static_cast<float>(st.geometry.ycount) * 0.5f);
+  const float phi_m =
+      st.geometry.yorigin + st.geometry.ydelta * (static_cast<float>(st.geometry.ycount) * 0.5f);
   const DegreeLengths m = degree_lengths(phi_m);
   st.geometry.cell_dx_km = m.lon_km * st.geometry.xdelta;
   st.geometry.cell_dy_km = m.lat_km * st.geometry.ydelta;

@@ -106,7 +106,8 @@ std::string read_class_blocks(Run& run) {
     io.print(kConsole, {"map file class name: ", c, name});
     read_percentages(run, reader, c, name_line, class_rows);
     io.print(kUnitInfo, {name, " class # read:  ", c});
-    echo_real_grid(io, st, [&st, c](int i) { return std::span<const float>(st.classes.classpct.row(i, c)); }, {},
+    const Grid3<float>& classpct = st.classes.classpct;
+    echo_real_grid(io, st, [&classpct, c](int i) { return std::span<const float>(classpct.row(i, c)); }, {},
                    st.geometry.xcount + 1);
   }
   io.print(kConsole, {"Finished reading the class list in the map file"});

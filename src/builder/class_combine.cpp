@@ -184,7 +184,8 @@ void combine(Run& run, const CombineTable& t) {
   // the work planes of the sums; the map's planes go with them when the step returns
   Grid3<float> newclass;
   const std::uint64_t bytes = 4ull * st.classes.classpct.size();
-  if (!memory_allows(bytes) || !newclass.create(st.classes.classpct.rows(), st.classes.classpct.cols(), st.classes.classpct.planes()))
+  if (!memory_allows(bytes) ||
+      !newclass.create(st.classes.classpct.rows(), st.classes.classpct.cols(), st.classes.classpct.planes()))
     stop("**Allocation failed  in wpp @1158**");  // created zeroed
 
   io.print(kUnitInfo, {"   Classes read:"});

@@ -44,7 +44,8 @@ std::vector<std::int32_t> water_without_reach(const Store& st, int water) {
       if (!(w[k] >= 0.99999f) || reach[k] != 0) continue;
       const int j = static_cast<int>(k) + 1;
       const std::int32_t n = st.network.rank(i, j);
-      if (n >= 1 && n <= st.network.na && st.network.row(n) == i && st.network.col(n) == j) found.push_back(n);
+      if (n >= 1 && n <= st.network.na && st.network.row(n) == i && st.network.col(n) == j)
+        found.push_back(n);
     }
   }
   std::sort(found.begin(), found.end());
@@ -64,7 +65,8 @@ std::vector<std::int32_t> elements_without_cover(const Store& st, int classes) {
       if (sum[m] != 0.0f) continue;
       const int j = static_cast<int>(m) + 1;
       const std::int32_t n = st.network.rank(i, j);
-      if (n >= 1 && n <= st.network.naa && st.network.row(n) == i && st.network.col(n) == j) found.push_back(n);
+      if (n >= 1 && n <= st.network.naa && st.network.row(n) == i && st.network.col(n) == j)
+        found.push_back(n);
     }
   }
   std::sort(found.begin(), found.end());

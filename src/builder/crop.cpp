@@ -118,22 +118,26 @@ void ask_cropping(Run& run) {
     // no typed count may pass the blank margin on its side, nor the range of a count
     const Margins limit{as_crop_count(blank.south), as_crop_count(blank.north),
                         as_crop_count(blank.west), as_crop_count(blank.east)};
-    st.geometry.crop_north = as_crop_count(ask_count(io, "How many rows to remove in the north?",
-                                            "rows to remove in the north", limit.north, 0, st.geometry.ycount));
-    st.geometry.crop_south = as_crop_count(ask_count(io, "How many rows to remove in the south?",
-                                            "rows to remove in the south", limit.south, st.geometry.crop_north,
-                                            st.geometry.ycount));
-    st.geometry.crop_west = as_crop_count(ask_count(io, "How many columns to remove in the west?",
-                                           "columns to remove in the west", limit.west, 0, st.geometry.xcount));
-    st.geometry.crop_east = as_crop_count(ask_count(io, "How many colums to remove in the east?",
-                                           "columns to remove in the east", limit.east, st.geometry.crop_west,
-                                           st.geometry.xcount));
+    st.geometry.crop_north =
+        as_crop_count(ask_count(io, "How many rows to remove in the north?", "rows to remove in the north",
+                                limit.north, 0, st.geometry.ycount));
+    st.geometry.crop_south =
+        as_crop_count(ask_count(io, "How many rows to remove in the south?", "rows to remove in the south",
+                                limit.south, st.geometry.crop_north, st.geometry.ycount));
+    st.geometry.crop_west =
+        as_crop_count(ask_count(io, "How many columns to remove in the west?",
+                                "columns to remove in the west", limit.west, 0, st.geometry.xcount));
+    st.geometry.crop_east =
+        as_crop_count(ask_count(io, "How many colums to remove in the east?", "columns to remove in the east",
+                                limit.east, st.geometry.crop_west, st.geometry.xcount));
   }
   io.print(kConsole, {"xcount=", st.geometry.xcount});
   io.print(kConsole, {"ycount=", st.geometry.ycount});
   io.print(kConsole, {});
-  io.print(kConsole, {"There will now be ", st.geometry.xcount - st.geometry.crop_east - st.geometry.crop_west, " columns"});
-  io.print(kConsole, {std::string(18, ' '), st.geometry.ycount - st.geometry.crop_north - st.geometry.crop_south, " rows and"});
+  io.print(kConsole, {"There will now be ",
+                      st.geometry.xcount - st.geometry.crop_east - st.geometry.crop_west, " columns"});
+  io.print(kConsole, {std::string(18, ' '),
+                      st.geometry.ycount - st.geometry.crop_north - st.geometry.crop_south, " rows and"});
   io.say(kConsole, {"This is done to reduce the size of the output files", ""});
 }
 
@@ -148,10 +152,12 @@ void clear_window(Store& st) {
     for (std::size_t k = from; k < from + width; ++k)
       if (rank[k] == 0) row[k] = 0;
   };
-  const int planes = st.classes.classfrac.exists() ? std::min(st.classes.ntype + 1, st.classes.classfrac.planes()) : 0;
+  const int planes =
+      st.classes.classfrac.exists() ? std::min(st.classes.ntype + 1, st.classes.classfrac.planes()) : 0;
   for (int i = w.first_row; i <= w.last_row; ++i) {
     std::span<const std::int32_t> rank = st.network.rank.row(i, st.geometry.xcount);
-    for (Grid<float>* g : {&st.network.da, &st.grids.bankfull, &st.network.ChnlSlope, &st.grids.elv, &st.network.ChnlLength, &st.grids.frac_2d})
+    for (Grid<float>* g : {&st.network.da, &st.grids.bankfull, &st.network.ChnlSlope, &st.grids.elv,
+                           &st.network.ChnlLength, &st.grids.frac_2d})
       clear(rank, g->row(i));
     for (Grid<std::int32_t>* g : {&st.network.next, &st.grids.rivclass, &st.grids.channels, &st.grids.ireach})
       clear(rank, g->row(i));

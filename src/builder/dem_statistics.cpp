@@ -72,25 +72,25 @@ bool mean_elevations(const DemSums& sums, Grid<float>& elv_mean) {
 
 }  // namespace
 
-void bin_dem_points(Io& io, const Store& st, const GridHeader& hdr, const Grid<float>& dem,
+void bin_dem_points(Io& io, const Geometry& basin, const GridHeader& hdr, const Grid<float>& dem,
                     DemSums& sums, Grid<float>& elv_max) {
   const int dem_rows = std::min(hdr.yCount, dem.rows());
   const int dem_cols = std::min(hdr.xCount, dem.cols());
 
   // the basin column of a DEM column is the same on every DEM row
   std::vector<int> basin_col(static_cast<std::size_t>(std::max(dem_cols, 0)));
-  const float per_xdelta = 1.0f / st.geometry.xdelta;
+  const float per_xdelta = 1.0f / basin.xdelta;
   for (int c = 1; c <= dem_cols; ++c)
     basin_col[static_cast<std::size_t>(c - 1)] = to_integer(
-        (static_cast<float>(c - 1) * hdr.xDelta + hdr.xOrigin - st.geometry.xorigin) * per_xdelta + 1.0f);
+        (static_cast<float>(c - 1) * hdr.xDelta + hdr.xOrigin - basin.xorigin) * per_xdelta + 1.0f);
 
-  const int nrows = st.geometry.ycount, ncols = st.geometry.xcount;
+  const int nrows = basin.ycount, ncols = basin.xcount;
   const int progress_step = hdr.yCount >= 10 ? hdr.yCount / 10 : 0;
   for (int r = 1; r <= dem_rows; ++r) {
     if (progress_step > 0 && r % progress_step == 0)
       io.print(kConsole, {"doing row", r, "/", hdr.yCount});
     const int i = to_integer(
-        ((hdr.yOrigin - st.geometry.yorigin) + static_cast<float>(r - 1) * hdr.yDelta) / st.geometry.ydelta + 1.0f);
+        ((hdr.yOrigin - basin.yorigin) + static_cast<float>(r - 1) * hdr.yDelta) / basin.ydelta + 1.0f);
     if (i < 1 || i > nrows) continue;
     const float* values = dem.row(r).data();
     float* sum = sums.elv_sum.row(i).data();
@@ -154,11 +154,12 @@ void dem_statistics(Run& run) {
   read_r2s(io, dem, hdr, kUnitDem, st.files.fln_slot(kSlotGridFile).view());
   io.print(kConsole, {st.geometry.xdelta, hdr.xDelta, st.geometry.ydelta, hdr.yDelta});
   // DEM points expected per basin cell
-  io.print(kConsole, {"no points in the dem.r2s file:",
-                      to_integer((st.geometry.xdelta / hdr.xDelta + 1.0f) * (st.geometry.ydelta / hdr.yDelta + 1.0f))});
+  io.print(kConsole,
+           {"no points in the dem.r2s file:",
+            to_integer((st.geometry.xdelta / hdr.xDelta + 1.0f) * (st.geometry.ydelta / hdr.yDelta + 1.0f))});
 
   DemSums sums = create_elv_dem(st);
-  bin_dem_points(io, st, hdr, dem, sums, st.grids.elv_max);
+  bin_dem_points(io, st.geometry, hdr, dem, sums, st.grids.elv_max);
   dem.release();
   io.print(kConsole, {"calculating means"});
   if (!mean_elevations(sums, st.grids.elv_mean)) stop_on_mean(io, st.grids.elv_mean);

@@ -17,11 +17,11 @@ struct DemSums {
   Grid<std::int32_t> elv_npts;
 };
 
-// Adds every point of `dem` (whose header is `hdr`) to the basin cell that holds its
-// south-west corner: to `sums`, and to `elv_max` when it is larger. Points outside the
-// basin grid are skipped. `sums` and `elv_max` have the basin's shape; a DEM of ten
-// rows or more shows its progress on the console.
-void bin_dem_points(Io& io, const Store& st, const GridHeader& hdr, const Grid<float>& dem,
+// Adds every point of `dem` (whose header is `hdr`) to the cell of the basin grid
+// (`basin`) that holds its south-west corner: to `sums`, and to `elv_max` when it is
+// larger. Points outside the basin grid are skipped. `sums` and `elv_max` have the
+// basin's shape; a DEM of ten rows or more shows its progress on the console.
+void bin_dem_points(Io& io, const Geometry& basin, const GridHeader& hdr, const Grid<float>& dem,
                     DemSums& sums, Grid<float>& elv_max);
 
 // The console notice that dem.r2s was found and what it will be used for.

@@ -124,7 +124,8 @@ void ask_outlets(Run& run) {
   io.print(kConsole, {"Please enter the rank of", st.outlets.no_outlets, " outlet(s):"});
   io.say(kConsole, {"", "example:  1482", "example:  1043", "example:  1899", ""});
   if (st.outlets.no_outlets == 0) st.outlets.lastgrid(1) = 0;
-  read_ranks(run, 5, "outlet", st.outlets.no_outlets, [&](int k) -> std::int32_t& { return st.outlets.lastgrid(k); });
+  read_ranks(run, 5, "outlet", st.outlets.no_outlets,
+             [&](int k) -> std::int32_t& { return st.outlets.lastgrid(k); });
 }
 
 void ask_inlets(Run& run) {
@@ -147,7 +148,8 @@ void ask_inlets(Run& run) {
            ""});
   io.print(kConsole, {"Please enter the rank of", st.outlets.no_inlets, " inlet(s) "});
   io.say(kConsole, {"", " example:   482", " example:    43", " example:    99", ""});
-  read_ranks(run, 6, "inlet", st.outlets.no_inlets, [&](int k) -> std::int32_t& { return st.outlets.inletgrid(k); });
+  read_ranks(run, 6, "inlet", st.outlets.no_inlets,
+             [&](int k) -> std::int32_t& { return st.outlets.inletgrid(k); });
 }
 
 void ask_wetland_split(Run& run) {

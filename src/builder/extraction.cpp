@@ -183,10 +183,12 @@ void extract_subwatershed(Run& run) {
   const int wrap = io.wrap_of(kUnitInfo);
   io.write_items(kUnitInfo, 1, st.network.na, kElementsPerBlock, [&](int n, RecordRoom& out) {
     const int i = st.network.row(n), j = st.network.col(n);
-    print_into(out, {n, st.outlets.no_outlets + 1, i, j, -st.network.rank(i, j), -st.network.next(i, j)}, wrap);
+    print_into(out, {n, st.outlets.no_outlets + 1, i, j, -st.network.rank(i, j), -st.network.next(i, j)},
+               wrap);
   });
 
-  const std::vector<std::int32_t> receiver = receivers(st.network.next, st.network.row.all(), st.network.col.all(), st.network.na);
+  const std::vector<std::int32_t> receiver =
+      receivers(st.network.next, st.network.row.all(), st.network.col.all(), st.network.na);
   std::vector<std::uint8_t> marks(static_cast<std::size_t>(st.network.na), 0);
   mark_kept(receiver, st.network.naa, outlets, marks);
 
@@ -226,10 +228,12 @@ void extract_subwatershed(Run& run) {
   list_marked_grid(io, st, st.network.next);
   if (st.switches.iopt == 1) io.pause("33");
 
-  st.network.na_new = renumber(receiver, st.network.naa, marks, st.network.newnum.all(), st.network.newnext.all());
+  st.network.na_new =
+      renumber(receiver, st.network.naa, marks, st.network.newnum.all(), st.network.newnext.all());
   if (st.switches.iopt == 1) io.pause("4");
-  write_new_numbers(st.network.row.all(), st.network.col.all(), st.network.naa, st.network.na, st.network.newnum.all(), st.network.newnext.all(),
-                    st.network.rank, st.network.next, st.grids.frac_2d);
+  write_new_numbers(st.network.row.all(), st.network.col.all(), st.network.naa, st.network.na,
+                    st.network.newnum.all(), st.network.newnext.all(), st.network.rank, st.network.next,
+                    st.grids.frac_2d);
   if (st.switches.iopt == 1) io.pause("6");
 }
 

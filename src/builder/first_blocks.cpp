@@ -78,8 +78,7 @@ void read_directions(Run& run) {
     row_failed(run.io, " Problems reading the directions on line", "drainage direction block", i,
                status, true);
   echo_grid(run.io, run.st, run.st.grids.ddir,
-            {"", " drainage directions", " 1=ne,2=e,3=se,4=s,5=sw,6=w,7=nw,8=n"},
-            run.st.geometry.xcount + 1);
+            {"", " drainage directions", " 1=ne,2=e,3=se,4=s,5=sw,6=w,7=nw,8=n"}, run.st.geometry.xcount + 1);
 }
 
 }  // namespace

@@ -123,7 +123,8 @@ void impervious_share(Run& run) {
     io.pause("99999");
     const SubBasinShares t = share_table(lines, st.grids.rivclass);
     impervious_by_subbasin(plane(st.classes.classpct, 1), plane(st.classes.classpct, last),
-                           std::span<const std::int32_t>(st.grids.rivclass.data(), st.grids.rivclass.size()), t);
+                           std::span<const std::int32_t>(st.grids.rivclass.data(), st.grids.rivclass.size()),
+                           t);
   } else if (st.map.aimpr > 0.0f) {
     if (st.map.aimpr > 100.0f) {
       io.print(kConsole, {"The impervious area of the map header (:imperviousArea) is", st.map.aimpr});

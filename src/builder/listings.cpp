@@ -21,7 +21,8 @@ void internal_slopes(Store& st) {
   const float per_al = 1.0f / st.geometry.al;
   const float scale = st.map.cintv * per_al;
   for (int n = 1; n <= st.network.na; ++n)
-    st.network.int_slope(n) = scale * (static_cast<float>(st.grids.contours(st.network.row(n), st.network.col(n))) + 0.0001f);
+    st.network.int_slope(n) =
+        scale * (static_cast<float>(st.grids.contours(st.network.row(n), st.network.col(n))) + 0.0001f);
 }
 
 void merge_reach_classes(Store& st, const Window& w) {
@@ -56,8 +57,7 @@ void write_new_header_start(Run& run) {
   static const Format& hash = format_of("(\"#\", A80)");
   static const Format& created = format_of(
       "(\":Created     :      \", 2(A2, \":\"), A2, 2X, A2, \"-\", A2, \"-\", A4)");
-  const int comments =
-      std::min(st.map.ncomment, static_cast<int>(run.hdr.hdrcomments.size()) - 1);
+  const int comments = std::min(st.map.ncomment, static_cast<int>(run.hdr.hdrcomments.size()) - 1);
   for (int k = 1; k <= comments; ++k)
     io.write(kNew, comment, {"#", run.hdr.hdrcomments[static_cast<std::size_t>(k)]});
   io.write(kNew, hash, {});
@@ -73,7 +73,8 @@ void write_new_header_start(Run& run) {
   // versions have it
   if (geographic(st) || st.geometry.coordsys == "UTM")
     io.write(kNew, fmt<"(\":datum1              \", A10)">(), {st.geometry.datum1});
-  if (st.geometry.coordsys == "UTM") io.write(kNew, fmt<"(\":Zone               \", A10)">(), {st.geometry.zone});
+  if (st.geometry.coordsys == "UTM")
+    io.write(kNew, fmt<"(\":Zone               \", A10)">(), {st.geometry.zone});
   io.write(kNew, hash, {});
   const WindowOrigin origin = window_origin(st.geometry);
   const bool geo = geographic(st);
@@ -86,9 +87,11 @@ void write_new_header_start(Run& run) {
     io.write(unit, fmt<"(\":xCount             \", I12)">(), {st.geometry.xcount});
     io.write(unit, fmt<"(\":yCount             \", I12)">(), {st.geometry.ycount});
   }
-  io.write(kNew, geo ? fmt<"(\":xDelta             \", F12.5)">() : fmt<"(\":xDelta             \", F12.3)">(),
+  io.write(kNew,
+           geo ? fmt<"(\":xDelta             \", F12.5)">() : fmt<"(\":xDelta             \", F12.3)">(),
            {st.geometry.xdelta});
-  io.write(kNew, geo ? fmt<"(\":yDelta             \", F12.5)">() : fmt<"(\":yDelta             \", F12.3)">(),
+  io.write(kNew,
+           geo ? fmt<"(\":yDelta             \", F12.5)">() : fmt<"(\":yDelta             \", F12.3)">(),
            {st.geometry.ydelta});
   io.write(kNew, hash, {});
   io.write(kNew, fmt<"(\":NominalGridSize_AL \", F12.3)">(), {st.geometry.al});
@@ -103,7 +106,8 @@ void write_new_header_start(Run& run) {
 void write_new_header_end(Io& io, const Store& st) {
   io.write(kNew, fmt<"(\":TotalNumOfGrids    \", I12)">(), {st.network.na_new});
   io.write(kNew, fmt<"(\":numGridsInBasin    \", I12)">(), {grids_in_basin(st)});
-  io.write(kNew, fmt<"(\":DebugGridNo        \", I12)">(), {std::min(st.network.na / 2, st.network.na_new / 2)});
+  io.write(kNew, fmt<"(\":DebugGridNo        \", I12)">(),
+           {std::min(st.network.na / 2, st.network.na_new / 2)});
   io.write(kNew, fmt<"(\"#                   \")">(), {});
   io.write(kNew, fmt<"(\":endHeader          \")">(), {});
 }
@@ -117,8 +121,8 @@ struct LegacyExtent {
 // Line 3 of old_format.shd for a geographic map: the legacy extent (in minutes) moved
 // by the cropped margins, as degrees and minutes.
 void write_geographic_extent(Io& io, const Store& st) {
-  const bool cropped =
-      st.geometry.crop_south >= 1 || st.geometry.crop_north >= 1 || st.geometry.crop_west >= 1 || st.geometry.crop_east >= 1;
+  const bool cropped = st.geometry.crop_south >= 1 || st.geometry.crop_north >= 1 ||
+                       st.geometry.crop_west >= 1 || st.geometry.crop_east >= 1;
   LegacyExtent x;
   if (cropped) {
     io.print(kConsole, {" Old extent of the grid in minutes:"});
@@ -161,13 +165,14 @@ void write_old_header(Run& run) {
   if (projected(st.geometry)) {
     const LegacyExtent x;
     io.write(kOld, fmt<"(4I5)">(),
-             {x.iymin + st.geometry.crop_south, x.iymax - st.geometry.crop_north, x.jxmin + st.geometry.crop_west,
-              x.jxmax - st.geometry.crop_east});
+             {x.iymin + st.geometry.crop_south, x.iymax - st.geometry.crop_north,
+              x.jxmin + st.geometry.crop_west, x.jxmax - st.geometry.crop_east});
   } else {
     write_geographic_extent(io, st);
   }
   if (st.switches.iopt == 2) io.pause("13");
-  io.write(kOld, fmt<"(2I5, \"             # rows & columns resp.\")">(), {st.geometry.ycount, st.geometry.xcount});
+  io.write(kOld, fmt<"(2I5, \"             # rows & columns resp.\")">(),
+           {st.geometry.ycount, st.geometry.xcount});
 }
 
 void report_bad_receivers(Io& io, const Store& st) {
@@ -209,7 +214,8 @@ void write_element_rows(Io& io, Store& st) {
   // first entry of the outlet list (with or without inlets), before the rows read them
   for (int n = st.network.naa + 1; n <= st.network.na; ++n) st.network.newnext(n) = 0;
   const std::int32_t outlet = st.outlets.lastgrid(1);
-  if (outlet >= 1 && outlet <= st.network.na) st.network.da(st.network.row(outlet), st.network.col(outlet)) = 0.0f;
+  if (outlet >= 1 && outlet <= st.network.na)
+    st.network.da(st.network.row(outlet), st.network.col(outlet)) = 0.0f;
 
   const Store& cst = st;
   const int na = st.network.na;
@@ -229,11 +235,11 @@ void write_element_rows(Io& io, Store& st) {
       fractions[1] = cst.classes.classfrac(i, j, cst.classes.ntype + 1);
       for (int k = 1; k <= cst.classes.ntype; ++k)
         fractions[static_cast<std::size_t>(k) + 1] = cst.classes.classfrac(i, j, k);
-      const ListingRow r{cst.network.newnum(n),        cst.network.newnext(n),     i - cst.geometry.crop_south,
-                         j - cst.geometry.crop_west,    cst.network.da(i, j),       cst.grids.bankfull(i, j),
-                         cst.network.ChnlSlope(i, j),  cst.grids.elv(i, j),      cst.network.ChnlLength(i, j),
-                         cst.grids.rivclass(i, j),   cst.network.int_slope(n),   cst.grids.contours(i, j),
-                         cst.grids.channels(i, j),   cst.grids.ireach(i, j),   fractions};
+      const ListingRow r{cst.network.newnum(n),       cst.network.newnext(n),   i - cst.geometry.crop_south,
+                         j - cst.geometry.crop_west,  cst.network.da(i, j),     cst.grids.bankfull(i, j),
+                         cst.network.ChnlSlope(i, j), cst.grids.elv(i, j),      cst.network.ChnlLength(i, j),
+                         cst.grids.rivclass(i, j),    cst.network.int_slope(n), cst.grids.contours(i, j),
+                         cst.grids.channels(i, j),    cst.grids.ireach(i, j),   fractions};
       out[0].end(new_format_row(out[0].room(kListingRowChars), r));
       out[1].end(old_format_row(out[1].room(kListingRowChars), r));
     }
@@ -305,16 +311,16 @@ void write_listings(Run& run) {
 
   write_new_header_start(run);
   io.write(kOld, fmt<"(12I5)">(),
-           {st.network.na_new, st.geometry.ycount, st.geometry.xcount, 0, 0, 0, st.geometry.cell_count, 0, 0, st.geometry.ycount / 2,
-            st.geometry.xcount / 2, grids_in_basin(st)});
+           {st.network.na_new, st.geometry.ycount, st.geometry.xcount, 0, 0, 0, st.geometry.cell_count, 0, 0,
+            st.geometry.ycount / 2, st.geometry.xcount / 2, grids_in_basin(st)});
   write_new_header_end(io, st);
   write_old_header(run);
 
   io.print(kNew, {"The ranks of each grid: highest = 1"});
   if (st.switches.iopt == 2) io.pause("14");
-  io.print(kNew, {"   n, next, row, col,   da,    bankfull, cha_slope,",
-                  "     elv, ch_lenth,iak,int_slope,chnl,reach,frac,imperv", " classes 1 -",
-                  st.classes.ntype});
+  io.print(kNew,
+           {"   n, next, row, col,   da,    bankfull, cha_slope,",
+            "     elv, ch_lenth,iak,int_slope,chnl,reach,frac,imperv", " classes 1 -", st.classes.ntype});
 
   internal_slopes(st);
   io.print(kConsole, {"na,naa/", st.network.na, st.network.naa});

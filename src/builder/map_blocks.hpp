@@ -39,7 +39,6 @@ namespace wpp {
 // other first character marks the legacy layout.
 inline bool keyword_layout(const MapFile& map) { return map.map_mode == '#' || map.map_mode == ':'; }
 
-
 // How the legacy layout reads the rows of one block and copies them to
 // new_format.map, e.g. {format_of("(999F4.0)"), format_of("(999(\" \", F5.0))")}.
 // A copy template whose data edits are I writes real values truncated to whole

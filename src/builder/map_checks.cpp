@@ -17,8 +17,10 @@ void list_ranks(Io& io, const Store& st) {
   io.write(kUnitInfo, empty, Args{});
   io.write(kUnitInfo, title, {" Grid ranking - highest =1"});
   echo_int_columns(io, st, st.geometry.xcount + 1);
-  io.write_items(kUnitInfo, std::max(st.geometry.ycount, 0), 1, rows_per_block(5 * static_cast<std::size_t>(std::max(st.geometry.xcount, 0))),
-                 [&](int i, RecordRoom& out) { write_into(out, row, {st.network.rank.row(i, st.geometry.xcount)}); });
+  io.write_items(
+      kUnitInfo, std::max(st.geometry.ycount, 0), 1,
+      rows_per_block(5 * static_cast<std::size_t>(std::max(st.geometry.xcount, 0))),
+      [&](int i, RecordRoom& out) { write_into(out, row, {st.network.rank.row(i, st.geometry.xcount)}); });
   io.print(kUnitInfo, {"passed line 1479"});
 }
 
@@ -122,7 +124,8 @@ void check_map(Run& run) {
   }
   if (st.switches.iopt == 1) io.pause("2");
 
-  clear_receiving_next(st.network.row.all(), st.network.col.all(), st.network.naa, st.network.na, st.network.next);
+  clear_receiving_next(st.network.row.all(), st.network.col.all(), st.network.naa, st.network.na,
+                       st.network.next);
   io.print(kUnitInfo, {"passed line 1549"});
   io.print(kUnitInfo, {});
 }

@@ -247,9 +247,10 @@ void check_header_values(Run& run, const HeaderTexts& t) {
         static_cast<std::uint64_t>(st.geometry.xcount) * static_cast<std::uint64_t>(st.geometry.ycount);
     const double blocks = 3.0 + std::floor(static_cast<double>(st.map.classcount));
     if (static_cast<double>(cells) * blocks > static_cast<double>(size))
-      stop_on_header_value(io, map, t.classcount,
-                           "the file (" + std::to_string(size) + " bytes) cannot hold so many class blocks of " +
-                               std::to_string(st.geometry.xcount) + " x " + std::to_string(st.geometry.ycount) + " cells");
+      stop_on_header_value(
+          io, map, t.classcount,
+          "the file (" + std::to_string(size) + " bytes) cannot hold so many class blocks of " +
+              std::to_string(st.geometry.xcount) + " x " + std::to_string(st.geometry.ycount) + " cells");
   }
 }
 

@@ -145,10 +145,11 @@ void write_nca_points(Io& io, const Store& st) {
   io.open(kUnitNca, "nca.xyz", OpenStatus::unknown);
   const int wrap = io.wrap_of(kUnitNca);
   const int cols = static_cast<int>(st.grids.nca.cols());
-  io.write_items(kUnitNca, 1, static_cast<int>(st.grids.nca.rows()), std::max(1, kElementsPerBlock / std::max(cols, 1)),
-                 [&](int i, RecordRoom& out) {
+  io.write_items(kUnitNca, 1, static_cast<int>(st.grids.nca.rows()),
+                 std::max(1, kElementsPerBlock / std::max(cols, 1)), [&](int i, RecordRoom& out) {
                    const float y = centre_y(st.geometry, i);
-                   for (int j = 1; j <= cols; ++j) print_into(out, {centre_x(st.geometry, j), y, st.grids.nca(i, j)}, wrap);
+                   for (int j = 1; j <= cols; ++j)
+                     print_into(out, {centre_x(st.geometry, j), y, st.grids.nca(i, j)}, wrap);
                  });
   // nca.xyz stays open on its unit to the end of the run
 }
@@ -168,8 +169,8 @@ void read_nca_grid(Io& io, Store& st) {
   NcaCounts counts;
   const std::int64_t ny = std::max(st.geometry.ycount, 0), nx = std::max(st.geometry.xcount, 0);
   const std::int64_t cells = detail::extent_count(ny, nx, 1, 4);
-  if (cells < 0 || !memory_allows(12 * static_cast<std::uint64_t>(cells)) ||
-      !st.grids.nca.create(ny, nx) || !counts.create(ny, nx))
+  if (cells < 0 || !memory_allows(12 * static_cast<std::uint64_t>(cells)) || !st.grids.nca.create(ny, nx) ||
+      !counts.create(ny, nx))
     stop(kAllocationStop);
   // the header through the grid reader, by keyword
   GridHeader h;
@@ -250,7 +251,8 @@ void prepare_nca_areas(Run& run) {
   }
   if (!st.grids.nca_subtract) return;
   // Without the grid of shares nothing can be taken off: as without nca.r2s.
-  if (!st.grids.nca.exists() || st.grids.nca.rows() != st.grids.frac_2d.rows() || st.grids.nca.cols() != st.grids.frac_2d.cols()) {
+  if (!st.grids.nca.exists() || st.grids.nca.rows() != st.grids.frac_2d.rows() ||
+      st.grids.nca.cols() != st.grids.frac_2d.cols()) {
     st.grids.nca_subtract = false;
     return;
   }

@@ -85,7 +85,8 @@ void write_element_pairs(Io& io, const Store& st) {
 // in rank order whose area is not finite is the cell where the sum left the range.
 void check_drainage_areas(Io& io, const Store& st) {
   const bool nca = st.grids.nca_subtract && st.network.da_nca.exists();
-  if (all_finite({st.network.da.data(), st.network.da.size()}) && (!nca || all_finite({st.network.da_nca.data(), st.network.da_nca.size()})))
+  if (all_finite({st.network.da.data(), st.network.da.size()}) &&
+      (!nca || all_finite({st.network.da_nca.data(), st.network.da_nca.size()})))
     return;
   for (std::int32_t n = 1; n <= st.network.naa; ++n) {
     const std::int32_t i = st.network.row(n), j = st.network.col(n);
@@ -103,13 +104,15 @@ void check_drainage_areas(Io& io, const Store& st) {
 }  // namespace
 
 void rank_and_report(Io& io, Store& st) {
-  const Ranking ranking = rank_grids(st.grids.elv, st.grids.frac_2d, st.network.rank, st.network.row.all(), st.network.col.all());
+  const Ranking ranking =
+      rank_grids(st.grids.elv, st.grids.frac_2d, st.network.rank, st.network.row.all(), st.network.col.all());
   if (ranking.out_of_memory) stop("**Allocation failed for the ranking keys in rank_grids**");
   st.network.na = ranking.na;
   st.network.naa = ranking.naa;
   const bool nca = st.grids.nca_subtract;
-  const DrainageAreas areas = drainage_areas(st.grids.ddir, st.network.rank, st.network.naa, st.grids.frac_2d, st.network.da,
-                                             nca ? &st.grids.ncaarea : nullptr, nca ? &st.network.da_nca : nullptr);
+  const DrainageAreas areas =
+      drainage_areas(st.grids.ddir, st.network.rank, st.network.naa, st.grids.frac_2d, st.network.da,
+                     nca ? &st.grids.ncaarea : nullptr, nca ? &st.network.da_nca : nullptr);
   if (areas.out_of_memory)
     stop("**Allocation failed for the drainage-area work grid in rank_grids**");
   check_drainage_areas(io, st);
@@ -124,8 +127,9 @@ void rank_and_report(Io& io, Store& st) {
 
 void link_and_write(Io& io, Store& st, float min_allowed_slope, int& nerr) {
   const std::vector<DrainError> errors =
-      link_next(st.network.rank, st.network.row.all(), st.network.col.all(), st.network.naa, st.grids.ddir, st.grids.elv, st.geometry.al,
-                min_allowed_slope, st.network.next, st.network.ChnlLength, st.network.ChnlSlope);
+      link_next(st.network.rank, st.network.row.all(), st.network.col.all(), st.network.naa, st.grids.ddir,
+                st.grids.elv, st.geometry.al, min_allowed_slope, st.network.next, st.network.ChnlLength,
+                st.network.ChnlSlope);
   write_drain_errors(io, errors, nerr);
   write_element_pairs(io, st);
   write_network_points(io, st);
@@ -134,15 +138,20 @@ void link_and_write(Io& io, Store& st, float min_allowed_slope, int& nerr) {
 // Points for display in a GIS: x at the cell centre, y a quarter of the cell height
 // above the row's south edge, then the rank and the receiving rank of the cell.
 void write_network_points(Io& io, const Store& st) {
-  const auto x_of = [&](int j) { return (static_cast<float>(j - 1) + 0.5f) * st.geometry.xdelta + st.geometry.xorigin; };
-  const auto y_of = [&](int i) { return (static_cast<float>(i - 1) + 0.25f) * st.geometry.ydelta + st.geometry.yorigin; };
+  const auto x_of = [&](int j) {
+    return (static_cast<float>(j - 1) + 0.5f) * st.geometry.xdelta + st.geometry.xorigin;
+  };
+  const auto y_of = [&](int i) {
+    return (static_cast<float>(i - 1) + 0.25f) * st.geometry.ydelta + st.geometry.yorigin;
+  };
 
   io.open(kUnitNetworkPoints, "next.xyz", OpenStatus::unknown);
   const int wrap = io.wrap_of(kUnitNetworkPoints);
   const int per_block = std::max(1, kElementsPerBlock / std::max(st.geometry.xcount, 1));
   io.write_items(kUnitNetworkPoints, 1, st.geometry.ycount, per_block, [&](int i, RecordRoom& out) {
     const float y = y_of(i);
-    for (int j = 1; j <= st.geometry.xcount; ++j) print_into(out, {x_of(j), y, st.network.rank(i, j), st.network.next(i, j), 0}, wrap);
+    for (int j = 1; j <= st.geometry.xcount; ++j)
+      print_into(out, {x_of(j), y, st.network.rank(i, j), st.network.next(i, j), 0}, wrap);
   });
   io.close(kUnitNetworkPoints);
 

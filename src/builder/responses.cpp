@@ -177,7 +177,8 @@ void answer_record(Run& run, int record, std::string_view split_type_key, Emit&&
       assert(st.outlets.no_outlets >= 0 && st.outlets.no_outlets <= kMaxOutlets);
       return emit(key_numbers,
                   {key, st.outlets.no_outlets,
-                   std::span<const std::int32_t>(st.outlets.lastgrid.data(), static_cast<std::size_t>(st.outlets.no_outlets))},
+                   std::span<const std::int32_t>(st.outlets.lastgrid.data(),
+                                                 static_cast<std::size_t>(st.outlets.no_outlets))},
                   Counts{st.outlets.no_outlets + 1});
     case 6: {
       assert(st.outlets.no_inlets >= 0 && st.outlets.no_inlets <= kMaxInlets);
@@ -223,8 +224,10 @@ bool reads_back(Run& run, int record, const std::string& rec) {
     return read_list_text(rec, {key, back}) == 0;
   };
   switch (record) {
-    case 5: return same_numbers(st.outlets.no_outlets, first_entries(st.outlets.lastgrid, st.outlets.no_outlets));
-    case 6: return same_numbers(st.outlets.no_inlets, first_entries(st.outlets.inletgrid, st.outlets.no_inlets));
+    case 5:
+      return same_numbers(st.outlets.no_outlets, first_entries(st.outlets.lastgrid, st.outlets.no_outlets));
+    case 6:
+      return same_numbers(st.outlets.no_inlets, first_entries(st.outlets.inletgrid, st.outlets.no_inlets));
     case 8: return same_char(a.split_type);
     case 10: return same_char(a.adjust_frac);
     case 14: return same_char(a.answer_dem);
@@ -297,7 +300,8 @@ void replay_answers(Run& run) {
     stop("Program aborted @ 212");
   }
   read_value(io, 3, st.files.fln_slot(kSlotParameterFile));
-  if (names_a_parameter_file(st.files.fln_slot(kSlotParameterFile)) && !Io::exists(st.files.fln_slot(kSlotParameterFile))) {
+  if (names_a_parameter_file(st.files.fln_slot(kSlotParameterFile)) &&
+      !Io::exists(st.files.fln_slot(kSlotParameterFile))) {
     io.print(kConsole, {"file not found - please check name"});
     stop("Program aborted @ 220");
   }
@@ -308,7 +312,8 @@ void replay_answers(Run& run) {
   std::array<std::int32_t, kMaxInlets> inlets{};
   for (int k = 1; k <= kMaxInlets; ++k) inlets[static_cast<std::size_t>(k - 1)] = st.outlets.inletgrid(k);
   st.outlets.no_inlets = read_counted_record(io, 6, "inlets", inlets);
-  for (int k = 1; k <= st.outlets.no_inlets; ++k) st.outlets.inletgrid(k) = inlets[static_cast<std::size_t>(k - 1)];
+  for (int k = 1; k <= st.outlets.no_inlets; ++k)
+    st.outlets.inletgrid(k) = inlets[static_cast<std::size_t>(k - 1)];
   st.outlets.tailcount = 0;
 
   read_value(io, 7, a.split);

@@ -180,10 +180,12 @@ std::vector<OutputAttribute> output_attributes(int classes) {
 StationPlace window_centre(const Store& st) {
   const int nx = st.geometry.xcount - st.geometry.crop_west - st.geometry.crop_east;
   const int ny = st.geometry.ycount - st.geometry.crop_south - st.geometry.crop_north;
-  const float x = (static_cast<float>(st.geometry.crop_west) + static_cast<float>(nx) * 0.5f) * st.geometry.xdelta +
-                  st.geometry.xorigin;
-  const float y = (static_cast<float>(st.geometry.crop_south) + static_cast<float>(ny) * 0.5f) * st.geometry.ydelta +
-                  st.geometry.yorigin;
+  const float x =
+      (static_cast<float>(st.geometry.crop_west) + static_cast<float>(nx) * 0.5f) * st.geometry.xdelta +
+      st.geometry.xorigin;
+  const float y =
+      (static_cast<float>(st.geometry.crop_south) + static_cast<float>(ny) * 0.5f) * st.geometry.ydelta +
+      st.geometry.yorigin;
   return {x, y};
 }
 

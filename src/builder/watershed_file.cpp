@@ -33,7 +33,8 @@ int count_negative_slopes(const Store& st, const Window& w) {
 void raise_negative_slopes(Store& st, const Window& w, float min_slope) {
   for (int i = w.first_row; i <= w.last_row; ++i)
     for (int j = w.first_col; j <= w.last_col; ++j)
-      if (st.grids.frac_2d(i, j) > 0.0f && st.network.ChnlSlope(i, j) <= 0.0f) st.network.ChnlSlope(i, j) = min_slope;
+      if (st.grids.frac_2d(i, j) > 0.0f && st.network.ChnlSlope(i, j) <= 0.0f)
+        st.network.ChnlSlope(i, j) = min_slope;
 }
 
 namespace {
@@ -76,7 +77,9 @@ const std::array<NetworkFrame, 20> kFrames = {{
 
 constexpr RowLayout kClassLayout = rows::blank_F(8, 3);
 
-const Text& class_name(const Store& st, int k) { return st.classes.classname.at(static_cast<std::size_t>(k)); }
+const Text& class_name(const Store& st, int k) {
+  return st.classes.classname.at(static_cast<std::size_t>(k));
+}
 
 // Everything that can stop this step is checked before the file is opened.
 void check_class_splits(Run& run) {
@@ -125,7 +128,8 @@ void write_header(Run& run, R2cWriter& out, const Window& w) {
   out.line(":Application             RILLMARK");
   out.line(":Version                 10");
   write_written_by(run, out);
-  write_basin_values(out, st, run.ans.mapfile.first(40), st.classes.ntype + nsplit + 1, st.network.na_new / 2);
+  write_basin_values(out, st, run.ans.mapfile.first(40), st.classes.ntype + nsplit + 1,
+                     st.network.na_new / 2);
   out.blank_comment();
   out.real("#effective nca %", st.grids.nca_fraction * 100.0f, 15, 5);
   out.real("#center deltaX  km", st.geometry.cell_dx_km, 15, 5);
@@ -192,7 +196,8 @@ void land_cover_frames(Run& run, R2cWriter& out, const Window& w) {
   const Store& st = run.st;
   const int nsplit = run.ans.nsplit;
   if (nsplit >= 1) {
-    io.print(kConsole, {st.geometry.crop_west, st.geometry.crop_east, st.geometry.ycount, st.geometry.xcount});
+    io.print(kConsole,
+             {st.geometry.crop_west, st.geometry.crop_east, st.geometry.ycount, st.geometry.xcount});
     static const Format& nca_title = format_of("(A1, 1X, A4, A20)");
     for (int s = 1; s <= nsplit; ++s) {
       const Text& name = class_name(st, s);
@@ -254,7 +259,8 @@ void write_frames(Run& run, const Window& w, Grid<float>& int_slope) {
   network_frame(run, out, w, 9, int_slope, kFrames[8].layout);
   network_frame(run, out, w, 10, st.grids.channels, kFrames[9].layout);
   network_frame(run, out, w, 11, st.grids.ireach, kFrames[10].layout);
-  network_frame(run, out, w, 12, st.grids.nca_subtract ? st.grids.ncaarea : st.grids.frac_2d, kFrames[11].layout);
+  network_frame(run, out, w, 12, st.grids.nca_subtract ? st.grids.ncaarea : st.grids.frac_2d,
+                kFrames[11].layout);
   fetch_frames(run, out, w);
   land_cover_frames(run, out, w);
 }

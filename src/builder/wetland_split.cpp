@@ -84,8 +84,8 @@ void wetland_split(Run& run) {
     name(t) = name(t - 1).view();
     io.print(kUnitInfo, {"Wetland stuff:"});
     io.print(kConsole, {"        row      column     class%     frac    criteria"});
-    copy_plane(st.classes.classpct, n - 1, st.classes.classfrac, n);      // water
-    copy_plane(st.classes.classpct, n, st.classes.classfrac, n + 1);      // impervious
+    copy_plane(st.classes.classpct, n - 1, st.classes.classfrac, n);  // water
+    copy_plane(st.classes.classpct, n, st.classes.classfrac, n + 1);  // impervious
     split_cells(run, n, s, split_option(run.ans.split_type));
     io.say(kConsole, {"", "If values appear above, coupled wetlands removed", ""});
     io.print(kConsole, {"The value entered for \"split\" =", to_integer(100.0f * s)});
@@ -94,14 +94,17 @@ void wetland_split(Run& run) {
                       ""});
     io.pause("33333");
   } else {
-    for (int k = std::max(1, t - 1); k <= t + 1; ++k) copy_plane(st.classes.classpct, k, st.classes.classfrac, k);
+    for (int k = std::max(1, t - 1); k <= t + 1; ++k)
+      copy_plane(st.classes.classpct, k, st.classes.classfrac, k);
   }
   static const Format& frame_rows = format_of("(999(\" \", F8.3))");
   io.print(kUnitInfo, {"Wetland split now incorporated"});
   for (int k = 1; k <= st.classes.ntype + 1; ++k) {
     io.print(kUnitInfo, {"frame", k});
-    io.write_items(kUnitInfo, 1, st.geometry.ycount, rows_per_block(9 * static_cast<std::size_t>(std::max(st.geometry.xcount, 0))),
-                   [&](int i, RecordRoom& out) { write_into(out, frame_rows, {st.classes.classfrac.row(i, k)}); });
+    io.write_items(
+        kUnitInfo, 1, st.geometry.ycount,
+        rows_per_block(9 * static_cast<std::size_t>(std::max(st.geometry.xcount, 0))),
+        [&](int i, RecordRoom& out) { write_into(out, frame_rows, {st.classes.classfrac.row(i, k)}); });
     io.print(kConsole, {" frame= ", k, " written to wpp_info"});
   }
 }

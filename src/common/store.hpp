@@ -11,10 +11,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/fetch.hpp"
 #include "common/grid.hpp"
 #include "common/memory.hpp"
 #include "common/text.hpp"
-#include "common/fetch.hpp"
 #include "common/text_table.hpp"
 
 namespace wpp {
@@ -131,11 +131,11 @@ struct Network {
   // extraction (signs as marks, then the new numbers) change it, and the window
   // clearing zeroes it at the window cells of no kept element.
   Grid<std::int32_t> next;
-  Grid<float> da;          // drainage area, km2
-  Grid<float> da_nca;      // the same without the non-contributing areas
+  Grid<float> da;      // drainage area, km2
+  Grid<float> da_nca;  // the same without the non-contributing areas
   Grid<float> ChnlSlope;
   Grid<float> ChnlLength;
-  Vec<std::int32_t> row;   // the cell of each element
+  Vec<std::int32_t> row;  // the cell of each element
   Vec<std::int32_t> col;
   Vec<std::int32_t> newnum;   // the extraction's numbers of the elements
   Vec<std::int32_t> newnext;  // and of their receivers
@@ -146,7 +146,7 @@ struct Network {
 // side inputs and the cell geometry add to them.
 struct Grids {
   Grid<float> elv;
-  Grid<float> frac_2d;   // the basin share of each cell; basin area in m2 after the cell geometry
+  Grid<float> frac_2d;  // the basin share of each cell; basin area in m2 after the cell geometry
   Grid<std::int32_t> ddir;
   Grid<std::int32_t> rivclass;
   Grid<std::int32_t> contours;
@@ -160,7 +160,7 @@ struct Grids {
   float nca_fraction = 0;
   bool nca_subtract = false;
   Grid<float> ncaarea;
-  Fetch ftch;            // wind fetch in cell widths over the lake cells
+  Fetch ftch;                     // wind fetch in cell widths over the lake cells
   Grid<float> elv_mean, elv_max;  // from dem.r2s
 };
 
@@ -170,16 +170,16 @@ struct Classes {
   // the map header (classcount - 1), the class combining (the table's class count - 1)
   // and the wetland split (one class more).
   int ntype = 0;
-  Grid3<float> classpct;         // ntype + 1 planes: percentages as read
-  Grid3<float> classfrac;        // ntype + 2 planes: after the wetland split
-  std::vector<Text> classname;   // ntype + 2 names of 20 characters; index 0 unused
+  Grid3<float> classpct;        // ntype + 1 planes: percentages as read
+  Grid3<float> classfrac;       // ntype + 2 planes: after the wetland split
+  std::vector<Text> classname;  // ntype + 2 names of 20 characters; index 0 unused
 };
 
 // The river classes of the elements and the channel parameters that the parameter
 // file gives each class, per element (na entries each).
 struct ChannelParameters {
-  int nrvr = 0;            // river classes
-  Vec<std::int32_t> iak;   // the river class of each element
+  int nrvr = 0;           // river classes
+  Vec<std::int32_t> iak;  // the river class of each element
   Vec<float> mndr_g, r1n_g, r2n_g, aa2_g, aa3_g, aa4_g;
   TextTable rivtype;  // entries 1..na of 10 characters, blank until written; index 0 unused
   Vec<float> theta_g, widep_g, kcond_g, flz_g, pwr_g;

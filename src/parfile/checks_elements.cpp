@@ -68,8 +68,9 @@ ElementsWithoutClass place_river_parameters(const ParStore& p, Store& st) {
   for (int n = 1; n <= last; ++n) {
     const int k = st.channel.iak(n);
     if (k < 1 || k > nrvr) {
-      for (Vec<float>* g : {&st.channel.flz_g, &st.channel.pwr_g, &st.channel.r1n_g, &st.channel.r2n_g, &st.channel.mndr_g, &st.channel.aa2_g,
-                            &st.channel.aa3_g, &st.channel.aa4_g, &st.channel.widep_g, &st.channel.theta_g, &st.channel.kcond_g})
+      for (Vec<float>* g : {&st.channel.flz_g, &st.channel.pwr_g, &st.channel.r1n_g, &st.channel.r2n_g,
+                            &st.channel.mndr_g, &st.channel.aa2_g, &st.channel.aa3_g, &st.channel.aa4_g,
+                            &st.channel.widep_g, &st.channel.theta_g, &st.channel.kcond_g})
         (*g)(n) = 0.0f;
       if (without.count++ == 0) {
         without.first = n;
@@ -102,8 +103,7 @@ void copy_river_parameters(ParReader& r) {
   r.io.print(kUnitSideLog,
              {"Warning: " + std::to_string(without.count) + " element(s) with a river class outside 1.." +
               std::to_string(r.st.channel.nrvr) + " (the first: element " + std::to_string(without.first) +
-              ", river class " + std::to_string(without.first_class) +
-              ") receive channel parameters of 0"});
+              ", river class " + std::to_string(without.first_class) + ") receive channel parameters of 0"});
 }
 
 }  // namespace wpp

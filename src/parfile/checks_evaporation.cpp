@@ -30,7 +30,8 @@ void method_4(ParReader& r) {
   Store& st = r.st;
   ParStore& p = r.par;
   io.print(kConsole, {st.geometry.coordsys});
-  const bool projected = st.geometry.coordsys.starts_with("UTM") || st.geometry.coordsys.starts_with("CARTESIAN");
+  const bool projected =
+      st.geometry.coordsys.starts_with("UTM") || st.geometry.coordsys.starts_with("CARTESIAN");
   if (projected && p.lat == 0.0f) {
     io.say(kConsole, {"", "lat = 0 in the par file", "lat must have the value of the latitude of the",
                       "midpoint of the watershed for UTM or Cartesian ", "coordinates", ""});
@@ -41,14 +42,16 @@ void method_4(ParReader& r) {
   const int na = std::min(st.network.na, st.network.row.size());
   if (st.geometry.coordsys.starts_with("LATLONG")) {
     // the latitude of the centre of the last element's cell
-    if (na >= 1) p.lat = st.geometry.yorigin + st.geometry.ydelta * (static_cast<float>(st.network.row(na)) - 0.5f);
+    if (na >= 1)
+      p.lat = st.geometry.yorigin + st.geometry.ydelta * (static_cast<float>(st.network.row(na)) - 0.5f);
     return;
   }
   io.say(kConsole, {"", "NEW <<<<", "variable lat is calculated based on the latitude"});
   io.print(kConsole, {"of the origin given in the par file as", p.lat});
   float north = -90.0f;
   for (int n = 1; n <= na; ++n) {
-    const float lat = p.lat + (st.geometry.ydelta * kDegreesPerMetre) * (static_cast<float>(st.network.row(n)) - 0.5f);
+    const float lat =
+        p.lat + (st.geometry.ydelta * kDegreesPerMetre) * (static_cast<float>(st.network.row(n)) - 0.5f);
     if (lat > north) north = lat;
   }
   io.print(kConsole, {"north-most latitude:", north});

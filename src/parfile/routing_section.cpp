@@ -40,7 +40,8 @@ void read_routing_section(ParReader& r) {
   // the names are read into a list of their own and go to rivtype after each line
   std::vector<Text> names;
   names.reserve(static_cast<std::size_t>(nrvr));
-  for (int k = 1; k <= nrvr; ++k) names.push_back(std::as_const(r.st.channel.rivtype)[static_cast<std::size_t>(k)]);
+  for (int k = 1; k <= nrvr; ++k)
+    names.push_back(std::as_const(r.st.channel.rivtype)[static_cast<std::size_t>(k)]);
   const ParKey keys[] = {
       {":RiverClasses", p.parnrvr, false},
       {":RiverClassName", std::span<Text>(names)},

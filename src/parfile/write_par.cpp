@@ -48,17 +48,17 @@ bool store_is_read(const ParStore& p, const Store& st, int nrvr, int classcount)
   const auto table = [](const Grid<float>& g, int rows, int cols) {
     return g.exists() && g.rows() == rows && g.cols() == cols;
   };
-  return per_class({&p.ds, &p.dsfs, &p.rec, &p.ak, &p.akfs, &p.retn, &p.ak2, &p.ak2fs, &p.r3, &p.r3fs,
-                    &p.r4, &p.fpet, &p.ftall, &p.flint, &p.fcap, &p.ffcap, &p.spore, &p.fratio, &p.fm,
-                    &p.base, &p.fmn, &p.uadj, &p.tipm, &p.rho, &p.whcl, &p.alb, &p.sublim_factor,
-                    &p.sublim_rate, &p.snocap}) &&
+  return per_class({&p.ds,    &p.dsfs,  &p.rec,   &p.ak,     &p.akfs, &p.retn,          &p.ak2,
+                    &p.ak2fs, &p.r3,    &p.r3fs,  &p.r4,     &p.fpet, &p.ftall,         &p.flint,
+                    &p.fcap,  &p.ffcap, &p.spore, &p.fratio, &p.fm,   &p.base,          &p.fmn,
+                    &p.uadj,  &p.tipm,  &p.rho,   &p.whcl,   &p.alb,  &p.sublim_factor, &p.sublim_rate,
+                    &p.snocap}) &&
          sized(p.hydrological_limits, classcount) && sized(p.snow_limits, classcount) &&
          per_river({&p.flz, &p.pwr, &p.r1n, &p.r2n, &p.mndr, &p.aa2, &p.aa3, &p.aa4, &p.theta, &p.widep,
                     &p.kcond, &p.pool, &p.rlake, &p.fpFactor}) &&
-         sized(p.routing_limits, nrvr) &&
-         p.idump.size() == classcount && p.nsdc.size() == classcount && p.chnl.size() == 5 &&
-         table(p.sdcd, 2, classcount) && table(p.sdcsca, 2, classcount) && table(p.intcap, 12, classcount) &&
-         table(p.monthly_et, 12, classcount) &&
+         sized(p.routing_limits, nrvr) && p.idump.size() == classcount && p.nsdc.size() == classcount &&
+         p.chnl.size() == 5 && table(p.sdcd, 2, classcount) && table(p.sdcsca, 2, classcount) &&
+         table(p.intcap, 12, classcount) && table(p.monthly_et, 12, classcount) &&
          p.parclassname.size() == static_cast<std::size_t>(classcount) + 1 &&
          st.channel.rivtype.size() > static_cast<std::size_t>(nrvr);
 }
@@ -125,7 +125,8 @@ void write_par(Io& io, const Store& st, ParStore& par, int unit_no, int fln_no) 
 
   ParWriter w{io, par, unit_no, fln_no, nrvr, classcount, std::string(name.trimmed()), {}};
   w.rivtype.reserve(static_cast<std::size_t>(nrvr));
-  for (int k = 1; k <= nrvr; ++k) w.rivtype.push_back(std::as_const(st.channel.rivtype)[static_cast<std::size_t>(k)]);
+  for (int k = 1; k <= nrvr; ++k)
+    w.rivtype.push_back(std::as_const(st.channel.rivtype)[static_cast<std::size_t>(k)]);
 
   static const Format& comment = format_of("(A72)");
   write_header(io, unit_no, name);

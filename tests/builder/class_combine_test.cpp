@@ -27,7 +27,8 @@ void four_classes(BlockRun& r) {
   for (int c = 1; c <= 4; ++c) {
     st.classes.classname[static_cast<std::size_t>(c)] = "map" + std::to_string(c);
     for (int i = 1; i <= 2; ++i)
-      for (int j = 1; j <= 2; ++j) st.classes.classpct(i, j, c) = static_cast<float>(10 * c + 2 * (i - 1) + j);
+      for (int j = 1; j <= 2; ++j)
+        st.classes.classpct(i, j, c) = static_cast<float>(10 * c + 2 * (i - 1) + j);
   }
 }
 

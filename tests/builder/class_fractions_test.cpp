@@ -90,7 +90,8 @@ TEST(ClassFractions, AllWaterWithoutAReachGetsALittleLand) {
   class_fractions(w.r.run);
   const Store& st = w.r.run.st;
   EXPECT_EQ(cell(st.classes.classfrac, 1, 1, 3), (std::vector<float>{0.01f, 0.99f, 0}));
-  EXPECT_EQ(cell(st.classes.classfrac, 1, 2, 3), (std::vector<float>{60 * (1.0f / 100), 40 * (1.0f / 100), 0}));
+  EXPECT_EQ(cell(st.classes.classfrac, 1, 2, 3),
+            (std::vector<float>{60 * (1.0f / 100), 40 * (1.0f / 100), 0}));
   EXPECT_EQ(cell(st.classes.classfrac, 1, 3, 3), (std::vector<float>{0, 1, 0}));  // a lake
   EXPECT_EQ(cell(st.classes.classfrac, 1, 4, 3), (std::vector<float>{0, 1, 0}));  // no element
   EXPECT_EQ(w.r.console(),

@@ -185,15 +185,16 @@ TEST(Crop, WindowCellsOfNoKeptElementAreClearedAndNothingElse) {
   st.classes.classfrac.fill(0.5f);
   // a fetch at the cleared cell (4, 2) toward SW
   st.grids.ftch = Fetch{4, 5, {3 * 5 + 1}, {{0, 0, 0, 0, 3.0f, 0, 0, 0}}};
-  for (Grid<float>* g : {&st.network.da, &st.grids.bankfull, &st.network.ChnlSlope, &st.grids.elv, &st.network.ChnlLength, &st.grids.frac_2d,
-                         &st.network.da_nca})
+  for (Grid<float>* g : {&st.network.da, &st.grids.bankfull, &st.network.ChnlSlope, &st.grids.elv,
+                         &st.network.ChnlLength, &st.grids.frac_2d, &st.network.da_nca})
     test::set_all(*g, 7.0f);
-  for (Grid<std::int32_t>* g : {&st.network.next, &st.grids.rivclass, &st.grids.channels, &st.grids.ireach, &st.grids.contours})
+  for (Grid<std::int32_t>* g :
+       {&st.network.next, &st.grids.rivclass, &st.grids.channels, &st.grids.ireach, &st.grids.contours})
     test::set_all(*g, 7);
   test::set_rows<std::int32_t>(st.network.rank, {{0, 0, 0, 0, 0},  //
-                                         {0, 1, 2, 0, 0},
-                                         {0, 0, 3, 0, 0},
-                                         {0, 0, 0, 0, 0}});
+                                                 {0, 1, 2, 0, 0},
+                                                 {0, 0, 3, 0, 0},
+                                                 {0, 0, 0, 0, 0}});
   st.geometry.crop_south = 1;  // window: rows 2..4, columns 2..4
   st.geometry.crop_west = 1;
   st.geometry.crop_east = 1;
@@ -203,13 +204,15 @@ TEST(Crop, WindowCellsOfNoKeptElementAreClearedAndNothingElse) {
                                                    {7, 7, 7, 0, 7},
                                                    {7, 0, 7, 0, 7},
                                                    {7, 7, 7, 7, 7}};
-  for (const Grid<float>* g : {&st.network.da, &st.grids.bankfull, &st.network.ChnlSlope, &st.grids.elv, &st.network.ChnlLength, &st.grids.frac_2d})
+  for (const Grid<float>* g : {&st.network.da, &st.grids.bankfull, &st.network.ChnlSlope, &st.grids.elv,
+                               &st.network.ChnlLength, &st.grids.frac_2d})
     EXPECT_EQ(test::rows_of(*g, 4, 5), cleared);
   const std::vector<std::vector<std::int32_t>> cleared_int = {{7, 0, 0, 0, 7},  //
                                                               {7, 7, 7, 0, 7},
                                                               {7, 0, 7, 0, 7},
                                                               {7, 7, 7, 7, 7}};
-  for (const Grid<std::int32_t>* g : {&st.network.next, &st.grids.rivclass, &st.grids.channels, &st.grids.ireach})
+  for (const Grid<std::int32_t>* g :
+       {&st.network.next, &st.grids.rivclass, &st.grids.channels, &st.grids.ireach})
     EXPECT_EQ(test::rows_of(*g, 4, 5), cleared_int);
   EXPECT_EQ(st.grids.contours(4, 2), 7);
   EXPECT_EQ(st.network.da_nca(4, 2), 7.0f);

@@ -60,7 +60,7 @@ struct Basin {
     if (!s.elv_sum.create(ny, nx) || !s.elv_npts.create(ny, nx) || !elv_max.create(ny, nx))
       throw std::bad_alloc();
     elv_max.fill(-1000.0f);
-    bin_dem_points(quiet.io, run.st, hdr, dem, s, elv_max);
+    bin_dem_points(quiet.io, run.st.geometry, hdr, dem, s, elv_max);
     return s;
   }
   test::TempDir dir;

@@ -153,9 +153,11 @@ struct ExtractionRun : BlockRun {
     network(elements, kNaa);
     create_lastgrid(run.st);
     run.st.outlets.no_outlets = static_cast<int>(outlets.size());
-    for (std::size_t k = 0; k < outlets.size(); ++k) run.st.outlets.lastgrid(static_cast<int>(k) + 1) = outlets[k];
+    for (std::size_t k = 0; k < outlets.size(); ++k)
+      run.st.outlets.lastgrid(static_cast<int>(k) + 1) = outlets[k];
     run.st.outlets.no_inlets = static_cast<int>(inlets.size());
-    for (std::size_t k = 0; k < inlets.size(); ++k) run.st.outlets.inletgrid(static_cast<int>(k) + 1) = inlets[k];
+    for (std::size_t k = 0; k < inlets.size(); ++k)
+      run.st.outlets.inletgrid(static_cast<int>(k) + 1) = inlets[k];
     test::set_all(run.st.grids.frac_2d, 1.0f);
   }
   std::vector<std::int32_t> row(const Grid<std::int32_t>& g) const {

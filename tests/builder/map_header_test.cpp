@@ -302,7 +302,8 @@ TEST(MapHeader, KeywordGrammar) {
       {":Datum also matches :DatumName",
        {":Projection UTM", ":DatumName NAD83"},
        [](const Store& st) { EXPECT_EQ(st.geometry.datum1, "NAD83"); }},
-      {":Ellipsoid", {":Projection UTM", ":Ellipsoid WGS84"},
+      {":Ellipsoid",
+       {":Projection UTM", ":Ellipsoid WGS84"},
        [](const Store& st) { EXPECT_EQ(st.geometry.datum1, "WGS84"); }},
       {":CoordSys sets the projection, a later line replaces it",
        {":CoordSys LATLONG", ":xCount 3", ":CoordSys UTM"},
@@ -320,9 +321,9 @@ TEST(MapHeader, KeywordGrammar) {
        {":Projection UTM", ":classCount 7.9"},
        [](const Store& st) { EXPECT_EQ(st.classes.ntype, 6); }},
       {"every value",
-       {":Projection UTM", ":xOrigin 1.5", ":yOrigin -2.5", ":xCount 11", ":yCount 12",
-        ":xDelta 250", ":yDelta 500.0", ":contourInterval 2.5", ":imperviousArea 12.5",
-        ":classCount 4", ":elevConversion 0.3048", "#:xCount 99 a comment is skipped"},
+       {":Projection UTM", ":xOrigin 1.5", ":yOrigin -2.5", ":xCount 11", ":yCount 12", ":xDelta 250",
+        ":yDelta 500.0", ":contourInterval 2.5", ":imperviousArea 12.5", ":classCount 4",
+        ":elevConversion 0.3048", "#:xCount 99 a comment is skipped"},
        [](const Store& st) {
          EXPECT_EQ(st.geometry.xorigin, 1.5f);
          EXPECT_EQ(st.geometry.yorigin, -2.5f);

@@ -44,16 +44,16 @@ TEST(RankAndReport, KeepsTheCountsAndReportsOutletsAndEdgesAroundOnePause) {
   Store st;
   shape_basin(st, 2, 3);
   set_rows<float>(st.grids.elv, {{5, 4, 3},  //
-                           {6, 2, 1}});
+                                 {6, 2, 1}});
   set_rows<float>(st.grids.frac_2d, {{1.0e6f, 0.0f, 1.0e6f},  //
-                               {1.0e6f, -2.7f, kNaN}});
+                                     {1.0e6f, -2.7f, kNaN}});
   Console con("first\nsecond\n");
   rank_and_report(con.io, st);
 
   EXPECT_EQ(st.network.na, 6);
   EXPECT_EQ(st.network.naa, 4);
   EXPECT_EQ(rows_of(st.network.rank, 2, 3), (std::vector<std::vector<int32_t>>{{2, 3, 4},  //
-                                                                        {1, 5, 6}}));
+                                                                               {1, 5, 6}}));
   EXPECT_EQ(st.network.row(3), 2);
   EXPECT_EQ(st.network.col(3), 2);
   std::vector<std::string> expected = {" outlet grid rank,row,col,frac    3    2    2    0",
@@ -63,7 +63,7 @@ TEST(RankAndReport, KeepsTheCountsAndReportsOutletsAndEdgesAroundOnePause) {
   for (int k = 0; k < 4; ++k) expected.push_back(kEdgeWarning);
   EXPECT_EQ(con.lines(), expected);
   EXPECT_EQ(rows_of(st.network.da, 2, 3), (std::vector<std::vector<float>>{{1, 0, 1},  //
-                                                                   {1, 0, 0}}));
+                                                                           {1, 0, 0}}));
   std::string rest;
   std::getline(con.in, rest);
   EXPECT_EQ(rest, "second") << "the pause reads exactly one line";
@@ -76,14 +76,14 @@ TEST(RankAndReport, AnInfiniteDrainageAreaStopsNamingTheCellWhereItBegins) {
   Store st;
   shape_basin(st, 4, 3);
   set_rows<float>(st.grids.elv, {{0, 0, 0},  //
-                           {0, 9, 0},  //
-                           {0, 8, 0},  //
-                           {0, 1, 0}});
+                                 {0, 9, 0},  //
+                                 {0, 8, 0},  //
+                                 {0, 1, 0}});
   const float inf = std::numeric_limits<float>::infinity();
   set_rows<float>(st.grids.frac_2d, {{0, 0, 0},       //
-                               {0, inf, 0},     //
-                               {0, 1.0e6f, 0},  //
-                               {0, 0, 0}});
+                                     {0, inf, 0},     //
+                                     {0, 1.0e6f, 0},  //
+                                     {0, 0, 0}});
   set_all(st.grids.ddir, 0);
   st.grids.ddir(3, 2) = 4;  // south
   st.grids.ddir(2, 2) = 4;
@@ -170,8 +170,8 @@ TEST(RankAndReport, EdgeWarningsComeOnceMoreWhenNonContributingAreasAreSummed) {
     Store st;
     shape_basin(st, 3, 3);
     set_rows<float>(st.grids.elv, {{0, 0, 0},  //
-                             {0, 2, 1},
-                             {0, 0, 0}});
+                                   {0, 2, 1},
+                                   {0, 0, 0}});
     set_all(st.grids.frac_2d, 4.0e6f);
     set_all(st.grids.ncaarea, 1.0e6f);
     st.grids.ddir(2, 2) = 2;
@@ -286,12 +286,12 @@ TEST(LinkAndWrite, PointFilesGiveEveryCellAndEveryBasinElement) {
   st.geometry.ydelta = 20.0f;
   st.geometry.al = 10.0f;
   set_rows<float>(st.grids.elv, {{5, 4, 0},  //
-                           {3, 2, 1}});
+                                 {3, 2, 1}});
   set_rows<int32_t>(st.grids.ddir, {{2, 4, 0},  //
-                              {2, 2, 0}});
+                                    {2, 2, 0}});
   set_rows<int32_t>(st.network.rank, {{0, 0, 0, 0},  // the spare row
-                              {1, 2, 0, 0},
-                              {3, 4, 5, 0}});
+                                      {1, 2, 0, 0},
+                                      {3, 4, 5, 0}});
   const int cells[][2] = {{2, 1}, {2, 2}, {1, 1}, {1, 2}, {1, 3}};
   for (int n = 1; n <= 5; ++n) {
     st.network.row(n) = cells[n - 1][0];
@@ -343,8 +343,9 @@ TEST(LinkAndWrite, PointRecordsAreTheFreeFormRecordsOfTheirValuesInEveryNumberFo
     int nerr = 0;
     link_and_write(con.io, st, 1.0e-7f, nerr);
     for (int j = 1; j <= 4; ++j)
-      con.io.print(50, {(static_cast<float>(j - 1) + 0.5f) * g.xdelta + g.xorigin,
-                        (0.0f + 0.25f) * g.ydelta + g.yorigin, st.network.rank(1, j), st.network.next(1, j), 0});
+      con.io.print(50,
+                   {(static_cast<float>(j - 1) + 0.5f) * g.xdelta + g.xorigin,
+                    (0.0f + 0.25f) * g.ydelta + g.yorigin, st.network.rank(1, j), st.network.next(1, j), 0});
     con.io.close_all();
     const auto expected = read_records(stream_file_name(50));
     EXPECT_EQ(read_records("next.xyz"), expected);

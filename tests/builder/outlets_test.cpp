@@ -161,23 +161,23 @@ TEST(Outlets, NetworkStepRanksLinksAndRevisesWithTheRunsAnswers) {
   test::shape_basin(st, 3, 4);
   create_lastgrid(st);
   test::set_rows<float>(st.grids.elv, {{0, 6, 0, 0},  //
-                                 {0, 5, 4, 0},
-                                 {0, 0, 1, 0}});
+                                       {0, 5, 4, 0},
+                                       {0, 0, 1, 0}});
   test::set_all(st.grids.frac_2d, 1.0e6f);
-  st.grids.frac_2d(1, 3) = 0.0f;  // the outlet cell
+  st.grids.frac_2d(1, 3) = 0.0f;                         // the outlet cell
   test::set_rows<int32_t>(st.grids.ddir, {{0, 0, 0, 0},  //
-                                    {0, 2, 4, 0},
-                                    {0, 0, 0, 0}});
+                                          {0, 2, 4, 0},
+                                          {0, 0, 0, 0}});
   run.ans.min_allowed_slope = 0.01f;
   st.network.nerr = 0;
   choose(st, {2});
   analyse_network(run);
   EXPECT_EQ(st.network.na, 4);
   EXPECT_EQ(st.network.naa, 3);
-  EXPECT_EQ(st.network.nerr, 1);                     // element 1 at (3,2) has no direction
-  EXPECT_EQ(st.network.ChnlSlope(2, 3), 0.01f);      // 0.003 raised to the run's minimum slope
+  EXPECT_EQ(st.network.nerr, 1);                 // element 1 at (3,2) has no direction
+  EXPECT_EQ(st.network.ChnlSlope(2, 3), 0.01f);  // 0.003 raised to the run's minimum slope
   EXPECT_EQ(st.network.ChnlSlope(3, 2), -0.01f);
-  EXPECT_EQ(st.outlets.lastgrid(1), 3);              // element 2 at (2,2) drains into 3 at (2,3)
+  EXPECT_EQ(st.outlets.lastgrid(1), 3);  // element 2 at (2,2) drains into 3 at (2,3)
   EXPECT_EQ(st.network.da(2, 3), 2.0f);
   EXPECT_TRUE(std::filesystem::exists("next.xyz"));
   EXPECT_TRUE(std::filesystem::exists("rank_n2.xyz"));

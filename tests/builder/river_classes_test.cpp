@@ -32,7 +32,8 @@ const Lines kClasses = {"River class", "1 0 0 2", "0 5 2 0", "0 1 1 0"};
 
 void give_entries(Store& st, const std::vector<int>& elements) {
   st.outlets.tailcount = elements.empty() ? 0 : static_cast<int>(elements.size()) + 1;
-  for (std::size_t k = 0; k < elements.size(); ++k) st.outlets.basin_element(static_cast<int>(k) + 2) = elements[k];
+  for (std::size_t k = 0; k < elements.size(); ++k)
+    st.outlets.basin_element(static_cast<int>(k) + 2) = elements[k];
 }
 
 TEST(RiverClasses, KeywordBlockGivesNrvrAndTheClassOfEveryElement) {

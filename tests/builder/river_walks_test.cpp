@@ -15,7 +15,8 @@ namespace {
 using test::walk_network;
 
 std::vector<std::int32_t> identity_old(const Store& st) {
-  return old_numbers(st.network.newnum.all().first(static_cast<std::size_t>(st.network.na)), st.network.na_new);
+  return old_numbers(st.network.newnum.all().first(static_cast<std::size_t>(st.network.na)),
+                     st.network.na_new);
 }
 
 // What the end of a run computes, as the run's step does it.

@@ -44,12 +44,14 @@ inline void walk_network(Store& st, const std::vector<int>& next, int naa) {
 // dropped, or that is no basin element, drains nowhere.
 inline void extract(Store& st, const std::vector<bool>& kept) {
   int c = 0;
-  for (int n = 1; n <= st.network.na; ++n) st.network.newnum(n) = kept[static_cast<std::size_t>(n - 1)] ? ++c : 0;
+  for (int n = 1; n <= st.network.na; ++n)
+    st.network.newnum(n) = kept[static_cast<std::size_t>(n - 1)] ? ++c : 0;
   st.network.na_new = c;
   for (int n = 1; n <= st.network.na; ++n) {
     const int i = st.network.row(n), j = st.network.col(n);
     const int old_next = st.network.next(i, j);
-    st.network.newnext(n) = n <= st.network.naa && st.network.newnum(n) > 0 && old_next > 0 ? st.network.newnum(old_next) : 0;
+    st.network.newnext(n) =
+        n <= st.network.naa && st.network.newnum(n) > 0 && old_next > 0 ? st.network.newnum(old_next) : 0;
     st.network.rank(i, j) = st.network.newnum(n);
     if (n <= st.network.naa) st.network.next(i, j) = st.network.newnum(n) > 0 ? st.network.newnext(n) : 0;
     if (st.network.newnext(n) == 0) st.grids.frac_2d(i, j) = 0.0f;

@@ -49,8 +49,9 @@ constexpr std::array<std::array<float, 11>, 4> kClassValues{{
 }};
 
 std::array<float, 11> element_values(const Store& st, int n) {
-  return {st.channel.flz_g(n), st.channel.pwr_g(n), st.channel.r1n_g(n),  st.channel.r2n_g(n),   st.channel.mndr_g(n), st.channel.aa2_g(n),
-          st.channel.aa3_g(n), st.channel.aa4_g(n), st.channel.widep_g(n), st.channel.theta_g(n), st.channel.kcond_g(n)};
+  return {st.channel.flz_g(n),   st.channel.pwr_g(n),   st.channel.r1n_g(n),  st.channel.r2n_g(n),
+          st.channel.mndr_g(n),  st.channel.aa2_g(n),   st.channel.aa3_g(n),  st.channel.aa4_g(n),
+          st.channel.widep_g(n), st.channel.theta_g(n), st.channel.kcond_g(n)};
 }
 
 TEST(ExampleParameterFile, ElementsCarryTheParametersOfTheirRiverClass) {

@@ -127,7 +127,8 @@ const std::vector<Difference>& differences() {
       {"iopt", "the file always carries the debug level 1", [](int) { return true; },
        [](const ParSession&) { return all(1, 1.0f); }},
       {"fpFactor", "written as :fpfactor, which the reader does not take: its default 100 stays",
-       [](int) { return true; }, [](const ParSession& s) { return all(static_cast<std::size_t>(s.st.channel.nrvr), 100.0f); }},
+       [](int) { return true; },
+       [](const ParSession& s) { return all(static_cast<std::size_t>(s.st.channel.nrvr), 100.0f); }},
       {"ddsflg", "written as 1 with slot 25 only", [](int slot) { return slot == kSlotParOptimiserOn; },
        [](const ParSession&) { return all(1, 1.0f); }},
       {"ddsflg", "written as 0 with slot 26 only", [](int slot) { return slot == kSlotParFratioFolded; },
@@ -138,7 +139,8 @@ const std::vector<Difference>& differences() {
       {"fratio", "slot 26: 1.0 for every class, the multiplier folded into the capacities",
        [](int slot) { return slot == kSlotParFratioFolded; },
        [](const ParSession& s) { return all(static_cast<std::size_t>(s.par.classcount), 1.0f); }},
-      {"intcap", "slot 26: each capacity times its class's fratio", [](int slot) { return slot == kSlotParFratioFolded; },
+      {"intcap", "slot 26: each capacity times its class's fratio",
+       [](int slot) { return slot == kSlotParFratioFolded; },
        [](const ParSession& s) {
          std::vector<float> v;
          for (int m = 1; m <= 12; ++m)
@@ -203,7 +205,8 @@ int compare_round_trip(const ParSession& first, const ParSession& second, int sl
     EXPECT_EQ(second.par.parclassname[static_cast<std::size_t>(i)].view(),
               first.par.parclassname[static_cast<std::size_t>(i)].view());
   for (std::size_t k = 1; k <= static_cast<std::size_t>(first.st.channel.nrvr); ++k)
-    EXPECT_EQ(std::as_const(second.st.channel.rivtype)[k].view(), std::as_const(first.st.channel.rivtype)[k].view());
+    EXPECT_EQ(std::as_const(second.st.channel.rivtype)[k].view(),
+              std::as_const(first.st.channel.rivtype)[k].view());
   return rounded;
 }
 

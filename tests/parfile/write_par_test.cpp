@@ -255,7 +255,8 @@ TEST(WritePar, AFailedWriteOfTheFirstLineStopsWithTheWriteFailureTexts) {
 
 // Names of river classes and land-cover classes for a store made by hand.
 void name_classes(ParSession& s) {
-  for (int k = 1; k <= s.st.channel.nrvr; ++k) s.st.channel.rivtype[static_cast<std::size_t>(k)] = "r" + std::to_string(k);
+  for (int k = 1; k <= s.st.channel.nrvr; ++k)
+    s.st.channel.rivtype[static_cast<std::size_t>(k)] = "r" + std::to_string(k);
   for (int k = 1; k <= s.par.classcount; ++k) s.par.parclassname[static_cast<std::size_t>(k)] = "c" + std::to_string(k);
 }
 
