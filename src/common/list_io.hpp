@@ -27,7 +27,32 @@ namespace wpp {
 inline constexpr int kWrapConsole = 80;
 inline constexpr int kWrapListing = 2048;
 
+// The records of one free-form write, formed one at a time straight into a buffer
+// that the caller owns. The forming depends only on the items, the wrap width and that
+// buffer, so that each thread may form the records of its own items.
+class ListRecords {
+ public:
+  ListRecords(std::span<const Arg> items, int wrap);
+  // Every record formed (a write of no items is one record of one blank).
+  bool done() const { return started_ && !held_ && items_.done(); }
+  // The most characters that any record of these items takes, without its end.
+  std::size_t room() const { return room_; }
+  // Forms the next record at p, which has room() characters; returns its end.
+  char* form(char* p);
+
+ private:
+  ArgCursor items_;
+  std::size_t wrap_;
+  std::size_t room_;
+  bool started_ = false;
+  bool after_number_ = false;
+  bool held_ = false;  // an item that did not fit the last record begins the next
+  Value next_{ValueKind::i4};
+};
+
 void write_list(std::span<const Arg> args, int wrap, const RecordSink& sink);
+// The same records formed in place in an output's buffer (a unit's write buffer).
+void write_list(std::span<const Arg> args, int wrap, RecordRoom& out);
 
 // One free-form read statement whose later variables may depend on values read
 // earlier in it (a count followed by that many values): each call of read() goes on
