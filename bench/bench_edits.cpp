@@ -93,26 +93,27 @@ std::size_t plain_to_chars(const std::vector<T>& values, Format... format) {
   return static_cast<std::size_t>(p - buffer().data());
 }
 
-// An edit appends its fields to a record text, as the record layer does.
+// An edit writes its fields one after the other into the buffer, each of w columns.
 template <class T, class Emit>
-std::size_t edited(const std::vector<T>& values, Emit emit) {
-  static std::string rec;
-  rec.clear();
-  rec.reserve(kValues * 32);
-  for (const T v : values) emit(rec, v);
-  return rec.size();
+std::size_t edited(const std::vector<T>& values, int w, Emit emit) {
+  char* p = buffer().data();
+  for (const T v : values) {
+    emit(p, v);
+    p += w;
+  }
+  return static_cast<std::size_t>(p - buffer().data());
 }
 
 void BM_I8(benchmark::State& state) {
   measure(
-      state, [] { return edited(integers(), [](std::string& r, std::int32_t v) { edit::integer(r, v, 8); }); },
+      state, [] { return edited(integers(), 8, [](char* p, std::int32_t v) { edit::integer_into(p, v, 8); }); },
       [] { return plain_to_chars(integers()); });
 }
 BENCHMARK(BM_I8)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
 void BM_I5_3(benchmark::State& state) {
   measure(
-      state, [] { return edited(integers(), [](std::string& r, std::int32_t v) { edit::integer(r, v % 1000, 5, 3); }); },
+      state, [] { return edited(integers(), 5, [](char* p, std::int32_t v) { edit::integer_into(p, v % 1000, 5, 3); }); },
       [] {
         char* p = buffer().data();
         for (const std::int32_t v : integers()) p = std::to_chars(p, p + 32, v % 1000).ptr;
@@ -123,28 +124,28 @@ BENCHMARK(BM_I5_3)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2
 
 void BM_E12_7(benchmark::State& state) {
   measure(
-      state, [] { return edited(reals(), [](std::string& r, float v) { edit::exponent(r, v, 12, 7); }); },
+      state, [] { return edited(reals(), 12, [](char* p, float v) { edit::exponent_into(p, v, 12, 7); }); },
       [] { return plain_to_chars(reals(), std::chars_format::scientific, 6); });
 }
 BENCHMARK(BM_E12_7)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
 void BM_E10_3(benchmark::State& state) {
   measure(
-      state, [] { return edited(reals(), [](std::string& r, float v) { edit::exponent(r, v, 10, 3); }); },
+      state, [] { return edited(reals(), 10, [](char* p, float v) { edit::exponent_into(p, v, 10, 3); }); },
       [] { return plain_to_chars(reals(), std::chars_format::scientific, 2); });
 }
 BENCHMARK(BM_E10_3)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
 void BM_F10_3(benchmark::State& state) {
   measure(
-      state, [] { return edited(reals(), [](std::string& r, float v) { edit::fixed(r, v, 10, 3); }); },
+      state, [] { return edited(reals(), 10, [](char* p, float v) { edit::fixed_into(p, v, 10, 3); }); },
       [] { return plain_to_chars(reals(), std::chars_format::fixed, 3); });
 }
 BENCHMARK(BM_F10_3)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
 void BM_G12_3(benchmark::State& state) {
   measure(
-      state, [] { return edited(reals(), [](std::string& r, float v) { edit::general(r, v, 12, 3); }); },
+      state, [] { return edited(reals(), 12, [](char* p, float v) { edit::general_into(p, v, 12, 3); }); },
       [] { return plain_to_chars(reals(), std::chars_format::general, 3); });
 }
 BENCHMARK(BM_G12_3)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
@@ -153,7 +154,7 @@ BENCHMARK(BM_G12_3)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(
 // 4-byte integer in 12.
 void BM_list_real(benchmark::State& state) {
   measure(
-      state, [] { return edited(reals(), [](std::string& r, float v) { edit::list_real(r, v); }); },
+      state, [] { return edited(reals(), edit::kListRealWidth, [](char* p, float v) { edit::list_real_into(p, v); }); },
       [] { return plain_to_chars(reals(), std::chars_format::general, 7); });
 }
 BENCHMARK(BM_list_real)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
@@ -161,7 +162,10 @@ BENCHMARK(BM_list_real)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterati
 void BM_list_integer(benchmark::State& state) {
   measure(
       state,
-      [] { return edited(integers(), [](std::string& r, std::int32_t v) { edit::integer(r, v, edit::kListIntWidth); }); },
+      [] {
+        return edited(integers(), edit::kListIntWidth,
+                      [](char* p, std::int32_t v) { edit::integer_into(p, v, edit::kListIntWidth); });
+      },
       [] { return plain_to_chars(integers()); });
 }
 BENCHMARK(BM_list_integer)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);

@@ -11,23 +11,12 @@
 namespace wpp::edit {
 namespace {
 
+using detail::blank;
+using detail::digit_count;
+using detail::digits_back;
+using detail::kPow10;
+
 __extension__ using u128 = unsigned __int128;
-
-constexpr std::array<char, 200> kPairs = [] {
-  std::array<char, 200> t{};
-  for (int k = 0; k < 100; ++k) {
-    t[static_cast<std::size_t>(2 * k)] = static_cast<char>('0' + k / 10);
-    t[static_cast<std::size_t>(2 * k + 1)] = static_cast<char>('0' + k % 10);
-  }
-  return t;
-}();
-
-constexpr std::array<std::uint64_t, 20> kPow10 = [] {
-  std::array<std::uint64_t, 20> t{};
-  t[0] = 1;
-  for (std::size_t k = 1; k < t.size(); ++k) t[k] = t[k - 1] * 10;
-  return t;
-}();
 
 // 5**k for k = 0..55 (5**55 < 2**128).
 constexpr int kMaxPow5 = 55;
@@ -47,49 +36,6 @@ constexpr double kDecade[] = {
     1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16,
     1e17, 1e18, 1e19, 1e20, 1e21, 1e22, 1e23, 1e24, 1e25, 1e26, 1e27, 1e28, 1e29, 1e30, 1e31,
     1e32, 1e33, 1e34, 1e35, 1e36, 1e37, 1e38, 1e39};
-
-// Decimal digits of y (1 for 0).
-inline int digit_count(std::uint64_t y) {
-  y |= 1;  // as many digits, and one for zero
-  const int t = (static_cast<int>(std::bit_width(y)) * 1233) >> 12;  // log10(2) ~ 1233 / 4096
-  return t + 1 - (y < kPow10[static_cast<std::size_t>(t)]);
-}
-
-// Writes the n lowest decimal digits of y (leading zeros where it has fewer) so that
-// they end before `end`, and takes them off y; returns where they begin.
-inline char* digits_back(char* end, std::uint64_t& y, int n) {
-  for (; n >= 2 && y > 0xffffffffu; n -= 2) {
-    const std::uint64_t r = y % 100;
-    y /= 100;
-    end -= 2;
-    std::memcpy(end, kPairs.data() + 2 * r, 2);
-  }
-  if (y > 0xffffffffu) {
-    if (n > 0) {
-      *--end = static_cast<char>('0' + y % 10);
-      y /= 10;
-    }
-    return end;
-  }
-  std::uint32_t z = static_cast<std::uint32_t>(y);  // the usual values: 32-bit divisions
-  for (; n >= 2; n -= 2) {
-    const std::uint32_t r = z % 100;
-    z /= 100;
-    end -= 2;
-    std::memcpy(end, kPairs.data() + 2 * r, 2);
-  }
-  if (n > 0) {
-    *--end = static_cast<char>('0' + z % 10);
-    z /= 10;
-  }
-  y = z;
-  return end;
-}
-
-// The blanks before the characters of a field that begin at p.
-inline void blanks_before(char* field, char* p) {
-  std::memset(field, ' ', static_cast<std::size_t>(p - field));
-}
 
 // A float taken apart. Values too small to be normal count as zero.
 struct Real {
@@ -117,7 +63,7 @@ bool put_special(char* field, int w, const Real& r) {
     s = w >= 9 ? "-Infinity" : "-Inf";
   const int n = static_cast<int>(s.size());
   if (n > w) return false;
-  blanks_before(field, field + (w - n));
+  blank(field, w);
   std::memcpy(field + (w - n), s.data(), s.size());
   return true;
 }
@@ -133,14 +79,14 @@ bool put_scaled(char* field, int w, bool neg, std::uint64_t y, int d) {
     if (!zero || len - 1 > w) return false;
     zero = false;
   }
+  blank(field, w);
   char* p = digits_back(field + w, y, d);
   *--p = '.';
   if (n > d)
     p = digits_back(p, y, n - d);
   else if (zero)
     *--p = '0';
-  if (neg) *--p = '-';
-  blanks_before(field, p);
+  if (neg) p[-1] = '-';
   return true;
 }
 
@@ -165,6 +111,7 @@ bool put_fixed(char* field, int w, float v, int d) {
   const int len = whole + 1 + d + (r.neg ? 1 : 0);
   if (len > w && (!optional_zero || len - 1 > w)) return false;
   const bool drop_zero = len > w;
+  blank(field, w);
   char* p = field + w - (d - shown);
   std::memset(p, '0', static_cast<std::size_t>(d - shown));
   p -= shown;
@@ -174,8 +121,7 @@ bool put_fixed(char* field, int w, float v, int d) {
     p -= whole;
     std::memcpy(p, buf, static_cast<std::size_t>(whole));
   }
-  if (r.neg) *--p = '-';
-  blanks_before(field, p);
+  if (r.neg) p[-1] = '-';
   return true;
 }
 
@@ -306,12 +252,12 @@ char* exponent_back(char* end, int x) {
 bool put_exponent(char* field, int w, bool neg, const Significant& s, int d) {
   const int len = (neg ? 1 : 0) + 2 + d + 4;
   if (len - 1 > w) return false;
+  blank(field, w);
   char* p = exponent_back(field + w, s.n == 0 ? 0 : s.e + 1);
   p = s.put(p, 0, d);
   *--p = '.';
   if (len <= w) *--p = '0';
-  if (neg) *--p = '-';
-  blanks_before(field, p);
+  if (neg) p[-1] = '-';
   return true;
 }
 
@@ -322,12 +268,12 @@ bool put_significant_fixed(char* field, int w, bool neg, const Significant& s, i
   const int len = (neg ? 1 : 0) + sig + 1 + (whole == 0 ? 1 : 0);
   const bool zero = whole == 0 && len <= w;
   if (len - (whole == 0 ? 1 : 0) > w) return false;
+  blank(field, w);
   char* p = s.put(field + w, whole, sig);
   *--p = '.';
   p = s.put(p, 0, whole);
   if (zero) *--p = '0';
-  if (neg) *--p = '-';
-  blanks_before(field, p);
+  if (neg) p[-1] = '-';
   return true;
 }
 
@@ -347,19 +293,6 @@ bool put_general(char* field, int w, float v, int d) {
   }
   if (fits) std::memset(field + fw, ' ', 4);
   return fits;
-}
-
-// Iw.m, false (nothing written) when it does not fit.
-bool put_integer(char* field, std::int64_t v, int w, int m) {
-  const bool neg = v < 0;
-  std::uint64_t a = neg ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
-  const int n = m == 0 && v == 0 ? 0 : digit_count(a);
-  const int zeros = m > n ? m - n : 0;
-  if (n + zeros + (neg ? 1 : 0) > w) return false;
-  char* p = digits_back(field + w, a, n + zeros);
-  if (neg) *--p = '-';
-  blanks_before(field, p);
-  return true;
 }
 
 // Appends one field of w characters formed by into(field, w); w = 0: formed in the
@@ -383,10 +316,6 @@ void stars(char* field, int w) {
 }
 
 bool scaled_fixed(char* field, std::uint64_t y, int w, int d) { return put_scaled(field, w, false, y, d); }
-
-void integer_into(char* field, std::int64_t v, int w, int m) {
-  if (!put_integer(field, v, w, m)) stars(field, w);
-}
 
 void fixed_into(char* field, float v, int w, int d) {
   if (!put_fixed(field, w, v, d)) stars(field, w);
@@ -433,12 +362,12 @@ void list_real_into(char* field, float v) {
     significant(r, 8, s);
   }
   // d.ddddddd and the exponent: at most 14 characters
+  blank(field, kListRealWidth);
   char* p = exponent_back(field + kListRealWidth, s.e);
   p = s.put(p, 1, 8);
   *--p = '.';
   p = s.put(p, 0, 1);
-  if (r.neg) *--p = '-';
-  blanks_before(field, p);
+  if (r.neg) p[-1] = '-';
 }
 
 void integer(std::string& out, std::int64_t v, int w, int m) {
