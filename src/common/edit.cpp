@@ -16,7 +16,7 @@ using detail::digit_count;
 using detail::digits_back;
 using detail::kPow10;
 
-__extension__ using u128 = unsigned __int128;
+__extension__ typedef unsigned __int128 u128;
 
 // 5**k for k = 0..55 (5**55 < 2**128).
 constexpr int kMaxPow5 = 55;
@@ -349,7 +349,7 @@ void list_real_into(char* field, float v) {
     put_special(field, kListRealWidth, r);  // always fits
     return;
   }
-  Significant s;
+  Significant s;  // zero: no digits kept, all zeros
   if (!r.zero()) {
     significant(r, 7, s);
     if (s.e >= -1 && s.e <= 6) {
@@ -357,8 +357,6 @@ void list_real_into(char* field, float v) {
       std::memset(field + kListRealWidth - 4, ' ', 4);
       return;
     }
-    significant(r, 8, s);
-  } else {
     significant(r, 8, s);
   }
   // d.ddddddd and the exponent: at most 14 characters
