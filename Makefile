@@ -3,16 +3,21 @@ BUILD   ?= build
 EXAMPLE ?= snake_river
 JOBS    ?= $(shell nproc)
 
-.PHONY: setup build test test-asan demo bench fuzz clean
+.PHONY: setup configure build test test-asan demo bench fuzz clean
 
 setup:
 	@./scripts/setup.sh
 
-build: setup
+configure: setup
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS)
 
-test: build
+# The program alone: what the demo runs.
+build: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target wpp
+
+# Everything (the program, the tests and their tools), then every test.
+test: configure
+	@cmake --build $(BUILD) -j $(JOBS)
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The same tests with AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/:

@@ -53,7 +53,6 @@ struct GeneratedBasin {
     st.xcount = st.ycount = n;
     create_fln(st);
     create_area17(con.io, st);
-    create_outarray(st);
     st.al = st.xdelta = st.ydelta = 1000.0f;
     st.xorigin = 300000.0f;
     st.yorigin = 5000000.0f;
@@ -106,7 +105,7 @@ struct GeneratedBasin {
       st.newnext(e) = st.next(i, j);
       if (j == v && i >= 3) st.ireach(i, j) = (j / kValley) * 10000 + i / reach_rows + 1;
     }
-    st.ftch.create(n, n, 8);
+    st.ftch = Fetch{n, n, {}, {}};
     st.classname.assign(static_cast<std::size_t>(st.ntype) + 3, Text(20));
     for (int k = 1; k <= st.ntype + 2; ++k)
       st.classname[static_cast<std::size_t>(k)] = "class_" + std::to_string(k);

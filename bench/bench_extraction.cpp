@@ -107,22 +107,23 @@ void restore(Basin& b) {
 
 // The extraction as the step runs it, without its listings and messages.
 int extract(Store& st, const std::vector<std::int32_t>& outlets, const std::vector<std::int32_t>& inlets) {
-  const std::vector<std::int32_t> receiver = receivers(st);
+  const std::vector<std::int32_t> receiver = receivers(st.next, st.row.all(), st.col.all(), st.na);
   std::vector<std::uint8_t> marks(static_cast<std::size_t>(st.na), 0);
   mark_kept(receiver, st.naa, outlets, marks);
   for (std::int32_t g : inlets)
     if (!(marks[static_cast<std::size_t>(g - 1)] & kKept)) std::abort();
   cut_above_inlets(receiver, inlets, marks);
-  write_marks(st, marks);
+  write_marks(marks, st.row.all(), st.col.all(), st.rank, st.next);
   const int na_new = renumber(receiver, st.naa, marks, st.newnum.all(), st.newnext.all());
-  write_new_numbers(st);
+  write_new_numbers(st.row.all(), st.col.all(), st.naa, st.na, st.newnum.all(), st.newnext.all(),
+                    st.rank, st.next, st.frac_2d);
   return na_new;
 }
 
 void BM_GatherReceivers(benchmark::State& state) {
   Basin& b = basin();
   for (auto _ : state) {
-    std::vector<std::int32_t> r = receivers(b.st);
+    std::vector<std::int32_t> r = receivers(b.st.next, b.st.row.all(), b.st.col.all(), b.st.na);
     benchmark::DoNotOptimize(r.data());
   }
   state.counters["na"] = b.st.na;

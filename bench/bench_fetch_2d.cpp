@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -54,6 +55,12 @@ std::unique_ptr<Basin> make_basin(int side, bool big_lake) {
   return b;
 }
 
+// The fetch as the step computes it: the reach cells, then the fetch of each.
+void fetch(Basin& b) {
+  const wpp::ReachCells reach = wpp::find_reach_cells(b.st.ireach);
+  if (!wpp::fetch_2d(b.st.ireach, reach, b.st.rank, b.st.naa, b.st.ftch)) std::abort();
+}
+
 Basin& basin(int side, bool big_lake) {
   static std::map<std::pair<int, bool>, std::unique_ptr<Basin>> made;
   auto& b = made[{side, big_lake}];
@@ -76,13 +83,12 @@ void BM_fetch_2d_small_lake(benchmark::State& state) {
     auto t0 = Clock::now();
     benchmark::DoNotOptimize(plain_scan(b.st.ireach));
     auto t1 = Clock::now();
-    wpp::fetch_2d(b.io, b.st);
-    benchmark::DoNotOptimize(b.st.ftch.data());
+    fetch(b);
+    benchmark::DoNotOptimize(b.st.ftch.values.data());
     auto t2 = Clock::now();
     scan_s += std::chrono::duration<double>(t1 - t0).count();
     fetch_s += std::chrono::duration<double>(t2 - t1).count();
     state.SetIterationTime(std::chrono::duration<double>(t2 - t1).count());
-    b.out.str({});
   }
   state.counters["lake_cells"] = b.lake_cells;
   state.counters["ratio_to_scan"] = fetch_s / scan_s;
@@ -94,10 +100,9 @@ void BM_fetch_2d_square_lake(benchmark::State& state) {
   double fetch_s = 0;
   for (auto _ : state) {
     auto t0 = Clock::now();
-    wpp::fetch_2d(b.io, b.st);
-    benchmark::DoNotOptimize(b.st.ftch.data());
+    fetch(b);
+    benchmark::DoNotOptimize(b.st.ftch.values.data());
     fetch_s += std::chrono::duration<double>(Clock::now() - t0).count();
-    b.out.str({});
   }
   state.counters["lake_cells"] = b.lake_cells;
   state.counters["ns_per_lake_cell"] =

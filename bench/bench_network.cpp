@@ -1,12 +1,14 @@
 // The network analysis on generated basins of 1000 x 1000 to 4000 x 4000 cells:
 // the ranking with drainage areas, the linking of receiving cells with its three
-// output files, and, as the yardstick for the ranking, a plain std::sort of as many
-// floats as the basin has cells.
+// output files, each also without its console records or files, and, as the
+// yardstick for the ranking, a plain std::sort of as many floats as the basin has
+// cells.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -82,7 +84,10 @@ std::unique_ptr<Basin> make_basin(int n) {
       st.ddir(i, j) = best == 0 ? 2 : best;
     }
   b->heights.assign(st.elv.data(), st.elv.data() + st.elv.size());
-  rank_grids(st);
+  const Ranking ranking = rank_grids(st.elv, st.frac_2d, st.rank, st.row.all(), st.col.all());
+  if (ranking.out_of_memory) std::abort();
+  st.na = ranking.na;
+  st.naa = ranking.naa;
   return b;
 }
 
@@ -118,13 +123,40 @@ void BM_RankGrids(benchmark::State& state) {
   state.counters["na"] = b.st.na;
 }
 
+// The ranking and the drainage areas alone, as the step calls them, without its
+// console records.
+void BM_RankAndAreas(benchmark::State& state) {
+  Basin& b = basin(static_cast<int>(state.range(0)));
+  Store& st = b.st;
+  Ranking ranking;
+  for (auto _ : state) {
+    ranking = rank_grids(st.elv, st.frac_2d, st.rank, st.row.all(), st.col.all());
+    const DrainageAreas areas = drainage_areas(st.ddir, st.rank, ranking.naa, st.frac_2d, st.da);
+    benchmark::DoNotOptimize(areas.edge_elements);
+  }
+  state.counters["na"] = ranking.na;
+}
+
+// The linking alone, without its three output files.
+void BM_LinkCells(benchmark::State& state) {
+  Basin& b = basin(static_cast<int>(state.range(0)));
+  Store& st = b.st;
+  std::size_t errors = 0;
+  for (auto _ : state) {
+    errors = link_next(st.rank, st.row.all(), st.col.all(), st.naa, st.ddir, st.elv, st.al,
+                       1.0e-4f, st.next, st.ChnlLength, st.ChnlSlope)
+                 .size();
+    benchmark::DoNotOptimize(st.next.data());
+  }
+  state.counters["nerr"] = static_cast<double>(errors);
+}
+
 void BM_LinkNext(benchmark::State& state) {
   Basin& b = basin(static_cast<int>(state.range(0)));
   QuietConsole con;
   int nerr = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    b.st.next.fill(0);
     b.st.ChnlSlope.fill(0.0f);
     nerr = 0;
     state.ResumeTiming();
@@ -144,7 +176,9 @@ void sizes(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_SortFloats)->Apply(sizes);
 BENCHMARK(BM_RankGrids)->Apply(sizes);
+BENCHMARK(BM_RankAndAreas)->Apply(sizes);
 BENCHMARK(BM_LinkNext)->Apply(sizes);
+BENCHMARK(BM_LinkCells)->Apply(sizes);
 
 }  // namespace
 

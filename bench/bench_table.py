@@ -26,6 +26,7 @@ BASELINES = {
     "bench_land_cover": "read_class_blocks",
     "bench_map_block": "plain_parse",
     "bench_network": "BM_SortFloats",
+    "bench_templates": "BM_plain_static_template",
     "bench_non_da": "BM_plain_parse_pixels",
     "bench_watershed_file": "BM_plain_to_chars_frames",
 }

@@ -63,7 +63,8 @@ void make_basin(wpp::Run& run, int n) {
             st.ChnlLength.create(n, n) && st.rivclass.create(n, n) && st.work_grid.create(n, n) &&
             st.channels.create(n, n) && st.ireach.create(n, n) && st.frac_2d.create(n, n) &&
             st.row.create(cells) && st.col.create(cells) && st.int_slope.create(cells) &&
-            st.ftch.create(n, n, 8) && st.classfrac.create(n, n, kClasses);
+            st.classfrac.create(n, n, kClasses);
+  st.ftch = wpp::Fetch{n, n, {}, {}};
   if (!ok) std::abort();
   st.classname.assign(kClasses + 2, wpp::Text(20));
   for (int k = 1; k <= kClasses; ++k)
@@ -87,7 +88,11 @@ void make_basin(wpp::Run& run, int n) {
       st.channels(i, j) = e % 7 == 0;
       st.ireach(i, j) = e % 97 == 0 ? 1 + e % 3 : 0;
       st.frac_2d(i, j) = 8100.0f;
-      for (int d = 1; d <= 8; ++d) st.ftch(i, j, d) = st.ireach(i, j) ? 40.0f * r.next() : 0.0f;
+      if (st.ireach(i, j)) {
+        st.ftch.cells.push_back(std::int64_t{i - 1} * n + (j - 1));
+        wpp::Fetch::Directions& f = st.ftch.values.emplace_back();
+        for (float& v : f) v = 40.0f * r.next();
+      }
       float left = 1.0f;
       for (int k = 1; k < kClasses; ++k) {
         const float f = left * r.next();
@@ -139,6 +144,14 @@ class PlainWriter {
   void frame(const Grid& g, int n, std::chars_format fmt, int precision) {
     for (int i = 1; i <= n; ++i) {
       for (const auto v : g.row(i, n)) put(v, fmt, precision);
+      end_row();
+    }
+  }
+  void fetch_plane(const wpp::Fetch& f, int d, int n, std::chars_format fmt, int precision) {
+    std::vector<float> row(static_cast<std::size_t>(n));
+    for (int i = 1; i <= n; ++i) {
+      f.row(i, 1, d, row);
+      for (const float v : row) put(v, fmt, precision);
       end_row();
     }
   }
@@ -194,7 +207,7 @@ void BM_plain_to_chars_frames(benchmark::State& state) {
     w.frame(st.channels, n, fixed, 0);
     w.frame(st.ireach, n, fixed, 0);
     w.frame(st.frac_2d, n, std::chars_format::scientific, 6);
-    for (int d = 1; d <= 8; ++d) w.plane(st.ftch, d, n, fixed, 0);
+    for (int d = 1; d <= 8; ++d) w.fetch_plane(st.ftch, d, n, fixed, 0);
     for (int k = 1; k <= kClasses; ++k) w.plane(st.classfrac, k, n, fixed, 3);
   }
   state.SetBytesProcessed(state.iterations() *

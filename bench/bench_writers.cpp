@@ -234,7 +234,7 @@ void list_next_points(const Store& st) {
     const float y = y_of(i);
     for (int j = 1; j <= st.xcount; ++j) {
       const Arg items[] = {x_of(j), y, st.rank(i, j), st.next(i, j), 0};
-      write_list(items, kWrapConsole, f);
+      print_into(f, items, kWrapConsole);
     }
   }
 }

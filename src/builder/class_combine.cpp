@@ -170,10 +170,10 @@ void echo_planes(Io& io, const Grid3<float>& g, int planes, std::string_view tit
   static const Format& rows = format_of("(999F5.0)");
   for (int k = 1; k <= planes; ++k) {
     io.print(kUnitInfo, {title, k});
-    for (int n = 1; n <= g.rows(); ++n) {
-      const int i = north_first ? g.rows() + 1 - n : n;
-      io.write(kUnitInfo, rows, {g.row(i, k)});
-    }
+    const int rows_count = static_cast<int>(g.rows());
+    io.write_items(kUnitInfo, north_first ? rows_count : 1, north_first ? 1 : rows_count,
+                   rows_per_block(5 * static_cast<std::size_t>(g.cols())),
+                   [&](int i, RecordRoom& out) { write_into(out, rows, {g.row(i, k)}); });
   }
 }
 
@@ -204,7 +204,6 @@ void combine(Run& run, const CombineTable& t) {
   // The combined planes take the place of the map's; planes above the new class
   // count are no longer used.
   std::swap(st.classpct, st.newclass);
-  st.ntype = t.new_class_count - 1;
 
   io.print(kUnitInfo, {});
   io.print(kUnitInfo, {"New class count classes"});
@@ -250,7 +249,10 @@ void combine_classes(Run& run) {
                     "class_combine.csv file", "Warning: / are read as commas so change to _"});
   io.print(kConsole, {std::string(44, '*')});
   io.pause("waiting.....");
-  if (t.present) combine(run, t);
+  if (t.present) {
+    combine(run, t);
+    st.ntype = t.new_class_count - 1;  // the impervious class is not counted
+  }
   io.say(kConsole, {"", "End of map file reached and classes combined", ""});
   st.newclass.release();
   st.class_row_buffer.release();

@@ -121,7 +121,6 @@ void dem_statistics(Run& run) {
   Io& io = run.io;
   Store& st = run.st;
   GridHeader& hdr = run.hdr;
-  create_outarray(st);
   const bool present = Io::exists("dem.r2s");
   if (run.ans.answer_dem != 'y') return;
   if (!present) {

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <initializer_list>
@@ -12,7 +13,9 @@
 #include "builder/dem_statistics.hpp"
 #include "builder/input_files.hpp"
 #include "builder/responses.hpp"
+#include "common/header_checks.hpp"
 #include "common/stop.hpp"
+#include "common/store.hpp"
 
 namespace wpp {
 
@@ -27,9 +30,58 @@ bool can_write_response_file() {
   return ::access(".", W_OK) == 0;
 }
 
+// An element number typed on a console line of its own, read whole: blanks around it
+// are allowed, an empty line (or one of blanks) is 0, and a line that is anything but
+// one optionally signed whole number ends the run as any unreadable answer does.
+std::int32_t read_element_number(Io& io, const std::string& what) {
+  std::string line;
+  io.read_record(kConsole, line, nullptr, what);
+  std::string_view t = line;
+  while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
+  while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
+  if (t.empty()) return 0;
+  const bool plus = t.front() == '+';
+  const std::string_view digits = plus ? t.substr(1) : t;  // std::from_chars takes a '-' only
+  const char* end = digits.data() + digits.size();
+  std::int32_t v = 0;
+  const auto [ptr, ec] = std::from_chars(digits.data(), end, v);
+  const bool whole = !digits.empty() && ptr == end && !(plus && digits.front() == '-');
+  if (whole && ec == std::errc::result_out_of_range) io.fail(kConsole, kErrorConversion, what);
+  if (!whole || ec != std::errc()) io.fail(kConsole, kErrorSyntax, what);
+  return v;
+}
+
+// Ends the dialogue on an answer that wpp_responses.txt could not hold (`why` says
+// why; empty: it can), before anything is written: a replay of the file would read
+// another answer, or stop.
+void refuse_unless_kept(Io& io, const std::string& what, std::string_view given, const std::string& why) {
+  if (why.empty()) return;
+  io.say(kConsole, {"", "The " + what + " cannot be kept in wpp_responses.txt:"});
+  io.print(kConsole, {given});
+  io.say(kConsole, {why, "Please run again with an answer the file can hold", ""});
+  stop("Program aborted in wpp: the " + what + " cannot be kept in wpp_responses.txt (" + why + ")");
+}
+
+void refuse_unless_kept(Run& run, int record, const std::string& what, std::string_view given) {
+  refuse_unless_kept(run.io, what, given, why_not_kept(run, record));
+}
+
+// Ranks 1..n of a table, each asked for and read from a console line of its own, and
+// each refused at once when the response file's record `record` could not hold it.
+template <class Slot>
+void read_ranks(Run& run, int record, const std::string& kind, int n, Slot slot) {
+  for (int k = 1; k <= n; ++k) {
+    run.io.print(kConsole, {"enter " + kind + " grid #", k});
+    const std::string what = "rank of " + kind + " " + std::to_string(k);
+    slot(k) = read_element_number(run.io, "the " + what);
+    refuse_unless_kept(run, record, what, std::to_string(slot(k)));
+  }
+}
+
 void ask_map_file(Run& run) {
   run.io.say(kConsole, {"Enter the basin (map) file name:"});
   run.io.read(kConsole, {run.ans.mapfile}, nullptr, "the map file name");
+  refuse_unless_kept(run, 2, "map file name", run.ans.mapfile.trimmed());
 }
 
 void ask_par_file(Run& run) {
@@ -37,22 +89,17 @@ void ask_par_file(Run& run) {
                "if you need a wshd_par.r2c file for FLOWPATH",
                "other wise, enter:    na"});
   run.io.read(kConsole, {run.st.fln_slot(kSlotParameterFile)}, nullptr, "the parameter file name");
+  refuse_unless_kept(run, 3, "parameter file name", run.st.fln_slot(kSlotParameterFile).trimmed());
   run.io.say(kConsole, {""});
 }
 
 void ask_initials(Run& run) {
   run.io.say(kConsole, {"Enter your name or initials"});
-  run.io.read(kConsole, {run.hdr.WrittenBy}, nullptr, "the name or initials");
-}
-
-// Ranks 1..n of a table, each asked for and read from a fixed five-column field (kept
-// on purpose: a longer number is cut and an empty line gives 0).
-template <class Slot>
-void read_ranks(Io& io, const std::string& kind, int n, Slot slot) {
-  for (int k = 1; k <= n; ++k) {
-    io.print(kConsole, {"enter " + kind + " grid #", k});
-    io.read_fmt(kConsole, "(I5)", {slot(k)}, nullptr, "the rank of " + kind + " " + std::to_string(k));
-  }
+  // read whole, so that a name longer than the file holds is refused rather than cut
+  Text name(kFlnLength);
+  run.io.read(kConsole, {name}, nullptr, "the name or initials");
+  refuse_unless_kept(run.io, "name or initials", name.trimmed(), why_name_not_kept(4, name));
+  run.hdr.WrittenBy = name;
 }
 
 void ask_outlets(Run& run) {
@@ -77,7 +124,7 @@ void ask_outlets(Run& run) {
   io.print(kConsole, {"Please enter the rank of", st.no_outlets, " outlet(s):"});
   io.say(kConsole, {"", "example:  1482", "example:  1043", "example:  1899", ""});
   if (st.no_outlets == 0) st.lastgrid(1) = 0;
-  read_ranks(io, "outlet", st.no_outlets, [&](int k) -> std::int32_t& { return st.lastgrid(k); });
+  read_ranks(run, 5, "outlet", st.no_outlets, [&](int k) -> std::int32_t& { return st.lastgrid(k); });
 }
 
 void ask_inlets(Run& run) {
@@ -100,7 +147,7 @@ void ask_inlets(Run& run) {
            ""});
   io.print(kConsole, {"Please enter the rank of", st.no_inlets, " inlet(s) "});
   io.say(kConsole, {"", " example:   482", " example:    43", " example:    99", ""});
-  read_ranks(io, "inlet", st.no_inlets, [&](int k) -> std::int32_t& { return st.inletgrid(k); });
+  read_ranks(run, 6, "inlet", st.no_inlets, [&](int k) -> std::int32_t& { return st.inletgrid(k); });
 }
 
 void ask_wetland_split(Run& run) {
@@ -115,6 +162,7 @@ void ask_wetland_split(Run& run) {
            "",
            "Split = ?"});
   io.read(kConsole, {a.split}, nullptr, "the wetland split");
+  refuse_unless_kept(run, 7, "wetland split", as_given(a.split));
   if (!(a.split > 0.0f)) {
     a.split_type = '1';
     return;
@@ -151,6 +199,7 @@ void ask_min_slope(Run& run) {
                " Max value accepted is 1.0 (45 degrees!)",
                ""});
   run.io.read(kConsole, {run.ans.min_allowed_slope}, nullptr, "the minimum allowable river slope");
+  refuse_unless_kept(run, 9, "minimum allowable river slope", as_given(run.ans.min_allowed_slope));
 }
 
 void ask_nca_choice(Run& run) {
@@ -175,11 +224,13 @@ void ask_nca_choice(Run& run) {
            "1 = choice # 1",
            "2 = choice # 2"});
   io.read(kConsole, {a.nca_choice}, nullptr, "the choice for non-contributing areas");
+  refuse_unless_kept(run, 11, "choice for non-contributing areas", std::to_string(a.nca_choice));
   a.nsplit = 0;
   if (a.nca_choice == 1) {
     io.say(kConsole, {"What % of the nca would you like to use?", "acceptable range 0%-100%"});
     io.read(kConsole, {a.nca_percent}, nullptr, "the % of the nca to use");
     take_nca_percent(run);
+    refuse_unless_kept(run, 12, "% of the nca to use", as_given(a.nca_percent));
   } else if (a.nca_choice == 2) {
     io.say(kConsole, {"Would you like to split any classes into ",
              "contributing and non-contributing?",
@@ -196,6 +247,7 @@ void ask_nca_choice(Run& run) {
       io.say(kConsole, {"", "WHOAH!!!!", "3 is the maximum allowed"});
       stop("Program aborted at 920");
     }
+    refuse_unless_kept(run, 13, "number of classes to split", std::to_string(a.nsplit));
     io.print(kConsole, {"You have elected to split", a.nsplit, " land cover classes"});
     io.print(kConsole, {});
   }
@@ -209,6 +261,7 @@ void ask_nca(Run& run) {
            "To incorporate nca`s an nca.r2s file is required",
            ""});
   read_char_answer(io, a.adjust_frac, "the answer on non-contributing areas");
+  refuse_unless_kept(run, 10, "answer on non-contributing areas", std::string_view(&a.adjust_frac, 1));
   run.st.fln_slot(kSlotNca) = "nca.r2s";
   if (Io::exists(run.st.fln_slot(kSlotNca)) && a.adjust_frac == 'y') {
     ask_nca_choice(run);
@@ -231,6 +284,7 @@ void ask_dem(Run& run) {
            "as an r2s file",
            ""});
   read_char_answer(io, run.ans.answer_dem, "the answer on the DEM files");
+  refuse_unless_kept(run, 14, "answer on the DEM files", std::string_view(&run.ans.answer_dem, 1));
   if (Io::exists("dem.r2s")) announce_dem(io);
 }
 

@@ -83,29 +83,36 @@ int renumber(std::span<const std::int32_t> receiver, int naa, std::span<const st
   return c;
 }
 
-std::vector<std::int32_t> receivers(const Store& st) {
-  std::vector<std::int32_t> r(static_cast<std::size_t>(std::max(st.na, 0)));
-  for (int n = 1; n <= st.na; ++n) r[static_cast<std::size_t>(n - 1)] = st.next(st.row(n), st.col(n));
+std::vector<std::int32_t> receivers(const Grid<std::int32_t>& next, std::span<const std::int32_t> row,
+                                    std::span<const std::int32_t> col, int na) {
+  std::vector<std::int32_t> r(static_cast<std::size_t>(std::max(na, 0)));
+  for (std::size_t k = 0; k < r.size(); ++k) r[k] = next(row[k], col[k]);
   return r;
 }
 
-void write_marks(Store& st, std::span<const std::uint8_t> marks) {
-  for (int n = 1; n <= count_of(marks); ++n) {
-    const int i = st.row(n), j = st.col(n);
-    const bool kept = marks[static_cast<std::size_t>(n - 1)] & kKept;
-    std::int32_t& r = st.rank(i, j);
-    std::int32_t& x = st.next(i, j);
+void write_marks(std::span<const std::uint8_t> marks, std::span<const std::int32_t> row,
+                 std::span<const std::int32_t> col, Grid<std::int32_t>& rank,
+                 Grid<std::int32_t>& next) {
+  for (std::size_t k = 0; k < marks.size(); ++k) {
+    const int i = row[k], j = col[k];
+    const bool kept = marks[k] & kKept;
+    std::int32_t& r = rank(i, j);
+    std::int32_t& x = next(i, j);
     r = kept ? magnitude(r) : -magnitude(r);
     x = kept ? magnitude(x) : -magnitude(x);
   }
 }
 
-void write_new_numbers(Store& st) {
-  for (int n = 1; n <= st.na; ++n) {
-    const int i = st.row(n), j = st.col(n);
-    st.rank(i, j) = st.newnum(n);
-    if (n <= st.naa) st.next(i, j) = st.newnum(n) > 0 ? st.newnext(n) : 0;
-    if (st.newnext(n) == 0) st.frac_2d(i, j) = 0.0f;
+void write_new_numbers(std::span<const std::int32_t> row, std::span<const std::int32_t> col, int naa,
+                       int na, std::span<const std::int32_t> newnum,
+                       std::span<const std::int32_t> newnext, Grid<std::int32_t>& rank,
+                       Grid<std::int32_t>& next, Grid<float>& frac_2d) {
+  for (int n = 1; n <= na; ++n) {
+    const std::size_t k = static_cast<std::size_t>(n - 1);
+    const int i = row[k], j = col[k];
+    rank(i, j) = newnum[k];
+    if (n <= naa) next(i, j) = newnum[k] > 0 ? newnext[k] : 0;
+    if (newnext[k] == 0) frac_2d(i, j) = 0.0f;
   }
 }
 
@@ -139,17 +146,19 @@ void check_answers(Io& io, const Store& st, int outlets) {
   }
 }
 
-// Rows 1..ycount of a grid with negative values written as 0.
-void list_marked_grid(Io& io, const Store& st, const Grid<std::int32_t>& g,
-                      std::vector<std::int32_t>& buffer) {
+// Rows 1..ycount of a grid with negative values written as 0, formed in blocks on
+// the run's threads.
+void list_marked_grid(Io& io, const Store& st, const Grid<std::int32_t>& g) {
   static const Format& row = format_of("(9995I5)");
-  buffer.resize(static_cast<std::size_t>(std::max(st.xcount, 0)));
-  for (int i = 1; i <= st.ycount; ++i) {
+  const std::size_t cols = static_cast<std::size_t>(std::max(st.xcount, 0));
+  io.write_items(kUnitInfo, 1, st.ycount, rows_per_block(5 * cols), [&](int i, RecordRoom& out) {
+    thread_local std::vector<std::int32_t> buffer;
+    buffer.resize(cols);
     std::span<const std::int32_t> cells = g.row(i, st.xcount);
     std::transform(cells.begin(), cells.end(), buffer.begin(),
                    [](std::int32_t v) { return std::max(v, 0); });
-    io.write(kUnitInfo, row, {std::span<const std::int32_t>(buffer)});
-  }
+    write_into(out, row, {std::span<const std::int32_t>(buffer)});
+  });
 }
 
 }  // namespace
@@ -171,12 +180,13 @@ void extract_subwatershed(Run& run) {
   io.print(kUnitInfo, {});
   io.print(kUnitInfo, {"n,lg,lstgrid,i,j,rank,next"});
   // every element starts out dropped: its rank and next negated
-  for (int n = 1; n <= st.na; ++n) {
+  const int wrap = io.wrap_of(kUnitInfo);
+  io.write_items(kUnitInfo, 1, st.na, kElementsPerBlock, [&](int n, RecordRoom& out) {
     const int i = st.row(n), j = st.col(n);
-    io.print(kUnitInfo, {n, st.no_outlets + 1, i, j, -st.rank(i, j), -st.next(i, j)});
-  }
+    print_into(out, {n, st.no_outlets + 1, i, j, -st.rank(i, j), -st.next(i, j)}, wrap);
+  });
 
-  const std::vector<std::int32_t> receiver = receivers(st);
+  const std::vector<std::int32_t> receiver = receivers(st.next, st.row.all(), st.col.all(), st.na);
   std::vector<std::uint8_t> marks(static_cast<std::size_t>(st.na), 0);
   mark_kept(receiver, st.naa, outlets, marks);
 
@@ -208,18 +218,18 @@ void extract_subwatershed(Run& run) {
     }
   }
 
-  write_marks(st, marks);
-  std::vector<std::int32_t> buffer;
+  write_marks(marks, st.row.all(), st.col.all(), st.rank, st.next);
   io.print(kUnitInfo, {std::string(53, '*')});
   io.print(kUnitInfo, {"rank"});
-  list_marked_grid(io, st, st.rank, buffer);
+  list_marked_grid(io, st, st.rank);
   io.print(kUnitInfo, {"next"});
-  list_marked_grid(io, st, st.next, buffer);
+  list_marked_grid(io, st, st.next);
   if (st.iopt == 1) io.pause("33");
 
   st.na_new = renumber(receiver, st.naa, marks, st.newnum.all(), st.newnext.all());
   if (st.iopt == 1) io.pause("4");
-  write_new_numbers(st);
+  write_new_numbers(st.row.all(), st.col.all(), st.naa, st.na, st.newnum.all(), st.newnext.all(),
+                    st.rank, st.next, st.frac_2d);
   if (st.iopt == 1) io.pause("6");
 }
 

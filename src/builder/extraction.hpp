@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "builder/run.hpp"
+#include "common/grid.hpp"
 
 namespace wpp {
 
@@ -45,18 +46,26 @@ void cut_above_inlets(std::span<const std::int32_t> receiver,
 int renumber(std::span<const std::int32_t> receiver, int naa, std::span<const std::uint8_t> marks,
              std::span<std::int32_t> newnum, std::span<std::int32_t> newnext);
 
-// The receiving element of each element 1..na: the next value at its cell.
-std::vector<std::int32_t> receivers(const Store& st);
+// The receiving element of each element 1..na: the next value at its cell
+// (row[n - 1], col[n - 1] is the cell of element n).
+std::vector<std::int32_t> receivers(const Grid<std::int32_t>& next, std::span<const std::int32_t> row,
+                                    std::span<const std::int32_t> col, int na);
 
-// Writes the marks onto the grids: rank and next at the cell of a kept element
-// positive, of a dropped element negative.
-void write_marks(Store& st, std::span<const std::uint8_t> marks);
+// Writes the marks of elements 1..marks.size() onto the grids: rank and next at the
+// cell of a kept element positive, of a dropped element negative.
+void write_marks(std::span<const std::uint8_t> marks, std::span<const std::int32_t> row,
+                 std::span<const std::int32_t> col, Grid<std::int32_t>& rank,
+                 Grid<std::int32_t>& next);
 
-// Rewrites the grids in the new numbering from newnum and newnext: rank at the cell
-// of each element becomes its new number (0 when dropped), next at the cell of each
-// element up to naa the new number of its receiver (0 when dropped or none), and
-// frac_2d becomes 0 at the cell of every element that has no receiver in the new set.
-void write_new_numbers(Store& st);
+// Rewrites the grids in the new numbering from newnum and newnext (entries n - 1 for
+// element n, as renumber gives them): rank at the cell of each element 1..na becomes
+// its new number (0 when dropped), next at the cell of each element up to naa the new
+// number of its receiver (0 when dropped or none), and frac_2d becomes 0 at the cell
+// of every element that has no receiver in the new set.
+void write_new_numbers(std::span<const std::int32_t> row, std::span<const std::int32_t> col, int naa,
+                       int na, std::span<const std::int32_t> newnum,
+                       std::span<const std::int32_t> newnext, Grid<std::int32_t>& rank,
+                       Grid<std::int32_t>& next, Grid<float>& frac_2d);
 
 // The step of the run: the extraction with its listings on the info file, its
 // messages, pauses and stops. Outlets and inlets come from the answers.

@@ -67,7 +67,7 @@ void open_profile_file(Io& io, int unit, const std::string& name) {
   int ios = 0;
   io.open(unit, name, OpenStatus::unknown, &ios);
   if (ios == 0) return;
-  io.print(kConsole, {"Unable to open file ", name, "ios = ", ios});
+  io.print(kConsole, {"Unable to open file ", name, " ios = ", ios});
   stop("Program aborted @ 992, can`t open chainage.dat file");
 }
 

@@ -10,6 +10,7 @@
 #include "builder/crop.hpp"
 #include "builder/output_window.hpp"
 #include "common/convert.hpp"
+#include "common/edit.hpp"
 #include "common/format.hpp"
 #include "common/units.hpp"
 #include "common/stop.hpp"
@@ -65,46 +66,46 @@ void write_new_header_start(Run& run) {
   io.write(kNew, created,
            {t.substr(0, 2), t.substr(2, 2), t.substr(4, 2), d.substr(6, 2), d.substr(4, 2),
             d.substr(0, 4)});
-  io.write(kNew, "(\":InputFileName      \", A30)", {run.ans.mapfile.first(30)});
+  io.write(kNew, fmt<"(\":InputFileName      \", A30)">(), {run.ans.mapfile.first(30)});
   io.write(kNew, hash, {});
-  io.write(kNew, "(\":CoordSys           \", A10)", {st.coordsys});
+  io.write(kNew, fmt<"(\":CoordSys           \", A10)">(), {st.coordsys});
   // the datum label is one character longer than the others: files written by earlier
   // versions have it
   if (geographic(st) || st.coordsys == "UTM")
-    io.write(kNew, "(\":datum1              \", A10)", {st.datum1});
-  if (st.coordsys == "UTM") io.write(kNew, "(\":Zone               \", A10)", {st.zone});
+    io.write(kNew, fmt<"(\":datum1              \", A10)">(), {st.datum1});
+  if (st.coordsys == "UTM") io.write(kNew, fmt<"(\":Zone               \", A10)">(), {st.zone});
   io.write(kNew, hash, {});
   const WindowOrigin origin = window_origin(st);
   const bool geo = geographic(st);
-  io.write(kNew, geo ? "(\":xOrigin            \", F12.5)" : "(\":xOrigin            \", F12.3)",
+  io.write(kNew, geo ? fmt<"(\":xOrigin            \", F12.5)">() : fmt<"(\":xOrigin            \", F12.3)">(),
            {origin.x});
-  io.write(kNew, geo ? "(\":yOrigin            \", F12.5)" : "(\":yOrigin            \", F12.3)",
+  io.write(kNew, geo ? fmt<"(\":yOrigin            \", F12.5)">() : fmt<"(\":yOrigin            \", F12.3)">(),
            {origin.y});
   io.write(kNew, hash, {});
   for (int unit : {kNew, kConsole}) {
-    io.write(unit, "(\":xCount             \", I12)", {st.xcount});
-    io.write(unit, "(\":yCount             \", I12)", {st.ycount});
+    io.write(unit, fmt<"(\":xCount             \", I12)">(), {st.xcount});
+    io.write(unit, fmt<"(\":yCount             \", I12)">(), {st.ycount});
   }
-  io.write(kNew, geo ? "(\":xDelta             \", F12.5)" : "(\":xDelta             \", F12.3)",
+  io.write(kNew, geo ? fmt<"(\":xDelta             \", F12.5)">() : fmt<"(\":xDelta             \", F12.3)">(),
            {st.xdelta});
-  io.write(kNew, geo ? "(\":yDelta             \", F12.5)" : "(\":yDelta             \", F12.3)",
+  io.write(kNew, geo ? fmt<"(\":yDelta             \", F12.5)">() : fmt<"(\":yDelta             \", F12.3)">(),
            {st.ydelta});
   io.write(kNew, hash, {});
-  io.write(kNew, "(\":NominalGridSize_AL \", F12.3)", {st.al});
-  io.write(kNew, "(\":ContourInterval    \", F12.3)", {st.cintv});
-  io.write(kNew, "(\":ImperviousArea     \", F12.3)", {st.aimpr});
-  io.write(kNew, "(\":ClassCount         \", I12)", {st.ntype});
-  io.write(kNew, "(\":NumRiverClasses    \", I12)", {st.nrvr});
-  io.write(kNew, "(\":ElevConversion     \", F12.3)", {st.elvconv});
-  io.write(kNew, "(\"#          \")", {});
+  io.write(kNew, fmt<"(\":NominalGridSize_AL \", F12.3)">(), {st.al});
+  io.write(kNew, fmt<"(\":ContourInterval    \", F12.3)">(), {st.cintv});
+  io.write(kNew, fmt<"(\":ImperviousArea     \", F12.3)">(), {st.aimpr});
+  io.write(kNew, fmt<"(\":ClassCount         \", I12)">(), {st.ntype});
+  io.write(kNew, fmt<"(\":NumRiverClasses    \", I12)">(), {st.nrvr});
+  io.write(kNew, fmt<"(\":ElevConversion     \", F12.3)">(), {st.elvconv});
+  io.write(kNew, fmt<"(\"#          \")">(), {});
 }
 
 void write_new_header_end(Io& io, const Store& st) {
-  io.write(kNew, "(\":TotalNumOfGrids    \", I12)", {st.na_new});
-  io.write(kNew, "(\":numGridsInBasin    \", I12)", {grids_in_basin(st)});
-  io.write(kNew, "(\":DebugGridNo        \", I12)", {std::min(st.na / 2, st.na_new / 2)});
-  io.write(kNew, "(\"#                   \")", {});
-  io.write(kNew, "(\":endHeader          \")", {});
+  io.write(kNew, fmt<"(\":TotalNumOfGrids    \", I12)">(), {st.na_new});
+  io.write(kNew, fmt<"(\":numGridsInBasin    \", I12)">(), {grids_in_basin(st)});
+  io.write(kNew, fmt<"(\":DebugGridNo        \", I12)">(), {std::min(st.na / 2, st.na_new / 2)});
+  io.write(kNew, fmt<"(\"#                   \")">(), {});
+  io.write(kNew, fmt<"(\":endHeader          \")">(), {});
 }
 
 // Line 3 of old_format.shd for a geographic map: the legacy extent (in minutes) moved
@@ -139,7 +140,7 @@ void write_geographic_extent(Io& io, Store& st) {
     io.print(kConsole, {" x interval =", st.xdelta, "y interval =", st.ydelta});
     io.print(kConsole, {});
   }
-  io.write(kOld, "(12I5, 2F5.1)",
+  io.write(kOld, fmt<"(12I5, 2F5.1)">(),
            {-1, -1, -1, -1, s.deg, s.min, n.deg, n.min, w.deg, w.min, e.deg, e.min, st.ydelta,
             st.xdelta});
 }
@@ -147,18 +148,18 @@ void write_geographic_extent(Io& io, Store& st) {
 void write_old_header(Run& run) {
   Io& io = run.io;
   Store& st = run.st;
-  io.write(kOld, "(F10.0, F5.1, 2I5, \"     map file used =  \", A30)",
+  io.write(kOld, fmt<"(F10.0, F5.1, 2I5, \"     map file used =  \", A30)">(),
            {st.al, st.cintv, st.nrvr, st.ntype, run.ans.mapfile.first(30)});
   if (st.iopt == 2) io.pause("12");
   if (projected(st)) {
-    io.write(kOld, "(4I5)",
+    io.write(kOld, fmt<"(4I5)">(),
              {st.iymin + st.crop_south, st.iymax - st.crop_north, st.jxmin + st.crop_west,
               st.jxmax - st.crop_east});
   } else {
     write_geographic_extent(io, st);
   }
   if (st.iopt == 2) io.pause("13");
-  io.write(kOld, "(2I5, \"             # rows & columns resp.\")", {st.ycount, st.xcount});
+  io.write(kOld, fmt<"(2I5, \"             # rows & columns resp.\")">(), {st.ycount, st.xcount});
 }
 
 void report_bad_receivers(Io& io, const Store& st) {
@@ -171,42 +172,122 @@ void report_bad_receivers(Io& io, const Store& st) {
   }
 }
 
+// Elements are formed in blocks of this many, on the run's threads: their rows are
+// long.
+constexpr int kListingElementsPerBlock = 512;
+// How many elements ahead the cells of an element are asked for: the rows gather
+// about twenty values of each element's cell, in element order, which jumps about
+// the grids.
+constexpr int kPrefetchAhead = 8;
+
+void prefetch_cell(const Store& st, int n) {
+  const int i = st.row(n), j = st.col(n);
+  __builtin_prefetch(&st.rank(i, j));
+  __builtin_prefetch(&st.da(i, j));
+  __builtin_prefetch(&st.bankfull(i, j));
+  __builtin_prefetch(&st.ChnlSlope(i, j));
+  __builtin_prefetch(&st.elv(i, j));
+  __builtin_prefetch(&st.ChnlLength(i, j));
+  __builtin_prefetch(&st.rivclass(i, j));
+  __builtin_prefetch(&st.contours(i, j));
+  __builtin_prefetch(&st.channels(i, j));
+  __builtin_prefetch(&st.ireach(i, j));
+  __builtin_prefetch(&st.frac_2d(i, j));
+  __builtin_prefetch(&st.cellarea(i, j));
+}
+
 void write_element_rows(Io& io, Store& st) {
-  // drainage areas above 10 km2 take the wide fields, the others the narrow ones
-  static const Format& new_wide = format_of(
-      "(4I5, F10.0, F10.2, F10.7, F10.3, F7.0, I5, F10.5, 2I5, 3X, 99F5.2)");
-  static const Format& new_narrow = format_of(
-      "(4I5, F10.3, F10.5, F10.7, F10.3, F7.0, I5, F10.5, 2I5, 3X, 99F5.2)");
-  static const Format& old_wide = format_of("(3I5, F10.0, F10.2, F10.7, F7.1, 5I5, 99F5.2)");
-  static const Format& old_narrow = format_of("(3I5, F10.3, F10.5, F10.7, F7.1, 5I5, 99F5.2)");
-  // basin fraction, impervious fraction, classes 1..ntype
-  std::vector<float> fractions(static_cast<std::size_t>(st.ntype) + 2);
-  const std::span<const float> fr(fractions);
+  // the receivers of the outlet elements, and the drainage area of the outlet of the
+  // first entry of the outlet list (with or without inlets), before the rows read them
+  for (int n = st.naa + 1; n <= st.na; ++n) st.newnext(n) = 0;
   const std::int32_t outlet = st.lastgrid(1);
-  for (int n = 1; n <= st.na; ++n) {
-    const int i = st.row(n), j = st.col(n);
-    if (n > st.naa) st.newnext(n) = 0;
-    // the outlet of the first entry of the outlet list, with or without inlets
-    if (n == outlet) st.da(i, j) = 0.0f;
-    if (st.rank(i, j) < 1) continue;
-    fractions[0] = st.frac_2d(i, j) / st.cellarea(i, j);
-    fractions[1] = st.classfrac(i, j, st.ntype + 1);
-    for (int k = 1; k <= st.ntype; ++k) fractions[static_cast<std::size_t>(k) + 1] = st.classfrac(i, j, k);
-    const float da = st.da(i, j);
-    const bool wide = da > 10.0f;
-    const std::int32_t wi = i - st.crop_south, wj = j - st.crop_west;
-    io.write(kNew, wide ? new_wide : new_narrow,
-             {st.newnum(n), st.newnext(n), wi, wj, da, st.bankfull(i, j), st.ChnlSlope(i, j),
-              st.elv(i, j), st.ChnlLength(i, j), st.rivclass(i, j), st.int_slope(n),
-              st.channels(i, j), st.ireach(i, j), fr});
-    io.write(kOld, wide ? old_wide : old_narrow,
-             {st.newnum(n), wi, wj, da, st.bankfull(i, j), st.ChnlSlope(i, j), st.elv(i, j),
-              st.rivclass(i, j), st.contours(i, j), st.channels(i, j), st.newnext(n),
-              st.ireach(i, j), fr});
-  }
+  if (outlet >= 1 && outlet <= st.na) st.da(st.row(outlet), st.col(outlet)) = 0.0f;
+
+  const Store& cst = st;
+  const int na = st.na;
+  const std::size_t fraction_count = static_cast<std::size_t>(st.ntype) + 2;
+  const std::size_t blocks = static_cast<std::size_t>((na + kListingElementsPerBlock - 1) / kListingElementsPerBlock);
+  io.write_blocks({kNew, kOld}, blocks, [&](std::size_t b, BlockOutputs out) {
+    const int first = 1 + static_cast<int>(b) * kListingElementsPerBlock;
+    const int last = std::min(na, first + kListingElementsPerBlock - 1);
+    // basin fraction, impervious fraction, classes 1..ntype
+    std::vector<float> fractions(fraction_count);
+    for (int n = first; n <= std::min(last, first + kPrefetchAhead - 1); ++n) prefetch_cell(cst, n);
+    for (int n = first; n <= last; ++n) {
+      if (n + kPrefetchAhead <= last) prefetch_cell(cst, n + kPrefetchAhead);
+      const int i = cst.row(n), j = cst.col(n);
+      if (cst.rank(i, j) < 1) continue;
+      fractions[0] = cst.frac_2d(i, j) / cst.cellarea(i, j);
+      fractions[1] = cst.classfrac(i, j, cst.ntype + 1);
+      for (int k = 1; k <= cst.ntype; ++k)
+        fractions[static_cast<std::size_t>(k) + 1] = cst.classfrac(i, j, k);
+      const ListingRow r{cst.newnum(n),        cst.newnext(n),     i - cst.crop_south,
+                         j - cst.crop_west,    cst.da(i, j),       cst.bankfull(i, j),
+                         cst.ChnlSlope(i, j),  cst.elv(i, j),      cst.ChnlLength(i, j),
+                         cst.rivclass(i, j),   cst.int_slope(n),   cst.contours(i, j),
+                         cst.channels(i, j),   cst.ireach(i, j),   fractions};
+      out[0].end(new_format_row(out[0].room(kListingRowChars), r));
+      out[1].end(old_format_row(out[1].room(kListingRowChars), r));
+    }
+  });
+}
+
+// The fields of the rows, each formed in place.
+char* put_i(char* p, std::int32_t v, int w) {
+  edit::integer_into(p, v, w);
+  return p + w;
+}
+
+char* put_f(char* p, float v, int w, int d) {
+  edit::fixed_into(p, v, w, d);
+  return p + w;
+}
+
+char* put_fractions(char* p, std::span<const float> fractions) {
+  for (float v : fractions.first(std::min<std::size_t>(fractions.size(), 99))) p = put_f(p, v, 5, 2);
+  return p;
 }
 
 }  // namespace
+
+// Drainage areas above 10 km2 take the wide fields, the others the narrow ones.
+char* new_format_row(char* p, const ListingRow& r) {
+  const bool wide = r.da > 10.0f;
+  p = put_i(p, r.newnum, 5);
+  p = put_i(p, r.newnext, 5);
+  p = put_i(p, r.row, 5);
+  p = put_i(p, r.col, 5);
+  p = put_f(p, r.da, 10, wide ? 0 : 3);
+  p = put_f(p, r.bankfull, 10, wide ? 2 : 5);
+  p = put_f(p, r.slope, 10, 7);
+  p = put_f(p, r.elv, 10, 3);
+  p = put_f(p, r.length, 7, 0);
+  p = put_i(p, r.rivclass, 5);
+  p = put_f(p, r.int_slope, 10, 5);
+  p = put_i(p, r.channels, 5);
+  p = put_i(p, r.ireach, 5);
+  // 3X: blanks before a next item only
+  if (!r.fractions.empty())
+    for (int k = 0; k < 3; ++k) *p++ = ' ';
+  return put_fractions(p, r.fractions);
+}
+
+char* old_format_row(char* p, const ListingRow& r) {
+  const bool wide = r.da > 10.0f;
+  p = put_i(p, r.newnum, 5);
+  p = put_i(p, r.row, 5);
+  p = put_i(p, r.col, 5);
+  p = put_f(p, r.da, 10, wide ? 0 : 3);
+  p = put_f(p, r.bankfull, 10, wide ? 2 : 5);
+  p = put_f(p, r.slope, 10, 7);
+  p = put_f(p, r.elv, 7, 1);
+  p = put_i(p, r.rivclass, 5);
+  p = put_i(p, r.contours, 5);
+  p = put_i(p, r.channels, 5);
+  p = put_i(p, r.newnext, 5);
+  p = put_i(p, r.ireach, 5);
+  return put_fractions(p, r.fractions);
+}
 
 void write_listings(Run& run) {
   Io& io = run.io;
@@ -215,7 +296,7 @@ void write_listings(Run& run) {
   const Window w = output_window(st);
 
   write_new_header_start(run);
-  io.write(kOld, "(12I5)",
+  io.write(kOld, fmt<"(12I5)">(),
            {st.na_new, st.ycount, st.xcount, 0, 0, 0, st.cell_count, 0, 0, st.ycount / 2,
             st.xcount / 2, grids_in_basin(st)});
   write_new_header_end(io, st);

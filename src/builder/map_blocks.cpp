@@ -192,11 +192,18 @@ namespace {
 // Reverting to the start of `first` would put the 1000th value under I4, which a
 // REAL cannot take, and would shift the columns by the two leading fields.
 template <class T>
-void write_wide_record(Io& io, const Format& first, const Format& rest, std::int32_t a,
+void write_wide_record(RecordRoom& out, const Format& first, const Format& rest, std::int32_t a,
                        std::int32_t b, std::span<const T> values) {
   constexpr std::size_t kPerRecord = 999;
-  io.write(kUnitInfo, first, {a, b, values.first(std::min(values.size(), kPerRecord))});
-  if (values.size() > kPerRecord) io.write(kUnitInfo, rest, {values.subspan(kPerRecord)});
+  write_into(out, first, {a, b, values.first(std::min(values.size(), kPerRecord))});
+  if (values.size() > kPerRecord) write_into(out, rest, {values.subspan(kPerRecord)});
+}
+
+// The rows of a grid echo, from row ycount down to 1, formed in blocks on the run's
+// threads: form(i, out) forms the records of row i.
+void echo_rows(Io& io, int ycount, int xcount, FunctionRef<void(int, RecordRoom&)> form) {
+  const std::size_t row_chars = 5 * static_cast<std::size_t>(std::max(xcount, 1)) + 8;
+  io.write_items(kUnitInfo, clamp_count(ycount), 1, rows_per_block(row_chars), form);
 }
 
 }  // namespace
@@ -211,10 +218,12 @@ void echo_real_grid(Io& io, const Store& st, RealRows rows,
   column_records(st, numbers, coords);
   const std::int32_t spare = st.xcount + 1;
   write_titles(io, titles);
-  write_wide_record(io, head, head_rest, lead, lead, std::span<const std::int32_t>(numbers));
-  write_wide_record(io, head, head_rest, spare, spare, std::span<const std::int32_t>(coords));
-  for (int i = clamp_count(st.ycount); i >= 1; --i)
-    write_wide_record(io, body, body_rest, coordinate(i, st.echo_step), i, rows(i));
+  RecordRoom& info = io.room(kUnitInfo);
+  write_wide_record(info, head, head_rest, lead, lead, std::span<const std::int32_t>(numbers));
+  write_wide_record(info, head, head_rest, spare, spare, std::span<const std::int32_t>(coords));
+  echo_rows(io, st.ycount, st.xcount, [&](int i, RecordRoom& out) {
+    write_wide_record(out, body, body_rest, coordinate(i, st.echo_step), i, rows(i));
+  });
 }
 
 void echo_int_columns(Io& io, const Store& st, int lead) {
@@ -231,8 +240,9 @@ void echo_int_grid(Io& io, const Store& st, IntRows rows,
   static const Format& all = format_of("(999I4)");
   write_titles(io, titles);
   echo_int_columns(io, st, lead);
-  for (int i = clamp_count(st.ycount); i >= 1; --i)
-    io.write(kUnitInfo, all, {coordinate(i, st.echo_step), i, rows(i)});
+  echo_rows(io, st.ycount, st.xcount, [&](int i, RecordRoom& out) {
+    write_into(out, all, {coordinate(i, st.echo_step), i, rows(i)});
+  });
 }
 
 }  // namespace wpp

@@ -132,7 +132,8 @@ int read_map_block(Io& io, const Store& st, Grid<std::int32_t>& g, LegacyRowForm
 [[noreturn]] void stop_on_map_row(Io& io, std::string_view block, int i, int status,
                                   bool whole_numbers);
 
-// Row i (1 = south) of the grid being echoed.
+// Row i (1 = south) of the grid being echoed; called on the run's threads, so it may
+// only read what it shares.
 using RealRows = FunctionRef<std::span<const float>(int)>;
 using IntRows = FunctionRef<std::span<const std::int32_t>(int)>;
 

@@ -1,5 +1,7 @@
 #include "builder/map_checks.hpp"
 
+#include <algorithm>
+
 #include "builder/cell_geometry.hpp"
 #include "builder/map_blocks.hpp"
 #include "common/stop.hpp"
@@ -15,7 +17,8 @@ void list_ranks(Io& io, const Store& st) {
   io.write(kUnitInfo, empty, Args{});
   io.write(kUnitInfo, title, {" Grid ranking - highest =1"});
   echo_int_columns(io, st, st.xcount + 1);
-  for (int i = st.ycount; i >= 1; --i) io.write(kUnitInfo, row, {st.rank.row(i, st.xcount)});
+  io.write_items(kUnitInfo, std::max(st.ycount, 0), 1, rows_per_block(5 * static_cast<std::size_t>(std::max(st.xcount, 0))),
+                 [&](int i, RecordRoom& out) { write_into(out, row, {st.rank.row(i, st.xcount)}); });
   io.print(kUnitInfo, {"passed line 1479"});
 }
 
@@ -98,6 +101,12 @@ bool check_element(Io& io, const Store& st, int n) {
 
 }  // namespace
 
+void clear_receiving_next(std::span<const std::int32_t> row, std::span<const std::int32_t> col,
+                          int naa, int na, Grid<std::int32_t>& next) {
+  for (int n = std::max(naa, 0) + 1; n <= na; ++n)
+    next(row[static_cast<std::size_t>(n - 1)], col[static_cast<std::size_t>(n - 1)]) = 0;
+}
+
 void check_map(Run& run) {
   Io& io = run.io;
   Store& st = run.st;
@@ -114,7 +123,7 @@ void check_map(Run& run) {
   }
   if (st.iopt == 1) io.pause("2");
 
-  for (int n = st.naa + 1; n <= st.na; ++n) st.next(st.row(n), st.col(n)) = 0;
+  clear_receiving_next(st.row.all(), st.col.all(), st.naa, st.na, st.next);
   io.print(kUnitInfo, {"passed line 1549"});
   io.print(kUnitInfo, {});
 }

@@ -312,43 +312,43 @@ void write_converted_header(Run& run) {
   const Store& st = run.st;
   const int u = kUnitLegacyMapCopy;
   const bool latlong = st.coordsys == "LATLONG";
-  const Format& comment = format_of("(\"#\", A80)");
+  const Format& comment = fmt<"(\"#\", A80)">();
   io.write(u, comment, {});
-  io.write(u, "(\":CoordSys           \", A10)", {st.coordsys});
+  io.write(u, fmt<"(\":CoordSys           \", A10)">(), {st.coordsys});
   // the datum label is one character longer than the others: converted maps of
   // earlier versions have it so
   if (st.coordsys == "UTM") {
-    io.write(u, "(\":datum1              \", A10)", {st.datum1});
-    io.write(u, "(\":Zone               \", A10)", {st.zone});
+    io.write(u, fmt<"(\":datum1              \", A10)">(), {st.datum1});
+    io.write(u, fmt<"(\":Zone               \", A10)">(), {st.zone});
   } else if (latlong) {
-    io.write(u, "(\":datum1              \", A10)", {st.datum1});
+    io.write(u, fmt<"(\":datum1              \", A10)">(), {st.datum1});
   }
   io.write(u, comment, {});
-  const char* origin_x = latlong ? "(\":xOrigin            \", F12.5)" : "(\":xOrigin            \", F12.3)";
-  const char* origin_y = latlong ? "(\":yOrigin            \", F12.5)" : "(\":yOrigin            \", F12.3)";
+  const Format& origin_x = latlong ? fmt<"(\":xOrigin            \", F12.5)">() : fmt<"(\":xOrigin            \", F12.3)">();
+  const Format& origin_y = latlong ? fmt<"(\":yOrigin            \", F12.5)">() : fmt<"(\":yOrigin            \", F12.3)">();
   io.write(u, origin_x, {st.xorigin});
   io.write(u, origin_y, {st.yorigin});
   io.write(u, comment, {});
-  io.write(u, "(\":xCount             \", I12)", {st.xcount});
-  io.write(u, "(\":yCount             \", I12)", {st.ycount});
+  io.write(u, fmt<"(\":xCount             \", I12)">(), {st.xcount});
+  io.write(u, fmt<"(\":yCount             \", I12)">(), {st.ycount});
   if (latlong) {
     // legacy geographic maps give their cell sizes in minutes of arc
     const float per_minute = 1.0f / 60.0f;
-    io.write(u, "(\":xDelta             \", F12.5)", {st.xdelta * per_minute});
-    io.write(u, "(\":yDelta             \", F12.5)", {st.ydelta * per_minute});
+    io.write(u, fmt<"(\":xDelta             \", F12.5)">(), {st.xdelta * per_minute});
+    io.write(u, fmt<"(\":yDelta             \", F12.5)">(), {st.ydelta * per_minute});
   } else {
-    io.write(u, "(\":xDelta             \", F12.3)", {st.xdelta});
-    io.write(u, "(\":yDelta             \", F12.3)", {st.ydelta});
+    io.write(u, fmt<"(\":xDelta             \", F12.3)">(), {st.xdelta});
+    io.write(u, fmt<"(\":yDelta             \", F12.3)">(), {st.ydelta});
   }
   io.write(u, comment, {});
-  io.write(u, "(\":ContourInterval    \", F12.3)", {st.cintv});
-  io.write(u, "(\":ImperviousArea     \", F12.3)", {st.aimpr});
+  io.write(u, fmt<"(\":ContourInterval    \", F12.3)">(), {st.cintv});
+  io.write(u, fmt<"(\":ImperviousArea     \", F12.3)">(), {st.aimpr});
   // the count as the map gives it, so that the copy describes itself
-  io.write(u, "(\":ClassCount         \", I12)", {to_integer(st.classcount)});
-  io.write(u, "(\":ElevConversion     \", F12.3)", {st.elvconv});
-  io.write(u, "(\"#            \", 2A30)",
+  io.write(u, fmt<"(\":ClassCount         \", I12)">(), {to_integer(st.classcount)});
+  io.write(u, fmt<"(\":ElevConversion     \", F12.3)">(), {st.elvconv});
+  io.write(u, fmt<"(\"#            \", 2A30)">(),
            {"          File converted from ", run.ans.mapfile.first(30)});
-  io.write(u, "(\":endHeader          \")", {});
+  io.write(u, fmt<"(\":endHeader          \")">(), {});
 }
 
 }  // namespace

@@ -21,6 +21,7 @@ namespace {
 
 constexpr std::string_view kHeaderRead = "the nca.r2s header";
 constexpr std::string_view kPixelRead = "the nca.r2s pixel rows";
+constexpr const char* kAllocationStop = "**Allocation failed for nca in non_da @ 57**";
 
 constexpr std::array<std::string_view, 10> kBanner = {
     "********************************************************",
@@ -141,13 +142,13 @@ void write_extents(Io& io, const GridHeader& h) {
 
 void write_nca_points(Io& io, const Store& st) {
   io.open(kUnitNca, "nca.xyz", OpenStatus::unknown);
-  for (int i = 1; i <= st.nca.rows(); ++i) {
-    const float y = centre_y(st, i);
-    for (int j = 1; j <= st.nca.cols(); ++j) {
-      const float x = centre_x(st, j);
-      io.print(kUnitNca, {x, y, st.nca(i, j)});
-    }
-  }
+  const int wrap = io.wrap_of(kUnitNca);
+  const int cols = static_cast<int>(st.nca.cols());
+  io.write_items(kUnitNca, 1, static_cast<int>(st.nca.rows()), std::max(1, kElementsPerBlock / std::max(cols, 1)),
+                 [&](int i, RecordRoom& out) {
+                   const float y = centre_y(st, i);
+                   for (int j = 1; j <= cols; ++j) print_into(out, {centre_x(st, j), y, st.nca(i, j)}, wrap);
+                 });
   // nca.xyz stays open on its unit to the end of the run
 }
 
@@ -162,7 +163,13 @@ void read_nca_grid(Io& io, Store& st) {
   }
   write_found_notice(io);
   open_nca_file(io, st);
-  NcaCounts counts = create_nca(st);
+  // nca and the two count grids of the resampling, all three zeroed
+  NcaCounts counts;
+  const std::int64_t ny = std::max(st.ycount, 0), nx = std::max(st.xcount, 0);
+  const std::int64_t cells = detail::extent_count(ny, nx, 1, 4);
+  if (cells < 0 || !memory_allows(12 * static_cast<std::uint64_t>(cells)) ||
+      !st.nca.create(ny, nx) || !counts.create(ny, nx))
+    stop(kAllocationStop);
   // the header through the grid reader, by keyword
   GridHeader h;
   const std::vector<std::string> lines =
@@ -172,8 +179,11 @@ void read_nca_grid(Io& io, Store& st) {
 
   skip_to_end_of_header(io);
   io.print(kConsole, {" reading the nca file "});
-  non_da(st, counts, h,
-         [&io](std::span<std::int32_t> row) { io.read(kUnitNca, {row}, nullptr, kPixelRead); });
+  const GridPlacement basin{st.xorigin, st.yorigin, st.xdelta, st.ydelta};
+  const bool counted = non_da(
+      h, [&io](std::span<std::int32_t> row) { io.read(kUnitNca, {row}, nullptr, kPixelRead); },
+      basin, counts, st.nca);
+  if (!counted) stop(kAllocationStop);
   io.close(kUnitNca);
 
   write_extents(io, h);

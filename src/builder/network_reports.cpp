@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/convert.hpp"
+#include "common/stop.hpp"
 #include "network/link_next.hpp"
 #include "network/rank_grids.hpp"
 
@@ -69,28 +70,40 @@ void write_drain_errors(Io& io, const std::vector<DrainError>& errors, int& nerr
 }
 
 void write_element_pairs(Io& io, const Store& st) {
-  for (std::int32_t n = 1; n <= st.naa; ++n) {
+  const int wrap = io.wrap_of(kUnitElementPairs);
+  io.write_items(kUnitElementPairs, 1, st.naa, kElementsPerBlock, [&](int n, RecordRoom& out) {
     if (n + kLookAhead <= st.naa)
       __builtin_prefetch(&st.next(st.row(n + kLookAhead), st.col(n + kLookAhead)));
-    io.print(kUnitElementPairs, {n, st.next(st.row(n), st.col(n))});
-  }
+    print_into(out, {n, st.next(st.row(n), st.col(n))}, wrap);
+  });
 }
 
 }  // namespace
 
 void rank_and_report(Io& io, Store& st) {
-  const Ranking ranking = rank_grids(st);
+  const Ranking ranking = rank_grids(st.elv, st.frac_2d, st.rank, st.row.all(), st.col.all());
+  if (ranking.out_of_memory) stop("**Allocation failed for the ranking keys in rank_grids**");
+  st.na = ranking.na;
+  st.naa = ranking.naa;
+  st.outlet_count = static_cast<int>(ranking.outlets.size());
+  const bool nca = st.nca_subtract;
+  const DrainageAreas areas = drainage_areas(st.ddir, st.rank, st.naa, st.frac_2d, st.da,
+                                             nca ? &st.ncaarea : nullptr, nca ? &st.da_nca : nullptr);
+  if (areas.out_of_memory)
+    stop("**Allocation failed for the drainage-area work grid in rank_grids**");
+
   report_outlet_cells(io, st, ranking.outlets);
   report_outlet_count(io, st);
-  if (st.naa < 1) return;
   // the warnings come once per element for da and once more for da_nca
-  for (int pass = st.nca_subtract ? 2 : 1; pass > 0; --pass)
-    for (int k = 0; k < ranking.edge_elements; ++k)
+  for (int pass = nca ? 2 : 1; pass > 0; --pass)
+    for (int k = 0; k < areas.edge_elements; ++k)
       io.print(kConsole, {"WARNING: missing blank edge(s) - crash possible"});
 }
 
 void link_and_write(Io& io, Store& st, float min_allowed_slope, int& nerr) {
-  const std::vector<DrainError> errors = link_next(st, min_allowed_slope);
+  const std::vector<DrainError> errors =
+      link_next(st.rank, st.row.all(), st.col.all(), st.naa, st.ddir, st.elv, st.al,
+                min_allowed_slope, st.next, st.ChnlLength, st.ChnlSlope);
   write_drain_errors(io, errors, nerr);
   write_element_pairs(io, st);
   write_network_points(io, st);
@@ -103,23 +116,24 @@ void write_network_points(Io& io, const Store& st) {
   const auto y_of = [&](int i) { return (static_cast<float>(i - 1) + 0.25f) * st.ydelta + st.yorigin; };
 
   io.open(kUnitNetworkPoints, "next.xyz", OpenStatus::unknown);
-  for (int i = 1; i <= st.ycount; ++i) {
+  const int wrap = io.wrap_of(kUnitNetworkPoints);
+  const int per_block = std::max(1, kElementsPerBlock / std::max(st.xcount, 1));
+  io.write_items(kUnitNetworkPoints, 1, st.ycount, per_block, [&](int i, RecordRoom& out) {
     const float y = y_of(i);
-    for (int j = 1; j <= st.xcount; ++j)
-      io.print(kUnitNetworkPoints, {x_of(j), y, st.rank(i, j), st.next(i, j), 0});
-  }
+    for (int j = 1; j <= st.xcount; ++j) print_into(out, {x_of(j), y, st.rank(i, j), st.next(i, j), 0}, wrap);
+  });
   io.close(kUnitNetworkPoints);
 
   io.open(kUnitNetworkPoints, "rank_n2.xyz", OpenStatus::unknown);
-  for (int n = 1; n <= st.naa; ++n) {
+  io.write_items(kUnitNetworkPoints, 1, st.naa, kElementsPerBlock, [&](int n, RecordRoom& out) {
     if (n + kLookAhead <= st.naa) {
       const int ra = st.row(n + kLookAhead), ca = st.col(n + kLookAhead);
       __builtin_prefetch(&st.next(ra, ca));
       __builtin_prefetch(&st.rank(ra, ca));
     }
     const int r = st.row(n), c = st.col(n);
-    io.print(kUnitNetworkPoints, {x_of(c), y_of(r), st.rank(r, c), st.next(r, c), 0});
-  }
+    print_into(out, {x_of(c), y_of(r), st.rank(r, c), st.next(r, c), 0}, wrap);
+  });
   io.close(kUnitNetworkPoints);
 }
 

@@ -1,6 +1,10 @@
 #include "builder/remaining_blocks.hpp"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "builder/map_blocks.hpp"
+#include "common/directions.hpp"
 #include "common/stop.hpp"
 #include "network/fetch_2d.hpp"
 
@@ -48,9 +52,19 @@ void read_channel_blocks(Run& run) {
 
 void wind_fetch(Run& run) {
   Io& io = run.io;
-  io.print(kConsole, {"ntype=", run.st.ntype});
+  Store& st = run.st;
+  constexpr const char* kAllocationStop = "**Allocation failed  in fetch_2d @41**";
+  io.print(kConsole, {"ntype=", st.ntype});
   io.print(kConsole, {"Gone to fetch"});
-  fetch_2d(io, run.st);
+  const ReachCells reach = find_reach_cells(st.ireach);
+  io.print(kConsole, {"reachcount=", reach.reachcount, " in ftch"});
+  // the one work plane of the runs, and the fetch of each reach cell
+  const std::int64_t ny = std::max(st.ycount, 0), nx = std::max(st.xcount, 0);
+  const std::int64_t values = detail::extent_count(ny, nx, 1, 4);
+  const std::uint64_t fetch_bytes = reach.cells.size() * (sizeof(Fetch::Directions) + 8);
+  if (values < 0 || !memory_allows(4 * static_cast<std::uint64_t>(values) + fetch_bytes) ||
+      !fetch_2d(st.ireach, reach, st.rank, st.naa, st.ftch))
+    stop(kAllocationStop);
   io.print(kConsole, {"Back from fetch"});
   io.print(kConsole, {});
 }

@@ -15,7 +15,8 @@ void echo_river_classes(Run& run);
 // ireach, each echoed on the info file. A row that cannot be read stops the run.
 void read_channel_blocks(Run& run);
 
-// The wind fetch over the reaches (fetch_2d) with its console lines.
+// The wind fetch over the reaches with its console lines: creates ftch and fills it
+// (fetch_2d) from ireach at the elements 1..naa; stops when the memory cannot be had.
 void wind_fetch(Run& run);
 
 }  // namespace wpp

@@ -1,9 +1,11 @@
 #include "builder/responses.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cassert>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "builder/dialogue.hpp"
 #include "builder/input_files.hpp"
@@ -45,6 +47,14 @@ std::string record_what(int record) {
 Text key_text(std::string_view key) { return Text(kKeyLength, key); }
 
 std::string_view one_char(const char& c) { return {&c, 1}; }
+
+// Entries 1..n of an outlet or inlet table, as one contiguous table.
+template <class Table>
+std::vector<std::int32_t> first_entries(const Table& table, int n) {
+  std::vector<std::int32_t> entries(static_cast<std::size_t>(std::max(n, 0)));
+  for (int k = 1; k <= n; ++k) entries[static_cast<std::size_t>(k - 1)] = table(k);
+  return entries;
+}
 
 // One record holding a single value after its key.
 void read_value(Io& io, int record, Target value) {
@@ -119,6 +129,109 @@ void echo_replayed_answers(Run& run) {
   io.print(kConsole, {"and relaunch this program."});
   io.print(kConsole, {});
   io.pause("Waiting .............");
+}
+
+constexpr int kRecords = 14;
+// Records 2 to 4: a name in 40 columns after its key.
+constexpr std::string_view kNameRecord = "(A30, A40)";
+constexpr std::size_t kNameField = 40;
+
+// What each record's field holds, for the refusal of an answer that would not read back.
+constexpr std::array<std::string_view, kRecords + 1> kFieldLimits = {
+    "",
+    "",
+    "it holds a name of up to 40 characters without blanks, commas, slashes or quotes",
+    "it holds a name of up to 40 characters without blanks, commas, slashes or quotes",
+    "it holds a name of up to 40 characters without blanks, commas, slashes or quotes",
+    "it holds element numbers of up to 7 characters, up to 9999999",
+    "it holds element numbers of up to 7 characters, up to 9999999",
+    "it holds numbers from -999.9999999 to 9999.9999999",
+    "it holds one character other than a blank or a quote",
+    "it holds numbers from -999.9999999 to 9999.9999999",
+    "it holds one character other than a blank or a quote",
+    "it holds whole numbers from -9999 to 99999",
+    "it holds numbers from -999.9999999 to 9999.9999999",
+    "it holds whole numbers from -999 to 9999",
+    "it holds one character other than a blank or a quote",
+};
+
+// Record r (1..14) under its template, handed to `emit` as the format, the items and
+// the repeat counts: the file, the console echoes and the check of an answer all take
+// their records from here.
+template <class Emit>
+void answer_record(Run& run, int record, std::string_view split_type_key, Emit&& emit) {
+  static const Format& key_int = format_of("(A26, I5)");
+  static const Format& key_name = format_of(kNameRecord);
+  static const Format& key_numbers = format_of("(A23, <m>I8)");
+  static const Format& key_real = format_of("(A30, F12.7)");
+  static const Format& key_char = format_of("(A30, A1)");
+  Store& st = run.st;
+  const Answers& a = run.ans;
+  const Text key = key_text(record == 8 ? split_type_key : kKeys[static_cast<std::size_t>(record)]);
+  switch (record) {
+    case 1: return emit(key_int, {key, 4}, Counts{});
+    case 2: return emit(key_name, {key, a.mapfile}, Counts{});
+    case 3: return emit(key_name, {key, st.fln_slot(kSlotParameterFile)}, Counts{});
+    case 4: return emit(key_name, {key, run.hdr.WrittenBy}, Counts{});
+    case 5:
+      assert(st.no_outlets >= 0 && st.no_outlets <= kMaxOutlets);
+      return emit(key_numbers,
+                  {key, st.no_outlets,
+                   std::span<const std::int32_t>(st.lastgrid.data(), static_cast<std::size_t>(st.no_outlets))},
+                  Counts{st.no_outlets + 1});
+    case 6: {
+      assert(st.no_inlets >= 0 && st.no_inlets <= kMaxInlets);
+      const std::vector<std::int32_t> inlets = first_entries(st.inletgrid, st.no_inlets);
+      return emit(key_numbers, {key, st.no_inlets, std::span<const std::int32_t>(inlets)},
+                  Counts{st.no_inlets + 1});
+    }
+    case 7: return emit(key_real, {key, a.split}, Counts{});
+    case 8: return emit(key_char, {key, one_char(a.split_type)}, Counts{});
+    case 9: return emit(key_real, {key, a.min_allowed_slope}, Counts{});
+    case 10: return emit(key_char, {key, one_char(a.adjust_frac)}, Counts{});
+    case 11: return emit(key_int, {key, a.nca_choice}, Counts{});
+    case 12: return emit(key_real, {key, a.nca_percent}, Counts{});
+    case 13: return emit(key_int, {key, a.nsplit}, Counts{});
+    case 14: return emit(key_char, {key, one_char(a.answer_dem)}, Counts{});
+  }
+  assert(false && "no such record");
+}
+
+// Whether `rec`, record r (5..14) as written, gives back through the replay's free-form
+// read the answer the run holds (a real as written: its field rounds it to 7 decimals).
+bool reads_back(Run& run, int record, const std::string& rec) {
+  Text key(80);
+  const Answers& a = run.ans;
+  const Store& st = run.st;
+  auto same_char = [&](char c) {
+    Text back(1, "\x01");  // no answer: a read that stores nothing fails
+    return read_list_text(rec, {key, back}) == 0 && back[0] == c;
+  };
+  auto same_integer = [&](std::int32_t v) {
+    std::int32_t back = ~v;
+    return read_list_text(rec, {key, back}) == 0 && back == v;
+  };
+  auto same_numbers = [&](std::int32_t count, std::vector<std::int32_t> values) {
+    std::int32_t back_count = ~count;
+    std::vector<std::int32_t> back(values.size());
+    std::transform(values.begin(), values.end(), back.begin(), [](std::int32_t v) { return ~v; });
+    return read_list_text(rec, {key, back_count, std::span<std::int32_t>(back)}) == 0 &&
+           back_count == count && back == values;
+  };
+  auto a_number = [&] {
+    float back = 0;
+    return read_list_text(rec, {key, back}) == 0;
+  };
+  switch (record) {
+    case 5: return same_numbers(st.no_outlets, first_entries(st.lastgrid, st.no_outlets));
+    case 6: return same_numbers(st.no_inlets, first_entries(st.inletgrid, st.no_inlets));
+    case 8: return same_char(a.split_type);
+    case 10: return same_char(a.adjust_frac);
+    case 14: return same_char(a.answer_dem);
+    case 11: return same_integer(a.nca_choice);
+    case 13: return same_integer(a.nsplit);
+    default: return a_number();  // records 7, 9 and 12
+  }
 }
 
 }  // namespace
@@ -214,40 +327,36 @@ void replay_answers(Run& run) {
 }
 
 void write_answers(Run& run, int unit, std::string_view split_type_key) {
-  Io& io = run.io;
-  Store& st = run.st;
-  const Answers& a = run.ans;
-  static const Format& key_int = format_of("(A26, I5)");
-  static const Format& key_name = format_of("(A30, A40)");
-  static const Format& key_numbers = format_of("(A23, <m>I8)");
-  static const Format& key_real = format_of("(A30, F12.7)");
-  static const Format& key_char = format_of("(A30, A1)");
+  for (int record = 1; record <= kRecords; ++record)
+    answer_record(run, record, split_type_key, [&](const Format& f, Args items, const Counts& counts) {
+      run.io.write(unit, f, items, counts);
+    });
+}
 
-  assert(st.no_outlets >= 0 && st.no_outlets <= kMaxOutlets);
-  assert(st.no_inlets >= 0 && st.no_inlets <= kMaxInlets);
-  std::array<std::int32_t, kMaxInlets> inlets{};
-  for (int k = 1; k <= st.no_inlets; ++k) inlets[static_cast<std::size_t>(k - 1)] = st.inletgrid(k);
+std::string why_name_not_kept(int record, std::string_view name) {
+  assert(record >= 2 && record <= 4);
+  name = trim_right(name);
+  if (name.size() > kNameField)
+    return "it has " + std::to_string(name.size()) + " characters, the file holds " + std::to_string(kNameField);
+  // A40 writes the leftmost 40 characters of the longer texts that hold the names
+  const std::vector<std::string> records = format_records(
+      format_of(kNameRecord), Args{key_text(kKeys[static_cast<std::size_t>(record)]), padded(name, kNameField)});
+  Text key(80), back(kNameField, "\x01");  // no name: a read that stores nothing fails
+  if (records.size() == 1 && read_list_text(records.front(), {key, back}) == 0 && back == name) return {};
+  return std::string(kFieldLimits[static_cast<std::size_t>(record)]);
+}
 
-  io.write(unit, key_int, {key_text(kKeys[1]), 4});
-  io.write(unit, key_name, {key_text(kKeys[2]), a.mapfile});
-  io.write(unit, key_name, {key_text(kKeys[3]), st.fln_slot(kSlotParameterFile)});
-  io.write(unit, key_name, {key_text(kKeys[4]), run.hdr.WrittenBy});
-  io.write(unit, key_numbers,
-           {key_text(kKeys[5]), st.no_outlets,
-            std::span<const std::int32_t>(st.lastgrid.data(), static_cast<std::size_t>(st.no_outlets))},
-           Counts{st.no_outlets + 1});
-  io.write(unit, key_numbers,
-           {key_text(kKeys[6]), st.no_inlets,
-            std::span<const std::int32_t>(inlets.data(), static_cast<std::size_t>(st.no_inlets))},
-           Counts{st.no_inlets + 1});
-  io.write(unit, key_real, {key_text(kKeys[7]), a.split});
-  io.write(unit, key_char, {key_text(split_type_key), one_char(a.split_type)});
-  io.write(unit, key_real, {key_text(kKeys[9]), a.min_allowed_slope});
-  io.write(unit, key_char, {key_text(kKeys[10]), one_char(a.adjust_frac)});
-  io.write(unit, key_int, {key_text(kKeys[11]), a.nca_choice});
-  io.write(unit, key_real, {key_text(kKeys[12]), a.nca_percent});
-  io.write(unit, key_int, {key_text(kKeys[13]), a.nsplit});
-  io.write(unit, key_char, {key_text(kKeys[14]), one_char(a.answer_dem)});
+std::string why_not_kept(Run& run, int record) {
+  assert(record >= 2 && record <= kRecords);
+  if (record == 2) return why_name_not_kept(record, run.ans.mapfile);
+  if (record == 3) return why_name_not_kept(record, run.st.fln_slot(kSlotParameterFile));
+  if (record == 4) return why_name_not_kept(record, run.hdr.WrittenBy);
+  std::vector<std::string> records;
+  answer_record(run, record, kSplitTypeKeyFile, [&](const Format& f, Args items, const Counts& counts) {
+    records = format_records(f, std::span<const Arg>(items.begin(), items.size()), counts);
+  });
+  if (records.size() == 1 && reads_back(run, record, records.front())) return {};
+  return std::string(kFieldLimits[static_cast<std::size_t>(record)]);
 }
 
 void gather_answers(Run& run) {

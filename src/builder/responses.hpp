@@ -4,6 +4,7 @@
 // writes. A current file (its first value is "version_#") is replayed; otherwise the
 // question dialogue runs and writes a new one.
 
+#include <string>
 #include <string_view>
 
 #include "builder/run.hpp"
@@ -31,6 +32,16 @@ void replay_answers(Run& run);
 
 // The fourteen records under their templates, to the console or a file.
 void write_answers(Run& run, int unit, std::string_view split_type_key);
+
+// Why record `record` (2..14) of the file could not hold the answer the run holds, or
+// an empty text when it can: written and read back as a replay reads it, the record
+// must give the same answer (a real: a number, rounded to the field's 7 decimals).
+// A name longer than its 40 columns, a blank, comma, slash or quote in a name, or a
+// number too wide for its field would be cut, read as something else or stop a replay.
+std::string why_not_kept(Run& run, int record);
+
+// The same for a name that records 2, 3 or 4 are to hold.
+std::string why_name_not_kept(int record, std::string_view name);
 
 // Option 1 of the non-contributing areas: the percent must lie in 0..100; its share
 // becomes nca_fraction and the areas are taken off the cell areas.

@@ -2,52 +2,45 @@
 
 #include <algorithm>
 #include <charconv>
+#include <span>
 #include <string_view>
 
 #include "common/units.hpp"
-#include "gridio/write_r2c.hpp"
+#include "gridio/r2c_grid_file.hpp"
 
 namespace wpp {
 
 namespace {
 
-constexpr int kFormatF8_2 = 12;
+// One blank and F8.2 for every value, the whole window row in one record however
+// wide, as files written by earlier versions have them.
+constexpr RowLayout kSideGridRow = rows::one_record(rows::x_F(8, 2));
 
-void write_side_grid(Run& run, std::string_view file, std::string_view name,
-                     std::string_view source) {
+// Sets the record's fields that differ between the side grids and opens `file` as a
+// grid file of one class; its name stays in the grid file's slot of the name table.
+R2cGridFile open_side_grid(Run& run, std::string_view file, std::string_view name,
+                           std::string_view source) {
   GridHeader& hdr = run.hdr;
   hdr.Name = name;
   hdr.SourceFile = source;
   hdr.WrittenBy = "rillmark/wpp";
-  run.st.fln_slot(kSlotGridFile) = file;
-  write_r2c(run.io, run.st, hdr, kUnitSideGrid, kSlotGridFile, 0, 1, 0, 0, kFormatF8_2);
-  write_r2c(run.io, run.st, hdr, kUnitSideGrid, kSlotGridFile, 0, 1, 0, 1, kFormatF8_2);
+  Text& slot = run.st.fln_slot(kSlotGridFile);
+  slot = file;
+  return R2cGridFile(run.io, kUnitSideGrid, slot.trimmed(), hdr, R2cLayers::classes(1),
+                     run.st.iopt > 0);
 }
 
 }  // namespace
 
-void copy_window(const Grid<float>& grid, const Window& w, Grid<float>& out) {
-  if (w.rows() == 0 || w.cols() == 0) return;
-  const auto cols = static_cast<std::size_t>(w.cols());
-  for (int i = w.first_row; i <= w.last_row; ++i) {
-    const auto from = grid.row(i).subspan(static_cast<std::size_t>(w.first_col - 1), cols);
-    std::copy(from.begin(), from.end(), out.row(i - w.first_row + 1).begin());
-  }
-}
-
-void sum_class_fractions(const Grid3<float>& classfrac, int ntype, const Window& w,
-                         Grid<float>& out) {
-  out.fill(0.0f);
-  if (w.rows() == 0 || w.cols() == 0) return;
-  const auto cols = static_cast<std::size_t>(w.cols());
+void sum_class_fractions(const Grid3<float>& classfrac, int ntype, const Window& w, int i,
+                         std::span<float> sums) {
+  std::fill(sums.begin(), sums.end(), 0.0f);
   const int planes = std::min(ntype, classfrac.exists() ? classfrac.planes() : 0);
   // plane by plane, so that every cell adds its classes in class order
-  for (int k = 1; k <= planes; ++k)
-    for (int i = w.first_row; i <= w.last_row; ++i) {
-      const auto from = classfrac.row(i, k).subspan(static_cast<std::size_t>(w.first_col - 1), cols);
-      float* to = out.row(i - w.first_row + 1).data();
-      for (std::size_t j = 0; j < cols; ++j) to[j] += from[j];
-    }
+  for (int k = 1; k <= planes; ++k) {
+    const std::span<const float> from = w.columns(classfrac.row(i, k));
+    for (std::size_t j = 0; j < sums.size(); ++j) sums[j] += from[j];
+  }
 }
 
 void take_map_projection(const Store& st, GridHeader& hdr) {
@@ -81,16 +74,18 @@ void write_side_grids(Run& run) {
   if (!dem) take_map_projection(st, hdr);
 
   if (dem) {
-    copy_window(st.elv_mean, w, st.outarray);
-    write_side_grid(run, "elv_means.r2c", "mean grid elevations", "dem.r2s");
+    open_side_grid(run, "elv_means.r2c", "mean grid elevations", "dem.r2s")
+        .layer(1, w, kSideGridRow, st.elv_mean);
     io.print(kConsole, {"elv_means.r2c written"});
-    copy_window(st.elv_max, w, st.outarray);
-    write_side_grid(run, "elv_max.r2c", "max grid elevations", run.ans.mapfile.first(30));
+    open_side_grid(run, "elv_max.r2c", "max grid elevations", run.ans.mapfile.first(30))
+        .layer(1, w, kSideGridRow, st.elv_max);
     io.print(kConsole, {"elv_max.r2c written"});
   }
   io.pause("88888");
-  sum_class_fractions(st.classfrac, st.ntype, w, st.outarray);
-  write_side_grid(run, "frac_sum.r2c", "fractions_sum", "dem.r2s");
+  open_side_grid(run, "frac_sum.r2c", "fractions_sum", "dem.r2s")
+      .layer(1, w, kSideGridRow, [&](int i, std::span<float> sums) {
+        sum_class_fractions(st.classfrac, st.ntype, w, i, sums);
+      });
   io.print(kConsole, {"frac_sum written"});
 }
 

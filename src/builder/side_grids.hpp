@@ -4,18 +4,17 @@
 // the per-cell sum of the land-cover fractions (frac_sum.r2c), each over the output
 // window.
 
+#include <span>
+
 #include "builder/output_window.hpp"
 #include "builder/run.hpp"
 
 namespace wpp {
 
-// The window cells of `grid` into rows and columns 1.. of `out`.
-void copy_window(const Grid<float>& grid, const Window& w, Grid<float>& out);
-
-// The sum of class planes 1..ntype of every window cell, added in class order, into
-// rows and columns 1.. of `out`; the last class plane is not part of it.
-void sum_class_fractions(const Grid3<float>& classfrac, int ntype, const Window& w,
-                         Grid<float>& out);
+// The sums of class planes 1..ntype over the window's columns of row i, added in
+// class order; the last class plane is not part of them.
+void sum_class_fractions(const Grid3<float>& classfrac, int ntype, const Window& w, int i,
+                         std::span<float> sums);
 
 // The header fields of the side grids when no DEM grid was read: the map's own
 // projection, ellipsoid and zone.

@@ -118,16 +118,16 @@ void write_pdl(Run& run) {
   auto comment = [&] { io.write(kUnitPdl, hash, Args{}); };
 
   comment();
-  io.write(kUnitPdl, "(A30)", {":FileType             wshd.pdl"});
-  io.write(kUnitPdl, "(\":CoordSys           \", A10)", {st.coordsys});
-  io.write(kUnitPdl, "(\":datum1              \", A10)", {st.datum1});
-  io.write(kUnitPdl, "(\":Zone               \", A10)", {st.zone});
+  io.write(kUnitPdl, fmt<"(A30)">(), {":FileType             wshd.pdl"});
+  io.write(kUnitPdl, fmt<"(\":CoordSys           \", A10)">(), {st.coordsys});
+  io.write(kUnitPdl, fmt<"(\":datum1              \", A10)">(), {st.datum1});
+  io.write(kUnitPdl, fmt<"(\":Zone               \", A10)">(), {st.zone});
   comment();
   real_line(":xOrigin            ", origin.x);
   real_line(":yOrigin            ", origin.y);
   comment();
-  io.write(kUnitPdl, "(\":xCount             \", I12)", {w.cols()});
-  io.write(kUnitPdl, "(\":yCount             \", I12)", {w.rows()});
+  io.write(kUnitPdl, fmt<"(\":xCount             \", I12)">(), {w.cols()});
+  io.write(kUnitPdl, fmt<"(\":yCount             \", I12)">(), {w.rows()});
   real_line(":xDelta             ", st.xdelta);
   real_line(":yDelta             ", st.ydelta);
   comment();
@@ -147,11 +147,11 @@ void write_pdl(Run& run) {
     comment();
   }
   block(":NoFlowStations       1");
-  io.write(kUnitPdl, "(2F10.0, A13, A43)",
+  io.write(kUnitPdl, fmt<"(2F10.0, A13, A43)">(),
            {c.x, c.y, name, " 0.000E+00 0.000E+00 0.000E+00 0.000E+00  0"});
   comment();
   block(":NoReservoirs         1");
-  io.write(kUnitPdl, "(2F10.0, A13, A51)",
+  io.write(kUnitPdl, fmt<"(2F10.0, A13, A51)">(),
            {c.x, c.y, name, " 0.000E+00 0.000E+00 0.000E+00 0.000E+00  0.000E+00"});
   comment();
   block(":NoDamageSites        1");

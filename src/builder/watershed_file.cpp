@@ -173,16 +173,16 @@ void negative_slope_dialogue(Run& run, const Window& w) {
 
 void fetch_frames(Run& run, R2cWriter& out, const Window& w) {
   Store& st = run.st;
-  assert(st.ftch.exists());
+  assert(st.ftch.rows == st.ycount && st.ftch.cols == st.xcount);
   // fetch is kept in cell widths; the file gives metres
-  for (int d = 1; d <= kFetchFrames; ++d)
-    for (int i = w.first_row; i <= w.last_row; ++i)
-      for (float& v : w.columns(st.ftch.row(i, d))) v *= st.al;
+  for (Fetch::Directions& v : st.ftch.values)
+    for (float& f : v) f *= st.al;
   static const Format& title = format_of("(A1, 1X, A20, I5)");
   for (int d = 1; d <= kFetchFrames; ++d) {
     const int n = 12 + d;
     if (st.frame_header_switch == 'y') run.io.write(kUnit, title, {"#", padded("fetch_2d", 20), d});
-    out.rows(w, kFrames[static_cast<std::size_t>(n - 1)].layout, st.ftch, d);
+    out.computed_rows(w, kFrames[static_cast<std::size_t>(n - 1)].layout,
+                      [&](int i, std::span<float> v) { st.ftch.row(i, w.first_col, d, v); });
     frame_written(run.io, n);
   }
 }
@@ -197,8 +197,11 @@ void land_cover_frames(Run& run, R2cWriter& out, const Window& w) {
     for (int s = 1; s <= nsplit; ++s) {
       const Text& name = class_name(st, s);
       frame_title(run, 19 + 2 * s, name);
+      // the rows of the first split class are announced on the console, in order
+      if (s == 1)
+        for (int i = w.first_row; i <= w.last_row; ++i)
+          io.print(kConsole, {i, 1, st.crop_west + 1, st.xcount - st.crop_east});
       out.computed_rows(w, kClassLayout, [&](int i, std::span<float> v) {
-        if (s == 1) io.print(kConsole, {i, 1, st.crop_west + 1, st.xcount - st.crop_east});
         auto nca = w.columns(st.nca.row(i));
         auto frac = w.columns(st.classfrac.row(i, s));
         for (std::size_t k = 0; k < v.size(); ++k) v[k] = (1.0f - nca[k]) * frac[k];

@@ -100,7 +100,8 @@ void wetland_split(Run& run) {
   io.print(kUnitInfo, {"Wetland split now incorporated"});
   for (int k = 1; k <= st.ntype + 1; ++k) {
     io.print(kUnitInfo, {"frame", k});
-    for (int i = 1; i <= st.ycount; ++i) io.write(kUnitInfo, frame_rows, {st.classfrac.row(i, k)});
+    io.write_items(kUnitInfo, 1, st.ycount, rows_per_block(9 * static_cast<std::size_t>(std::max(st.xcount, 0))),
+                   [&](int i, RecordRoom& out) { write_into(out, frame_rows, {st.classfrac.row(i, k)}); });
     io.print(kConsole, {" frame= ", k, " written to wpp_info"});
   }
 }

@@ -11,7 +11,8 @@ namespace wpp {
 // Runs `body` over `io` and turns the way it ended into the exit status. A stop
 // writes its text on standard error and gives its own status; a failed read, write or
 // open without a status result writes its diagnostic there (status 2); any other
-// failure is written after the program's name (status 2). Console output still
+// failure is written after the program's name (status 2), a fault of the program itself
+// as an internal error (status 3). Console output still
 // pending goes out before any of these, and every unit is closed at the end (see
 // Io::close_all); a failure there, the console's included, is written too and gives
 // status 2. Nothing is thrown.

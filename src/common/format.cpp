@@ -505,6 +505,11 @@ bool write_rows(const Format& f, std::span<const Arg> args, RecordRoom& out) {
   return true;
 }
 
+void write_into(RecordRoom& out, const Format& f, std::span<const Arg> args, const Counts& counts) {
+  if (!write_rows(f, args, out))
+    write_formatted(f, args, [&](std::string_view rec) { out.put(rec); }, counts);
+}
+
 void write_formatted(const Format& f, std::span<const Arg> args, const RecordSink& sink,
                      const Counts& counts) {
   if (f.row()) {

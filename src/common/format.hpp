@@ -22,12 +22,14 @@
 
 #include "common/function_ref.hpp"
 #include "common/items.hpp"
+#include "common/stop.hpp"
 
 namespace wpp {
 
-class FormatError : public std::runtime_error {
+// A template that cannot be applied: a fault of the program, not of its input.
+class FormatError : public InternalError {
  public:
-  using std::runtime_error::runtime_error;
+  using InternalError::InternalError;
 };
 
 // Receives the records that a write produces.
@@ -102,6 +104,23 @@ struct Counts {
 // The parsed form of a template text, parsed once and kept for the whole run.
 const Format& format_of(std::string_view tmpl);
 
+// A template written in the code, as a template argument: fmt<"(A14, I3)">() is its
+// parsed form, parsed where it stands the first time that line runs and kept, so that
+// a record written there again costs no parse and no look-up.
+template <std::size_t N>
+struct TemplateText {
+  char text[N];
+  constexpr TemplateText(const char (&s)[N]) {  // NOLINT: implicit by design
+    for (std::size_t k = 0; k < N; ++k) text[k] = s[k];
+  }
+  constexpr std::string_view view() const { return {text, N - 1}; }
+};
+template <TemplateText T>
+const Format& fmt() {
+  static const Format f(T.view());
+  return f;
+}
+
 // One fixed-format write: the records go to `sink`.
 void write_formatted(const Format& f, std::span<const Arg> args, const RecordSink& sink,
                      const Counts& counts = {});
@@ -112,6 +131,12 @@ class RecordRoom {
  public:
   virtual char* room(std::size_t n) = 0;
   virtual void end(char* p) = 0;
+  // One record as it stands.
+  void put(std::string_view rec) {
+    char* p = room(rec.size());
+    for (char c : rec) *p++ = c;
+    end(p);
+  }
 
  protected:
   ~RecordRoom() = default;
@@ -122,6 +147,14 @@ class RecordRoom {
 // template is no row template or the items are not all numbers of its edit's kind
 // (or there are none): write_formatted() then takes them.
 bool write_rows(const Format& f, std::span<const Arg> args, RecordRoom& out);
+
+// One fixed-format write into `out`: rows under a row template formed in place,
+// anything else record by record (write_formatted).
+void write_into(RecordRoom& out, const Format& f, std::span<const Arg> args,
+                const Counts& counts = {});
+inline void write_into(RecordRoom& out, const Format& f, Args args, const Counts& counts = {}) {
+  write_into(out, f, std::span<const Arg>(args.begin(), args.size()), counts);
+}
 
 // Result of a read: 0 success, -1 end of file, positive an error number.
 inline constexpr int kEndOfFile = -1;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -164,9 +165,9 @@ std::string Io::close_failure(const std::string& name, int err) {
   return "wpp: cannot complete file " + name + ": " + describe_status(err);
 }
 
-std::string Io::close_all() noexcept {
+std::string Io::close_all(bool keep) noexcept {
   std::string failure = flush_console();
-  if (!failure.empty()) failed_ = true;
+  if (!failure.empty() || !keep) failed_ = true;
   // Once a write has failed no file takes new content: the run's outputs stay as they
   // were, or as complete files that units closed before the failure.
   for (auto& [n, u] : units_) {
@@ -239,6 +240,11 @@ std::uint64_t Io::record_number(int unit) const {
   return it == units_.end() ? 0 : it->second->records();
 }
 
+int Io::wrap_of(int unit) const {
+  auto it = units_.find(unit);
+  return it == units_.end() ? kWrapConsole : it->second->wrap();
+}
+
 std::string Io::name_of(int unit) const {
   if (unit == kConsole) return "console";
   auto it = units_.find(unit);
@@ -272,6 +278,46 @@ void Io::sink(int unit, std::string_view rec) {
   }
 }
 
+RecordRoom& Io::room(int unit) {
+  assert(unit != kConsole);
+  return unit_for_write(unit);
+}
+
+void Io::set_threads(int threads) {
+  threads = std::max(1, threads);
+  if (threads != threads_) workers_.reset();
+  threads_ = threads;
+}
+
+void Io::write_blocks(std::initializer_list<int> units, std::size_t count, FormBlock form) {
+  std::vector<Unit*> to;
+  to.reserve(units.size());
+  for (int unit : units) {
+    assert(unit != kConsole);
+    to.push_back(&unit_for_write(unit));
+  }
+  if (!workers_) workers_ = std::make_unique<Workers>(threads_);
+  workers_->run(count, to.size(), form, [&](std::size_t, BlockOutputs out) {
+    for (std::size_t k = 0; k < to.size(); ++k)
+      to[k]->append(out[k].bytes(), out[k].records(), out[k].last_start());
+  });
+}
+
+void Io::write_items(int unit, int from, int to, int per_block,
+                     FunctionRef<void(int, RecordRoom&)> form) {
+  const int step = from <= to ? 1 : -1;
+  const std::int64_t items = (static_cast<std::int64_t>(to) - from) * step + 1;
+  if (items <= 0) return;
+  per_block = std::max(per_block, 1);
+  write_blocks({unit}, static_cast<std::size_t>((items + per_block - 1) / per_block),
+               [&](std::size_t b, BlockOutputs out) {
+                 const std::int64_t first = static_cast<std::int64_t>(b) * per_block;
+                 const std::int64_t last = std::min(items, first + per_block);
+                 for (std::int64_t k = first; k < last; ++k)
+                   form(static_cast<int>(from + step * k), out[0]);
+               });
+}
+
 void Io::flush() {
   out_.flush();
   check_console();
@@ -292,7 +338,7 @@ void Io::print(int unit, std::span<const Arg> items) {
     return;
   }
   Unit& u = unit_for_write(unit);
-  write_list(items, u.wrap(), [&](std::string_view rec) { u.write_record(rec); });
+  print_into(u, items, u.wrap());
 }
 
 void Io::say(int unit, std::initializer_list<std::string_view> lines) {
@@ -314,9 +360,7 @@ int Io::write(int unit, const Format& f, std::span<const Arg> items, const Count
   if (unit == kConsole) {
     write_formatted(f, items, [&](std::string_view rec) { console_out(rec); }, counts);
   } else {
-    Unit& u = unit_for_write(unit);
-    if (!write_rows(f, items, u))
-      write_formatted(f, items, [&](std::string_view rec) { u.write_record(rec); }, counts);
+    write_into(unit_for_write(unit), f, items, counts);
   }
   return 0;
 }

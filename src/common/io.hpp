@@ -30,6 +30,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/blocks.hpp"
 #include "common/format.hpp"
 #include "common/items.hpp"
 #include "common/list_io.hpp"
@@ -74,9 +75,10 @@ class Io {
   void close(int unit, bool delete_file = false);
   // Closes a unit leaving its file as it was before the unit wrote it.
   void abandon(int unit);
-  // Closes every unit (see above) and writes out the console; never throws. The text
-  // of the first failure that no exception reported yet, or empty.
-  std::string close_all() noexcept;
+  // Closes every unit (see above), or with `keep` false leaves each file as it was,
+  // and writes out the console; never throws. The text of the first failure that no
+  // exception reported yet, or empty.
+  std::string close_all(bool keep = true) noexcept;
   // Whether a write, a flush or a close failed during the run.
   bool failed() const { return failed_; }
   static bool exists(std::string_view name);
@@ -89,6 +91,8 @@ class Io {
   // end of the file, the number of its lines. 0 for a unit that is not open.
   std::uint64_t record_number(int unit) const;
   std::string name_of(int unit) const;
+  // The column at which free-form records of the unit wrap (print_into).
+  int wrap_of(int unit) const;
 
   // --- free-form records
   void print(int unit, Args items);
@@ -131,6 +135,25 @@ class Io {
     ListReader reader_{source_};
   };
 
+  // The write buffer of a unit opened on a file (not the console), for records formed
+  // in place (RecordRoom).
+  RecordRoom& room(int unit);
+
+  // --- records formed on several threads
+  // The number of threads that form large outputs (at least 1; 1 forms them on the
+  // calling thread). The run's entry sets it; an Io starts with 1.
+  void set_threads(int threads);
+  int threads() const { return threads_; }
+  // Forms blocks 0..count-1 of records (see blocks.hpp), block b into one buffer per
+  // unit of `units`, and hands them to those units in block order: the files get
+  // the same bytes whatever the number of threads. `form` runs on any thread and may
+  // only read what it shares with the others.
+  void write_blocks(std::initializer_list<int> units, std::size_t count, FormBlock form);
+  // The records of items from..to (rows, elements; counting down when from > to),
+  // `per_block` items a block, formed on the run's threads: form(k, out) forms the
+  // records of item k.
+  void write_items(int unit, int from, int to, int per_block, FunctionRef<void(int, RecordRoom&)> form);
+
   // --- fixed-format records
   // One record as it stands (a record that a writer has formatted itself).
   void record(int unit, std::string_view rec) { sink(unit, rec); }
@@ -140,17 +163,10 @@ class Io {
   // a failure ends the run with a diagnostic, at the latest when the unit is closed.
   int write(int unit, const Format& f, Args items, const Counts& counts = {},
             int* iostat = nullptr);
-  int write(int unit, std::string_view tmpl, Args items, const Counts& counts = {}) {
-    return write(unit, format_of(tmpl), items, counts);
-  }
   int write(int unit, const Format& f, std::span<const Arg> items, const Counts& counts = {},
             int* iostat = nullptr);
   int read_fmt(int unit, const Format& f, Targets vars, int* iostat = nullptr,
                std::string_view what = {});
-  int read_fmt(int unit, std::string_view tmpl, Targets vars, int* iostat = nullptr,
-               std::string_view what = {}) {
-    return read_fmt(unit, format_of(tmpl), vars, iostat, what);
-  }
   // One whole record as text (a read under (A) into a long enough variable).
   int read_record(int unit, std::string& line, int* iostat = nullptr, std::string_view what = {});
 
@@ -197,6 +213,8 @@ class Io {
   std::vector<std::string> args_;
   bool failed_ = false;
   bool console_failed_ = false;
+  int threads_ = 1;
+  std::unique_ptr<Workers> workers_;
 };
 
 }  // namespace wpp

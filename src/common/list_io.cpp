@@ -94,10 +94,6 @@ void write_list(std::span<const Arg> args, int wrap, const RecordSink& sink) {
   }
 }
 
-void write_list(std::span<const Arg> args, int wrap, RecordRoom& out) {
-  ListRecords records(args, wrap);
-  while (!records.done()) out.end(records.form(out.room(records.room())));
-}
 
 namespace {
 
@@ -309,6 +305,15 @@ int read_list_text(std::string_view text, std::span<const Target> vars) {
     r = text;
     return true;
   });
+}
+
+void print_into(RecordRoom& out, std::span<const Arg> args, int wrap) {
+  if (args.empty()) {  // an empty record
+    out.put({});
+    return;
+  }
+  ListRecords records(args, wrap);
+  while (!records.done()) out.end(records.form(out.room(records.room())));
 }
 
 }  // namespace wpp

@@ -51,8 +51,12 @@ class ListRecords {
 };
 
 void write_list(std::span<const Arg> args, int wrap, const RecordSink& sink);
-// The same records formed in place in an output's buffer (a unit's write buffer).
-void write_list(std::span<const Arg> args, int wrap, RecordRoom& out);
+// One free-form write into `out`, its records formed in place in the room that `out`
+// gives (a unit's write buffer, a block on any thread); no items: an empty record.
+void print_into(RecordRoom& out, std::span<const Arg> args, int wrap);
+inline void print_into(RecordRoom& out, Args args, int wrap) {
+  print_into(out, std::span<const Arg>(args.begin(), args.size()), wrap);
+}
 
 // One free-form read statement whose later variables may depend on values read
 // earlier in it (a count followed by that many values): each call of read() goes on

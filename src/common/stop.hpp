@@ -11,7 +11,8 @@ namespace wpp {
 // Exit statuses of the process.
 inline constexpr int kExitNormal = 0;
 inline constexpr int kExitStop = 1;       // a stop that aborts the run
-inline constexpr int kExitIoFailure = 2;  // a read or open without a status result failed
+inline constexpr int kExitIoFailure = 2;  // a read, write, open or close failed
+inline constexpr int kExitInternalError = 3;  // a fault of the program itself
 
 // A stop with the program's stop text.
 struct Stop : std::runtime_error {
@@ -24,6 +25,12 @@ struct Stop : std::runtime_error {
 // diagnostic line that names the error, the unit and the file.
 struct IoFailure : std::runtime_error {
   explicit IoFailure(const std::string& diagnostic) : std::runtime_error(diagnostic) {}
+};
+
+// A fault of the program itself, not of its input or of the machine: a malformed
+// record template, a broken invariant. The run ends with its own status.
+struct InternalError : std::logic_error {
+  using std::logic_error::logic_error;
 };
 
 // Ends the run with a stop text (exit status 1).

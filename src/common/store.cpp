@@ -1,18 +1,9 @@
 #include "common/store.hpp"
 
-#include <unistd.h>
-
 #include "common/io.hpp"
 #include "common/stop.hpp"
 
 namespace wpp {
-
-bool memory_allows(std::uint64_t bytes) {
-  long pages = ::sysconf(_SC_PHYS_PAGES);
-  long page = ::sysconf(_SC_PAGE_SIZE);
-  if (pages <= 0 || page <= 0) return true;
-  return bytes <= static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(page);
-}
 
 void create_fln(Store& st) {
   try {
@@ -58,15 +49,6 @@ void create_area17(Io& io, Store& st) {
   io.print(kConsole, {"area17 allocated"});
   // Every member comes zeroed from its creation, the spare row and column of rank and
   // ncaarea included; the members that nothing writes take no memory.
-}
-
-void create_outarray(Store& st) {
-  const std::int64_t ny = clamp_count(st.ycount), nx = clamp_count(st.xcount);
-  const std::int64_t cells = detail::extent_count(ny, nx, 1, 4);
-  // the system has no stop text of its own here; the area17 grids had the same size
-  if (cells < 0 || !memory_allows(4 * static_cast<std::uint64_t>(cells)) ||
-      !st.outarray.create(ny, nx))
-    stop("**Allocation failed for outarray**");
 }
 
 void create_area4(Store& st) {

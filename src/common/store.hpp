@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "common/grid.hpp"
+#include "common/memory.hpp"
 #include "common/text.hpp"
+#include "common/fetch.hpp"
 #include "common/text_table.hpp"
 
 namespace wpp {
@@ -62,7 +64,10 @@ struct Store {
   float aimpr = 0;       // impervious area
   float classcount = 0;  // the class count as the header gives it
   float elvconv = 0;     // elevation conversion factor
-  int ntype = 0;         // land-cover classes without the impervious class
+  // Land-cover classes without the impervious class. Three steps set it, each once:
+  // the map header (classcount - 1), the class combining (the table's class count - 1)
+  // and the wetland split (one class more).
+  int ntype = 0;
   char map_mode = ' ';   // first character of the map file: '#' or ':' for the keyword layout
   int ncomment = 0;      // leading "#" lines of the map file
   char parflag = 'n';    // 'y' when a parameter file was opened on unit 32
@@ -135,6 +140,10 @@ struct Store {
   Grid<float> frac_2d;
   Grid<float> ncaarea;
   Grid<std::int32_t> ddir;
+  // The receiving element of each cell. link_next (the network step) computes the
+  // whole grid; after it only the map checks (0 at the receiving elements) and the
+  // extraction (signs as marks, then the new numbers) change it, and the window
+  // clearing zeroes it at the window cells of no kept element.
   Grid<std::int32_t> next;
   Grid<std::int32_t> rivclass;
   Grid<std::int32_t> contours;
@@ -153,9 +162,6 @@ struct Store {
   Vec<float> int_slope;
   Grid<float> cellarea;
 
-  // --- output grid of the grid-file writer (stage 5)
-  Grid<float> outarray;
-
   // --- DEM statistics (stage 6)
   Grid<float> elv_mean, elv_sum, elv_max;
   Grid<std::int32_t> elv_npts;
@@ -167,7 +173,7 @@ struct Store {
 
   // --- created by the steps that own them
   Grid<float> nca;     // non-contributing share of each cell, when nca.r2s was read
-  Grid3<float> ftch;   // wind fetch in cell widths, planes 1..8 = NE, E, SE, S, SW, W, NW, N
+  Fetch ftch;          // wind fetch in cell widths over the lake cells
   Grid<float> inarray; // the grid of the last r2s file read
 
   // --- land-cover classes
@@ -193,12 +199,6 @@ inline Window output_window(const Store& st) {
 void create_fln(Store& st);                // stage 1, "area12"
 void create_lastgrid(Store& st);           // stage 2
 void create_area17(Io& io, Store& st);     // stage 4: basin grids and element vectors
-void create_outarray(Store& st);           // stage 5
 void create_area4(Store& st);              // stage 7: per-element channel vectors
-
-// Whether `bytes` more of memory can be expected to exist on this machine. Counts
-// from a map header can ask for far more than the machine has; such a creation fails
-// here instead of being killed while the grids are filled.
-bool memory_allows(std::uint64_t bytes);
 
 }  // namespace wpp

@@ -46,6 +46,9 @@ namespace {
 constexpr std::size_t kChunk = std::size_t{1} << 20;
 // The write buffer goes to the file whenever it holds this much.
 constexpr std::size_t kHandOver = std::size_t{1} << 20;
+// A block of records at least this large goes to the file as it is, not through the
+// write buffer.
+constexpr std::size_t kDirectWrite = std::size_t{1} << 15;
 
 }  // namespace
 
@@ -307,6 +310,22 @@ void Unit::end(char* p) {
   *p++ = '\n';
   wbuf_.take_to(p);
   if (wbuf_.size() >= kHandOver) flush_buffer();
+}
+
+void Unit::append(std::string_view bytes, std::uint64_t records, std::size_t last_start) {
+  if (records == 0) return;
+  if (mode_ != Mode::writing) start_writing();
+  last_written_start_ = written_ + wbuf_.size() + last_start;
+  records_ += records;
+  if (bytes.size() < kDirectWrite) {
+    wbuf_.append(bytes);
+    if (wbuf_.size() >= kHandOver) flush_buffer();
+    return;
+  }
+  // a large block goes to the file as it is, after what is buffered
+  flush_buffer();
+  if (int err = out_.write(bytes.data(), bytes.size()); err != 0) write_failed(err);
+  written_ += bytes.size();
 }
 
 // The buffered records go to the temporary: 0, or the status of the failure, after

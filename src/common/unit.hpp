@@ -103,6 +103,9 @@ class Unit final : public RecordRoom {
     }
     return 0;
   }
+  // Records formed elsewhere (a block of records, each ended by CR LF): `records` of
+  // them, the last one beginning at `last_start`.
+  void append(std::string_view bytes, std::uint64_t records, std::size_t last_start);
   // Hands everything written so far to the temporary (ends the run on failure).
   void flush();
 

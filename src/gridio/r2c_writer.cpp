@@ -1,6 +1,8 @@
 #include "gridio/r2c_writer.hpp"
 
+#include <algorithm>
 #include <cassert>
+#include <cstring>
 
 #include "common/edit.hpp"
 #include "common/format.hpp"
@@ -52,66 +54,100 @@ void R2cWriter::creation_date(std::string_view label, const DateTime& now) {
 
 namespace {
 
-inline void field(std::string& rec, std::int32_t v, const RowLayout& f) {
+// The fields of a row, formed in place: at most this many characters each.
+std::size_t field_room(const RowLayout& f) {
+  return static_cast<std::size_t>(f.w) + (f.lead != RowLayout::Lead::none ? 1 : 0);
+}
+
+inline char* field(char* p, std::int32_t v, const RowLayout& f) {
   assert(f.edit == RowLayout::Edit::integer);
-  edit::integer(rec, v, f.w);
+  edit::integer_into(p, v, f.w);
+  return p + f.w;
 }
 
-inline void field(std::string& rec, float v, const RowLayout& f) {
+inline char* field(char* p, float v, const RowLayout& f) {
   assert(f.edit != RowLayout::Edit::integer);
-  if (f.edit == RowLayout::Edit::exponent)
-    edit::exponent(rec, v, f.w, f.d);
-  else
-    edit::fixed(rec, v, f.w, f.d);
+  if (f.edit == RowLayout::Edit::exponent) {
+    std::string e;
+    edit::exponent(e, v, f.w, f.d);
+    std::memcpy(p, e.data(), e.size());
+    return p + e.size();
+  }
+  edit::fixed_into(p, v, f.w, f.d);
+  return p + f.w;
 }
 
-}  // namespace
-
+// One row statement into `out`: the values under the layout, over as many records as
+// it needs.
 template <class T>
-void R2cWriter::emit_row(std::span<const T> values, const RowLayout& f) {
+void emit_row(RecordRoom& out, std::span<const T> values, const RowLayout& f) {
   const bool counted = f.per_record > 0;
   const std::size_t per = counted ? static_cast<std::size_t>(f.per_record) : values.size();
   const bool lead = f.lead != RowLayout::Lead::none;
   std::size_t at = 0;
   do {  // an empty row is one record too
     const std::size_t n = std::min(per, values.size() - at);
-    rec_.clear();
+    char* p = out.room(n * field_room(f) + 1);
     for (const T v : values.subspan(at, n)) {
-      if (lead) rec_.push_back(' ');
-      field(rec_, v, f);
+      if (lead) *p++ = ' ';
+      p = field(p, v, f);
     }
     // the group's text before the field that finds no value
-    if (f.lead == RowLayout::Lead::text && counted && n < per) rec_.push_back(' ');
-    record(rec_);
+    if (f.lead == RowLayout::Lead::text && counted && n < per) *p++ = ' ';
+    out.end(p);
     at += n;
   } while (at < values.size());
 }
 
-void R2cWriter::row(std::span<const float> values, const RowLayout& f) { emit_row(values, f); }
+}  // namespace
+
+void R2cWriter::row(std::span<const float> values, const RowLayout& f) {
+  emit_row(io_.room(unit_), values, f);
+}
 
 void R2cWriter::row(std::span<const std::int32_t> values, const RowLayout& f) {
-  emit_row(values, f);
+  emit_row(io_.room(unit_), values, f);
+}
+
+void R2cWriter::block_rows(const Window& w, const RowLayout& f,
+                           FunctionRef<void(int, int, BlockBuffer&)> form) {
+  const int per_block = rows_per_block(static_cast<std::size_t>(w.cols()) * field_room(f) + 8);
+  const int rows = w.rows();
+  const std::size_t blocks = static_cast<std::size_t>((rows + per_block - 1) / per_block);
+  io_.write_blocks({unit_}, blocks, [&](std::size_t b, BlockOutputs out) {
+    const int first = w.first_row + static_cast<int>(b) * per_block;
+    form(first, std::min(w.last_row, first + per_block - 1), out[0]);
+  });
 }
 
 void R2cWriter::rows(const Window& w, const RowLayout& f, const Grid<float>& g) {
-  for (int i = w.first_row; i <= w.last_row; ++i) emit_row(w.columns(g.row(i)), f);
+  block_rows(w, f, [&](int first, int last, BlockBuffer& out) {
+    for (int i = first; i <= last; ++i) emit_row(out, w.columns(g.row(i)), f);
+  });
 }
 
 void R2cWriter::rows(const Window& w, const RowLayout& f, const Grid<std::int32_t>& g) {
-  for (int i = w.first_row; i <= w.last_row; ++i) emit_row(w.columns(g.row(i)), f);
+  block_rows(w, f, [&](int first, int last, BlockBuffer& out) {
+    for (int i = first; i <= last; ++i) emit_row(out, w.columns(g.row(i)), f);
+  });
 }
 
 void R2cWriter::rows(const Window& w, const RowLayout& f, const Grid3<float>& g, int plane) {
-  for (int i = w.first_row; i <= w.last_row; ++i) emit_row(w.columns(g.row(i, plane)), f);
+  block_rows(w, f, [&](int first, int last, BlockBuffer& out) {
+    for (int i = first; i <= last; ++i) emit_row(out, w.columns(g.row(i, plane)), f);
+  });
 }
 
 void R2cWriter::computed_rows(const Window& w, const RowLayout& f,
                               FunctionRef<void(int, std::span<float>)> fill) {
-  computed_.resize(static_cast<std::size_t>(w.cols()));
-  for (int i = w.first_row; i <= w.last_row; ++i) {
-    fill(i, computed_);
-    emit_row(std::span<const float>(computed_), f);
-  }
+  block_rows(w, f, [&](int first, int last, BlockBuffer& out) {
+    // the values of one row at a time, in a buffer of the block's own
+    std::vector<float> values(static_cast<std::size_t>(w.cols()));
+    for (int i = first; i <= last; ++i) {
+      fill(i, values);
+      emit_row(out, std::span<const float>(values), f);
+    }
+  });
 }
 
 }  // namespace wpp

@@ -3,11 +3,12 @@
 // the data rows of a window of any grid. Every r2c file of the run goes through it.
 //
 // Header records are fixed-format records of a label in 20 columns and a value, or a
-// whole line of 40 columns. Data rows are formatted straight from spans of grid rows
-// into one record buffer that the writer keeps, one record statement per row: a row
-// longer than its layout's record length goes on over further records, as a row
-// template such as (999(" ", F10.3)) does when it starts again at its group. Nothing is
-// allocated per value or per row once the buffer has grown to the longest record.
+// whole line of 40 columns. Data rows are formed in place, straight from spans of grid
+// rows, one record statement per row: a row longer than its layout's record length
+// goes on over further records, as a row template such as (999(" ", F10.3)) does when
+// it starts again at its group. The rows of a window are formed in blocks on the run's
+// threads and written in order (Io::write_blocks); nothing is allocated per value or
+// per row.
 
 #include <cstdint>
 #include <span>
@@ -104,19 +105,20 @@ class R2cWriter {
   void rows(const Window& w, const RowLayout& f, const Grid<float>& g);
   void rows(const Window& w, const RowLayout& f, const Grid<std::int32_t>& g);
   void rows(const Window& w, const RowLayout& f, const Grid3<float>& g, int plane);
-  // Rows whose values are computed: fill(i, values) sets the window's values of row i
-  // in a buffer the writer keeps for the whole file.
+  // Rows whose values are computed: fill(i, values) sets the window's values of row i.
+  // The rows are formed on the run's threads: `fill` may only read what it shares.
   void computed_rows(const Window& w, const RowLayout& f,
                      FunctionRef<void(int, std::span<float>)> fill);
 
  private:
-  template <class T>
-  void emit_row(std::span<const T> values, const RowLayout& f);
+  // The rows of the window in blocks formed on the run's threads (Io::write_blocks):
+  // form(first, last, out) forms rows first..last into out.
+  void block_rows(const Window& w, const RowLayout& f,
+                  FunctionRef<void(int, int, BlockBuffer&)> form);
 
   Io& io_;
   int unit_;
   std::string rec_;
-  std::vector<float> computed_;
 };
 
 }  // namespace wpp

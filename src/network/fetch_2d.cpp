@@ -1,47 +1,16 @@
 #include "network/fetch_2d.hpp"
 
 #include <algorithm>
-#include <cmath>
 #include <cassert>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
 #include "common/directions.hpp"
-#include "common/stop.hpp"
 
 namespace wpp {
 
 namespace {
-
-constexpr const char* kAllocationStop = "**Allocation failed  in fetch_2d @41**";
-
-// The cells with a reach number (0 is none; negative numbers are reaches too), in
-// storage order, and the largest positive reach number, 0 when there is none.
-struct ReachCells {
-  std::vector<std::int64_t> cells;  // index (i - 1) * xcount + (j - 1)
-  int reachcount = 0;
-};
-
-ReachCells find_reach_cells(const Grid<std::int32_t>& ireach) {
-  ReachCells rc;
-  const std::int32_t* v = ireach.data();
-  const std::size_t n = ireach.size();
-  // most of a map is land: look at a block of cells at once and enter it only when it
-  // holds a reach
-  constexpr std::size_t kBlock = 64;
-  for (std::size_t b = 0; b < n; b += kBlock) {
-    const std::size_t e = std::min(n, b + kBlock);
-    std::int32_t any = 0;
-    for (std::size_t k = b; k < e; ++k) any |= v[k];
-    if (any == 0) continue;
-    for (std::size_t k = b; k < e; ++k) {
-      if (v[k] == 0) continue;
-      rc.reachcount = std::max(rc.reachcount, v[k]);
-      rc.cells.push_back(static_cast<std::int64_t>(k));
-    }
-  }
-  return rc;
-}
 
 // For every reach cell, the number of consecutive cells of its own reach number that
 // follow it along direction d, into `run` (only reach cells are written). A march
@@ -88,47 +57,55 @@ float fetch_of(int m, bool diagonal) {
 
 // The element whose cell has index k, when it is one of the elements 1..naa that
 // drain into another element; 0 otherwise.
-int inner_element_at(const Store& st, std::int64_t k) {
-  const int i = static_cast<int>(k / st.ireach.cols()) + 1;
-  const int j = static_cast<int>(k % st.ireach.cols()) + 1;
-  const int n = st.rank(i, j);
-  if (n < 1 || n > st.naa) return 0;
-  assert(st.row(n) == i && st.col(n) == j);
-  return n;
-}
-
-void compute_fetch(Store& st, const std::vector<std::int64_t>& cells) {
-  std::vector<std::int64_t> elements;  // the reach cells that are elements 1..naa
-  for (std::int64_t k : cells)
-    if (inner_element_at(st, k) != 0) elements.push_back(k);
-  if (elements.empty()) return;
-  // zeroed memory of which only the reach cells are ever touched
-  Grid<std::int32_t> run;
-  if (!run.create(st.ireach.rows(), st.ireach.cols())) stop(kAllocationStop);
-  const std::size_t plane = st.ireach.size();
-  assert(st.ftch.rows() == st.ireach.rows() && st.ftch.cols() == st.ireach.cols());
-  for (int d = 1; d <= kDirections; ++d) {
-    sweep_runs(st.ireach, cells, d, run);
-    const bool diagonal = kDiagonal[static_cast<std::size_t>(d)];
-    float* f = st.ftch.data() + static_cast<std::size_t>(d - 1) * plane;
-    for (std::int64_t k : elements) f[k] = fetch_of(run.data()[k], diagonal);
-  }
+int inner_element_at(const Grid<std::int32_t>& rank, int naa, int nx, std::int64_t k) {
+  const int i = static_cast<int>(k / nx) + 1;
+  const int j = static_cast<int>(k % nx) + 1;
+  const int n = rank(i, j);
+  return n >= 1 && n <= naa ? n : 0;
 }
 
 }  // namespace
 
-void fetch_2d(Io& io, Store& st) {
-  const ReachCells reach = find_reach_cells(st.ireach);
-  io.print(kConsole, {"reachcount=", reach.reachcount, " in ftch"});
+ReachCells find_reach_cells(const Grid<std::int32_t>& ireach) {
+  ReachCells rc;
+  const std::int32_t* v = ireach.data();
+  const std::size_t n = ireach.size();
+  // most of a map is land: look at a block of cells at once and enter it only when it
+  // holds a reach
+  constexpr std::size_t kBlock = 64;
+  for (std::size_t b = 0; b < n; b += kBlock) {
+    const std::size_t e = std::min(n, b + kBlock);
+    std::int32_t any = 0;
+    for (std::size_t k = b; k < e; ++k) any |= v[k];
+    if (any == 0) continue;
+    for (std::size_t k = b; k < e; ++k) {
+      if (v[k] == 0) continue;
+      rc.reachcount = std::max(rc.reachcount, v[k]);
+      rc.cells.push_back(static_cast<std::int64_t>(k));
+    }
+  }
+  return rc;
+}
 
-  const std::int64_t ny = std::max(st.ycount, 0), nx = std::max(st.xcount, 0);
-  // the fetch planes and the one work plane of the runs
-  const std::int64_t values = detail::extent_count(ny, nx, 9, 4);
-  if (values < 0 || !memory_allows(4 * static_cast<std::uint64_t>(values)) ||
-      !st.ftch.create(ny, nx, kDirections))
-    stop(kAllocationStop);
-  // the planes come zeroed: away from the lakes they are never touched
-  compute_fetch(st, reach.cells);
+bool fetch_2d(const Grid<std::int32_t>& ireach, const ReachCells& reach,
+              const Grid<std::int32_t>& rank, int naa, Fetch& ftch) {
+  assert(reach.cells.empty() || (rank.rows() >= ireach.rows() && rank.cols() >= ireach.cols()));
+  ftch = Fetch{ireach.rows(), ireach.cols(), {}, {}};
+  // the reach cells that are elements 1..naa, in storage order
+  for (std::int64_t k : reach.cells)
+    if (inner_element_at(rank, naa, ireach.cols(), k) != 0) ftch.cells.push_back(k);
+  if (ftch.cells.empty()) return true;
+  // zeroed memory of which only the reach cells are ever touched
+  Grid<std::int32_t> run;
+  if (!run.create(ireach.rows(), ireach.cols())) return false;
+  ftch.values.resize(ftch.cells.size());
+  for (int d = 1; d <= kDirections; ++d) {
+    sweep_runs(ireach, reach.cells, d, run);
+    const bool diagonal = kDiagonal[static_cast<std::size_t>(d)];
+    for (std::size_t e = 0; e < ftch.cells.size(); ++e)
+      ftch.values[e][static_cast<std::size_t>(d - 1)] = fetch_of(run.data()[ftch.cells[e]], diagonal);
+  }
+  return true;
 }
 
 }  // namespace wpp

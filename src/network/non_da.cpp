@@ -1,16 +1,15 @@
 #include "network/non_da.hpp"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdint>
 #include <span>
 
-#include "common/stop.hpp"
+#include "common/memory.hpp"
 
 namespace wpp {
 
 namespace {
-
-constexpr const char* kAllocationStop = "**Allocation failed for nca in non_da @ 57**";
 
 // Where the pixels land on the basin grid: each pixel by its north-east corner,
 // truncated to a cell. Positions are single precision as the grids are; the bounds
@@ -18,9 +17,9 @@ constexpr const char* kAllocationStop = "**Allocation failed for nca in non_da @
 // an integer conversion it does not fit.
 class PixelCounter {
  public:
-  PixelCounter(const Store& st, const GridHeader& h, Grid<float>& ones, Grid<float>& others)
-      : st_(st), h_(h), ones_(ones), others_(others),
-        rcp_ydelta_(1.0f / st.ydelta), rcp_xdelta_(1.0f / st.xdelta) {}
+  PixelCounter(const GridHeader& h, const GridPlacement& basin, NcaCounts& counts)
+      : h_(h), basin_(basin), ones_(counts.ones), others_(counts.others),
+        rcp_ydelta_(1.0f / basin.ydelta), rcp_xdelta_(1.0f / basin.xdelta) {}
 
   // The row buffer and the basin column of every pixel column (0 outside the grid,
   // mapped once); false when the memory cannot be had.
@@ -31,8 +30,8 @@ class PixelCounter {
     std::int32_t* col = cell_col_.data();
     for (std::int64_t j = 1; j <= cell_col_.size(); ++j) {
       const float c =
-          ((static_cast<float>(j) * h_.xDelta + h_.xOrigin) - st_.xorigin) * rcp_xdelta_;
-      col[j - 1] = cell_index(c, st_.xcount);
+          ((static_cast<float>(j) * h_.xDelta + h_.xOrigin) - basin_.xorigin) * rcp_xdelta_;
+      col[j - 1] = cell_index(c, ones_.cols());
     }
     return true;
   }
@@ -46,8 +45,9 @@ class PixelCounter {
 
   // Adds the pixels of pixel row i to the counts of the cells they land in.
   void count_row(int i, std::span<const std::int32_t> pixels) {
-    const float r = ((static_cast<float>(i) * h_.yDelta + h_.yOrigin) - st_.yorigin) * rcp_ydelta_;
-    const int cell_row = cell_index(r, st_.ycount);
+    const float r =
+        ((static_cast<float>(i) * h_.yDelta + h_.yOrigin) - basin_.yorigin) * rcp_ydelta_;
+    const int cell_row = cell_index(r, ones_.rows());
     if (cell_row == 0) return;
     float* ones = ones_.row(cell_row).data();
     float* others = others_.row(cell_row).data();
@@ -71,8 +71,8 @@ class PixelCounter {
     return static_cast<int>(v) + 1;
   }
 
-  const Store& st_;
   const GridHeader& h_;
+  const GridPlacement& basin_;
   Grid<float>& ones_;
   Grid<float>& others_;
   const float rcp_ydelta_, rcp_xdelta_;
@@ -93,25 +93,19 @@ void compute_nca(const Grid<float>& ones, const Grid<float>& others, Grid<float>
 
 }  // namespace
 
-NcaCounts create_nca(Store& st) {
-  const std::int64_t ny = std::max(st.ycount, 0), nx = std::max(st.xcount, 0);
-  const std::int64_t cells = detail::extent_count(ny, nx, 1, 4);
-  NcaCounts counts;
-  if (cells < 0 || !memory_allows(12 * static_cast<std::uint64_t>(cells)) ||
-      !st.nca.create(ny, nx) || !counts.ones.create(ny, nx) || !counts.others.create(ny, nx))
-    stop(kAllocationStop);  // all three come zeroed
-  return counts;
-}
-
-void non_da(Store& st, NcaCounts& counts, const GridHeader& pixels, PixelRows next_row) {
-  PixelCounter counter(st, pixels, counts.ones, counts.others);
-  if (!counter.create()) stop(kAllocationStop);
+bool non_da(const GridHeader& pixels, PixelRows next_row, const GridPlacement& basin,
+            NcaCounts& counts, Grid<float>& nca) {
+  assert(counts.ones.rows() == nca.rows() && counts.ones.cols() == nca.cols() &&
+         counts.others.rows() == nca.rows() && counts.others.cols() == nca.cols());
+  PixelCounter counter(pixels, basin, counts);
+  if (!counter.create()) return false;
   for (std::int64_t i = 1; i <= pixels.yCount; ++i) {
     std::span<std::int32_t> row = counter.clear_row();
     next_row(row);
     counter.count_row(static_cast<int>(i), row);
   }
-  compute_nca(counts.ones, counts.others, st.nca);
+  compute_nca(counts.ones, counts.others, nca);
+  return true;
 }
 
 }  // namespace wpp

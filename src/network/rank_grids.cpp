@@ -10,10 +10,10 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <span>
 #include <utility>
 
 #include "common/directions.hpp"
-#include "common/stop.hpp"
 
 namespace wpp {
 
@@ -48,23 +48,18 @@ struct RankKeys {
   std::uint32_t lowest = 0, highest = 0;  // range of the high halves
 };
 
-// Copies elv into work_grid with 0 at every ranked cell, and collects the keys of
-// the ranked cells.
-RankKeys collect_keys(Store& st, std::size_t cells) {
-  const float* elv = st.elv.data();
-  const float* frac = st.frac_2d.data();
-  float* work = st.work_grid.data();
+// The keys of the ranked cells, in storage order; empty keys when the memory cannot
+// be had for them.
+RankKeys collect_keys(const float* elv, const float* frac, std::size_t cells, bool& out_of_memory) {
   RankKeys rk;
-  for (std::size_t k = 0; k < cells; ++k) {
-    const float v = elv[k];
-    const bool r = ranked(v);
-    work[k] = r ? 0.0f : v;
-    rk.n += r;
-  }
+  for (std::size_t k = 0; k < cells; ++k) rk.n += ranked(elv[k]);
   if (rk.n == 0) return rk;
   rk.keys.reset(new (std::nothrow) std::uint64_t[rk.n]);
   rk.scratch.reset(new (std::nothrow) std::uint64_t[rk.n]);
-  if (!rk.keys || !rk.scratch) stop("**Allocation failed for the ranking keys in rank_grids**");
+  if (!rk.keys || !rk.scratch) {
+    out_of_memory = true;
+    return {};
+  }
   std::uint32_t lo = std::numeric_limits<std::uint32_t>::max(), hi = 0;
   std::uint64_t* out = rk.keys.get();
   for (std::size_t k = 0; k < cells; ++k) {
@@ -132,19 +127,16 @@ std::uint64_t* sort_by_elevation(RankKeys& rk) {
 
 // Gives the sorted cells their row and col in element order, and lists the outlet
 // cells among them.
-void number_elements(Store& st, const std::uint64_t* sorted, std::size_t n,
+void number_elements(const std::uint64_t* sorted, std::size_t n, std::uint32_t nx,
+                     std::span<std::int32_t> row, std::span<std::int32_t> col,
                      std::vector<std::int32_t>& outlets) {
-  const std::uint32_t nx = static_cast<std::uint32_t>(st.xcount);
-  std::int32_t* row = st.row.data();
-  std::int32_t* col = st.col.data();
+  assert(row.size() >= n && col.size() >= n);
   for (std::size_t k = 0; k < n; ++k) {
     const std::uint32_t idx = static_cast<std::uint32_t>(sorted[k] & kIndexMask);
     row[k] = static_cast<std::int32_t>(idx / nx + 1);
     col[k] = static_cast<std::int32_t>(idx % nx + 1);
     if (sorted[k] & kOutletBit) outlets.push_back(static_cast<std::int32_t>(k + 1));
   }
-  st.outlet_count = static_cast<int>(outlets.size());
-  st.na = static_cast<int>(n);
 }
 
 // Writes each element's number into the rank grid. In element order the cells are
@@ -152,10 +144,11 @@ void number_elements(Store& st, const std::uint64_t* sorted, std::size_t n,
 // caches; so the (number, cell) pairs are first grouped into blocks of neighbouring
 // cells (one radix pass on the cell index into the free buffer) and then written
 // block by block.
-void write_ranks(Store& st, const std::uint64_t* sorted, std::uint64_t* spare, std::size_t n,
-                 std::size_t cells) {
-  const std::uint32_t nx = static_cast<std::uint32_t>(st.xcount);
-  std::int32_t* rank = st.rank.data();
+void write_ranks(const std::uint64_t* sorted, std::uint64_t* spare, std::size_t n,
+                 std::size_t cells, std::uint32_t nx, Grid<std::int32_t>& rank) {
+  // a rank grid with a spare column has rows longer than the basin's
+  const std::uint32_t extra = static_cast<std::uint32_t>(rank.cols()) - nx;
+  std::int32_t* out = rank.data();
   const int shift = std::max(0, static_cast<int>(std::bit_width(cells)) - 10);
   const std::size_t blocks = (cells >> shift) + 1;
   auto start = std::make_unique<std::size_t[]>(blocks + 1);  // zeroed
@@ -167,16 +160,15 @@ void write_ranks(Store& st, const std::uint64_t* sorted, std::uint64_t* spare, s
   }
   for (std::size_t k = 0; k < n; ++k) {
     const std::uint32_t idx = static_cast<std::uint32_t>(spare[k]);
-    // the rank grid has one spare column: its rows are one cell longer
-    rank[idx + idx / nx] = static_cast<std::int32_t>(spare[k] >> 32);
+    out[idx + idx / nx * extra] = static_cast<std::int32_t>(spare[k] >> 32);
   }
 }
 
 // Drainage areas of elements 1..naa. Taken element by element in rank order, an
 // element's area is its own area in km² plus, in direction-code order, the da of
-// each neighbour that drains into it: the total of a neighbour ranked earlier, the
-// 0 that the grid starts with for a neighbour ranked later or not at all. Elements
-// on the outer rows or columns have no full set of neighbours and keep their own area.
+// each neighbour that drains into it: the total of a neighbour ranked earlier, 0 for
+// a neighbour ranked later or not at all. Elements on the outer rows or columns have
+// no full set of neighbours and keep their own area.
 //
 // Each element thus depends only on the earlier-ranked neighbours that drain into it,
 // so any order that takes an element after those gives the same sums, bit for bit. In
@@ -184,38 +176,48 @@ void write_ranks(Store& st, const std::uint64_t* sorted, std::uint64_t* spare, s
 // paths instead (each element waits for the count of its earlier-ranked inflows,
 // and the walk from a finished element goes on downstream once its receiver has no
 // inflow left to wait for), which keeps the grid accesses close together.
-class DrainageAreas {
+class AreaWalk {
  public:
-  explicit DrainageAreas(Store& st)
-      : ny_(st.ycount),
-        nx_(st.xcount),
-        naa_(st.naa),
-        ddir_(st.ddir.data()),
-        rank_(st.rank.data()),
-        frac_(st.frac_2d.data()),
-        nca_area_(st.nca_subtract ? st.ncaarea.data() : nullptr),
-        da_(st.da.data()),
-        da_nca_(st.nca_subtract ? st.da_nca.data() : nullptr) {
+  AreaWalk(const Grid<std::int32_t>& ddir, const Grid<std::int32_t>& rank, int naa,
+           const Grid<float>& frac_2d, Grid<float>& da, const Grid<float>* ncaarea,
+           Grid<float>* da_nca)
+      : ny_(ddir.rows()),
+        nx_(ddir.cols()),
+        stride_(rank.cols()),
+        naa_(naa),
+        ddir_(ddir.data()),
+        rank_(rank.data()),
+        frac_(frac_2d.data()),
+        nca_area_(ncaarea ? ncaarea->data() : nullptr),
+        da_(da.data()),
+        da_nca_(ncaarea ? da_nca->data() : nullptr) {
+    assert(rank.rows() >= ny_ && rank.cols() >= nx_);
+    assert(frac_2d.rows() == ny_ && frac_2d.cols() == nx_ && da.rows() == ny_ && da.cols() == nx_);
+    assert((ncaarea == nullptr) == (da_nca == nullptr));
+    assert(!ncaarea || (ncaarea->rows() == ny_ && ncaarea->cols() == nx_ && da_nca->rows() == ny_ &&
+                        da_nca->cols() == nx_));
     for (int d = 1; d <= kDirections; ++d) {
       const std::size_t k = static_cast<std::size_t>(d);
       // the neighbour that drains into a cell along code d lies one step against d
       from_cell_[k] = -static_cast<std::ptrdiff_t>(kRowStep[k]) * nx_ - kColStep[k];
-      from_rank_[k] = -static_cast<std::ptrdiff_t>(kRowStep[k]) * (nx_ + 1) - kColStep[k];
+      from_rank_[k] = -static_cast<std::ptrdiff_t>(kRowStep[k]) * stride_ - kColStep[k];
     }
   }
 
-  // Returns the number of elements on the outer rows or columns.
-  int run() {
+  DrainageAreas run() {
+    DrainageAreas result;
     const std::size_t cells = static_cast<std::size_t>(ny_) * static_cast<std::size_t>(nx_);
     waiting_.reset(new (std::nothrow) std::uint8_t[cells]);
-    if (!waiting_) stop("**Allocation failed for the drainage-area work grid in rank_grids**");
-    int edge = 0;
+    if (!waiting_) {
+      result.out_of_memory = true;
+      return result;
+    }
     for (int r = 1; r <= ny_; ++r)
       for (int c = 1; c <= nx_; ++c) {
         const Cell x = cell(r, c);
         const bool computed = x.element >= 1 && x.element <= naa_;
         waiting_[x.g] = computed ? 0 : kNotComputed;
-        edge += computed && on_edge(r, c);
+        result.edge_elements += computed && on_edge(r, c);
       }
     int tr, tc;
     for (int r = 1; r <= ny_; ++r)
@@ -227,7 +229,7 @@ class DrainageAreas {
     for (int r = 1; r <= ny_; ++r)
       for (int c = 1; c <= nx_; ++c)
         if (waiting_[cell_index(r, c)] == 0) walk_downstream(r, c);
-    return edge;
+    return result;
   }
 
  private:
@@ -242,8 +244,11 @@ class DrainageAreas {
   std::ptrdiff_t cell_index(int r, int c) const {
     return static_cast<std::ptrdiff_t>(r - 1) * nx_ + (c - 1);
   }
+  std::ptrdiff_t rank_index(int r, int c) const {
+    return static_cast<std::ptrdiff_t>(r - 1) * stride_ + (c - 1);
+  }
   Cell cell(int r, int c) const {
-    const std::ptrdiff_t q = static_cast<std::ptrdiff_t>(r - 1) * (nx_ + 1) + (c - 1);
+    const std::ptrdiff_t q = rank_index(r, c);
     return {cell_index(r, c), q, rank_[q]};
   }
   bool on_edge(int r, int c) const { return r == 1 || c == 1 || r == ny_ || c == nx_; }
@@ -256,7 +261,7 @@ class DrainageAreas {
     tr = r + kRowStep[static_cast<std::size_t>(d)];
     tc = c + kColStep[static_cast<std::size_t>(d)];
     if (tr < 2 || tr > ny_ - 1 || tc < 2 || tc > nx_ - 1) return false;  // edge cells take no inflow
-    const std::int32_t e = rank_[static_cast<std::ptrdiff_t>(tr - 1) * (nx_ + 1) + (tc - 1)];
+    const std::int32_t e = rank_[rank_index(tr, tc)];
     return e <= naa_ && e > x.element;
   }
 
@@ -268,9 +273,8 @@ class DrainageAreas {
         const std::size_t k = static_cast<std::size_t>(d);
         const std::ptrdiff_t nb = x.g + from_cell_[k];
         if (ddir_[nb] != d) continue;
-        // A neighbour ranked later, or not at all, would still hold the 0 that the
-        // grid starts with; in this order it may hold its total already, so the 0
-        // is added here in its place.
+        // A neighbour ranked later, or not at all, adds 0: in rank order its area
+        // would not be summed yet, while in this order it may be.
         const std::int32_t e = rank_[x.q + from_rank_[k]];
         const bool earlier = e >= 1 && e < x.element;
         v += earlier ? da_[nb] : 0.0f;
@@ -296,7 +300,7 @@ class DrainageAreas {
     }
   }
 
-  const int ny_, nx_, naa_;
+  const int ny_, nx_, stride_, naa_;
   const std::int32_t* ddir_;
   const std::int32_t* rank_;
   const float* frac_;
@@ -309,29 +313,32 @@ class DrainageAreas {
 
 }  // namespace
 
-Ranking rank_grids(Store& st) {
-  const int ny = st.ycount < 1 ? 0 : st.ycount;
-  const int nx = st.xcount < 1 ? 0 : st.xcount;
-  const std::size_t cells = static_cast<std::size_t>(ny) * static_cast<std::size_t>(nx);
-  assert(cells == 0 || (st.elv.rows() == ny && st.elv.cols() == nx && st.rank.rows() == ny + 1 &&
-                        st.rank.cols() == nx + 1));
+Ranking rank_grids(const Grid<float>& elv, const Grid<float>& frac_2d, Grid<std::int32_t>& rank,
+                   std::span<std::int32_t> row, std::span<std::int32_t> col) {
+  const int ny = elv.rows(), nx = elv.cols();
+  const std::size_t cells = elv.size();
+  assert(cells == 0 || (frac_2d.rows() == ny && frac_2d.cols() == nx && rank.rows() >= ny &&
+                        rank.cols() >= nx));
   assert(cells <= kIndexMask);
-  st.rank.fill(0, ny, nx);
-  st.next.fill(0, ny, nx);
-  st.outlet_count = 0;
-  st.na = 0;
   Ranking result;
-  {
-    // the two key arrays are the ranking's only work memory; they go at the block's end
-    RankKeys rk = collect_keys(st, cells);
-    std::uint64_t* sorted = sort_by_elevation(rk);
-    std::uint64_t* spare = sorted == rk.keys.get() ? rk.scratch.get() : rk.keys.get();
-    number_elements(st, sorted, rk.n, result.outlets);
-    write_ranks(st, sorted, spare, rk.n, cells);
-  }
-  st.naa = st.na - st.outlet_count;
-  if (st.naa >= 1) result.edge_elements = DrainageAreas(st).run();
+  // the two key arrays are the ranking's only work memory; they go at the function's end
+  RankKeys rk = collect_keys(elv.data(), frac_2d.data(), cells, result.out_of_memory);
+  if (result.out_of_memory) return result;
+  rank.fill(0, ny, nx);
+  std::uint64_t* sorted = sort_by_elevation(rk);
+  std::uint64_t* spare = sorted == rk.keys.get() ? rk.scratch.get() : rk.keys.get();
+  number_elements(sorted, rk.n, static_cast<std::uint32_t>(nx), row, col, result.outlets);
+  write_ranks(sorted, spare, rk.n, cells, static_cast<std::uint32_t>(nx), rank);
+  result.na = static_cast<int>(rk.n);
+  result.naa = result.na - static_cast<int>(result.outlets.size());
   return result;
+}
+
+DrainageAreas drainage_areas(const Grid<std::int32_t>& ddir, const Grid<std::int32_t>& rank,
+                             int naa, const Grid<float>& frac_2d, Grid<float>& da,
+                             const Grid<float>* ncaarea, Grid<float>* da_nca) {
+  if (naa < 1) return {};
+  return AreaWalk(ddir, rank, naa, frac_2d, da, ncaarea, da_nca).run();
 }
 
 }  // namespace wpp

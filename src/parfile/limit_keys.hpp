@@ -17,9 +17,15 @@ class LimitKeys {
  public:
   template <class T, const auto& Rows>
   explicit LimitKeys(LimitSection<T, Rows>& s) {
-    for (std::size_t k = 0; k < Rows.size(); ++k)
-      for (LimitPart part : kLimitParts)
-        add(":" + std::string(Rows[k].stem) + std::string(limit_suffix(part)), s.triplets[k][part]);
+    for (std::size_t k = 0; k < Rows.size(); ++k) {
+      for (LimitPart part : kLimitParts) {
+        // appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) of ":" + string
+        std::string keyword(1, ':');
+        keyword += Rows[k].stem;
+        keyword += limit_suffix(part);
+        add(std::move(keyword), s.triplets[k][part]);
+      }
+    }
   }
 
   // A further keyword of one of the section's stores (an older name), tested after

@@ -25,9 +25,9 @@ void read_optimiser_switches(ParReader& r) {
 void read_api_limits(ParReader& r) {
   LimitKeys keys(r.par.api_limits);
   read_section_body(r, kApiSection, keys.keys());
-  // This section has no check: a failed line has been reported with its own warning,
-  // and its status is not passed on for the next section's check to report as its own.
-  r.parstatus = 0;
+  // This section has no check of its own: the status of its last recognised line goes
+  // on to the land-cover limits, whose check stops the run on it unless that section
+  // reads a line of its own. The warning of the failed line names the section.
 }
 
 }  // namespace wpp

@@ -103,7 +103,8 @@ int read_keyword_line(ParReader& r, int n, const ParKey& key) {
     const std::string cause = (status == kEndOfFile ? std::string("too few values") : describe_status(status)) +
                               " (status " + std::to_string(status) + ")";
     if (n >= r.body_first(kApiSection) && n <= r.body_last(kApiSection)) {
-      // nothing checks this section; its failures are reported here, not by the next one
+      // the section has no check of its own: a failure stops the run at the land-cover
+      // limits' check, under that section's name, so the warning names the line's own
       warn_both(r.io, "Warning: read error in " + std::string(marker_name(kApiStart)) + " on " +
                           line_no(n) + " (" + std::string(key.text) + "): " + cause);
     } else {
@@ -141,7 +142,7 @@ void check_section(ParReader& r, std::initializer_list<std::string_view> console
 }
 
 void enter_wait(Io& io, std::string_view text) {
-  io.write(kConsole, format_of("(A)"), {text});
+  io.write(kConsole, fmt<"(A)">(), {text});
   io.read(kConsole, std::span<const Target>(), nullptr, "the console line that continues after a pause");
 }
 
@@ -162,10 +163,10 @@ void open_par_file(ParReader& r) {
   }
   io.open(r.unit, name, OpenStatus::old_file, &r.parstatus);
   if (r.parstatus != 0) {
-    io.print(kConsole, {" Error opening", name.first(40)});
+    io.print(kConsole, {" Error opening ", name.first(40)});
     io.print(kConsole, {"on unit=", r.unit});
     io.print(kConsole, {});
-    io.print(kUnitSideLog, {"Error: opening ", name.first(50), "on unit=", r.unit});
+    io.print(kUnitSideLog, {"Error: opening ", name.first(50), " on unit=", r.unit});
     io.print(kUnitSideLog, {"on unit=", r.unit});
     io.print(kUnitSideLog, {"Error: Program aborted in read_par_parser @ 289"});
     stop(" Program aborted in read_par_parser @ 289");

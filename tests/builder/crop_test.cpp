@@ -182,9 +182,9 @@ TEST(Crop, WindowCellsOfNoKeptElementAreClearedAndNothingElse) {
   Store& st = b.run.st;
   st.ntype = 2;  // classes 1..3 are cleared, a fourth plane is not
   ASSERT_TRUE(st.classfrac.create(4, 5, 4));
-  ASSERT_TRUE(st.ftch.create(4, 5, 8));
   st.classfrac.fill(0.5f);
-  st.ftch.fill(3.0f);
+  // a fetch at the cleared cell (4, 2) toward SW
+  st.ftch = Fetch{4, 5, {3 * 5 + 1}, {{0, 0, 0, 0, 3.0f, 0, 0, 0}}};
   for (Grid<float>* g : {&st.da, &st.bankfull, &st.ChnlSlope, &st.elv, &st.ChnlLength, &st.frac_2d,
                          &st.da_nca})
     test::set_all(*g, 7.0f);

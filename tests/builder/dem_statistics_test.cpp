@@ -82,8 +82,6 @@ TEST(DemStatistics, MeansAndMaximaPerBasinCell) {
             (std::vector<float>{40.5f, -1000, -1000, 200, 8, -1000, -1000, -1000, -1000}));
   EXPECT_EQ(cells(st.elv_mean),
             (std::vector<float>{25.125f, 0, -999, 150, 4.5f, -999, -999, -999, -999}));
-  EXPECT_EQ(st.outarray.rows(), 3);
-  EXPECT_EQ(st.outarray.cols(), 3);
   EXPECT_EQ(st.fln_slot(99), "dem.r2s");
   EXPECT_EQ(b.run.hdr.Zone, 11);  // the DEM's header stays in the record
   EXPECT_EQ(b.run.ans.answer_dem, 'y');
@@ -167,12 +165,10 @@ TEST(DemStatistics, MissingDemSwitchesTheOptionOffAfterAWarning) {
                                " answer_dem =n",
                                " Program pause in wpp @ 1017 - hit enter to continue",
                            }));
-  EXPECT_TRUE(b.run.st.outarray.exists());
-  EXPECT_EQ(b.run.st.outarray.rows(), 3);
   EXPECT_FALSE(b.run.st.elv_mean.exists());
 }
 
-TEST(DemStatistics, WithoutTheOptionNothingIsReadButOutarrayIsCreated) {
+TEST(DemStatistics, WithoutTheOptionNothingIsRead) {
   for (bool present : {true, false}) {
     Basin b(2, 3, 0.0f, 0.0f, 100.0f);
     b.run.ans.answer_dem = 'n';
@@ -180,8 +176,6 @@ TEST(DemStatistics, WithoutTheOptionNothingIsReadButOutarrayIsCreated) {
     dem_statistics(b.run);
     EXPECT_EQ(b.con.out.str(), "") << present;
     EXPECT_EQ(b.run.ans.answer_dem, 'n');
-    EXPECT_TRUE(b.run.st.outarray.exists());
-    EXPECT_EQ(b.run.st.outarray.cols(), 2);
     EXPECT_FALSE(b.run.st.inarray.exists()) << present;
     EXPECT_FALSE(b.run.st.elv_mean.exists()) << present;
   }

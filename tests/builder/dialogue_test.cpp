@@ -17,9 +17,9 @@ using test::standard_answers;
 using test::TempDir;
 using test::write_file;
 
-std::string lines(std::initializer_list<const char*> l) {
+std::string lines(std::initializer_list<std::string> l) {
   std::string s;
-  for (const char* x : l) s += std::string(x) + "\n";
+  for (const std::string& x : l) s += x + "\n";
   return s;
 }
 
@@ -27,7 +27,7 @@ std::string lines(std::initializer_list<const char*> l) {
 // file, initials, two outlets, one inlet.
 const char* const kFirstAnswers[] = {"basin.map", "na", "NK", "2", "1482", "1043", "1", "43"};
 
-std::string script(std::initializer_list<const char*> rest) {
+std::string script(std::initializer_list<std::string> rest) {
   std::string s;
   for (const char* x : kFirstAnswers) s += std::string(x) + "\n";
   return s + lines(rest);
@@ -43,9 +43,25 @@ TEST(Dialogue, AnswersReplayToTheSameAnswers) {
   const Case cases[] = {
       {"standard basin", {}, script({"50", "2", "0.0001", "n", "n", ""}),
        [](test::AnswerSnapshot&) {}},
-      {"outlet ranks from five columns", {},
+      {"outlet ranks read whole", {},
        lines({"basin.map", "na", "NK", "2", "123456", "", "1", "43", "50", "2", "0.0001", "n", "n", ""}),
-       [](test::AnswerSnapshot& a) { a.outlets = {12345, 0}; }},
+       [](test::AnswerSnapshot& a) { a.outlets = {123456, 0}; }},
+      {"names and numbers as wide as the file holds", {"nca.r2s", std::string(36, 'b') + ".map"},
+       lines({std::string(36, 'b') + ".map", "na", std::string(40, 'N'), "1", "9999999", "0", "9999.999",
+              "1", "-999.999", "y", "99999", "y", ""}),
+       [](test::AnswerSnapshot& a) {
+         a.mapfile = std::string(36, 'b') + ".map";
+         a.initials = std::string(40, 'N');
+         a.outlets = {9999999};
+         a.inlets = {};
+         a.split = 9999.999f;
+         a.split_type = '1';
+         a.min_allowed_slope = -999.999f;
+         a.adjust_frac = 'y';
+         a.nca_choice = 99999;
+         a.nca_fraction = 1.0f;
+         a.answer_dem = 'y';
+       }},
       {"no outlets, no inlets, no split, nca.r2s missing", {},
        lines({"basin.map", "na", "NK", "0", "0", "0", "1e-7", "y", "y", ""}),
        [](test::AnswerSnapshot& a) {
@@ -116,31 +132,140 @@ TEST(Dialogue, AnswersReplayToTheSameAnswers) {
   }
 }
 
-TEST(Dialogue, ALongMapFileNameIsReplayedCutToFortyCharacters) {
-  TempDir dir;
-  const std::string name41 = std::string(37, 'm') + ".map";
-  const std::string name40 = name41.substr(0, 40);
-  write_file(dir / name41, "");
-  {
-    Session asked(dir.path(), name41 + "\n" +
-                                  lines({"na", "NK", "0", "0", "0", "0.0001", "n", "n", ""}));
-    gather_answers(asked.run);
-    EXPECT_EQ(asked.run.ans.mapfile.trimmed(), name41);
+// The standard answers with the outlet and inlet lines given, one outlet and one inlet
+// (nullptr: none of them).
+std::string with_ranks(const char* outlet, const char* inlet) {
+  std::string s = lines({"basin.map", "na", "NK"});
+  s += outlet ? lines({"1", outlet}) : lines({"0"});
+  s += inlet ? lines({"1", inlet}) : lines({"0"});
+  return s + lines({"0", "0.0001", "n", "n", ""});
+}
+
+// The outcome of a dialogue: the stop text or the diagnostic, empty when it went on.
+std::string outcome_of(Session& s) {
+  try {
+    gather_answers(s.run);
+  } catch (const Stop& e) {
+    return e.what();
+  } catch (const IoFailure& e) {
+    return e.what();
   }
-  {
-    Session replayed(dir.path(), "");
-    try {
+  return {};
+}
+
+TEST(Dialogue, OutletAndInletNumbersAreReadWholeFromTheirLine) {
+  struct Case {
+    const char* line;
+    int value;            // when the dialogue goes on
+    const char* outcome;  // otherwise: a part of the stop text or diagnostic
+  };
+  const char* const not_a_number = "value not of its variable's type while reading the rank of ";
+  const char* const too_wide =
+      "cannot be kept in wpp_responses.txt (it holds element numbers of up to 7 characters, up to 9999999)";
+  const Case cases[] = {
+      {"00000876", 876, ""},
+      {"1200000", 1200000, ""},
+      {"123456", 123456, ""},
+      {"  1482  ", 1482, ""},
+      {"\t1482\t", 1482, ""},
+      {"+42", 42, ""},
+      {"-5", -5, ""},  // refused once the elements are known, as any number outside 1..na
+      {"", 0, ""},
+      {"     ", 0, ""},
+      {"9999999", 9999999, ""},
+      {"10000000", 0, too_wide},
+      {"-1000000", 0, too_wide},
+      {"x1482", 0, not_a_number},
+      {"14 82", 0, not_a_number},
+      {"1482,", 0, not_a_number},
+      {"1.5", 0, not_a_number},
+      {"1e3", 0, not_a_number},
+      {"+-5", 0, not_a_number},
+      {"+", 0, not_a_number},
+      {"99999999999", 0, "value out of its variable's range while reading the rank of "},
+  };
+  for (const Case& c : cases) {
+    for (const bool outlet : {true, false}) {
+      SCOPED_TRACE(std::string(outlet ? "outlet" : "inlet") + " line '" + c.line + "'");
+      TempDir dir;
+      write_file(dir / "basin.map", "");
+      const std::string input = outlet ? with_ranks(c.line, nullptr) : with_ranks(nullptr, c.line);
+      Session asked(dir.path(), input);
+      const std::string outcome = outcome_of(asked);
+      if (*c.outcome != '\0') {
+        EXPECT_NE(outcome.find(c.outcome), std::string::npos) << outcome;
+        EXPECT_NE(outcome.find(outlet ? "outlet 1" : "inlet 1"), std::string::npos) << outcome;
+        EXPECT_FALSE(test::fs::exists(dir / "wpp_responses.txt"));  // nothing is written
+        continue;
+      }
+      ASSERT_EQ(outcome, "");
+      test::AnswerSnapshot expected = standard_answers();
+      expected.outlets = outlet ? std::vector<int>{c.value} : std::vector<int>{};
+      expected.inlets = outlet ? std::vector<int>{} : std::vector<int>{c.value};
+      expected.split = 0;
+      expected.split_type = '1';
+      EXPECT_EQ(test::snapshot(asked.run), expected) << "after the dialogue";
+      Session replayed(dir.path(), "\n\n");
       gather_answers(replayed.run);
-      ADD_FAILURE() << "no stop";
-    } catch (const Stop& e) {
-      EXPECT_EQ(std::string(e.what()), "Program aborted @ 212");
+      EXPECT_EQ(test::snapshot(replayed.run), expected) << "after the replay";
     }
-    EXPECT_EQ(replayed.con.lines().at(1), " file:" + padded(name40, 60));
   }
-  write_file(dir / name40, "");
-  Session replayed(dir.path(), "\n\n");
-  gather_answers(replayed.run);
-  EXPECT_EQ(replayed.run.ans.mapfile.trimmed(), name40);
+}
+
+// Each answer that the response file could not hold stops the dialogue at once, with
+// the limit of its field; the file is not written, and one there stays as it was.
+TEST(Dialogue, AnswersTheResponseFileCannotHoldAreRefused) {
+  const std::string names = "it holds a name of up to 40 characters without blanks, commas, slashes or quotes";
+  const std::string reals = "it holds numbers from -999.9999999 to 9999.9999999";
+  const std::string one_char = "it holds one character other than a blank or a quote";
+  struct Case {
+    std::string what;
+    std::string input;
+    std::string given;  // as the console shows it
+    std::string why;
+  };
+  const std::string name58 = std::string(54, 'm') + ".map";
+  const std::string par41 = std::string(37, 'p') + ".csv";
+  const Case cases[] = {
+      {"map file name", lines({name58}), name58, "it has 58 characters, the file holds 40"},
+      {"map file name", lines({"'my basin.map'"}), "my basin.map", names},
+      {"map file name", lines({"'maps/basin.map'"}), "maps/basin.map", names},
+      {"map file name", lines({"\"a,b.map\""}), "a,b.map", names},
+      {"map file name", lines({"'''quoted.map'"}), "'quoted.map", names},
+      {"map file name", lines({","}), "", names},  // the answer left empty
+      {"parameter file name", lines({"basin.map", par41}), par41, "it has 41 characters, the file holds 40"},
+      {"name or initials", lines({"basin.map", "na", std::string(41, 'N')}), std::string(41, 'N'),
+       "it has 41 characters, the file holds 40"},
+      {"name or initials", lines({"basin.map", "na", "'N K'"}), "N K", names},
+      {"wetland split", lines({"basin.map", "na", "NK", "0", "0", "12345"}), "12345", reals},
+      {"minimum allowable river slope", lines({"basin.map", "na", "NK", "0", "0", "0", "-1000"}), "-1000", reals},
+      {"answer on non-contributing areas", lines({"basin.map", "na", "NK", "0", "0", "0", "0.0001", "' '"}), " ",
+       one_char},
+      {"choice for non-contributing areas",
+       lines({"basin.map", "na", "NK", "0", "0", "0", "0.0001", "y", "123456"}), "123456",
+       "it holds whole numbers from -9999 to 99999"},
+      {"number of classes to split",
+       lines({"basin.map", "na", "NK", "0", "0", "0", "0.0001", "y", "2", "-1000"}), "-1000",
+       "it holds whole numbers from -999 to 9999"},
+      {"answer on the DEM files", lines({"basin.map", "na", "NK", "0", "0", "0", "0.0001", "n", "''''"}), "'",
+       one_char},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what + ": " + c.input);
+    TempDir dir;
+    write_file(dir / "nca.r2s", "");
+    write_file(dir / "wpp_responses.txt", "an older file\n");
+    Session s(dir.path(), c.input);
+    EXPECT_EQ(outcome_of(s),
+              "Program aborted in wpp: the " + c.what + " cannot be kept in wpp_responses.txt (" + c.why + ")");
+    const std::vector<std::string> out = s.con.lines();
+    ASSERT_GE(out.size(), 6u);
+    EXPECT_EQ(std::vector<std::string>(out.end() - 6, out.end()),
+              (std::vector<std::string>{"", " The " + c.what + " cannot be kept in wpp_responses.txt:",
+                                        " " + c.given, " " + c.why,
+                                        " Please run again with an answer the file can hold", ""}));
+    EXPECT_EQ(test::read_file(dir / "wpp_responses.txt"), "an older file\n");
+  }
 }
 
 TEST(Dialogue, EndOfConsoleInputOrAWrongAnswerEndsTheRun) {

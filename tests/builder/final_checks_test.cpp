@@ -188,7 +188,9 @@ TEST(EndOfRun, UnopenableProfileFileIsNamedAndStops) {
     std::filesystem::create_directory(r.dir / name);
     EXPECT_EQ(r.end(), "Program aborted @ 992, can`t open chainage.dat file") << name;
     const Lines out = r.console();
-    EXPECT_TRUE(out.back().starts_with(std::string(" Unable to open file ") + name)) << out.back();
+    // the name stands apart from the status that follows it
+    EXPECT_TRUE(out.back().starts_with(std::string(" Unable to open file ") + name + " ios = "))
+        << out.back();
   }
 }
 

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <random>
 #include <string>
 #include <vector>
+
+#include "common/format.hpp"
 
 #include "common/stop.hpp"
 #include "watershed_fixture.hpp"
@@ -186,6 +191,59 @@ TEST(Listings, MoreClassesThanTheRowsHoldStopBeforeWriting) {
     EXPECT_EQ(s.status, kExitStop);
   }
   EXPECT_TRUE(w.records("new_format.shd").empty() || w.records("new_format.shd") == Lines{""});
+}
+
+}  // namespace
+}  // namespace wpp
+
+namespace wpp {
+namespace {
+
+std::string first_record(const Format& f, Args items) {
+  return format_records(f, std::span<const Arg>(items.begin(), items.size())).at(0);
+}
+
+// The rows formed in place against the templates they stand for, on values that reach
+// every field's edges: negatives, rounding ties, values too wide (asterisks), NaN and
+// infinities, drainage areas on both sides of 10 km2, and 0 to 99 fractions.
+TEST(Listings, RowsFormedInPlaceAreTheTemplatesRecords) {
+  const Format& new_wide =
+      format_of("(4I5, F10.0, F10.2, F10.7, F10.3, F7.0, I5, F10.5, 2I5, 3X, 99F5.2)");
+  const Format& new_narrow =
+      format_of("(4I5, F10.3, F10.5, F10.7, F10.3, F7.0, I5, F10.5, 2I5, 3X, 99F5.2)");
+  const Format& old_wide = format_of("(3I5, F10.0, F10.2, F10.7, F7.1, 5I5, 99F5.2)");
+  const Format& old_narrow = format_of("(3I5, F10.3, F10.5, F10.7, F7.1, 5I5, 99F5.2)");
+  std::mt19937 g(7);
+  const float specials[] = {0.0f,   -0.0f,     0.125f,   -0.5f,    9.995f,    10.0f,
+                            10.5f,  1e6f,      -1e6f,    1e12f,    3.4e38f,   1e-20f,
+                            0.005f, 99999.5f,  -9999.5f, std::numeric_limits<float>::quiet_NaN(),
+                            std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
+  const std::int32_t ints[] = {0, 1, -1, 9999, 99999, 100000, -9999, -10000, 2147483647};
+  auto real = [&] {
+    return g() % 3 == 0 ? specials[g() % std::size(specials)]
+                        : std::ldexp(static_cast<float>(g() % 20001) - 10000.0f, static_cast<int>(g() % 30) - 20);
+  };
+  auto integer = [&] { return g() % 2 ? ints[g() % std::size(ints)] : static_cast<std::int32_t>(g() % 200000) - 100000; };
+  for (int k = 0; k < 20000; ++k) {
+    std::vector<float> fr(static_cast<std::size_t>(g() % 100));
+    for (float& v : fr) v = g() % 4 ? static_cast<float>(g() % 1000) / 999.0f : real();
+    const ListingRow r{integer(), integer(), integer(), integer(), real(), real(), real(),
+                       real(),    real(),    integer(), real(),    integer(), integer(), integer(),
+                       fr};
+    const bool wide = r.da > 10.0f;
+    char buf[kListingRowChars];
+    const std::string new_row(buf, new_format_row(buf, r));
+    const std::string old_row(buf, old_format_row(buf, r));
+    const std::span<const float> f(fr);
+    EXPECT_EQ(new_row, first_record(wide ? new_wide : new_narrow,
+                                      {r.newnum, r.newnext, r.row, r.col, r.da, r.bankfull, r.slope,
+                                           r.elv, r.length, r.rivclass, r.int_slope, r.channels,
+                                           r.ireach, f}));
+    EXPECT_EQ(old_row, first_record(wide ? old_wide : old_narrow,
+                                      {r.newnum, r.row, r.col, r.da, r.bankfull, r.slope, r.elv,
+                                           r.rivclass, r.contours, r.channels, r.newnext, r.ireach, f}));
+    if (HasFailure()) break;
+  }
 }
 
 }  // namespace

@@ -129,9 +129,19 @@ TEST(RemainingBlocks, TheWindFetchRunsOverTheReachesJustRead) {
   wind_fetch(r.run);
   EXPECT_EQ(r.console(), (Lines{" ntype=           5", " Gone to fetch", " reachcount=           7  in ftch",
                                 " Back from fetch", ""}));
-  ASSERT_EQ(r.run.st.ftch.planes(), 8);
+  ASSERT_EQ(r.run.st.ftch.rows, r.run.st.ycount);
+  ASSERT_EQ(r.run.st.ftch.cols, r.run.st.xcount);
   EXPECT_EQ(r.run.st.ftch(2, 2, 2), 1.5f);  // the reach goes on one cell east
   EXPECT_EQ(r.run.st.ftch(2, 3, 6), 1.5f);
+}
+
+TEST(RemainingBlocks, FetchPlanesTooLargeForMemoryStopAfterTheReachCount) {
+  BlockRun r;
+  r.run.st.xcount = r.run.st.ycount = 1000000;  // counts no machine holds nine planes of
+  Stop s = stop_of([&] { wind_fetch(r.run); });
+  EXPECT_STREQ(s.what(), "**Allocation failed  in fetch_2d @41**");
+  EXPECT_EQ(s.status, kExitStop);
+  EXPECT_EQ(r.console(), (Lines{" ntype=           0", " Gone to fetch", " reachcount=           0  in ftch"}));
 }
 
 }  // namespace

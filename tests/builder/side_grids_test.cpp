@@ -26,8 +26,6 @@ struct SideGridRun : test::BlockRun {
     st.crop_north = 1;
     st.ntype = 2;
     create_fln(st);
-    create_outarray(st);
-    st.outarray.fill(-5.0f);
     st.classfrac.create(3, 4, 3);
     st.classfrac.fill(9.0f);  // the cropped cells
     const float fractions[2][3][3] = {

@@ -220,8 +220,7 @@ TEST(WatershedFile, WideWindowRowsContinueAndStopAtTheLastColumn) {
   test::shape_basin(st, 2, 1200);
   EXPECT_TRUE(st.classfrac.create(2, 1200, 5));
   st.classfrac.fill(0.0f);
-  EXPECT_TRUE(st.ftch.create(2, 1200, 8));
-  st.ftch.fill(0.0f);
+  st.ftch = Fetch{2, 1200, {}, {}};
   st.na = st.naa = st.na_new = 0;
   st.crop_west = 150;  // the window: columns 151..1200
   for (int i = 1; i <= 2; ++i) {

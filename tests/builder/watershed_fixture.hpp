@@ -62,10 +62,8 @@ struct WatershedRun {
     st.classname.assign(6, Text(20));
     const char* names[] = {"", "forest", "wetland", "water", "impervious"};
     for (int k = 1; k <= 4; ++k) st.classname[static_cast<std::size_t>(k)] = names[k];
-    EXPECT_TRUE(st.ftch.create(3, 4, 8));
-    st.ftch.fill(0.0f);
-    st.ftch(1, 2, 1) = 2.0f;
-    st.ftch(2, 2, 8) = 1.5f;
+    // fetch toward NE at (1, 2), toward N at (2, 2)
+    st.ftch = Fetch{3, 4, {1, 5}, {{2.0f, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 1.5f}}};
     run.ans.mapfile = "basin.map";
     run.ans.min_allowed_slope = 0.0001f;
     run.hdr.WrittenBy = "tester";

@@ -58,7 +58,7 @@ TEST_F(IoTest, RecordsEndInCarriageReturnAndLineFeedAndAWriteReplacesTheFile) {
     test::Console con;
     con.io.open(99, "out.txt", OpenStatus::unknown);
     con.io.print(99, {"abc", 5});
-    con.io.write(99, "(I3, A)", {7, "x"});
+    con.io.write(99, fmt<"(I3, A)">(), {7, "x"});
     con.io.print(99, {});
     con.io.close(99);
   }
@@ -222,8 +222,8 @@ TEST(Console, ReadsAnswersAndPausesFromConsoleInput) {
 TEST(Console, FixedFormatReadOfAnOutletNumber) {
   test::Console con("123456\n\n");
   std::int32_t a = -1, b = -1;
-  con.io.read_fmt(kConsole, "(I5)", {a});
-  con.io.read_fmt(kConsole, "(I5)", {b});
+  con.io.read_fmt(kConsole, format_of("(I5)"), {a});
+  con.io.read_fmt(kConsole, format_of("(I5)"), {b});
   EXPECT_EQ(a, 12345);
   EXPECT_EQ(b, 0);
 }

@@ -103,8 +103,7 @@ TEST(Store, GridsAndVectorsStartAtZero) {
   st.ycount = 200;
   test::Console con;
   create_area17(con.io, st);
-  create_outarray(st);
-  for (const Grid<float>* g : {&st.elv, &st.ncaarea, &st.work_grid, &st.cellarea, &st.outarray})
+  for (const Grid<float>* g : {&st.elv, &st.ncaarea, &st.work_grid, &st.cellarea})
     EXPECT_TRUE(std::all_of(g->data(), g->data() + g->size(), [](float v) { return v == 0.0f; }));
   EXPECT_TRUE(std::all_of(st.rank.data(), st.rank.data() + st.rank.size(),
                           [](std::int32_t v) { return v == 0; }));

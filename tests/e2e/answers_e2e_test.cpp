@@ -329,7 +329,7 @@ TEST(AnswersRun, StopsWithTheStopTextAndStatusOne) {
     std::vector<std::string> files;
     const char* response_file;  // nullptr: none; "<dir>": a folder of that name
     std::vector<std::string> answers;
-    const char* stop_text;
+    std::string stop_text;
     std::vector<std::string> last_lines;  // the console lines right before the stop
   };
   const std::string std_file = kStandardFile;
@@ -356,6 +356,20 @@ TEST(AnswersRun, StopsWithTheStopTextAndStatusOne) {
       {"four classes to split", {"nca.r2s"}, nullptr,
        {"basin.map", "na", "NK", "0", "0", "0", "0.0001", "y", "2", "4"}, "Program aborted at 920",
        {" How many?", "", " WHOAH!!!!", " 3 is the maximum allowed"}},
+      {"map file name longer than the response file holds", {}, nullptr, {std::string(54, 'm') + ".map"},
+       "Program aborted in wpp: the map file name cannot be kept in wpp_responses.txt (it has 58 characters, "
+       "the file holds 40)",
+       {" Enter the basin (map) file name:", "", " The map file name cannot be kept in wpp_responses.txt:",
+        " " + std::string(54, 'm') + ".map", " it has 58 characters, the file holds 40",
+        " Please run again with an answer the file can hold", ""}},
+      {"outlet number wider than the response file holds", {}, nullptr,
+       {"basin.map", "na", "NK", "1", "12345678"},
+       "Program aborted in wpp: the rank of outlet 1 cannot be kept in wpp_responses.txt (it holds element "
+       "numbers of up to 7 characters, up to 9999999)",
+       {" enter outlet grid #           1", "",
+        " The rank of outlet 1 cannot be kept in wpp_responses.txt:", " 12345678",
+        " it holds element numbers of up to 7 characters, up to 9999999",
+        " Please run again with an answer the file can hold", ""}},
       {"replayed map file missing", {}, kStandardFile, {}, "Program aborted @ 212",
        {" Found wpp_responses.txt", " file:" + padded("basin.map", 60), " not found - please check name"}},
       {"replayed parameter file missing", {"basin.map"},
@@ -372,7 +386,7 @@ TEST(AnswersRun, StopsWithTheStopTextAndStatusOne) {
       write_file(dir / "wpp_responses.txt", c.response_file);
     auto r = run_wpp(dir.path(), input_lines(c.answers));
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, std::string(c.stop_text) + "\n");
+    EXPECT_EQ(r.err, c.stop_text + "\n");
     auto out = split_lines(r.out);
     ASSERT_GE(out.size(), c.last_lines.size());
     EXPECT_EQ(std::vector<std::string>(out.end() - static_cast<std::ptrdiff_t>(c.last_lines.size()), out.end()),
@@ -395,6 +409,8 @@ TEST(AnswersRun, AnUnreadableAnswerEndsTheRunWithStatusTwo) {
        "end of file while reading record 4 (initial) of wpp_responses.txt"},
       {"console input ends", nullptr, {"basin.map", "na", "NK", "1"},
        "end of file while reading the rank of outlet 1"},
+      {"an inlet line that is not one whole number", nullptr, {"basin.map", "na", "NK", "0", "1", "43,"},
+       "value not of its variable's type while reading the rank of inlet 1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -437,7 +453,7 @@ TEST(AnswersRun, AFileWrittenByTheDialogueReplaysToTheSameAnswers) {
   ASSERT_EQ(replay_echo.size(), 14u);
   dialogue_echo[7].replace(0, 14, "split_type_1|2");
   EXPECT_EQ(replay_echo, dialogue_echo);
-  EXPECT_EQ(dialogue_echo[4], "no_outlets_&_locations        3      77   12345       0");
+  EXPECT_EQ(dialogue_echo[4], "no_outlets_&_locations        3      77  123456       0");
   EXPECT_EQ(dialogue_echo[5], "no_inlets_&_locations         2       5   99999");
   EXPECT_NE(replayed.out.find(" No river classes to be added =           0"), std::string::npos);
   // a replay leaves the file as it was

@@ -1,7 +1,8 @@
 // Runs of the real binary on the example basins through every step to the end of the
 // run: every file the run writes is there, the longest flow path agrees with one
 // worked out here from the expected network of the example
-// (tests/e2e/data/snake_river/rank_n2.xyz, computed apart from the program), the side
+// (tests/e2e/golden/snake_river/rank_n2.xyz, which make_golden.py checks against its
+// computation apart from the program), the side
 // branches hang together, and a basin cut at two outlets ends with the normal-ending
 // stop.
 
@@ -80,7 +81,7 @@ std::vector<std::vector<double>> expected_river_one() {
     int next;
   };
   std::map<int, Element> net;
-  std::ifstream f(test::source_dir() / "tests/e2e/data/snake_river/rank_n2.xyz");
+  std::ifstream f(test::source_dir() / "tests/e2e/golden/snake_river/rank_n2.xyz");
   double x = 0, y = 0;
   int n = 0, next = 0, z = 0;
   // the point files place each cell a quarter of its height above its south edge;

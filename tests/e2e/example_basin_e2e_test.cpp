@@ -1,6 +1,7 @@
 // Runs of the real binary on the example basins. The point files of the network and
-// of the non-contributing areas are compared with files worked out apart from the
-// program (tests/e2e/data/make_expected_points.py).
+// of the non-contributing areas are compared with their expected files, which
+// make_golden.py checks against tests/e2e/data/make_expected_points.py, a computation
+// apart from the program.
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,7 @@ TEST(ExampleBasin, NetworkPointFilesMatchTheIndependentComputation) {
   const ExampleRun& run = keyword_run();
   for (const char* f : {"next.xyz", "rank_n2.xyz", "nca.xyz"}) {
     EXPECT_EQ(test::read_file(run.dir / f),
-              test::read_file(test::source_dir() / "tests/e2e/data/snake_river" / f))
+              test::read_file(test::source_dir() / "tests/e2e/golden/snake_river" / f))
         << f;
   }
   // every element drains to a later one: no drain error was written

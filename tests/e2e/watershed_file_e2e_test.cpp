@@ -1,7 +1,7 @@
 // Runs of the real binary on the example basins: the whole watershed file and the two
-// legacy listings against expected files (dates masked), and the rank and next frames
-// against the grids worked out apart from the program
-// (tests/e2e/data/make_expected_points.py).
+// legacy listings against their golden files (dates masked; the listings regression
+// only), and the rank and next frames against the grids worked out apart from the
+// program (tests/e2e/data/make_expected_points.py).
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@ struct ExampleRun {
   }
   std::string produced(const std::string& file) const { return masked(test::read_file(dir / file)); }
   std::string expected(const std::string& file) const {
-    return masked(test::read_file(test::source_dir() / "tests/e2e/data" / name / file));
+    return masked(test::read_file(test::source_dir() / "tests/e2e/golden" / name / file));
   }
   // the clock of new_format.shd is written as hh:mm:ss  dd-mm-yyyy
   static std::string masked(const std::string& s) {

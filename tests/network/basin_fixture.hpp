@@ -1,9 +1,11 @@
 #pragma once
-// Small basins built by hand for the network tests. Grids are written as a map lists
-// them: the first line is the northern row (row ycount), the last the southern row 1.
+// Small basins built by hand for the network tests: plain grids for the algorithms, a
+// store for the steps around them. Grids are written as a map lists them: the first
+// line is the northern row (row ycount), the last the southern row 1.
 
 #include <cstdint>
 #include <initializer_list>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,14 @@ inline void place_in_utm_zone_11(Store& st) {
   st.coordsys = "UTM";
   st.datum1 = "NAD83";
   st.zone = "11";
+}
+
+// A grid of ny rows and nx columns, all 0.
+template <class T>
+Grid<T> zero_grid(int ny, int nx) {
+  Grid<T> g;
+  if (!g.create(ny, nx)) throw std::bad_alloc();
+  return g;
 }
 
 template <class T>

@@ -5,14 +5,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <new>
 #include <random>
 #include <utility>
 #include <vector>
 
 #include "common/directions.hpp"
-#include "common/stop.hpp"
-#include "common/store.hpp"
-#include "support/test_support.hpp"
+#include "network/basin_fixture.hpp"
 
 namespace wpp {
 namespace {
@@ -26,32 +25,44 @@ const float kRoot8 = std::sqrt(8.0f) + 0.7f;
 const Planes kSeeds = {0.7f, 0.5f, 0.7f, 0.5f, 0.7f, 0.5f, 0.7f, 0.5f};
 const Planes kNone = {};
 
-// A store with the reach grid of the picture, whose elements 1..naa are the given
-// cells (every cell, south row first, when none are given).
-void build(Io& io, Store& st, const Reaches& north_first, std::vector<Cell> elements = {}) {
-  st.ycount = static_cast<int>(north_first.size());
-  st.xcount = static_cast<int>(north_first[0].size());
-  create_area17(io, st);
-  for (int i = 1; i <= st.ycount; ++i)
-    for (int j = 1; j <= st.xcount; ++j) {
-      st.ireach(i, j) = north_first[static_cast<std::size_t>(st.ycount - i)][static_cast<std::size_t>(j - 1)];
-    }
-  if (elements.empty())
-    for (int i = 1; i <= st.ycount; ++i)
-      for (int j = 1; j <= st.xcount; ++j) elements.emplace_back(i, j);
-  st.naa = static_cast<int>(elements.size());
-  for (int n = 1; n <= st.naa; ++n) {
-    st.row(n) = elements[static_cast<std::size_t>(n - 1)].first;
-    st.col(n) = elements[static_cast<std::size_t>(n - 1)].second;
-    st.rank(st.row(n), st.col(n)) = n;  // as the ranking leaves it
+// The grids fetch_2d reads and writes: the reach grid of the picture, whose elements
+// 1..naa are the given cells (every cell, south row first, when none are given), and
+// the fetch planes.
+struct Lakes {
+  explicit Lakes(const Reaches& north_first, std::vector<Cell> elements = {})
+      : ny(static_cast<int>(north_first.size())),
+        nx(static_cast<int>(north_first[0].size())),
+        ireach(test::zero_grid<std::int32_t>(ny, nx)),
+        rank(test::zero_grid<std::int32_t>(ny + 1, nx + 1)) {
+    for (int i = 1; i <= ny; ++i)
+      for (int j = 1; j <= nx; ++j)
+        ireach(i, j) = north_first[static_cast<std::size_t>(ny - i)][static_cast<std::size_t>(j - 1)];
+    if (elements.empty())
+      for (int i = 1; i <= ny; ++i)
+        for (int j = 1; j <= nx; ++j) elements.emplace_back(i, j);
+    cells = elements;
+    naa = static_cast<int>(elements.size());
+    for (int n = 1; n <= naa; ++n)
+      rank(cells[static_cast<std::size_t>(n - 1)].first, cells[static_cast<std::size_t>(n - 1)].second) = n;
   }
-}
+  // The fetch as the step computes it, into planes created zeroed.
+  ReachCells fetch() {
+    const ReachCells reach = find_reach_cells(ireach);
+    EXPECT_TRUE(fetch_2d(ireach, reach, rank, naa, ftch));
+    return reach;
+  }
+  Planes planes_at(Cell cell) {
+    Planes p{};
+    for (int d = 1; d <= 8; ++d) p[static_cast<std::size_t>(d - 1)] = ftch(cell.first, cell.second, d);
+    return p;
+  }
 
-Planes planes_at(const Store& st, Cell cell) {
-  Planes p{};
-  for (int d = 1; d <= 8; ++d) p[static_cast<std::size_t>(d - 1)] = st.ftch(cell.first, cell.second, d);
-  return p;
-}
+  int ny, nx;
+  Grid<std::int32_t> ireach, rank;
+  std::vector<Cell> cells;  // the cell of element n at n - 1
+  int naa = 0;
+  Fetch ftch;
+};
 
 TEST(Fetch2d, HandDrawnReaches) {
   struct Expect {
@@ -111,80 +122,75 @@ TEST(Fetch2d, HandDrawnReaches) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    test::Console con;
-    Store st;
-    build(con.io, st, c.reaches);
-    fetch_2d(con.io, st);
+    Lakes lakes(c.reaches);
+    lakes.fetch();
     for (const Expect& e : c.expect)
-      EXPECT_EQ(planes_at(st, e.cell), e.ftch) << "cell (" << e.cell.first << ", " << e.cell.second << ")";
+      EXPECT_EQ(lakes.planes_at(e.cell), e.ftch) << "cell (" << e.cell.first << ", " << e.cell.second << ")";
   }
 }
 
 TEST(Fetch2d, OnlyElementsOnAReachGetAFetch) {
-  test::Console con;
-  Store st;
   // elements: (2, 2) on reach 5, (1, 1) on no reach, (3, 3) on reach -2 (only 0
   // means no reach); then (2, 3) on reach 5 but beyond naa
-  build(con.io, st,
-        {{5, 5, -2},
-         {5, 5, 5},
-         {0, 5, 5}},
-        {{2, 2}, {1, 1}, {3, 3}, {2, 3}});
-  st.naa = 3;
-  fetch_2d(con.io, st);
-  EXPECT_EQ(planes_at(st, {2, 2}), kSeeds);  // every march bounded by the borders
-  EXPECT_EQ(planes_at(st, {3, 3}), kSeeds);
+  Lakes lakes({{5, 5, -2},
+               {5, 5, 5},
+               {0, 5, 5}},
+              {{2, 2}, {1, 1}, {3, 3}, {2, 3}});
+  lakes.naa = 3;
+  lakes.fetch();
+  EXPECT_EQ(lakes.planes_at({2, 2}), kSeeds);  // every march bounded by the borders
+  EXPECT_EQ(lakes.planes_at({3, 3}), kSeeds);
   for (int i = 1; i <= 3; ++i)
     for (int j = 1; j <= 3; ++j) {
       if (Cell{i, j} != Cell{2, 2} && Cell{i, j} != Cell{3, 3}) {
-        EXPECT_EQ(planes_at(st, {i, j}), kNone) << "cell (" << i << ", " << j << ")";
+        EXPECT_EQ(lakes.planes_at({i, j}), kNone) << "cell (" << i << ", " << j << ")";
       }
     }
-  EXPECT_EQ(st.ftch.planes(), 8);
 }
 
-TEST(Fetch2d, ReachcountIsTheLargestPositiveReach) {
+TEST(Fetch2d, ReachCellsInStorageOrderAndTheLargestPositiveReach) {
   struct Case {
     Reaches reaches;
-    const char* line;
+    std::vector<std::int64_t> cells;
+    int reachcount;
   };
   const std::vector<Case> cases = {
-      {{{0, 3}, {4, -9}}, " reachcount=           4  in ftch"},
-      {{{-2, 0}, {-7, 0}}, " reachcount=           0  in ftch"},
+      {{{0, 3}, {4, -9}}, {0, 1, 3}, 4},
+      {{{-2, 0}, {-7, 0}}, {0, 2}, 0},
+      {{{0, 0}, {0, 0}}, {}, 0},
   };
   for (const Case& c : cases) {
-    test::Console con;
-    Store st;
-    build(con.io, st, c.reaches);
-    std::ostringstream().swap(con.out);
-    fetch_2d(con.io, st);
-    EXPECT_EQ(con.lines(), (std::vector<std::string>{c.line}));
+    Lakes lakes(c.reaches);
+    const ReachCells reach = lakes.fetch();
+    EXPECT_EQ(reach.cells, c.cells);
+    EXPECT_EQ(reach.reachcount, c.reachcount);
   }
 }
 
-TEST(Fetch2d, PlanesTooLargeForMemoryStop) {
-  test::Console con;
-  Store st;
-  st.xcount = st.ycount = 1000000;
-  try {
-    fetch_2d(con.io, st);
-    FAIL() << "no stop";
-  } catch (const Stop& s) {
-    EXPECT_STREQ(s.what(), "**Allocation failed  in fetch_2d @41**");
-    EXPECT_EQ(s.status, kExitStop);
-  }
+// A map of 10 x 20 cells, looked at in blocks of 64 cells, with reach cells in the
+// first three blocks and none in the short last block.
+TEST(Fetch2d, ReachCellsFoundAcrossBlocksOfLand) {
+  Reaches reaches(10, std::vector<int>(20, 0));
+  const std::vector<std::int64_t> cells = {5, 70, 135};
+  for (std::int64_t k : cells)
+    reaches[static_cast<std::size_t>(9 - k / 20)][static_cast<std::size_t>(k % 20)] = static_cast<int>(k);
+  const ReachCells reach = find_reach_cells(Lakes(reaches).ireach);
+  EXPECT_EQ(reach.cells, cells);
+  EXPECT_EQ(reach.reachcount, 135);
 }
 
 // The march as one walks it, cell by cell from the element, with the farthest step
 // of each direction: it never enters the far border row or column.
-float walked_fetch(const Store& st, int n, int d) {
-  const int r = st.row(n), c = st.col(n), id = st.ireach(r, c);
+float walked_fetch(const Lakes& st, int n, int d) {
+  const int r = st.cells[static_cast<std::size_t>(n - 1)].first;
+  const int c = st.cells[static_cast<std::size_t>(n - 1)].second;
+  const int id = st.ireach(r, c);
   if (id == 0) return 0.0f;
   const int dr = kRowStep[static_cast<std::size_t>(d)], dc = kColStep[static_cast<std::size_t>(d)];
-  int limit = st.xcount + st.ycount;
-  if (dr > 0) limit = std::min(limit, st.ycount - 1 - r);
+  int limit = st.nx + st.ny;
+  if (dr > 0) limit = std::min(limit, st.ny - 1 - r);
   if (dr < 0) limit = std::min(limit, r - 2);
-  if (dc > 0) limit = std::min(limit, st.xcount - 1 - c);
+  if (dc > 0) limit = std::min(limit, st.nx - 1 - c);
   if (dc < 0) limit = std::min(limit, c - 2);
   int m = 0;
   while (m + 1 <= limit && st.ireach(r + (m + 1) * dr, c + (m + 1) * dc) == id) ++m;
@@ -212,17 +218,16 @@ TEST(Fetch2d, AgreesWithAWalkedMarchOnRandomLakes) {
     for (int i = 1; i <= ny; ++i)
       for (int j = 1; j <= nx; ++j) cells.emplace_back(i, j);
     std::shuffle(cells.begin(), cells.end(), rng);
-    test::Console con;
-    Store st;
-    build(con.io, st, reaches, cells);
-    st.naa = static_cast<int>(rng() % (cells.size() + 1));
-    fetch_2d(con.io, st);
+    Lakes lakes(reaches, cells);
+    lakes.naa = static_cast<int>(rng() % (cells.size() + 1));
+    lakes.fetch();
     for (int n = 1; n <= static_cast<int>(cells.size()); ++n)
       for (int d = 1; d <= 8; ++d) {
-        const float expected = n <= st.naa ? walked_fetch(st, n, d) : 0.0f;
-        ASSERT_EQ(st.ftch(st.row(n), st.col(n), d), expected)
+        const Cell at = cells[static_cast<std::size_t>(n - 1)];
+        const float expected = n <= lakes.naa ? walked_fetch(lakes, n, d) : 0.0f;
+        ASSERT_EQ(lakes.ftch(at.first, at.second, d), expected)
             << "trial " << trial << ", " << ny << " x " << nx << ", element " << n << " at ("
-            << st.row(n) << ", " << st.col(n) << "), plane " << d;
+            << at.first << ", " << at.second << "), plane " << d;
       }
   }
 }

@@ -1,49 +1,73 @@
 #include "network/link_next.hpp"
 
-#include "builder/network_reports.hpp"
-
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <filesystem>
 #include <limits>
 #include <string>
 #include <vector>
 
-#include "common/stop.hpp"
 #include "network/basin_fixture.hpp"
-#include "support/test_support.hpp"
 
 namespace wpp {
 namespace {
 
-using test::Console;
-using test::read_records;
-using test::ScopedCwd;
+using test::rows_of;
 using test::set_all;
-using test::shape_basin;
-using test::TempDir;
+using test::set_rows;
+using test::zero_grid;
 
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 const float kCellSide = 999.0f;  // what the main routine leaves in ChnlLength
 
-// Numbers the cells of a one-row map (west to east) with the given element numbers
-// (0 = not ranked) and fills row and col to match.
-void one_row(Store& st, const std::vector<float>& elv, const std::vector<int32_t>& ddir,
-             const std::vector<int32_t>& element) {
-  const int nx = static_cast<int>(elv.size());
-  shape_basin(st, 1, nx);
-  set_all(st.ChnlLength, kCellSide);
-  for (int j = 1; j <= nx; ++j) {
-    st.elv(1, j) = elv[j - 1];
-    st.ddir(1, j) = ddir[j - 1];
-    st.rank(1, j) = element[j - 1];
-    if (element[j - 1] > 0) {
-      st.row(element[j - 1]) = 1;
-      st.col(element[j - 1]) = j;
-      ++st.na;
-    }
+// The grids link_next reads and writes, as the run creates them: rank with its spare
+// row and column, the element vectors one entry per cell.
+struct Network {
+  Network(int ny, int nx)
+      : rank(zero_grid<std::int32_t>(ny + 1, nx + 1)),
+        ddir(zero_grid<std::int32_t>(ny, nx)),
+        next(zero_grid<std::int32_t>(ny, nx)),
+        elv(zero_grid<float>(ny, nx)),
+        length(zero_grid<float>(ny, nx)),
+        slope(zero_grid<float>(ny, nx)),
+        row(static_cast<std::size_t>(ny) * static_cast<std::size_t>(nx)),
+        col(row.size()) {}
+
+  // Element n at cell (i, j).
+  void element(int n, int i, int j) {
+    rank(i, j) = n;
+    row[static_cast<std::size_t>(n - 1)] = i;
+    col[static_cast<std::size_t>(n - 1)] = j;
   }
+  std::vector<DrainError> link(float min_slope = 1.0e-7f) {
+    return link_next(rank, row, col, naa, ddir, elv, al, min_slope, next, length, slope);
+  }
+
+  Grid<std::int32_t> rank, ddir, next;
+  Grid<float> elv, length, slope;
+  std::vector<std::int32_t> row, col;
+  int naa = 0;
+  float al = 1000.0f;
+};
+
+// A one-row map (west to east) with the given element numbers (0 = not ranked), its
+// channel lengths at the cell side.
+Network one_row(const std::vector<float>& elv, const std::vector<int32_t>& ddir,
+                const std::vector<int32_t>& element) {
+  const int nx = static_cast<int>(elv.size());
+  Network net(1, nx);
+  set_all(net.length, kCellSide);
+  for (int j = 1; j <= nx; ++j) {
+    net.elv(1, j) = elv[j - 1];
+    net.ddir(1, j) = ddir[j - 1];
+    if (element[j - 1] > 0) net.element(element[j - 1], 1, j);
+  }
+  return net;
+}
+
+std::vector<std::vector<int>> as_rows(const std::vector<DrainError>& errors) {
+  std::vector<std::vector<int>> out;
+  for (const DrainError& e : errors) out.push_back({e.n, e.row, e.col, e.next});
+  return out;
 }
 
 struct LinkCase {
@@ -57,7 +81,7 @@ struct LinkCase {
   std::vector<int32_t> next;
   std::vector<float> slope;
   std::vector<float> length;
-  std::vector<std::vector<int32_t>> errors;  // n, row, col, next before the repair
+  std::vector<std::vector<int>> errors;  // n, row, col, next before the repair
 };
 
 TEST(LinkNext, ReceivingElementChannelLengthSlopeAndRepairs) {
@@ -88,33 +112,17 @@ TEST(LinkNext, ReceivingElementChannelLengthSlopeAndRepairs) {
   };
   for (const LinkCase& c : cases) {
     SCOPED_TRACE(c.name);
-    TempDir dir;
-    ScopedCwd cwd(dir.path());
-    Store st;
-    one_row(st, c.elv, c.ddir, c.element);
-    st.naa = c.naa;
-    set_all(st.ChnlSlope, c.slope_before);
-    Console con;
-    float min_slope = c.min_slope;
-    int nerr = 0;
-    link_and_write(con.io, st, min_slope, nerr);
-    con.io.close_all();
+    Network net = one_row(c.elv, c.ddir, c.element);
+    net.naa = c.naa;
+    set_all(net.slope, c.slope_before);
+    const std::vector<DrainError> errors = net.link(c.min_slope);
     const int nx = static_cast<int>(c.elv.size());
     for (int j = 1; j <= nx; ++j) {
-      EXPECT_EQ(st.next(1, j), c.next[j - 1]) << "column " << j;
-      EXPECT_EQ(st.ChnlSlope(1, j), c.slope[j - 1]) << "column " << j;
-      EXPECT_EQ(st.ChnlLength(1, j), c.length[j - 1]) << "column " << j;
+      EXPECT_EQ(net.next(1, j), c.next[j - 1]) << "column " << j;
+      EXPECT_EQ(net.slope(1, j), c.slope[j - 1]) << "column " << j;
+      EXPECT_EQ(net.length(1, j), c.length[j - 1]) << "column " << j;
     }
-    EXPECT_EQ(nerr, static_cast<int>(c.errors.size()));
-    EXPECT_EQ(min_slope, c.min_slope);
-    if (c.errors.empty()) {
-      EXPECT_FALSE(std::filesystem::exists("wpp_drain_errors.txt"));
-    } else {
-      const auto& e = c.errors[0];
-      EXPECT_EQ(read_records("wpp_drain_errors.txt").back(),
-                " please fix - location n,row,col,next(i,j)/" +
-                    format_text("(4I5)", {e[0], e[1], e[2], e[3]}));
-    }
+    EXPECT_EQ(as_rows(errors), c.errors);
   }
 }
 
@@ -129,208 +137,77 @@ TEST(LinkNext, EveryDirectionCodeFindsItsNeighbour) {
                                    {7, 3, 1, true},  {8, 3, 2, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE("code " + std::to_string(c.code));
-    TempDir dir;
-    ScopedCwd cwd(dir.path());
-    Store st;
-    shape_basin(st, 3, 3);
-    st.al = 500.0f;
-    test::set_rows<float>(st.elv, {{8, 7, 6},  //
-                                   {5, 20, 4},
-                                   {3, 2, 1}});
-    test::set_rows<int32_t>(st.rank, {{2, 3, 4},  //
-                                      {5, 1, 6},
-                                      {7, 8, 9}});
-    st.row(1) = 2;
-    st.col(1) = 2;
-    st.naa = 1;
-    st.ddir(2, 2) = c.code;
-    Console con;
-    float min_slope = 1.0e-7f;
-    int nerr = 0;
-    link_and_write(con.io, st, min_slope, nerr);
+    Network net(3, 3);
+    net.al = 500.0f;
+    set_rows<float>(net.elv, {{8, 7, 6},  //
+                              {5, 20, 4},
+                              {3, 2, 1}});
+    set_rows<int32_t>(net.rank, {{0, 0, 0, 0},  // the spare row
+                                 {2, 3, 4, 0},
+                                 {5, 1, 6, 0},
+                                 {7, 8, 9, 0}});
+    net.element(1, 2, 2);
+    net.naa = 1;
+    net.ddir(2, 2) = c.code;
+    const std::vector<DrainError> errors = net.link();
     const float length = c.diagonal ? 500.0f * 1.4142f : 500.0f;
-    EXPECT_EQ(st.next(2, 2), st.rank(c.to_row, c.to_col));
-    EXPECT_EQ(st.ChnlLength(2, 2), length);
-    EXPECT_EQ(st.ChnlSlope(2, 2), (20.0f - st.elv(c.to_row, c.to_col)) / length);
-    EXPECT_EQ(nerr, 0);
+    EXPECT_EQ(net.next(2, 2), net.rank(c.to_row, c.to_col));
+    EXPECT_EQ(net.length(2, 2), length);
+    EXPECT_EQ(net.slope(2, 2), (20.0f - net.elv(c.to_row, c.to_col)) / length);
+    EXPECT_TRUE(errors.empty());
   }
 }
 
 TEST(LinkNext, DirectionLeavingTheGridIsADrainErrorWithoutReadingBeyondIt) {
   for (int code = 1; code <= 8; ++code) {
     SCOPED_TRACE("code " + std::to_string(code));
-    TempDir dir;
-    ScopedCwd cwd(dir.path());
-    Store st;
-    one_row(st, {10}, {code}, {1});
-    st.naa = 1;
+    Network net = one_row({10}, {code}, {1});
+    net.naa = 1;
     // the spare row and column of rank hold whatever was there
-    st.rank(2, 1) = st.rank(2, 2) = st.rank(1, 2) = 1234;
-    Console con;
-    float min_slope = 1.0e-7f;
-    int nerr = 0;
-    link_and_write(con.io, st, min_slope, nerr);
-    con.io.close_all();
+    net.rank(2, 1) = net.rank(2, 2) = net.rank(1, 2) = 1234;
+    const std::vector<DrainError> errors = net.link();
     const float length = code % 2 == 1 ? 1000.0f * 1.4142f : 1000.0f;
-    EXPECT_EQ(st.next(1, 1), 2);
-    EXPECT_EQ(st.ChnlLength(1, 1), length);
+    EXPECT_EQ(net.next(1, 1), 2);
+    EXPECT_EQ(net.length(1, 1), length);
     // the receiver counts as a blank margin cell at elevation 0
-    EXPECT_EQ(st.ChnlSlope(1, 1), -(10.0f / length));
-    EXPECT_EQ(nerr, 1);
-    EXPECT_EQ(read_records("wpp_drain_errors.txt")[2],
-              " please fix - location n,row,col,next(i,j)/    1    1    1    0");
+    EXPECT_EQ(net.slope(1, 1), -(10.0f / length));
+    EXPECT_EQ(as_rows(errors), (std::vector<std::vector<int>>{{1, 1, 1, 0}}));
   }
 }
 
-TEST(LinkNext, FirstDrainErrorOfTheRunWritesTheBlockLaterOnesOneLine) {
-  struct Case {
-    int nerr_before;
-    std::vector<std::string> records;
-  };
-  const std::vector<Case> cases = {
-      {0,
-       {" ERROR: grid does not drain to lower grid",
-        " next(i,j) set to n+1 <<<<<<FIX FIX FIX",
-        " please fix - location n,row,col,next(i,j)/    1    1    1    0",
-        " please fix - location n,row,col,next(i,j)/    3    1    4    2"}},
-      {4,
-       {" please fix - location n,row,col,next(i,j)/    1    1    1    0",
-        " please fix - location n,row,col,next(i,j)/    3    1    4    2"}},
-  };
-  for (const Case& c : cases) {
-    TempDir dir;
-    ScopedCwd cwd(dir.path());
-    Store st;
-    // element 1 has no direction, element 2 drains into 3, element 3 back into 2
-    one_row(st, {9, 0, 8, 7}, {0, 0, 2, 6}, {1, 0, 2, 3});
-    st.naa = 3;
-    Console con;
-    float min_slope = 1.0e-7f;
-    int nerr = c.nerr_before;
-    link_and_write(con.io, st, min_slope, nerr);
-    con.io.close_all();
-    EXPECT_EQ(nerr, c.nerr_before + 2);
-    EXPECT_EQ(read_records("wpp_drain_errors.txt"), c.records);
-    EXPECT_EQ(read_records("wpp_element_pairs.txt"),
-              (std::vector<std::string>{"            1           2",
-                                        "            2           3",
-                                        "            3           4"}));
-    EXPECT_TRUE(con.out.str().empty());
-  }
+TEST(LinkNext, ReturnsTheDrainErrorsInElementOrderWithTheReceiverBeforeTheRepair) {
+  // element 1 has no direction, element 2 drains into 3, element 3 back into 2
+  Network net = one_row({9, 0, 8, 7}, {0, 0, 2, 6}, {1, 0, 2, 3});
+  net.naa = 3;
+  const std::vector<DrainError> errors = net.link();
+  EXPECT_EQ(as_rows(errors), (std::vector<std::vector<int>>{{1, 1, 1, 0}, {3, 1, 4, 2}}));
+  EXPECT_EQ(rows_of(net.next, 1, 4), (std::vector<std::vector<int32_t>>{{2, 0, 3, 4}}));
 }
 
-TEST(LinkNext, ReturnsTheDrainErrorsWithTheReceiverBeforeTheRepairAndWritesNothing) {
-  TempDir dir;
-  ScopedCwd cwd(dir.path());
-  Store st;
-  one_row(st, {9, 0, 8, 7}, {0, 0, 2, 6}, {1, 0, 2, 3});
-  st.naa = 3;
-  const std::vector<DrainError> errors = link_next(st, 1.0e-7f);
-  ASSERT_EQ(errors.size(), 2u);
-  EXPECT_EQ((std::vector<int>{errors[0].n, errors[0].row, errors[0].col, errors[0].next}),
-            (std::vector<int>{1, 1, 1, 0}));
-  EXPECT_EQ((std::vector<int>{errors[1].n, errors[1].row, errors[1].col, errors[1].next}),
-            (std::vector<int>{3, 1, 4, 2}));
-  EXPECT_EQ(st.next(1, 1), 2);
-  EXPECT_EQ(st.next(1, 4), 4);
-  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
-}
-
-TEST(LinkNext, PointFilesGiveEveryCellAndEveryBasinElement) {
-  TempDir dir;
-  ScopedCwd cwd(dir.path());
-  test::write_file("next.xyz", std::string(5000, 'x'));  // replaced, not appended to
-  Store st;
-  shape_basin(st, 2, 3);
-  st.xorigin = 100.0f;
-  st.yorigin = 200.0f;
-  st.xdelta = 10.0f;
-  st.ydelta = 20.0f;
-  st.al = 10.0f;
-  test::set_rows<float>(st.elv, {{5, 4, 0},  //
-                                 {3, 2, 1}});
-  test::set_rows<int32_t>(st.ddir, {{2, 4, 0},  //
-                                    {2, 2, 0}});
-  test::set_rows<int32_t>(st.rank, {{1, 2, 0},  //
-                                    {3, 4, 5}});
-  const int cells[][2] = {{2, 1}, {2, 2}, {1, 1}, {1, 2}, {1, 3}};
-  for (int n = 1; n <= 5; ++n) {
-    st.row(n) = cells[n - 1][0];
-    st.col(n) = cells[n - 1][1];
-  }
-  st.na = 5;
-  st.naa = 4;
-  Console con;
-  float min_slope = 1.0e-7f;
-  int nerr = 0;
-  link_and_write(con.io, st, min_slope, nerr);
-  con.io.close_all();
-  EXPECT_EQ(nerr, 0);
-  auto record = [](const char* x, const char* y, int rank, int next) {
-    return std::string(" ") + x + y + format_text("(3I12)", {rank, next, 0});
-  };
-  // x at the cell centre, y a quarter of the cell above the row's south edge
-  EXPECT_EQ(read_records("next.xyz"),
-            (std::vector<std::string>{
-                record("   105.0000    ", "   205.0000    ", 3, 4),
-                record("   115.0000    ", "   205.0000    ", 4, 5),
-                record("   125.0000    ", "   205.0000    ", 5, 0),
-                record("   105.0000    ", "   225.0000    ", 1, 2),
-                record("   115.0000    ", "   225.0000    ", 2, 4),
-                record("   125.0000    ", "   225.0000    ", 0, 0),
-            }));
-  EXPECT_EQ(read_records("rank_n2.xyz"),
-            (std::vector<std::string>{
-                record("   105.0000    ", "   225.0000    ", 1, 2),
-                record("   115.0000    ", "   225.0000    ", 2, 4),
-                record("   105.0000    ", "   205.0000    ", 3, 4),
-                record("   115.0000    ", "   205.0000    ", 4, 5),
-            }));
-}
-
-TEST(LinkNext, PointRecordsAreTheFreeFormRecordsOfTheirValuesInEveryNumberForm) {
-  struct Geometry {
-    float xorigin, yorigin, xdelta, ydelta;
-  };
-  // small values in the exponent form, negative geographic ones, and large ones on
-  // both sides of 10 000 000
-  for (Geometry g : {Geometry{0.0f, 0.0f, 0.001f, 0.3f}, Geometry{-123.456f, 45.5f, 0.01f, 0.0125f},
-                     Geometry{9999990.0f, 2.5e7f, 3.0f, 30.0f}}) {
-    TempDir dir;
-    ScopedCwd cwd(dir.path());
-    Store st;
-    one_row(st, {10, 4, 3, 0}, {2, 2, 0, 0}, {1, 2, 3, 0});
-    st.naa = 2;
-    st.xorigin = g.xorigin;
-    st.yorigin = g.yorigin;
-    st.xdelta = g.xdelta;
-    st.ydelta = g.ydelta;
-    Console con;
-    float min_slope = 1.0e-7f;
-    int nerr = 0;
-    link_and_write(con.io, st, min_slope, nerr);
-    for (int j = 1; j <= 4; ++j)
-      con.io.print(50, {(static_cast<float>(j - 1) + 0.5f) * g.xdelta + g.xorigin,
-                        (0.0f + 0.25f) * g.ydelta + g.yorigin, st.rank(1, j), st.next(1, j), 0});
-    con.io.close_all();
-    const auto expected = read_records(stream_file_name(50));
-    EXPECT_EQ(read_records("next.xyz"), expected);
-    EXPECT_EQ(read_records("rank_n2.xyz"),
-              (std::vector<std::string>{expected[0], expected[1]}));
-  }
-}
-
-TEST(LinkNext, PointFileThatCannotBeOpenedEndsTheRun) {
-  TempDir dir;
-  ScopedCwd cwd(dir.path());
-  std::filesystem::create_directory("rank_n2.xyz");
-  Store st;
-  one_row(st, {10, 4}, {2, 0}, {1, 2});
-  st.naa = 1;
-  Console con;
-  float min_slope = 1.0e-7f;
-  int nerr = 0;
-  EXPECT_THROW(link_and_write(con.io, st, min_slope, nerr), IoFailure);
+TEST(LinkNext, NextIsZeroWhereverNoElementUpToNaaDrains) {
+  // what an earlier run left in next is gone at the unranked cells and the receiving
+  // elements (4 and 5, beyond naa), whose slopes and lengths stay as they were
+  Network net(2, 3);
+  set_all(net.next, 77);
+  set_all(net.slope, 0.25f);
+  set_rows<float>(net.elv, {{5, 4, 0},  //
+                            {3, 2, 1}});
+  set_rows<int32_t>(net.ddir, {{2, 4, 6},  //
+                               {2, 2, 6}});
+  net.element(1, 2, 1);
+  net.element(2, 2, 2);
+  net.element(3, 1, 1);
+  net.element(4, 1, 2);
+  net.element(5, 1, 3);
+  net.naa = 3;
+  EXPECT_TRUE(net.link().empty());
+  EXPECT_EQ(rows_of(net.next, 2, 3), (std::vector<std::vector<int32_t>>{{2, 4, 0},  //
+                                                                        {4, 0, 0}}));
+  EXPECT_EQ(rows_of(net.slope, 2, 3),
+            (std::vector<std::vector<float>>{{0.001f, 0.002f, 0.25f},  //
+                                             {0.001f, 0.25f, 0.25f}}));
+  EXPECT_EQ(rows_of(net.length, 2, 3), (std::vector<std::vector<float>>{{1000, 1000, 0},  //
+                                                                        {1000, 0, 0}}));
 }
 
 }  // namespace

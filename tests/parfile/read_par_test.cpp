@@ -391,18 +391,60 @@ TEST(ReadPar, MarkerProblemsAreReadByTheRuleAndNamed) {
                                 "the last one, line 75, counts"));
 }
 
-TEST(ReadPar, ApiLimitFailureIsNamedAndNotBlamedOnTheNextSection) {
-  // the land-cover limits recognise no line, so their check would see what the API limits left
-  ParRead r{ParLines().replace(":a5low", ":a5low, low").clear_body(":HydrologicalParLimits")};
-  EXPECT_EQ(r.status, kExitNormal) << r.stop_text;
-  EXPECT_EQ(r.par.api_limits["a5dlt"], 0.005f);
-  EXPECT_EQ(r.par.api_limits["a5low"], 0.0f);
-  EXPECT_EQ(r.par.api_limits["a5hgh"], 0.999f);
-  const std::string text =
+// The API limits have no check of their own: the status of their last recognised line
+// goes on to the land-cover limits, whose check stops the run on it unless that section
+// reads a line of its own.
+TEST(ReadPar, ApiLimitFailureIsCarriedIntoTheLandCoverLimitCheck) {
+  const std::string failed_hgh =
+      "Warning: read error in :APILimits on line 192 (:a5hgh): value not of its variable's type (status 59)";
+  const std::string failed_low =
       "Warning: read error in :APILimits on line 191 (:a5low): value not of its variable's type (status 59)";
-  EXPECT_TRUE(r.console_has(text));
-  EXPECT_TRUE(r.side_log_has(text));
-  EXPECT_FALSE(r.console_has("HydrologicalParLimits"));
+  struct Case {
+    const char* name;
+    ParLines lines;
+    bool stops;
+    std::string warning;  // empty: none
+  };
+  const Case cases[] = {
+      {"last API line failed, no land-cover limit line",
+       ParLines().replace(":a5hgh", ":a5hgh, high").clear_body(":HydrologicalParLimits"), true, failed_hgh},
+      {"last API line failed, a land-cover limit section without its end marker",
+       ParLines().replace(":a5hgh", ":a5hgh, high").remove(":EndHydrologicalParLimits"), true, failed_hgh},
+      {"last API line failed, then one land-cover limit line that reads well",
+       ParLines()
+           .replace(":a5hgh", ":a5hgh, high")
+           .clear_body(":HydrologicalParLimits")
+           .insert_after(":HydrologicalParLimits", {":akdlt, 6*1.0"}),
+       false, failed_hgh},
+      {"last API line failed, the example's land-cover limits", ParLines().replace(":a5hgh", ":a5hgh, high"),
+       false, failed_hgh},
+      {"a failed API line followed by one that reads well",
+       ParLines().replace(":a5low", ":a5low, low").clear_body(":HydrologicalParLimits"), false, failed_low},
+      {"no failure, no land-cover limit line", ParLines().clear_body(":HydrologicalParLimits"), false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ParRead r{c.lines};
+    if (!c.warning.empty()) {
+      EXPECT_TRUE(r.console_has(c.warning));
+      EXPECT_TRUE(r.side_log_has(c.warning));
+    } else {
+      EXPECT_FALSE(r.console_has("APILimits"));
+    }
+    if (c.stops) {
+      EXPECT_EQ(r.status, kExitStop);
+      EXPECT_EQ(r.stop_text, "Program aborted in read_par_parser @ 1101");
+      // the land-cover limits' own texts, after the warning that names the failed line
+      ASSERT_GE(r.console.size(), 2u);
+      EXPECT_EQ(test::Lines(r.console.end() - 2, r.console.end()),
+                (test::Lines{" error in HydrologicalParLimits", ""}));
+      EXPECT_TRUE(r.side_log_has("Error: read error in HydrologicalParLimits"));
+      EXPECT_TRUE(r.side_log_has("Error: program aborted in read_par_parser @ 1100"));
+    } else {
+      EXPECT_EQ(r.status, kExitNormal) << r.stop_text;
+      EXPECT_FALSE(r.console_has("HydrologicalParLimits"));
+    }
+  }
 }
 
 TEST(ReadPar, CountMismatchesStopAtOnce) {
@@ -497,25 +539,32 @@ TEST(ReadPar, MissingFileStopsWithItsTexts) {
 }
 
 TEST(ReadPar, FileThatCannotBeOpenedStopsWithItsTexts) {
-  test::TempDir dir;
-  test::ScopedCwd cwd(dir.path());
-  test::fs::create_directory(dir / "folder.csv");
-  test::Console con;
-  Store st;
-  ParStore par;
-  create_fln(st);
-  st.fln_slot(kSlotParameterFile) = "folder.csv";
-  try {
-    read_par(con.io, st, par, kUnitParameters, kSlotParameterFile);
-    FAIL() << "no stop";
-  } catch (const Stop& s) {
-    EXPECT_STREQ(s.what(), " Program aborted in read_par_parser @ 289");
+  // a name as long as its field or longer still stands apart from the text after it
+  for (const std::string& name : {std::string("folder.csv"), std::string(56, 'p') + ".csv"}) {
+    SCOPED_TRACE(name);
+    test::TempDir dir;
+    test::ScopedCwd cwd(dir.path());
+    test::fs::create_directory(dir / name);
+    test::Console con;
+    Store st;
+    ParStore par;
+    create_fln(st);
+    st.fln_slot(kSlotParameterFile) = name;
+    try {
+      read_par(con.io, st, par, kUnitParameters, kSlotParameterFile);
+      FAIL() << "no stop";
+    } catch (const Stop& s) {
+      EXPECT_STREQ(s.what(), " Program aborted in read_par_parser @ 289");
+    }
+    con.io.close_all();
+    EXPECT_EQ(con.lines(), (test::Lines{"  Error opening " + padded(name, 40),
+                                        " on unit=          32", ""}));
+    const test::Lines side = test::read_records(dir / "wpp_side_log.txt");
+    // the unit number passes 80 columns and goes on to a record of its own
+    EXPECT_EQ(side, (test::Lines{" Error: opening " + padded(name, 50) + " on unit=",
+                                 "           32", " on unit=          32",
+                                 " Error: Program aborted in read_par_parser @ 289"}));
   }
-  con.io.close_all();
-  EXPECT_EQ(con.lines(), (test::Lines{"  Error opening" + padded("folder.csv", 40),
-                                      " on unit=          32", ""}));
-  EXPECT_EQ(test::read_records(dir / "wpp_side_log.txt").back(),
-            " Error: Program aborted in read_par_parser @ 289");
 }
 
 // Counts below the example's: no water class to test, river-class lines that read no value.

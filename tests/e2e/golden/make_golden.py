@@ -6,14 +6,14 @@
 Runs the program on a copy of examples/<basin>/ with the console input
 examples/<basin>.input, and writes every file the run writes, and its console output
 (console.txt), into tests/e2e/golden/<basin>/ with the dates and times masked as the
-test masks them. Then it checks the files apart from the program and prints, for each
-file, how it was checked and the result:
+test masks them: the one copy of each expected file. Then it checks the files apart
+from the program and prints, for each file, how it was checked and the result:
 
-* the keyword basin's network point files and non-contributing areas: byte for byte
-  against the independent computation of tests/e2e/data/make_expected_points.py; the
-  rank and next frames of its new_shd.r2c against the same computation, and the
-  element pairs against those frames (the legacy basin holds whole-metre elevations,
-  so its ranking breaks ties otherwise and these do not apply to it);
+* the network point files (next.xyz, rank_n2.xyz), the non-contributing areas
+  (nca.xyz) and the element pairs: byte for byte against the independent computation
+  of tests/e2e/data/make_expected_points.py, for both basins;
+* new_shd.r2c: its rank, next, drainage-area, channel-slope and channel-length frames
+  line for line against the same computation;
 * frac_sum.r2c: with the last (impervious) class frame of new_shd.r2c, which it leaves
   out, 1 in every cell of the basin, 0 elsewhere;
 * elv_max.r2c and elv_means.r2c: every cell with DEM points has a maximum that is a
@@ -21,13 +21,16 @@ file, how it was checked and the result:
 * the river walks (riverNN.xyz, profilNN.dat): each step goes to a neighbouring cell,
   the chainage falls, the elevation never rises downstream;
 * the legacy-layout basin: which files are equal to the keyword basin's once the
-  map's name is masked;
-* the rest (the info file, the listings, the templates, the console) is compared only
-  with the expected files of earlier reviews where they exist, and otherwise stands
-  as the program wrote it: those lines say so.
+  map's name is masked.
 
-Exits non-zero when a check fails; the expected files are written all the same, so
-that the differences can be looked at with git diff.
+Everything else (the rest of new_shd.r2c, the info file, the listings, the
+templates, the console, and the bytes of the files whose properties alone are
+checked above) is compared only with the golden file the run replaces, which was the
+program's own reviewed output: those lines say "regression only", and whether the
+file changed.
+
+Exits non-zero when a check apart from the program fails; the expected files are
+written all the same, so that the differences can be looked at with git diff.
 """
 
 import re
@@ -41,6 +44,9 @@ ROOT = Path(__file__).resolve().parents[3]
 GOLDEN = Path(__file__).resolve().parent
 DATA = ROOT / "tests" / "e2e" / "data"
 BASINS = ["snake_river", "snake_river_legacy"]
+
+sys.path.insert(0, str(DATA))
+import make_expected_points as independent  # noqa: E402
 
 DATE_TIME = re.compile(rb"\d{4}-\d\d-\d\d  ?\d\d:\d\d(:\d\d(\.\d+)?)?")
 CLOCK_DATE = re.compile(rb"\d\d:\d\d:\d\d  \d\d-\d\d-\d{4}")
@@ -84,40 +90,30 @@ def r2c_frames(text):
     return head, frames
 
 
-def frames_of_network():
-    rows = [l.split() for l in (DATA / "snake_river" / "network_frames.txt").read_text().splitlines() if l.strip()]
-    half = len(rows) // 2
-    return rows[:half], rows[half:]
+def frame_rows(text):
+    """The frames of an r2c file as lists of their records, in file order."""
+    lines = text.decode().split("\r\n")
+    k = next(i for i, l in enumerate(lines) if l.startswith(":EndHeader"))
+    frames = []
+    for line in lines[k + 1:]:
+        if line.startswith("#"):
+            frames.append([])
+        elif line:
+            frames[-1].append(line)
+    return frames
 
 
 # ---------------------------------------------------------------- checks
 
-def check_points(name, content):
-    expected = (DATA / "snake_river" / name).read_bytes()
-    return content == expected, "byte for byte against make_expected_points.py"
+def check_points(name, content, model):
+    return content == model.point_files()[name], "byte for byte against make_expected_points.py"
 
 
-def check_network_frames(content):
-    _, frames = r2c_frames(content)
-    rank, nxt = frames_of_network()
-    ok = [list(map(int, r)) for r in frames[0]] == [list(map(int, r)) for r in rank] and \
-         [list(map(int, r)) for r in frames[1]] == [list(map(int, r)) for r in nxt]
-    return ok, "rank and next frames against make_expected_points.py"
-
-
-def check_pairs(content):
-    rank, nxt = frames_of_network()
-    expected = {}
-    for rr, nr in zip(rank, nxt):
-        for a, b in zip(rr, nr):
-            if int(a) > 0 and int(b) > 0:
-                expected[int(a)] = int(b)
-    got = {}
-    for l in content.decode().splitlines():
-        if l.strip():
-            a, b = map(int, l.split()[:2])
-            got[a] = b
-    return got == expected, f"{len(got)} element pairs against the rank and next frames"
+def check_watershed_frames(content, model):
+    frames = frame_rows(content)
+    expected = model.watershed_frames()
+    ok = all(frames[n - 1] == rows for n, rows in expected.items())
+    return ok, "rank, next, drainage-area, channel-slope and channel-length frames against make_expected_points.py"
 
 
 def check_frac_sum(files):
@@ -162,40 +158,41 @@ def check_walk(content):
     return ok, f"{len(pts)} points: neighbouring cells, chainage falls, no rise"
 
 
-def compare_earlier(basin, name, content):
-    earlier = DATA / basin / name
-    if not earlier.exists():
-        return None, "not checked apart from the program"
-    return mask(earlier.read_bytes()) == content, f"against tests/e2e/data/{basin}/{name} (earlier review)"
+def regression(content, previous):
+    """The comparison with the golden file the run replaces: the program's own output."""
+    if previous is None:
+        return "regression only (new: no golden file before this run)", False
+    if previous == content:
+        return "regression only (as the golden file before this run)", False
+    return "regression only: CHANGED from the golden file before this run (review with git diff)", True
 
 
-def check(basin, files, keyword_files):
+def check(basin, files, previous, keyword_files):
+    model = independent.Basin(basin)
     failed = False
     for name in sorted(files):
         content = files[name]
-        result, how = None, "not checked apart from the program"
-        keyword = basin == "snake_river"
-        if keyword and name in ("next.xyz", "rank_n2.xyz", "nca.xyz"):
-            result, how = check_points(name, content)
-        elif keyword and name == "new_shd.r2c":
-            result, how = check_network_frames(content)
-            r2, how2 = compare_earlier(basin, name, content)
-            if r2 is not None:
-                result, how = result and r2, how + "; " + how2
-        elif keyword and name == "wpp_element_pairs.txt":
-            result, how = check_pairs(content)
+        result, how = None, ""
+        if name in ("next.xyz", "rank_n2.xyz", "nca.xyz", "wpp_element_pairs.txt"):
+            result, how = check_points(name, content, model)
+        elif name == "new_shd.r2c":
+            result, how = check_watershed_frames(content, model)
         elif name == "frac_sum.r2c":
             result, how = check_frac_sum(files)
         elif name in ("elv_max.r2c", "elv_means.r2c"):
             result, how = check_elevations(files)
         elif re.fullmatch(r"(river|profil)\d\d\.(xyz|dat)", name):
             result, how = check_walk(content)
-        else:
-            result, how = compare_earlier(basin, name, content)
+        changed = False
+        if result is None or name in ("new_shd.r2c", "frac_sum.r2c", "elv_max.r2c", "elv_means.r2c") or \
+                name.startswith(("river", "profil")):
+            # what the checks above leave open stands only against the earlier output
+            said, changed = regression(content, previous.get(name))
+            how = said if result is None else how + "; the rest " + said
         if keyword_files is not None and name in keyword_files:
             same = content.replace(b"snake_river_legacy.map", b"snake_river.map") == keyword_files[name]
             how += "; same as the keyword basin's" if same else "; differs from the keyword basin's"
-        mark = {True: "ok  ", False: "FAIL", None: "    "}[result]
+        mark = {True: "ok  ", False: "FAIL", None: "diff" if changed else "    "}[result]
         failed |= result is False
         print(f"  {mark} {name:26} {how}")
     return failed
@@ -209,13 +206,16 @@ def main():
         with tempfile.TemporaryDirectory(prefix="wpp-golden-") as tmp:
             files = run(wpp, basin, Path(tmp))
         out = GOLDEN / basin
+        previous = {p.name: p.read_bytes() for p in out.iterdir()} if out.exists() else {}
         if out.exists():
             shutil.rmtree(out)
         out.mkdir(parents=True)
         for name, content in files.items():
             (out / name).write_bytes(content)
         print(f"{basin}: {len(files)} files written to {out.relative_to(ROOT)}")
-        failed |= check(basin, files, keyword_files)
+        for name in sorted(set(previous) - set(files)):
+            print(f"  diff {name:26} no longer written by the run")
+        failed |= check(basin, files, previous, keyword_files)
         if basin == "snake_river":
             keyword_files = files
     return 1 if failed else 0

@@ -1,8 +1,9 @@
-#include "gridio/write_r2c.hpp"
+#include "gridio/r2c_grid_file.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,17 +17,14 @@ namespace {
 using test::read_records;
 
 constexpr int kUnit = 99;
-constexpr int kSlot = 99;
+// the side grids' layout: one blank and F8.2 per value, the whole row in one record
+constexpr RowLayout kRow = rows::one_record(rows::x_F(8, 2));
 
-// A store and grid-header record as the builder leaves them before a side grid.
+// A grid and the grid-header record as the builder leaves them before a side grid.
 struct SideGrid {
-  SideGrid(int rows, int cols, std::string_view name = "grid.r2c") {
-    create_fln(st);
-    st.fln_slot(kSlot) = name;
-    st.ycount = rows;
-    st.xcount = cols;
-    create_outarray(st);
-    st.outarray.fill(0.0f);
+  SideGrid(int rows, int cols, std::string_view name = "grid.r2c")
+      : name(name), window{1, rows, 1, cols} {
+    values.create(rows, cols);
     hdr.Projection = "UTM";
     hdr.Ellipsoid = "GRS80";
     hdr.Zone = 17;
@@ -41,17 +39,21 @@ struct SideGrid {
     hdr.SourceFile = "dem.r2s";
     hdr.AttributeUnits = "masl";
   }
-  void write(int no_frames, int no_classes, int frame_no, int class_no, int format_no = 12) {
-    write_r2c(con.io, st, hdr, kUnit, kSlot, no_frames, no_classes, frame_no, class_no, format_no);
-  }
-  // The side-grid protocol: a header call and one class, which closes the file.
-  void write_side_grid(int format_no = 12) {
-    write(0, 1, 0, 0, format_no);
-    write(0, 1, 0, 1, format_no);
+  // Opens the file and writes its header.
+  void open(R2cLayers layers) { file.emplace(con.io, kUnit, name, hdr, layers, debug); }
+  void layer(int n) { file->layer(n, window, kRow, values); }
+  // A side grid: a file of one class, which its only layer closes.
+  void write_side_grid() {
+    open(R2cLayers::classes(1));
+    layer(1);
   }
   test::Console con{"\n\n"};
-  Store st;
+  std::string name;
+  Window window;
+  Grid<float> values;
   GridHeader hdr;
+  bool debug = false;
+  std::optional<R2cGridFile> file;
 };
 
 std::vector<std::string> header_of(const std::vector<std::string>& recs) {
@@ -65,16 +67,16 @@ bool has_line(const std::vector<std::string>& recs, std::string_view prefix) {
                      [&](const std::string& r) { return r.starts_with(prefix); });
 }
 
-TEST(WriteR2c, SideGridMatchesTheExpectedFileLineByLine) {
+TEST(R2cGridFile, SideGridMatchesTheExpectedFileLineByLine) {
   test::TempDir dir;
   test::ScopedCwd cwd(dir.path());
   SideGrid g(3, 2, "elv_means.r2c");
-  g.st.outarray(1, 1) = 12.5f;
-  g.st.outarray(1, 2) = -3.25f;
-  g.st.outarray(2, 1) = 0.0f;
-  g.st.outarray(2, 2) = 1234.567f;
-  g.st.outarray(3, 1) = -999.0f;
-  g.st.outarray(3, 2) = 100000.0f;  // too wide for F8.2
+  g.values(1, 1) = 12.5f;
+  g.values(1, 2) = -3.25f;
+  g.values(2, 1) = 0.0f;
+  g.values(2, 2) = 1234.567f;
+  g.values(3, 1) = -999.0f;
+  g.values(3, 2) = 100000.0f;  // too wide for F8.2
   g.write_side_grid();
 
   const std::string written = test::mask_dates(test::read_file(dir / "elv_means.r2c"));
@@ -96,7 +98,7 @@ TEST(WriteR2c, SideGridMatchesTheExpectedFileLineByLine) {
   EXPECT_TRUE(has_line(read_records(dir / "elv_means.r2c"), ":CreationDate       2026-12-17  19:49"));
 }
 
-TEST(WriteR2c, ClosingRecordsGoToTheInfoFileAndTheSideLog) {
+TEST(R2cGridFile, ClosingRecordsGoToTheInfoFileAndTheSideLog) {
   test::TempDir dir;
   test::ScopedCwd cwd(dir.path());
   SideGrid g(1, 1, "elv_max.r2c");
@@ -115,44 +117,7 @@ TEST(WriteR2c, ClosingRecordsGoToTheInfoFileAndTheSideLog) {
                                       "            1           1"}));
 }
 
-TEST(WriteR2c, EachFormatNumberSelectsItsField) {
-  struct Case {
-    int format_no;
-    std::string row;  // 3.14159 and -1234.5678, each after one blank
-  };
-  const Case cases[] = {
-      {0, "    3. *****"},
-      {1, "   3.1 *****"},
-      {2, "  3.14 *****"},
-      {3, "  3.142 ******"},
-      {4, "  3.1416 *******"},
-      {5, "  3.14159 ********"},
-      {6, "  3.141590 *********"},
-      {7, " 0.314159E+01 -.123457E+04"},
-      {8, "  0.314E+01 -0.123E+04"},
-      {9, "   3.14 ******"},
-      {10, "         3.     -1235."},
-      {11, "    3.142 ********"},
-      {12, "     3.14 -1234.57"},
-      // any other number gives E12.6
-      {13, " 0.314159E+01 -.123457E+04"},
-      {-1, " 0.314159E+01 -.123457E+04"},
-      {99, " 0.314159E+01 -.123457E+04"},
-  };
-  for (const Case& c : cases) {
-    test::TempDir dir;
-    test::ScopedCwd cwd(dir.path());
-    SideGrid g(1, 2);
-    g.st.outarray(1, 1) = 3.14159f;
-    g.st.outarray(1, 2) = -1234.5678f;
-    g.write_side_grid(c.format_no);
-    const auto recs = read_records(dir / "grid.r2c");
-    ASSERT_FALSE(recs.empty());
-    EXPECT_EQ(recs.back(), c.row) << "format_no " << c.format_no;
-  }
-}
-
-TEST(WriteR2c, HeaderLinesFollowTheRecord) {
+TEST(R2cGridFile, HeaderLinesFollowTheRecord) {
   struct Case {
     const char* what;
     void (*set)(SideGrid&);
@@ -200,15 +165,15 @@ TEST(WriteR2c, HeaderLinesFollowTheRecord) {
   }
 }
 
-TEST(WriteR2c, AttributeBlockRepeatsTheCountAndIsUsedOnce) {
+TEST(R2cGridFile, AttributeBlockRepeatsTheCountAndIsUsedOnce) {
   test::TempDir dir;
   test::ScopedCwd cwd(dir.path());
   SideGrid g(1, 1);
   g.hdr.nattributes = 2;
   g.hdr.AttributeName = "Elevation";
-  g.write(0, 1, 0, 0);
+  g.open(R2cLayers::classes(1));
   EXPECT_EQ(g.hdr.nattributes, 0);
-  g.write(0, 1, 0, 1);
+  g.layer(1);
   const auto header = header_of(read_records(dir / "grid.r2c"));
   const std::string name_line = ":AttributeName          2     " + padded("Elevation", 40);
   const std::string units_line = ":AttributeUnits         2     " + padded("masl", 40);
@@ -226,51 +191,51 @@ TEST(WriteR2c, AttributeBlockRepeatsTheCountAndIsUsedOnce) {
   EXPECT_FALSE(has_line(header_of(read_records(dir / "second.r2c")), ":AttributeUnits"));
 }
 
-TEST(WriteR2c, HeaderCommentsAndDebugLines) {
-  test::TempDir dir;
-  test::ScopedCwd cwd(dir.path());
-  SideGrid g(1, 1);
-  create_hdrcomments(g.hdr);
-  g.hdr.nhdrcomments = 2;
-  g.hdr.hdrcomments[1] = "# first comment";
-  g.hdr.hdrcomments[2] = "# second";
-  g.hdr.hdrvalues[2] = 1.5f;
-  g.st.iopt = 1;
-  g.write_side_grid();
-  g.con.io.close_all();
+// The comment lines are part of the header whatever the debug level; only the
+// console echo and the open's side-log lines depend on it.
+TEST(R2cGridFile, HeaderCommentsAndDebugLines) {
+  for (const bool debug : {true, false}) {
+    test::TempDir dir;
+    test::ScopedCwd cwd(dir.path());
+    SideGrid g(1, 1);
+    create_hdrcomments(g.hdr);
+    g.hdr.nhdrcomments = 2;
+    g.hdr.hdrcomments[1] = "# first comment";
+    g.hdr.hdrcomments[2] = "# second";
+    g.hdr.hdrvalues[2] = 1.5f;
+    g.debug = debug;
+    g.write_side_grid();
+    g.con.io.close_all();
 
-  const auto header = header_of(read_records(dir / "grid.r2c"));
-  const std::vector<std::string> tail(header.end() - 5, header.end());
-  EXPECT_EQ(tail, (std::vector<std::string>{
-                      padded("#", 40),
-                      padded("# first comment", 40) + "       0.0000000",
-                      padded("# second", 40) + "       1.5000000",
-                      padded("#", 40),
-                      padded(":endHeader", 40),
-                  }));
-  const auto console = g.con.lines();
-  EXPECT_EQ(console.front(), "");
-  EXPECT_NE(std::find(console.begin(), console.end(),
-                      padded("# second", 40) + "       1.5000000"),
-            console.end());
-  const auto side = read_records(dir / "wpp_side_log.txt");
-  ASSERT_GE(side.size(), 2u);
-  EXPECT_EQ(side[0], " Info: In write_r2c opened unit=          99");
-  EXPECT_EQ(side[1], " Info: filename=" + padded("grid.r2c", 50));
+    const auto header = header_of(read_records(dir / "grid.r2c"));
+    const std::vector<std::string> tail(header.end() - 5, header.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{
+                        padded("#", 40),
+                        padded("# first comment", 40) + "       0.0000000",
+                        padded("# second", 40) + "       1.5000000",
+                        padded("#", 40),
+                        padded(":endHeader", 40),
+                    }))
+        << debug;
+    const auto side = read_records(dir / "wpp_side_log.txt");
+    if (!debug) {
+      EXPECT_EQ(g.con.out.str(), "");
+      ASSERT_FALSE(side.empty());
+      EXPECT_TRUE(side[0].starts_with(" Info: Closed unit")) << side[0];
+      continue;
+    }
+    const auto console = g.con.lines();
+    EXPECT_EQ(console.front(), "");
+    EXPECT_NE(std::find(console.begin(), console.end(),
+                        padded("# second", 40) + "       1.5000000"),
+              console.end());
+    ASSERT_GE(side.size(), 2u);
+    EXPECT_EQ(side[0], " Info: In write_r2c opened unit=          99");
+    EXPECT_EQ(side[1], " Info: filename=" + padded("grid.r2c", 50));
+  }
 }
 
-TEST(WriteR2c, WithoutDebugLevelNothingGoesToTheConsole) {
-  test::TempDir dir;
-  test::ScopedCwd cwd(dir.path());
-  SideGrid g(1, 1);
-  create_hdrcomments(g.hdr);
-  g.hdr.nhdrcomments = 1;
-  g.st.iopt = 0;
-  g.write_side_grid();
-  EXPECT_EQ(g.con.out.str(), "");
-}
-
-TEST(WriteR2c, FramesEachHaveAFrameLineAndAnEndFrame) {
+TEST(R2cGridFile, FramesEachHaveAFrameLineAndAnEndFrame) {
   test::TempDir dir;
   test::ScopedCwd cwd(dir.path());
   SideGrid g(2, 1);
@@ -279,13 +244,14 @@ TEST(WriteR2c, FramesEachHaveAFrameLineAndAnEndFrame) {
   g.hdr.frame_day = 7;
   g.hdr.frame_hour = 5;
   g.con.io.open(kUnitInfo, "wpp_info.txt", OpenStatus::unknown, nullptr, kWrapListing);
-  g.write(3, 0, 0, 0);
+  g.open(R2cLayers::frames(3));
   const GridHeader before = g.hdr;
   for (int f = 1; f <= 3; ++f) {
-    g.st.outarray(1, 1) = static_cast<float>(f);
-    g.st.outarray(2, 1) = static_cast<float>(10 * f);
-    g.write(3, 0, f, 0);
+    g.values(1, 1) = static_cast<float>(f);
+    g.values(2, 1) = static_cast<float>(10 * f);
+    g.layer(f);
     EXPECT_EQ(g.con.io.is_open(kUnit), f < 3) << "frame " << f;
+    EXPECT_EQ(g.file->is_open(), f < 3) << "frame " << f;
   }
   // data calls leave the record alone
   EXPECT_EQ(g.hdr.Projection, before.Projection);
@@ -310,32 +276,32 @@ TEST(WriteR2c, FramesEachHaveAFrameLineAndAnEndFrame) {
   EXPECT_TRUE(info[0].ends_with("fr #           3           3"));
 }
 
-TEST(WriteR2c, ClassesAndSingleFramesFollowTheProtocol) {
+TEST(R2cGridFile, ClassesAndSingleFramesEachHaveTheirRecords) {
   struct Case {
     const char* what;
-    int no_frames, no_classes;
-    std::vector<std::pair<int, int>> calls;  // (frame_no, class_no) after the header call
+    R2cLayers layers;
+    std::vector<int> calls;                  // the layers written after the header
     std::vector<std::string> body;
     std::string closing;                     // end of the info record
   };
   const Case cases[] = {
       {"three classes: rows only, closed by the third",
-       0, 3, {{0, 1}, {0, 2}, {0, 3}},
+       R2cLayers::classes(3), {1, 2, 3},
        {"     7.00", "     7.00", "     7.00"}, "fr #           3           3"},
       {"a single frame ends with :EndFrame and no frame line",
-       1, 0, {{1, 0}}, {"     7.00", ":EndFrame"}, "fr #           1           1"},
-      {"frame 0 of 0 frames counts classes in the closing record",
-       0, 0, {{0, 1}}, {"     7.00"}, "fr #           1           0"},
+       R2cLayers::frames(1), {1}, {"     7.00", ":EndFrame"}, "fr #           1           1"},
+      {"a file of no classes is closed by its first layer, which the closing record counts",
+       R2cLayers::classes(0), {1}, {"     7.00"}, "fr #           1           0"},
   };
   for (const Case& c : cases) {
     test::TempDir dir;
     test::ScopedCwd cwd(dir.path());
     SideGrid g(1, 1);
-    g.st.outarray(1, 1) = 7.0f;
+    g.values(1, 1) = 7.0f;
     g.con.io.open(kUnitInfo, "wpp_info.txt", OpenStatus::unknown, nullptr, kWrapListing);
-    g.write(c.no_frames, c.no_classes, 0, 0);
+    g.open(c.layers);
     for (std::size_t k = 0; k < c.calls.size(); ++k) {
-      g.write(c.no_frames, c.no_classes, c.calls[k].first, c.calls[k].second);
+      g.layer(c.calls[k]);
       EXPECT_EQ(g.con.io.is_open(kUnit), k + 1 < c.calls.size()) << c.what << " call " << k;
     }
     g.con.io.close_all();
@@ -349,7 +315,7 @@ TEST(WriteR2c, ClassesAndSingleFramesFollowTheProtocol) {
   }
 }
 
-TEST(WriteR2c, EmptyExtentsWriteNoRowsOrEmptyRows) {
+TEST(R2cGridFile, EmptyExtentsWriteNoRowsOrEmptyRows) {
   struct Case {
     int rows, cols;
     std::vector<std::string> body;
@@ -367,30 +333,7 @@ TEST(WriteR2c, EmptyExtentsWriteNoRowsOrEmptyRows) {
   }
 }
 
-TEST(WriteR2c, FramesAndClassesTogetherAreAProgrammingError) {
-  test::TempDir dir;
-  test::ScopedCwd cwd(dir.path());
-  SideGrid g(1, 1);
-  try {
-    g.write(2, 2, 0, 0);
-    FAIL() << "no stop";
-  } catch (const Stop& s) {
-    EXPECT_STREQ(s.what(), "Program aborted due to programming error");
-    EXPECT_EQ(s.status, kExitStop);
-  }
-  g.con.io.close_all();
-  EXPECT_FALSE(test::fs::exists(dir / "grid.r2c"));
-  EXPECT_EQ(g.con.lines(), (std::vector<std::string>{" Programming error",
-                                                     " no_frames > 1  and  no_classes > 1",
-                                                     " This is not allowed", ""}));
-  EXPECT_EQ(read_records(dir / "wpp_side_log.txt"),
-            (std::vector<std::string>{" Error: Programming error",
-                                      " Error: no_frames > 1  and  no_classes > 1",
-                                      " Error: This is not allowed",
-                                      " Error: Program aborted due to programming error"}));
-}
-
-TEST(WriteR2c, OpenFailureExplainsAndStops) {
+TEST(R2cGridFile, OpenFailureExplainsAndStops) {
   test::TempDir dir;
   test::ScopedCwd cwd(dir.path());
   SideGrid g(1, 1, "missing_folder/grid.r2c");
@@ -418,21 +361,47 @@ TEST(WriteR2c, OpenFailureExplainsAndStops) {
   EXPECT_EQ(side[8], " Error: Program aborted in write_r2c @ L83");
 }
 
-TEST(WriteR2c, AGridLargerThanOutarrayStopsInsteadOfReadingPastIt) {
-  test::TempDir dir;
-  test::ScopedCwd cwd(dir.path());
-  SideGrid g(2, 2);
-  g.hdr.yCount = 3;
-  g.write(0, 1, 0, 0);
-  EXPECT_THROW(g.write(0, 1, 0, 1), Stop);
+TEST(R2cGridFile, AWindowThatDisagreesWithTheHeaderOrTheGridStops) {
+  struct Case {
+    const char* what;
+    void (*set)(SideGrid&);
+  };
+  const Case cases[] = {
+      {"more rows than the header says", [](SideGrid& g) { g.hdr.yCount = 1; }},
+      {"fewer columns than the header says", [](SideGrid& g) { g.hdr.xCount = 3; }},
+      {"a window past the grid's last row",
+       [](SideGrid& g) { g.window = {2, 3, 1, 2}; }},
+      {"a window past the grid's last column",
+       [](SideGrid& g) { g.window = {1, 2, 2, 3}; }},
+      {"a window before the grid's first column",
+       [](SideGrid& g) { g.window = {1, 2, 0, 1}; }},
+  };
+  for (const Case& c : cases) {
+    test::TempDir dir;
+    test::ScopedCwd cwd(dir.path());
+    SideGrid g(2, 2);
+    g.open(R2cLayers::classes(1));
+    c.set(g);
+    try {
+      g.layer(1);
+      ADD_FAILURE() << c.what << ": no stop";
+    } catch (const Stop& s) {
+      EXPECT_TRUE(std::string_view(s.what()).starts_with("Program aborted writing grid.r2c: "))
+          << c.what << ": " << s.what();
+    }
+    // nothing of the layer was written
+    g.con.io.close_all();
+    const auto recs = read_records(dir / "grid.r2c");
+    EXPECT_EQ(recs.back(), padded(":endHeader", 40)) << c.what;
+  }
 }
 
-TEST(WriteR2c, AWrittenGridReadsBackThroughTheR2sReader) {
+TEST(R2cGridFile, AWrittenGridReadsBackThroughTheR2sReader) {
   test::TempDir dir;
   test::ScopedCwd cwd(dir.path());
   SideGrid g(3, 4);
   for (int i = 1; i <= 3; ++i)
-    for (int j = 1; j <= 4; ++j) g.st.outarray(i, j) = static_cast<float>(100 * i + j) + 0.25f;
+    for (int j = 1; j <= 4; ++j) g.values(i, j) = static_cast<float>(100 * i + j) + 0.25f;
   g.write_side_grid();
 
   test::Console con;
@@ -445,7 +414,7 @@ TEST(WriteR2c, AWrittenGridReadsBackThroughTheR2sReader) {
   EXPECT_EQ(hdr.xCount, 4);
   EXPECT_EQ(hdr.yCount, 3);
   for (int i = 1; i <= 3; ++i)
-    for (int j = 1; j <= 4; ++j) EXPECT_EQ(st.inarray(i, j), g.st.outarray(i, j)) << i << "," << j;
+    for (int j = 1; j <= 4; ++j) EXPECT_EQ(st.inarray(i, j), g.values(i, j)) << i << "," << j;
 }
 
 }  // namespace
