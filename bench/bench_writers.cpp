@@ -131,32 +131,36 @@ struct PointBasin {
   }
 };
 
-void plain_points(const Store& st) {
-  const auto x_of = [&](int j) { return (static_cast<float>(j - 1) + 0.5f) * st.xdelta + st.xorigin; };
-  const auto y_of = [&](int i) { return (static_cast<float>(i - 1) + 0.25f) * st.ydelta + st.yorigin; };
-  auto record = [](PlainFile& f, float x, float y, std::int32_t r, std::int32_t nx) {
-    char* p = f.room(1 + 30 + 36 + 2);
-    *p++ = ' ';
-    p = plain_list_real(p, x);
-    p = plain_list_real(p, y);
-    p = plain_int(p, r, 12);
-    p = plain_int(p, nx, 12);
-    p = plain_int(p, 0, 12);
-    *p++ = '\r';
-    *p++ = '\n';
-    f.done(p);
-  };
-  {
-    PlainFile f("plain_next.xyz");
-    for (int i = 1; i <= st.ycount; ++i) {
-      const float y = y_of(i);
-      for (int j = 1; j <= st.xcount; ++j) record(f, x_of(j), y, st.rank(i, j), st.next(i, j));
-    }
+float point_x(const Store& st, int j) { return (static_cast<float>(j - 1) + 0.5f) * st.xdelta + st.xorigin; }
+float point_y(const Store& st, int i) { return (static_cast<float>(i - 1) + 0.25f) * st.ydelta + st.yorigin; }
+
+void plain_point(PlainFile& f, float x, float y, std::int32_t r, std::int32_t nx) {
+  char* p = f.room(1 + 30 + 36 + 2);
+  *p++ = ' ';
+  p = plain_list_real(p, x);
+  p = plain_list_real(p, y);
+  p = plain_int(p, r, 12);
+  p = plain_int(p, nx, 12);
+  p = plain_int(p, 0, 12);
+  *p++ = '\r';
+  *p++ = '\n';
+  f.done(p);
+}
+
+void plain_next_points(const Store& st) {
+  PlainFile f("plain_next.xyz");
+  for (int i = 1; i <= st.ycount; ++i) {
+    const float y = point_y(st, i);
+    for (int j = 1; j <= st.xcount; ++j) plain_point(f, point_x(st, j), y, st.rank(i, j), st.next(i, j));
   }
+}
+
+void plain_points(const Store& st) {
+  plain_next_points(st);
   PlainFile f("plain_rank_n2.xyz");
   for (int n = 1; n <= st.naa; ++n) {
     const int r = st.row(n), c = st.col(n);
-    record(f, x_of(c), y_of(r), st.rank(r, c), st.next(r, c));
+    plain_point(f, point_x(st, c), point_y(st, r), st.rank(r, c), st.next(r, c));
   }
 }
 
@@ -227,35 +231,12 @@ class ListFile final : public RecordRoom {
 };
 
 void list_next_points(const Store& st) {
-  const auto x_of = [&](int j) { return (static_cast<float>(j - 1) + 0.5f) * st.xdelta + st.xorigin; };
-  const auto y_of = [&](int i) { return (static_cast<float>(i - 1) + 0.25f) * st.ydelta + st.yorigin; };
   ListFile f("list_next.xyz");
   for (int i = 1; i <= st.ycount; ++i) {
-    const float y = y_of(i);
+    const float y = point_y(st, i);
     for (int j = 1; j <= st.xcount; ++j) {
-      const Arg items[] = {x_of(j), y, st.rank(i, j), st.next(i, j), 0};
+      const Arg items[] = {point_x(st, j), y, st.rank(i, j), st.next(i, j), 0};
       print_into(f, items, kWrapConsole);
-    }
-  }
-}
-
-void plain_next_points(const Store& st) {
-  const auto x_of = [&](int j) { return (static_cast<float>(j - 1) + 0.5f) * st.xdelta + st.xorigin; };
-  const auto y_of = [&](int i) { return (static_cast<float>(i - 1) + 0.25f) * st.ydelta + st.yorigin; };
-  PlainFile f("plain_next.xyz");
-  for (int i = 1; i <= st.ycount; ++i) {
-    const float y = y_of(i);
-    for (int j = 1; j <= st.xcount; ++j) {
-      char* p = f.room(1 + 30 + 36 + 2);
-      *p++ = ' ';
-      p = plain_list_real(p, x_of(j));
-      p = plain_list_real(p, y);
-      p = plain_int(p, st.rank(i, j), 12);
-      p = plain_int(p, st.next(i, j), 12);
-      p = plain_int(p, 0, 12);
-      *p++ = '\r';
-      *p++ = '\n';
-      f.done(p);
     }
   }
 }

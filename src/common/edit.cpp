@@ -166,24 +166,31 @@ bool scale_round(std::uint64_t m, int q, int s, std::uint64_t& y) {
   return round_half_even(num / den, num % den, den, y);
 }
 
-// The first significant digits of a value, rounded to nearest, ties to even, on its
-// exact binary value, and the decimal exponent e of the rounded value (d.ddd * 10**e).
-// digits[0, n) are kept; the digits after them, up to as many as were asked for, are
-// zeros. Zero is all zeros with e = 0.
-struct Significant {
-  static constexpr int kCap = 120;  // a float has at most 112 significant digits
-  char digits[kCap];
-  int n = 0;
-  int e = 0;
-  // the digits [from, to) so that they end before `end` (zeros past n)
-  char* put(char* end, int from, int to) const {
-    const int kept = std::clamp(to, from, std::max(n, from));
-    end -= to - kept;
-    std::memset(end, '0', static_cast<std::size_t>(to - kept));
-    end -= kept - from;
-    std::memcpy(end, digits + from, static_cast<std::size_t>(kept - from));
+// The first `sig` significant digits of a value, rounded to nearest, ties to even, on
+// its exact binary value, and the decimal exponent e of the rounded value (d.ddd *
+// 10**e; 0 for zero, whose digits are all zeros). They are written back to front: as
+// a whole number (up to 17 digits, the usual case), or as the library's text of the
+// first n of them, the others being zeros.
+class Significant {
+ public:
+  Significant(const Real& r, int sig);
+  int e() const { return e_; }
+  // Writes the `count` digits before those written so far (the last ones first) so
+  // that they end before `end`; returns where they begin.
+  char* put_back(char* end, int count) {
+    if (!in_text_) return digits_back(end, rest_, count);
+    for (; count > 0; --count, --next_) *--end = next_ <= n_ ? text_[next_ - 1] : '0';
     return end;
   }
+
+ private:
+  static constexpr int kCap = 120;  // a float has at most 112 significant digits
+  int e_ = 0;
+  std::uint64_t rest_ = 0;  // the digits not yet written
+  bool in_text_ = false;
+  int next_ = 0;  // the digits not yet written: the first next_
+  int n_ = 0;
+  char text_[kCap];
 };
 
 // sig (1 to 17) significant digits as a whole number y of exactly sig digits, and the
@@ -209,32 +216,22 @@ bool round_to_digits(const Real& r, int sig, std::uint64_t& y, int& e) {
   return false;
 }
 
-void significant(const Real& r, int sig, Significant& out) {
-  if (r.zero()) {
-    out.n = 0;
-    out.e = 0;
-    return;
-  }
-  std::uint64_t y;
-  int e;
-  if (sig <= 17 && round_to_digits(r, sig, y, e)) {
-    digits_back(out.digits + sig, y, sig);
-    out.n = sig;
-    out.e = e;
-    return;
-  }
+Significant::Significant(const Real& r, int sig) {
+  if (r.zero()) return;
+  if (sig <= 17 && round_to_digits(r, sig, rest_, e_)) return;
   // d.ddd...e+xx from the library: very small values and many digits
-  char buf[Significant::kCap + 16];
-  const int shown = std::min(sig, Significant::kCap) - 1;
+  char buf[kCap + 16];
+  const int shown = std::min(sig, kCap) - 1;
   const auto res = std::to_chars(buf, buf + sizeof buf, r.abs(), std::chars_format::scientific, shown);
-  out.digits[0] = buf[0];
-  if (shown > 0) std::memcpy(out.digits + 1, buf + 2, static_cast<std::size_t>(shown));
-  out.n = shown + 1;
+  text_[0] = buf[0];
+  if (shown > 0) std::memcpy(text_ + 1, buf + 2, static_cast<std::size_t>(shown));
+  in_text_ = true;
+  n_ = shown + 1;
+  next_ = sig;
   const char* x = buf + (shown > 0 ? shown + 3 : 2);  // after the 'e'
-  const bool minus = *x == '-';
   int ex = 0;
   std::from_chars(x + 1, res.ptr, ex);
-  out.e = minus ? -ex : ex;
+  e_ = *x == '-' ? -ex : ex;
 }
 
 // E+xx, or +xxx when the exponent takes three digits: four characters ending before
@@ -249,12 +246,12 @@ char* exponent_back(char* end, int x) {
 }
 
 // Ew.d: 0. and d digits, then the exponent; the zero goes when the field is short.
-bool put_exponent(char* field, int w, bool neg, const Significant& s, int d) {
+bool put_exponent(char* field, int w, bool neg, bool zero, Significant& s, int d) {
   const int len = (neg ? 1 : 0) + 2 + d + 4;
   if (len - 1 > w) return false;
   blank(field, w);
-  char* p = exponent_back(field + w, s.n == 0 ? 0 : s.e + 1);
-  p = s.put(p, 0, d);
+  char* p = exponent_back(field + w, zero ? 0 : s.e() + 1);
+  p = s.put_back(p, d);  // d is all the digits, or none
   *--p = '.';
   if (len <= w) *--p = '0';
   if (neg) p[-1] = '-';
@@ -263,15 +260,15 @@ bool put_exponent(char* field, int w, bool neg, const Significant& s, int d) {
 
 // The sig digits of s in fixed point: the point after the first e + 1 of them (e >= 0),
 // or "0." before them (e = -1, the zero going when the field is short).
-bool put_significant_fixed(char* field, int w, bool neg, const Significant& s, int sig) {
-  const int whole = s.e + 1;
+bool put_significant_fixed(char* field, int w, bool neg, Significant& s, int sig) {
+  const int whole = s.e() + 1;
   const int len = (neg ? 1 : 0) + sig + 1 + (whole == 0 ? 1 : 0);
   const bool zero = whole == 0 && len <= w;
   if (len - (whole == 0 ? 1 : 0) > w) return false;
   blank(field, w);
-  char* p = s.put(field + w, whole, sig);
+  char* p = s.put_back(field + w, sig - whole);
   *--p = '.';
-  p = s.put(p, 0, whole);
+  p = s.put_back(p, whole);
   if (zero) *--p = '0';
   if (neg) p[-1] = '-';
   return true;
@@ -286,9 +283,8 @@ bool put_general(char* field, int w, float v, int d) {
   if (r.zero()) {
     fits = fw >= 1 && put_scaled(field, fw, r.neg, 0, sig - 1);
   } else {
-    Significant s;
-    significant(r, sig, s);
-    if (s.e < -1 || s.e > sig - 1) return put_exponent(field, w, r.neg, s, d < 0 ? 0 : d);
+    Significant s(r, sig);
+    if (s.e() < -1 || s.e() > sig - 1) return put_exponent(field, w, r.neg, false, s, d < 0 ? 0 : d);
     fits = fw >= 1 && put_significant_fixed(field, fw, r.neg, s, sig);
   }
   if (fits) std::memset(field + fw, ' ', 4);
@@ -327,9 +323,8 @@ void exponent_into(char* field, float v, int w, int d) {
   if (r.special()) {
     fits = put_special(field, w, r);
   } else {
-    Significant s;
-    significant(r, d < 1 ? 1 : d, s);
-    fits = put_exponent(field, w, r.neg, s, d < 0 ? 0 : d);
+    Significant s(r, d < 1 ? 1 : d);
+    fits = put_exponent(field, w, r.neg, r.zero(), s, d < 0 ? 0 : d);
   }
   if (!fits) stars(field, w);
 }
@@ -349,22 +344,21 @@ void list_real_into(char* field, float v) {
     put_special(field, kListRealWidth, r);  // always fits
     return;
   }
-  Significant s;  // zero: no digits kept, all zeros
   if (!r.zero()) {
-    significant(r, 7, s);
-    if (s.e >= -1 && s.e <= 6) {
+    Significant s(r, 7);
+    if (s.e() >= -1 && s.e() <= 6) {
       put_significant_fixed(field, kListRealWidth - 4, r.neg, s, 7);  // at most 10 characters
       std::memset(field + kListRealWidth - 4, ' ', 4);
       return;
     }
-    significant(r, 8, s);
   }
   // d.ddddddd and the exponent: at most 14 characters
+  Significant s(r, 8);
   blank(field, kListRealWidth);
-  char* p = exponent_back(field + kListRealWidth, s.e);
-  p = s.put(p, 1, 8);
+  char* p = exponent_back(field + kListRealWidth, s.e());
+  p = s.put_back(p, 7);
   *--p = '.';
-  p = s.put(p, 0, 1);
+  p = s.put_back(p, 1);
   if (r.neg) p[-1] = '-';
 }
 
