@@ -159,7 +159,9 @@ TEST(RealFields, InfinityAndNotANumber) {
       for (int d : {0, 1, 3, 7}) {
         EXPECT_EQ(mismatch(old::fixed, edit::fixed, edit::fixed_into, v, w, d), "") << v << " F" << w;
         EXPECT_EQ(mismatch(old::exponent, edit::exponent, edit::exponent_into, v, w, d), "") << v << " E" << w;
-        if (w != 4) EXPECT_EQ(mismatch(old::general, edit::general, edit::general_into, v, w, d), "") << v << " G" << w;
+        if (w != 4) {
+          EXPECT_EQ(mismatch(old::general, edit::general, edit::general_into, v, w, d), "") << v << " G" << w;
+        }
       }
   EXPECT_EQ(field_of(9, [](char* f, int w) { edit::exponent_into(f, -kInf, w, 3); }), "-Infinity");
   EXPECT_EQ(field_of(8, [](char* f, int w) { edit::exponent_into(f, -kInf, w, 3); }), "    -Inf");
