@@ -1,24 +1,29 @@
 # The two commands a newcomer needs:  make demo   and   make test
-BUILD   ?= build
-EXAMPLE ?= snake_river
-JOBS    ?= $(shell nproc)
+# build/ holds the program a user runs: optimised, without assertions.
+# build-test/ holds the program, the tests and their tools, with assertions on.
+BUILD      ?= build
+TEST_BUILD ?= build-test
+EXAMPLE    ?= snake_river
+JOBS       ?= $(shell nproc)
+# A test translation unit takes up to about 500 MB to compile: at most 12 at once keep
+# the test build under 8 GB of memory on any machine.
+TEST_JOBS  ?= $(shell n=$$(nproc); [ $$n -gt 12 ] && n=12; echo $$n)
 
-.PHONY: setup configure build test test-asan demo bench fuzz clean
+.PHONY: setup build test test-asan demo bench fuzz clean
 
 setup:
 	@./scripts/setup.sh
 
-configure: setup
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-
-# The program alone: what the demo runs.
-build: configure
+# The program alone, optimised: what the demo runs.
+build: setup
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DWPP_ASSERTS=OFF -DWPP_TESTS=OFF >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS) --target wpp
 
-# Everything (the program, the tests and their tools), then every test.
-test: configure
-	@cmake --build $(BUILD) -j $(JOBS)
-	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+# Everything with assertions (the program, the tests and their tools), then every test.
+test: setup
+	@cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build $(TEST_BUILD) -j $(TEST_JOBS)
+	@cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The same tests with AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/:
 # a memory error, a leak or undefined behaviour in the program or a test fails the run.
@@ -30,7 +35,7 @@ SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_
 
 test-asan: setup
 	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWPP_SANITIZE=ON >/dev/null
-	@cmake --build $(ASAN_BUILD) -j $(JOBS)
+	@cmake --build $(ASAN_BUILD) -j $(TEST_JOBS)
 	@cd $(ASAN_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
 
 # Runs the program's main job on the example basin in a scratch copy of it,
@@ -64,4 +69,4 @@ fuzz: setup
 	@fuzz/run.sh $(FUZZ_SECONDS) $(FUZZ_FORK) $(FUZZ_BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) build-bench $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(TEST_BUILD) $(ASAN_BUILD) build-bench $(FUZZ_BUILD)

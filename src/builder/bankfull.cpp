@@ -41,6 +41,9 @@ void read_bankfull(Run& run) {
   LongRows long_rows;  // free-form in both layouts
   for (int i = st.ycount; i >= 1; --i) {
     ios = read_free_form_row(io, i, st.bankfull.row(i), long_rows);
+    // a row that cannot be read leaves the default or zeros, but an infinity or
+    // not-a-number would go on into the watershed file
+    if (ios == kErrorNotFinite) stop_on_map_row(io, "bankfull block", i, ios, false);
     if (ios != 0 && failed++ == 0) first_failed = i;
   }
   long_rows.warn(io, st, "bankfull block");

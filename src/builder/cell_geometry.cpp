@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "builder/map_blocks.hpp"
+#include "common/non_finite.hpp"
+#include "common/stop.hpp"
 
 namespace wpp {
 namespace {
@@ -35,30 +38,50 @@ float geographic_row_area(const Store& st, int i) {
   return d.lon_km * (1.0e6f * st.ydelta * st.xdelta) * d.lat_km;
 }
 
-void projected_geometry(Store& st) {
+// Cell sizes that each pass the header checks may still give an area beyond the
+// range of a REAL, or one that is 0 (too small to be told from it, or a geographic
+// row at a pole), which every share and every ratio to the cell area would turn into
+// an infinity or not-a-number. `i` is the row of a geographic cell, 0 for the one
+// size of projected cells.
+void check_cell_area(Run& run, float area, int i) {
+  if (is_finite(area) && area != 0.0f) return;
+  const std::string where =
+      (i == 0 ? std::string("the cell area") : "the cell area of grid row " + std::to_string(i) + " (1 = southern row)") +
+      (area == 0.0f ? " is 0" : " is beyond the range of a REAL") + ": check :xDelta, :yDelta" +
+      (i == 0 ? "" : " and :yOrigin") + " in " + std::string(run.ans.mapfile.trimmed());
+  run.io.print(kConsole, {where});
+  run.io.print(kConsole, {});
+  stop("Program aborted: " + where);
+}
+
+// Both geometries return the first row (1 = south) in which a basin area is beyond
+// the range of a REAL, 0 when there is none.
+int projected_geometry(Run& run) {
+  Store& st = run.st;
   const float a = st.xdelta * st.ydelta;
+  check_cell_area(run, a, 0);
   st.cellarea.fill(a);
   st.al = std::sqrt(a);
+  int overflow_row = 0;
   for (int i = 1; i <= st.frac_2d.rows(); ++i)
-    for (float& v : st.frac_2d.row(i)) v = v * a;
+    if (!scale_finite(st.frac_2d.row(i), a) && overflow_row == 0) overflow_row = i;
   st.ChnlLength.fill(st.al);
   // the watershed file's header shows the cell size in km for every projection
   st.cell_dx_km = st.xdelta * 0.001f;
   st.cell_dy_km = st.ydelta * 0.001f;
+  return overflow_row;
 }
 
-void geographic_geometry(Store& st) {
+int geographic_geometry(Run& run) {
+  Store& st = run.st;
+  int overflow_row = 0;
   for (int i = 1; i <= st.cellarea.rows(); ++i) {
     const float area = geographic_row_area(st, i);
+    check_cell_area(run, area, i);
     const float side = std::sqrt(area);
-    auto cells = st.cellarea.row(i);
-    auto frac = st.frac_2d.row(i);
-    auto length = st.ChnlLength.row(i);
-    for (std::size_t k = 0; k < cells.size(); ++k) {
-      cells[k] = area;
-      frac[k] = frac[k] * area;
-      length[k] = side;
-    }
+    std::ranges::fill(st.cellarea.row(i), area);
+    std::ranges::fill(st.ChnlLength.row(i), side);
+    if (!scale_finite(st.frac_2d.row(i), area) && overflow_row == 0) overflow_row = i;
   }
   // The nominal size is the middle cell's; a grid of one row has no row ycount / 2,
   // so row 1 stands in. Every cell of a row has the row's area, so the column does
@@ -69,6 +92,20 @@ void geographic_geometry(Store& st) {
   const DegreeLengths m = degree_lengths(phi_m);
   st.cell_dx_km = m.lon_km * st.xdelta;
   st.cell_dy_km = m.lat_km * st.ydelta;
+  return overflow_row;
+}
+
+// A basin fraction so large that the cell's basin area is infinite would make every
+// drainage area below it infinite too, and the watershed file would carry them.
+[[noreturn]] void stop_on_basin_area(Run& run, int i) {
+  const std::size_t k = first_non_finite(run.st.frac_2d.row(i));
+  const std::string where = "the basin area of the cell in grid row " + std::to_string(i) +
+                            " (1 = southern row), column " + std::to_string(k + 1) +
+                            " is beyond the range of a REAL: its basin fraction in " +
+                            std::string(run.ans.mapfile.trimmed()) + " is too large";
+  run.io.print(kConsole, {where});
+  run.io.print(kConsole, {});
+  stop("Program aborted: " + where);
 }
 
 }  // namespace
@@ -87,10 +124,8 @@ float clamp_min_slope(float slope) {
 void cell_geometry(Run& run) {
   run.ans.min_allowed_slope = clamp_min_slope(run.ans.min_allowed_slope);
   Store& st = run.st;
-  if (projected(st))
-    projected_geometry(st);
-  else
-    geographic_geometry(st);
+  const int overflow_row = projected(st) ? projected_geometry(run) : geographic_geometry(run);
+  if (overflow_row != 0) stop_on_basin_area(run, overflow_row);
   st.side_km = st.al * 0.001f;
   st.echo_step = to_integer(st.side_km);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/convert.hpp"
+#include "common/non_finite.hpp"
 #include "common/stop.hpp"
 #include "gridio/read_r2s.hpp"
 
@@ -95,13 +96,31 @@ void bin_dem_points(Io& io, Store& st, const GridHeader& hdr) {
   }
 }
 
-void mean_elevations(Store& st) {
+// Returns false when a mean is beyond the range of a REAL: DEM values that are each
+// numbers may still sum beyond it.
+bool mean_elevations(Store& st) {
   const std::size_t n = st.elv_mean.size();
   const float* sum = st.elv_sum.data();
   const std::int32_t* npts = st.elv_npts.data();
   float* mean = st.elv_mean.data();
-  for (std::size_t k = 0; k < n; ++k)
+  bool finite = true;
+  for (std::size_t k = 0; k < n; ++k) {
     mean[k] = npts[k] >= 1 ? sum[k] / static_cast<float>(npts[k]) : -999.0f;
+    finite &= is_finite(mean[k]);
+  }
+  return finite;
+}
+
+[[noreturn]] void stop_on_mean(Io& io, const Store& st) {
+  const std::size_t k = first_non_finite({st.elv_mean.data(), st.elv_mean.size()});
+  const std::size_t nx = static_cast<std::size_t>(st.elv_mean.cols());
+  const std::string where = "the mean of the dem.r2s elevations in the cell in grid row " +
+                            std::to_string(k / nx + 1) + " (1 = southern row), column " +
+                            std::to_string(k % nx + 1) +
+                            " is beyond the range of a REAL: the DEM values there are too large";
+  io.print(kConsole, {where});
+  io.print(kConsole, {});
+  stop("Program aborted: " + where);
 }
 
 }  // namespace
@@ -141,7 +160,7 @@ void dem_statistics(Run& run) {
   create_elv_dem(st);
   bin_dem_points(io, st, hdr);
   io.print(kConsole, {"calculating means"});
-  mean_elevations(st);
+  if (!mean_elevations(st)) stop_on_mean(io, st);
   io.print(kConsole, {"Done calculating mean elevations"});
   io.print(kConsole, {});
 }

@@ -1,9 +1,12 @@
 #include "builder/first_blocks.hpp"
 
 #include <cmath>
+#include <string>
 
 #include "builder/cell_geometry.hpp"
 #include "builder/map_blocks.hpp"
+#include "common/header_checks.hpp"
+#include "common/non_finite.hpp"
 #include "common/stop.hpp"
 
 namespace wpp {
@@ -33,6 +36,20 @@ void settle_header_defaults(Run& run) {
                              int status, bool whole_numbers) {
   io.print(kConsole, {message, i});
   stop_on_map_row(io, block, i, status, whole_numbers);
+}
+
+// Elevations that are numbers each may still leave the range of a REAL when
+// :elevConversion multiplies them; the ranking and every output would carry the
+// infinity.
+[[noreturn]] void stop_on_elevation(Run& run, int i, float elvconv) {
+  const std::size_t k = first_non_finite(run.st.elv.row(i));
+  const std::string where = "the elevation of the cell in grid row " + std::to_string(i) +
+                            " (1 = southern row), column " + std::to_string(k + 1) +
+                            " times :elevConversion " + as_given(elvconv) + " in " +
+                            std::string(run.ans.mapfile.trimmed()) + " is beyond the range of a REAL";
+  run.io.print(kConsole, {where});
+  run.io.print(kConsole, {});
+  stop("Program aborted: " + where);
 }
 
 void read_elevations(Run& run) {
@@ -67,13 +84,16 @@ void read_directions(Run& run) {
 
 }  // namespace
 
-void convert_elevations(Store& st) {
+int convert_elevations(Store& st) {
   float lowest = 1.0e30f;
   int li = 0, lj = 0;
+  int overflow_row = 0;
   for (int i = 1; i <= st.elv.rows(); ++i) {
     auto row = st.elv.row(i);
+    bool finite = true;
     for (std::size_t k = 0; k < row.size(); ++k) {
       row[k] = row[k] * st.elvconv;
+      finite &= is_finite(row[k]);
       // only a strictly smaller value wins, so not-a-number never does
       if (row[k] < lowest) {
         lowest = row[k];
@@ -81,15 +101,17 @@ void convert_elevations(Store& st) {
         lj = static_cast<int>(k) + 1;
       }
     }
+    if (!finite && overflow_row == 0) overflow_row = i;
   }
   st.elvconv = 1.0f;
-  if (li == 0) return;  // no cell, or none below 1.0e30
+  if (li == 0) return overflow_row;  // no cell, or none below 1.0e30
   // Cells of elevation 0 or less are never ranked: a negative minimum leaves the
   // lowest cell just above 0. No other cell is raised: a margin that holds a large
   // negative no-data value would otherwise shift every basin elevation by it, and
   // basins below sea level are to be given a datum in the map itself.
   if (lowest < 0.0f) lowest = lowest - 0.001f;
   st.elv(li, lj) = st.elv(li, lj) - lowest;
+  return overflow_row;
 }
 
 void scale_fractions(Store& st) {
@@ -116,7 +138,8 @@ void scale_fractions(Store& st) {
 void read_first_blocks(Run& run) {
   settle_header_defaults(run);
   read_elevations(run);
-  convert_elevations(run.st);
+  const float elvconv = run.st.elvconv;
+  if (const int i = convert_elevations(run.st); i != 0) stop_on_elevation(run, i, elvconv);
   read_fractions(run);
   scale_fractions(run.st);
   read_directions(run);

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "builder/final_checks.hpp"
+#include "builder/parameter_file.hpp"
 #include "builder/responses.hpp"
 #include "common/stop.hpp"
 #include "common/text.hpp"
@@ -101,7 +102,7 @@ void check_input_files(Run& run, bool writes_responses) {
   std::vector<Input> inputs;
   inputs.push_back({std::string(trim_right(run.ans.mapfile.view())), "The map file"});
   const Text& par = run.st.fln_slot(kSlotParameterFile);
-  if (par[0] != 'n') {
+  if (names_a_parameter_file(par)) {
     inputs.push_back({std::string(trim_right(par.view())), "The parameter file"});
     inputs.push_back({"ddsflg_override.txt", "The optimiser switch file"});
   }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "common/non_finite.hpp"
 #include "common/stop.hpp"
 #include "common/text.hpp"
 
@@ -69,7 +70,7 @@ template <class T>
 int read_row_free(Io& io, int i, std::span<T> row, LongRows& long_rows) {
   int status = 0;
   Io::Statement statement(io, kUnitMap, &status, {});
-  statement.read({row});
+  statement.read({Target(row).finite_only()});
   if (status == 0 && statement.values_left()) long_rows.note(i, io.record_number(kUnitMap));
   return status;
 }
@@ -122,6 +123,8 @@ void stop_on_map_row(Io& io, std::string_view block, int i, int status, bool who
       where += whole_numbers ? "a value is not a whole number" : "a value is not a number";
     else if (status == kErrorConversion)
       where += "a value is out of range";
+    else if (status == kErrorNotFinite)
+      where += not_finite_cause(io.name_of(kUnitMap), line);
     else
       where += describe_status(status);
   }
@@ -134,7 +137,7 @@ int MapBlockReader::read_row(int i, std::span<float> row) {
   whole_numbers_ = false;
   if (!legacy_) return read_free_form_row(io_, i, row, long_rows_);
   int status = 0;
-  io_.read_fmt(kUnitMap, fmt_.read, {row}, &status);
+  io_.read_fmt(kUnitMap, fmt_.read, {Target(row).finite_only()}, &status);
   if (status != 0) return status;
   if (copy_as_integers_) {
     whole_.resize(row.size());

@@ -66,7 +66,8 @@ class LongRows {
 };
 
 // Row i (1 = south) of a block as one free-form read of unit 31 with a status result,
-// noting in `long_rows` a row whose last line holds more values. Returns the status.
+// noting in `long_rows` a row whose last line holds more values. Returns the status;
+// a real spelled as an infinity or not-a-number fails it with kErrorNotFinite.
 int read_free_form_row(Io& io, int i, std::span<float> row, LongRows& long_rows);
 int read_free_form_row(Io& io, int i, std::span<std::int32_t> row, LongRows& long_rows);
 
@@ -87,7 +88,8 @@ class MapBlockReader {
 
   // Row i (1 = south): a free-form read in the keyword layout, a read under the legacy
   // template followed by the copy otherwise (a row that fails is not copied). Returns
-  // the read's status: 0, kEndOfFile or a positive error number. A free-form row whose
+  // the read's status: 0, kEndOfFile or a positive error number (kErrorNotFinite for
+  // a real spelled as an infinity or not-a-number, in either layout). A free-form row whose
   // last line holds values beyond xcount is noted for long_rows_warning().
   int read_row(int i, std::span<float> row);
   int read_row(int i, std::span<std::int32_t> row);
@@ -127,8 +129,9 @@ int read_map_block(Io& io, const Store& st, Grid<std::int32_t>& g, LegacyRowForm
 // Ends the run on row i (1 = south, as the grid echo numbers rows) of a map block
 // whose read gave `status`, right after that read: one console record naming the
 // block, the map file, the row, the file's line and the cause (a value that cannot
-// be read, or the end of the file), an empty record, and a stop whose text says the
-// same. The caller writes the block's own message first.
+// be read, an infinity or not-a-number shown as written, or the end of the file), an
+// empty record, and a stop whose text says the same. The caller writes the block's
+// own message first.
 [[noreturn]] void stop_on_map_row(Io& io, std::string_view block, int i, int status,
                                   bool whole_numbers);
 

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "builder/map_blocks.hpp"
+#include "builder/parameter_file.hpp"
 #include "common/header_checks.hpp"
 #include "common/projection.hpp"
 #include "common/stop.hpp"
@@ -58,7 +59,7 @@ void open_parameter_file(Run& run) {
   Io& io = run.io;
   const Text& par = run.st.fln_slot(kSlotParameterFile);
   // "na", "none" ...: no channel-parameter grid wanted
-  if (par[0] == 'n') {
+  if (!names_a_parameter_file(par)) {
     io.print(kConsole, {"wshd_par.r2c not wanted for flowpath"});
     run.st.parflag = 'n';
     return;

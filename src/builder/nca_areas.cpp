@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "builder/cell_geometry.hpp"
+#include "common/non_finite.hpp"
 #include "common/projection.hpp"
 #include "common/stop.hpp"
 #include "gridio/grid_header.hpp"
@@ -180,8 +181,22 @@ void read_nca_grid(Io& io, Store& st) {
   skip_to_end_of_header(io);
   io.print(kConsole, {" reading the nca file "});
   const GridPlacement basin{st.xorigin, st.yorigin, st.xdelta, st.ydelta};
+  const std::string name(st.fln_slot(kSlotNca).trimmed());
+  int r = 0;  // the pixel row being read, 1 = south
   const bool counted = non_da(
-      h, [&io](std::span<std::int32_t> row) { io.read(kUnitNca, {row}, nullptr, kPixelRead); },
+      h,
+      [&io, &name, &r](std::span<std::int32_t> row) {
+        ++r;
+        int ios = 0;
+        io.read(kUnitNca, {row}, &ios, kPixelRead);
+        if (ios == 0) return;
+        // Pixels are whole numbers, so an infinity or not-a-number is a value that
+        // cannot be read like any other; it is named as the DEM grid names one.
+        if (ios == kErrorSyntax &&
+            !non_finite_spelling(line_of_file(name, io.record_number(kUnitNca))).empty())
+          stop_on_non_finite_cell(io, kUnitNca, name, r);
+        io.fail(kUnitNca, ios, kPixelRead);
+      },
       basin, counts, st.nca);
   if (!counted) stop(kAllocationStop);
   io.close(kUnitNca);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/convert.hpp"
+#include "common/non_finite.hpp"
 #include "common/stop.hpp"
 #include "network/link_next.hpp"
 #include "network/rank_grids.hpp"
@@ -78,6 +79,27 @@ void write_element_pairs(Io& io, const Store& st) {
   });
 }
 
+// Finite basin areas may still add up to a drainage area beyond the range of a REAL,
+// which the watershed file, the bankfull default and the listings would carry. An
+// element's area sums those of the elements ranked before it, so the first element
+// in rank order whose area is not finite is the cell where the sum left the range.
+void check_drainage_areas(Io& io, const Store& st) {
+  const bool nca = st.nca_subtract && st.da_nca.exists();
+  if (all_finite({st.da.data(), st.da.size()}) && (!nca || all_finite({st.da_nca.data(), st.da_nca.size()})))
+    return;
+  for (std::int32_t n = 1; n <= st.naa; ++n) {
+    const std::int32_t i = st.row(n), j = st.col(n);
+    if (is_finite(st.da(i, j)) && (!nca || is_finite(st.da_nca(i, j)))) continue;
+    const std::string where = "the drainage area of the cell in grid row " + std::to_string(i) +
+                              " (1 = southern row), column " + std::to_string(j) + " (grid rank " +
+                              std::to_string(n) +
+                              ") is beyond the range of a REAL: the basin fractions upstream of it are too large";
+    io.print(kConsole, {where});
+    io.print(kConsole, {});
+    stop("Program aborted: " + where);
+  }
+}
+
 }  // namespace
 
 void rank_and_report(Io& io, Store& st) {
@@ -91,6 +113,7 @@ void rank_and_report(Io& io, Store& st) {
                                              nca ? &st.ncaarea : nullptr, nca ? &st.da_nca : nullptr);
   if (areas.out_of_memory)
     stop("**Allocation failed for the drainage-area work grid in rank_grids**");
+  check_drainage_areas(io, st);
 
   report_outlet_cells(io, st, ranking.outlets);
   report_outlet_count(io, st);

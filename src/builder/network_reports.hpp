@@ -12,7 +12,8 @@ namespace wpp {
 // set), then reports on the console: one record per outlet cell, the outlet count
 // with a pause, and a warning for each element on the outer rows or columns (twice
 // when areas are also accumulated without the non-contributing areas). Stops when
-// the work memory of either cannot be had.
+// the work memory of either cannot be had, and, before any report, when a drainage
+// area is beyond the range of a REAL, naming the cell where the sum left the range.
 void rank_and_report(Io& io, Store& st);
 
 // Links the receiving cells (link_next: next, ChnlLength, ChnlSlope), adds the drain

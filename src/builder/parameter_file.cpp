@@ -1,5 +1,7 @@
 #include "builder/parameter_file.hpp"
 
+#include <string>
+
 #include "common/io.hpp"
 #include "common/stop.hpp"
 #include "common/text.hpp"
@@ -9,6 +11,17 @@
 #include "parfile/read_par.hpp"
 
 namespace wpp {
+
+bool names_a_parameter_file(std::string_view answer) {
+  const std::size_t first = answer.find_first_not_of(' ');
+  if (first == std::string_view::npos) return false;
+  answer = trim_right(answer.substr(first));
+  if (answer.size() > 4) return true;
+  std::string folded(answer);
+  for (char& c : folded)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return folded != "na" && folded != "n" && folded != "none";
+}
 
 bool is_parameter_file_name(std::string_view name) {
   name = trim_right(name);

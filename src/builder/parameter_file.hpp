@@ -9,6 +9,12 @@
 
 namespace wpp {
 
+// Whether the answer to the parameter-file question (slot 2 of fln, from the dialogue
+// or the response file) names a file. Only "na", "n", "none" and a blank answer, in
+// any case, say that there is none; every other answer is a file's name, read and
+// guarded as an input like any other ("nile_par.csv" too).
+bool names_a_parameter_file(std::string_view answer);
+
 // Whether a file name names a parameter file of the current format: its own name
 // (the part after the last "/") ends in the extension "csv" after its last point.
 // "./basin.csv" and "basin.v2.csv" do; "basin.par", "basin.CSV" and "basin" do not.

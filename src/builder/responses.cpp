@@ -9,6 +9,7 @@
 
 #include "builder/dialogue.hpp"
 #include "builder/input_files.hpp"
+#include "builder/parameter_file.hpp"
 #include "common/header_checks.hpp"
 #include "common/stop.hpp"
 
@@ -297,7 +298,7 @@ void replay_answers(Run& run) {
     stop("Program aborted @ 212");
   }
   read_value(io, 3, st.fln_slot(kSlotParameterFile));
-  if (st.fln_slot(kSlotParameterFile).first(3) != "na " && !Io::exists(st.fln_slot(kSlotParameterFile))) {
+  if (names_a_parameter_file(st.fln_slot(kSlotParameterFile)) && !Io::exists(st.fln_slot(kSlotParameterFile))) {
     io.print(kConsole, {"file not found - please check name"});
     stop("Program aborted @ 220");
   }

@@ -60,7 +60,7 @@ using FormBlock = FunctionRef<void(std::size_t b, BlockOutputs out)>;
 using TakeBlock = FunctionRef<void(std::size_t b, BlockOutputs out)>;
 
 // Blocks of about this much text keep the threads busy and the memory in flight small.
-inline constexpr std::size_t kBlockChars = std::size_t{1} << 17;
+inline constexpr std::size_t kBlockChars = std::size_t{1} << 18;
 // Records of single elements (a line of a few values each), so many to a block.
 inline constexpr int kElementsPerBlock = 4096;
 // Rows of `row_chars` characters each to a block.

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -573,6 +574,7 @@ int store_field(const Format::Edit& e, std::string_view field, Slot s) {
       if (e.op != Op::f && e.op != Op::e && e.op != Op::g) return kErrorSyntax;
       float v = 0;
       if (!edit::read_real_field(field, e.d, v)) return kErrorSyntax;
+      if (s.finite && !std::isfinite(v)) return kErrorNotFinite;
       *static_cast<float*>(s.p) = v;
       return 0;
     }

@@ -161,6 +161,9 @@ inline constexpr int kEndOfFile = -1;
 inline constexpr int kEndOfRecord = -2;
 inline constexpr int kErrorSyntax = 59;      // a value that is not of its variable's type
 inline constexpr int kErrorConversion = 64;  // a number out of its variable's range
+// An infinity or not-a-number read into a real that takes finite numbers only
+// (Target::finite_only).
+inline constexpr int kErrorNotFinite = 1010;
 
 // Stores an integer read from a record into a 4-byte or 2-byte INTEGER variable:
 // 0, or kErrorConversion when the value is out of the variable's range.

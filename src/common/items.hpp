@@ -127,6 +127,7 @@ class ArgCursor {
 struct Slot {
   ValueKind kind;
   void* p;
+  bool finite;  // a real that only a finite number may fill (Target::finite_only)
 };
 
 class Target {
@@ -150,18 +151,27 @@ class Target {
       static_assert(sizeof(T) == 0, "no value of this type can be read");
   }
 
+  // The same variables, whose reals take finite numbers only: a value spelled as an
+  // infinity or not-a-number ("INF", "nan") fails the read with kErrorNotFinite and is
+  // not stored. For the grids and tables whose values go on into the outputs.
+  Target finite_only() const {
+    Target t = *this;
+    t.finite_ = true;
+    return t;
+  }
+
   std::size_t size() const { return n_; }
   ValueKind kind() const { return kind_; }
   Slot at(std::size_t k) const {
-    if (!array_) return {kind_, p_};
+    if (!array_) return {kind_, p_, finite_};
     switch (kind_) {
-      case ValueKind::i4: return {kind_, static_cast<std::int32_t*>(p_) + k};
-      case ValueKind::i2: return {kind_, static_cast<std::int16_t*>(p_) + k};
-      case ValueKind::real: return {kind_, static_cast<float*>(p_) + k};
-      case ValueKind::text: return {kind_, static_cast<Text*>(p_) + k};
-      case ValueKind::logical: return {kind_, static_cast<bool*>(p_) + k};
+      case ValueKind::i4: return {kind_, static_cast<std::int32_t*>(p_) + k, finite_};
+      case ValueKind::i2: return {kind_, static_cast<std::int16_t*>(p_) + k, finite_};
+      case ValueKind::real: return {kind_, static_cast<float*>(p_) + k, finite_};
+      case ValueKind::text: return {kind_, static_cast<Text*>(p_) + k, finite_};
+      case ValueKind::logical: return {kind_, static_cast<bool*>(p_) + k, finite_};
     }
-    return {kind_, p_};
+    return {kind_, p_, finite_};
   }
 
  private:
@@ -169,6 +179,7 @@ class Target {
   void* p_;
   std::size_t n_;
   bool array_ = false;
+  bool finite_ = false;
 };
 
 using Targets = std::initializer_list<Target>;

@@ -1,7 +1,10 @@
 #include "common/list_io.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -115,6 +118,7 @@ int store(Slot s, std::string_view token, bool quoted) {
       if (quoted) return kErrorSyntax;
       float v;
       if (!edit::parse_real(token, v)) return kErrorSyntax;
+      if (s.finite && !std::isfinite(v)) return kErrorNotFinite;
       *static_cast<float*>(s.p) = v;
       return 0;
     }
@@ -158,10 +162,16 @@ std::size_t read_plain_run(std::span<T> run, std::string_view& rec, std::size_t&
     T x;
     std::from_chars_result r = std::from_chars(b, e, x);
     if (r.ec != std::errc() || (r.ptr != e && !ends_token(*r.ptr))) break;
-    if constexpr (std::is_same_v<T, float>)
-      run[k++] = edit::flush_subnormal(x);
-    else
+    if constexpr (std::is_same_v<T, float>) {
+      // One look at the exponent for both rare cases: all ones, an infinity or
+      // not-a-number, goes the general way, which knows whether the variable takes it;
+      // all zeros, a value too small to be normal, is flushed to zero.
+      const std::uint32_t exponent = std::bit_cast<std::uint32_t>(x) & 0x7f800000u;
+      if (exponent == 0x7f800000u) break;
+      run[k++] = exponent == 0 ? std::copysign(0.0f, x) : x;
+    } else {
       run[k++] = x;
+    }
     pos = static_cast<std::size_t>(r.ptr - rec.data());
     skip_separator(rec, pos);
   }

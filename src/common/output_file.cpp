@@ -80,12 +80,31 @@ int OutputFile::truncate(std::uint64_t size) {
   return 0;
 }
 
+namespace {
+
+// Gives the temporary the file's name, atomically: at every moment the name holds the
+// old file or the new one. Where a file has the name already the two are exchanged
+// and the old one is then removed: a plain rename over an existing file makes ext4
+// write the new file's data out at once (its guard for programs that replace files
+// without fsync), which on a run's gigabytes of output costs seconds.
+int take_name(const std::string& temp, const std::string& name) {
+  if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, name.c_str(), RENAME_EXCHANGE) == 0) {
+    ::unlink(temp.c_str());
+    return 0;
+  }
+  // no file of that name yet, or a file system that cannot exchange
+  if (errno != ENOENT && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return errno_or_eio();
+  return std::rename(temp.c_str(), name.c_str()) == 0 ? 0 : errno_or_eio();
+}
+
+}  // namespace
+
 int OutputFile::commit() {
   if (fd_ < 0) return 0;
   errno = 0;
   int err = ::close(fd_) != 0 ? errno_or_eio() : 0;
   fd_ = -1;
-  if (err == 0 && std::rename(temp_.c_str(), name_.c_str()) != 0) err = errno_or_eio();
+  if (err == 0) err = take_name(temp_, name_);
   if (err != 0) ::unlink(temp_.c_str());
   return err;
 }

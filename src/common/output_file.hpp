@@ -8,7 +8,9 @@
 //
 // The rename replaces the name itself: an output that is a symbolic link becomes a
 // plain file, and whatever the link pointed at is left alone. No fsync is done: after
-// a crash of the machine (not of the run) the file system decides what is kept.
+// a crash of the machine (not of the run) the file system decides what is kept. A
+// killed run may leave a temporary behind, holding either its part of a new file or,
+// right after the exchange of a complete one, the old file; the next run removes it.
 
 #include <cstddef>
 #include <cstdint>

@@ -18,6 +18,7 @@ std::string describe_status(int status) {
   if (status == kEndOfRecord) return "end of record";
   if (status == kErrorSyntax) return "value not of its variable's type";
   if (status == kErrorConversion) return "value out of its variable's range";
+  if (status == kErrorNotFinite) return "value not a finite number";
   if (status == kErrorNotRegular) return "not a regular file (a named pipe, a device or a socket)";
   if (status == kErrorHeldElsewhere) return "the file is open on another unit";
   if (status > 0 && status < 1000) return std::strerror(status);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/header_checks.hpp"
+#include "common/non_finite.hpp"
 #include "common/projection.hpp"
 #include "common/stop.hpp"
 #include "common/text.hpp"
@@ -73,6 +74,17 @@ void create_inarray(Io& io, Store& st, const GridHeader& hdr) {
 }
 
 }  // namespace
+
+void stop_on_non_finite_cell(Io& io, int unit_no, std::string_view name, int r) {
+  const std::string file(name);
+  const std::uint64_t line = io.record_number(unit_no);
+  const std::string where = "the grid in " + file + ", grid row " + std::to_string(r) +
+                            " (1 = southern row), line " + std::to_string(line) + ": " +
+                            not_finite_cause(file, line);
+  io.print(kConsole, {where});
+  io.print(kConsole, {});
+  stop("Program aborted: " + where);
+}
 
 std::vector<std::string> read_r2s_header(Io& io, GridHeader& hdr, int unit_no,
                                          std::string_view what,
@@ -142,7 +154,8 @@ void read_r2s(Io& io, Store& st, GridHeader& hdr, int unit_no, std::string_view 
   create_inarray(io, st, hdr);
 
   for (int r = 1; r <= st.inarray.rows(); ++r) {
-    int status = io.read(unit_no, {st.inarray.row(r)}, &ios);
+    int status = io.read(unit_no, {Target(st.inarray.row(r)).finite_only()}, &ios);
+    if (status == kErrorNotFinite) stop_on_non_finite_cell(io, unit_no, trim_right(name30), r);
     if (status != 0)
       io.fail(unit_no, status,
               "row " + std::to_string(r) + " of the grid in " + std::string(trim_right(name30)));

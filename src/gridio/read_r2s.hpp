@@ -41,8 +41,15 @@ HeaderValue r2s_header_value(const std::vector<std::string>& lines, std::string_
 void check_r2s_geometry(Io& io, const GridHeader& hdr, const std::vector<std::string>& lines,
                         std::string_view name);
 
+// Ends the run on grid row r (1 = south) of the r2s file `name` open on `unit_no`,
+// right after a read of that row met a value spelled as an infinity or not-a-number
+// (which the cell statistics would carry into the side grids): the file, the row, the
+// line and the value as written, on the console and in the stop text.
+[[noreturn]] void stop_on_non_finite_cell(Io& io, int unit_no, std::string_view name, int r);
+
 // Reads the file named by the first 30 characters of `filename1` on `unit_no`. The
-// caller makes sure the file exists. `inarray` is created with the file's counts on
+// caller makes sure the file exists. A grid value spelled as an infinity or
+// not-a-number stops the run, naming the file, the row, the line and the value. `inarray` is created with the file's counts on
 // the first call, and created again when a later file has other counts.
 void read_r2s(Io& io, Store& st, GridHeader& hdr, int unit_no, std::string_view filename1);
 

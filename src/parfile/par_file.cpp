@@ -5,6 +5,7 @@
 
 #include "common/io.hpp"
 #include "common/list_io.hpp"
+#include "common/non_finite.hpp"
 #include "common/stop.hpp"
 #include "common/store.hpp"
 #include "parfile/par_store.hpp"
@@ -70,6 +71,22 @@ void warn_both(Io& io, const std::string& text) {
 
 std::string line_no(int n) { return "line " + std::to_string(n); }
 
+// Whatever the status rules say about a line that cannot be read, an infinity or
+// not-a-number is never taken: the checks would pass it, and the cells, the
+// channel-parameter grid and a written parameter file would carry it.
+[[noreturn]] void stop_on_non_finite(ParReader& r, int n, const ParKey& key) {
+  // a keyword ends in a comma where that tells it from a longer one (":fm," and ":fmn")
+  std::string_view keyword = key.text;
+  if (keyword.ends_with(',')) keyword.remove_suffix(1);
+  const std::string where = "the parameter file " + name_of_file(r) + ", " + line_no(n) + " (" +
+                            std::string(keyword) + "): " +
+                            not_finite_cause(non_finite_spelling(r.parline[static_cast<std::size_t>(n)]));
+  r.io.print(kConsole, {where});
+  r.io.print(kConsole, {});
+  r.io.print(kUnitSideLog, {"Error: " + where});
+  stop("Program aborted: " + where);
+}
+
 }  // namespace
 
 std::string_view marker_name(int marker) { return kMarkers[static_cast<std::size_t>(marker)].written; }
@@ -96,8 +113,9 @@ int read_keyword_line(ParReader& r, int n, const ParKey& key) {
                               " characters; only the first " + std::to_string(kParLineLength) +
                               " are read"});
   }
-  const Target vars[] = {Target(r.partoken), key.target};
+  const Target vars[] = {Target(r.partoken), key.target.finite_only()};
   const int status = read_list_text(line, std::span<const Target>(vars));
+  if (status == kErrorNotFinite) stop_on_non_finite(r, n, key);
   if (status != 0) {
     // a keyword line is the whole record of its read: running out of it means too few values
     const std::string cause = (status == kEndOfFile ? std::string("too few values") : describe_status(status)) +

@@ -91,7 +91,8 @@ void read_section_body(ParReader& r, int section, std::span<const ParKey> keys,
 void read_section_body(ParReader& r, int section, std::span<const ParKey> keys);
 
 // Reads line n, recognised by `key`, by the line and status rules and returns the
-// read's status.
+// read's status. A value spelled as an infinity or not-a-number stops the run,
+// naming the file, the line, the keyword and the value.
 int read_keyword_line(ParReader& r, int n, const ParKey& key);
 
 // Writes the section's failure texts (console, then side log) and stops when the

@@ -5,6 +5,7 @@
 
 #include "builder/cell_geometry.hpp"
 #include "builder/nca_areas.hpp"
+#include "common/stop.hpp"
 #include "support/test_support.hpp"
 
 namespace wpp {
@@ -107,6 +108,47 @@ TEST(CellGeometry, GeographicGridsOfOneRowOrColumnOrNoCellsAtAll) {
     GeometryRun g("UTM83", 0, 0, d, d, 10.0f);
     EXPECT_NO_THROW(cell_geometry(g.run));
     EXPECT_GT(g.run.st.al, 0.0f);
+  }
+}
+
+// Sizes and shares that each pass the header and the block reads may still give a
+// cell area or a basin area beyond the range of a REAL, or a cell area of 0: every
+// share and ratio would then be infinite or not a number. The run stops naming what
+// to fix, before anything is ranked or written.
+TEST(CellGeometry, AnAreaBeyondTheRangeOfARealOrOfZeroStops) {
+  struct Case {
+    const char* coordsys;
+    float delta;
+    float share;  // at row 2, column 3
+    std::string where;
+  };
+  const std::string fix_sizes = ": check :xDelta, :yDelta in basin.map";
+  for (const Case& c : {
+           Case{"UTM", 1000.0f, 3.4e36f,
+                "the basin area of the cell in grid row 2 (1 = southern row), column 3 is beyond the range of "
+                "a REAL: its basin fraction in basin.map is too large"},
+           Case{"LATLONG", 0.01f, 3.4e36f,
+                "the basin area of the cell in grid row 2 (1 = southern row), column 3 is beyond the range of "
+                "a REAL: its basin fraction in basin.map is too large"},
+           Case{"UTM", 1.0e20f, 0.5f, "the cell area is beyond the range of a REAL" + fix_sizes},
+           Case{"CARTESIAN", 1.0e-30f, 0.5f, "the cell area is 0" + fix_sizes},
+           Case{"LATLONG", 1.0e30f, 0.5f,
+                "the cell area of grid row 1 (1 = southern row) is beyond the range of a REAL: check :xDelta, "
+                ":yDelta and :yOrigin in basin.map"},
+       }) {
+    SCOPED_TRACE(c.where);
+    GeometryRun g(c.coordsys, 4, 3, c.delta, c.delta, 45.0f);
+    g.run.ans.mapfile = "basin.map";
+    g.run.st.frac_2d(2, 3) = c.share;
+    try {
+      cell_geometry(g.run);
+      FAIL() << "no stop";
+    } catch (const Stop& s) {
+      EXPECT_EQ(s.what(), "Program aborted: " + c.where);
+      const std::vector<std::string> con = g.con.lines();
+      ASSERT_GE(con.size(), 2u);
+      EXPECT_EQ(std::vector<std::string>(con.end() - 2, con.end()), (std::vector<std::string>{" " + c.where, ""}));
+    }
   }
 }
 

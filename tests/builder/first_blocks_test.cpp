@@ -209,6 +209,21 @@ TEST(FirstBlocks, LowestCell) {
   EXPECT_NO_THROW(convert_elevations(empty));
 }
 
+// Elevations that are numbers may still leave the range of a REAL once converted: the
+// run stops at the first such cell from the south-west, and the ranking never sees it.
+TEST(FirstBlocks, AnElevationConvertedBeyondTheRangeOfARealStopsNamingItsCell) {
+  MapRun r;
+  r.write_map(crlf(keyword_map(header(4, 3, {":elevConversion 1e36"}))));
+  const Stop s = stop_of([&] { r.through_first_blocks(); });
+  const std::string where =
+      "the elevation of the cell in grid row 1 (1 = southern row), column 1 times :elevConversion 1e+36 in "
+      "basin.map is beyond the range of a REAL";
+  EXPECT_EQ(s.what(), "Program aborted: " + where);
+  const Lines con = r.con.lines();
+  ASSERT_GE(con.size(), 2u);
+  EXPECT_EQ(Lines(con.end() - 2, con.end()), (Lines{" " + where, ""}));
+}
+
 // A block of basin areas in km², marked by a negative north-west value.
 TEST(FirstBlocks, AFractionBlockOfAreasGivesEachCellItsShareAndThenItsAreaInSquareMetres) {
   MapRun r;
@@ -228,8 +243,9 @@ TEST(FirstBlocks, AFractionBlockOfAreasGivesEachCellItsShareAndThenItsAreaInSqua
 }
 
 TEST(FirstBlocks, AnAreaBlockNeverGivesInfiniteOrNotANumberShares) {
-  // (a cell size of 0 stops the run at the header)
-  for (const char* delta : {"1e-30", "1e-20"}) {
+  // (a cell size of 0 stops the run at the header, one whose area is 0 in a REAL at
+  // the cell geometry)
+  for (const char* delta : {"1e-20"}) {
     SCOPED_TRACE(delta);
     MapRun r;
     const Lines areas = {":areas", "-1 0 0 0", "0 0.25 1e30 0", "0 0.25 0.3 0"};

@@ -120,6 +120,43 @@ TEST(MapBlocks, AFailedRowGivesItsIndexAndStatus) {
   }
 }
 
+// A real block takes no infinity or not-a-number in either layout: the row fails at
+// the value, and the stop gives the line that holds it (not the last line of a row
+// that goes on over several) and the value as written.
+TEST(MapBlocks, AnInfinityOrNotANumberFailsItsRowAndTheStopShowsItAsWritten) {
+  struct Case {
+    char mode;
+    std::vector<std::string> lines;
+    int row;
+    int line;
+    std::string spelling;
+  };
+  for (const Case& c : {
+           Case{':', {"sep", "1 2", "-Infinity", "4 5 6"}, 2, 3, "-Infinity"},
+           Case{':', {"sep", "1 2 3", "4 2*nan"}, 1, 3, "nan"},
+           Case{'#', {"sep", "1,2,3", "4,NaN(7),6"}, 1, 3, "NaN(7)"},
+           Case{'x', {"sep", "   1   2   3", "   4 INF   6"}, 1, 3, "INF"},
+           Case{'x', {"sep", "  12-inf 3.5", "   4   5   6"}, 2, 2, "-inf"},
+       }) {
+    SCOPED_TRACE(c.lines[2]);
+    BlockRun b(3, 2, c.mode, crlf(c.lines));
+    Grid<float> g;
+    g.create(2, 3);
+    int status = 0;
+    const int i = read_map_block(b.con.io, b.st, g, {format_of("(999F4.0)"), format_of("(999F5.0)")},
+                                 "test block", status);
+    EXPECT_EQ(i, c.row);
+    EXPECT_EQ(status, kErrorNotFinite);
+    const std::string where = "the test block in blocks.map, grid row " + std::to_string(c.row) +
+                              " (1 = southern row), line " + std::to_string(c.line) + ": the value " +
+                              c.spelling + " is not a finite number";
+    const Stop s = test::stop_of([&] { stop_on_map_row(b.con.io, "test block", i, status, false); });
+    EXPECT_EQ(s.what(), " Program aborted: " + where);
+    EXPECT_EQ(s.status, kExitStop);
+    EXPECT_EQ(b.con.lines(), (std::vector<std::string>{" " + where, ""}));
+  }
+}
+
 TEST(MapBlocks, AMissingSeparatorLineEndsTheRunWithADiagnostic) {
   BlockRun b(2, 1, ':', "");
   Grid<float> g;
@@ -159,7 +196,7 @@ TEST(MapBlocks, LegacyRowsAreReadInFixedColumnsAndCopied) {
 }
 
 TEST(MapBlocks, AnIntegerCopyOfARealRowTruncatesEachValue) {
-  BlockRun b(5, 1, 'x', crlf({"fractions", "99.9-0.5 NaN 1e9 100"}));
+  BlockRun b(5, 1, 'x', crlf({"fractions", "99.9-0.5-1e9 1e9 100"}));
   Grid<float> g;
   g.create(1, 5);
   int status = 0;
@@ -167,7 +204,7 @@ TEST(MapBlocks, AnIntegerCopyOfARealRowTruncatesEachValue) {
                            "a legacy block", status),
             0);
   EXPECT_EQ(b.records("new_format.map"),
-            (std::vector<std::string>{padded("fractions", 80), "  99   0******** 100"}));  // NaN and 1e9 do not fit
+            (std::vector<std::string>{padded("fractions", 80), "  99   0******** 100"}));  // -1e9 and 1e9 do not fit
 }
 
 TEST(MapBlocks, ALegacyRowThatFailsIsNotCopied) {

@@ -38,8 +38,8 @@ TEST(OpenRunFiles, CreatesTheListingsAndKeepsTheMapOpen) {
   }
 }
 
-TEST(OpenRunFiles, AParameterFileNameBeginningWithNIsNotOpened) {
-  for (const char* name : {"na", "none", "n"}) {
+TEST(OpenRunFiles, OnlyNaNOrNoneOrABlankAnswerLeavesTheParameterFileUnopened) {
+  for (const char* name : {"na", "none", "n", "NA", "None", ""}) {
     MapRun r;
     r.write_map(crlf(utm_header(2, 2)));
     r.run.st.fln_slot(2) = name;
@@ -47,14 +47,17 @@ TEST(OpenRunFiles, AParameterFileNameBeginningWithNIsNotOpened) {
     EXPECT_EQ(r.run.st.parflag, 'n') << name;
     EXPECT_FALSE(r.run.io.is_open(kUnitParameters)) << name;
   }
-  MapRun r;
-  r.write_map(crlf(utm_header(2, 2)));
-  test::write_file(r.path("basin.par"), "#\r\n");
-  r.run.st.fln_slot(2) = "basin.par";
-  open_run_files(r.run);
-  EXPECT_EQ(r.run.st.parflag, 'y');
-  EXPECT_TRUE(r.run.io.is_open(kUnitParameters));
-  EXPECT_TRUE(r.con.lines().empty());
+  for (const char* name : {"basin.par", "nile_par.csv"}) {
+    MapRun r;
+    r.write_map(crlf(utm_header(2, 2)));
+    test::write_file(r.path(name), "#\r\n");
+    r.run.st.fln_slot(2) = name;
+    open_run_files(r.run);
+    EXPECT_EQ(r.run.st.parflag, 'y') << name;
+    EXPECT_TRUE(r.run.io.is_open(kUnitParameters)) << name;
+    EXPECT_EQ(r.run.io.name_of(kUnitParameters), name);
+    EXPECT_TRUE(r.con.lines().empty()) << name;
+  }
 }
 
 TEST(OpenRunFiles, DeletesTheOutputsOfEarlierVersions) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <limits>
 #include <string>
@@ -67,6 +68,38 @@ TEST(RankAndReport, KeepsTheCountsAndReportsOutletsAndEdgesAroundOnePause) {
   std::string rest;
   std::getline(con.in, rest);
   EXPECT_EQ(rest, "second") << "the pause reads exactly one line";
+}
+
+// An infinite basin area makes every drainage area below it infinite: the stop names
+// the cell where the sum first left the range (the earliest in rank order), not the
+// first in storage order, and comes before any report.
+TEST(RankAndReport, AnInfiniteDrainageAreaStopsNamingTheCellWhereItBegins) {
+  Store st;
+  shape_basin(st, 4, 3);
+  set_rows<float>(st.elv, {{0, 0, 0},  //
+                           {0, 9, 0},  //
+                           {0, 8, 0},  //
+                           {0, 1, 0}});
+  const float inf = std::numeric_limits<float>::infinity();
+  set_rows<float>(st.frac_2d, {{0, 0, 0},       //
+                               {0, inf, 0},     //
+                               {0, 1.0e6f, 0},  //
+                               {0, 0, 0}});
+  set_all(st.ddir, 0);
+  st.ddir(3, 2) = 4;  // south
+  st.ddir(2, 2) = 4;
+  Console con(enters());
+  try {
+    rank_and_report(con.io, st);
+    FAIL() << "no stop";
+  } catch (const Stop& s) {
+    const std::string where =
+        "the drainage area of the cell in grid row 3 (1 = southern row), column 2 (grid rank 1) is beyond "
+        "the range of a REAL: the basin fractions upstream of it are too large";
+    EXPECT_EQ(s.what(), "Program aborted: " + where);
+    EXPECT_EQ(con.lines(), (std::vector<std::string>{" " + where, ""}));
+  }
+  EXPECT_TRUE(std::isinf(st.da(2, 2)));  // storage order meets this one first
 }
 
 TEST(RankAndReport, OutletFracBeyondTheIntegerRangeIsWrittenAsAsterisks) {

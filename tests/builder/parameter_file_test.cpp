@@ -26,6 +26,14 @@ TEST(ParameterFileName, TheExtensionAfterTheLastPointOfTheFilesOwnName) {
   for (const auto& c : cases) EXPECT_EQ(is_parameter_file_name(c.name), c.csv) << c.name;
 }
 
+TEST(ParameterFileName, OnlyNaNOrNoneOrABlankAnswerNamesNoFile) {
+  for (const char* none : {"na", "n", "none", "NA", "Na", "N", "None", "NONE", "", "    ", "na    ", " none "})
+    EXPECT_FALSE(names_a_parameter_file(none)) << "'" << none << "'";
+  // the first letter decides nothing: these are files like any other
+  for (const char* file : {"nile_par.csv", "new_shd.r2c", "nan", "nones", "n.csv", "na.csv", "basin.csv", "NA1"})
+    EXPECT_TRUE(names_a_parameter_file(file)) << file;
+}
+
 struct HandOff {
   test::TempDir dir;
   Lines console;

@@ -111,6 +111,11 @@ TEST(ReplayAnswers, GivesTheAnswersTheFileHolds) {
          a.parfile = "basin.csv";
          a.initials = "N K";
        }},
+      // "na", "n", "none" in any case name no file, which is then not looked for
+      {"no parameter file: n", [](Records& r) { r[2] = "par_file_name  n"; },
+       [](test::AnswerSnapshot& a) { a.parfile = "n"; }},
+      {"no parameter file: NONE", [](Records& r) { r[2] = "par_file_name  NONE"; },
+       [](test::AnswerSnapshot& a) { a.parfile = "NONE"; }},
       {"a text answer is cut to its length",
        [](Records& r) { r[3] = "initial " + std::string(45, 'x'); },
        [](test::AnswerSnapshot& a) { a.initials = std::string(40, 'x'); }},
@@ -288,7 +293,7 @@ TEST(ReplayAnswers, StopsOnMissingFilesAndValuesOutOfRange) {
        {" file:" + padded("basin.map", 60), " not found - please check name"}},
       {"parameter file nan missing", [](Records& r) { r[2] = "par_file_name  nan"; }, "",
        {"basin.map"}, "Program aborted @ 220", {" file not found - please check name"}},
-      {"parameter file n missing", [](Records& r) { r[2] = "par_file_name  n"; }, "",
+      {"parameter file nile_par.csv missing", [](Records& r) { r[2] = "par_file_name  nile_par.csv"; }, "",
        {"basin.map"}, "Program aborted @ 220", {" file not found - please check name"}},
       {"a record without its value shifts the later ones",
        [](Records& r) { r[2] = "par_file_name"; }, "", {"basin.map"}, "Program aborted @ 220",

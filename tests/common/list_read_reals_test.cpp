@@ -66,6 +66,39 @@ TEST(ListReadReals, NotANumberIsRead) {
   EXPECT_TRUE(std::isnan(v));
 }
 
+// Grids and tables whose values go on into the outputs take finite numbers only; the
+// refusal stops the read at that value, whether the reader meets it in a run of plain
+// numbers, after a repeat count or in a field of a template, and stores nothing of it.
+TEST(ListReadReals, AFiniteOnlyVariableRefusesInfinityAndNotANumberAndKeepsItsValue) {
+  const Case cases[] = {
+      {"1 inf 3", kErrorNotFinite, {1.0f, kKept, kKept}},
+      {"1,2,NaN", kErrorNotFinite, {1.0f, 2.0f, kKept}},
+      {"-Infinity 2 3", kErrorNotFinite, {kKept, kKept, kKept}},
+      {"1 2*nan", kErrorNotFinite, {1.0f, kKept, kKept}},
+      {"1 2 nan(7)", kErrorNotFinite, {1.0f, 2.0f, kKept}},
+      {"1 2 3 inf", 0, {1.0f, 2.0f, 3.0f}},  // beyond the last variable: never read
+  };
+  for (const Case& c : cases) {
+    std::vector<float> v(3, kKept);
+    EXPECT_EQ(read_list_text(c.text, {Target(std::span<float>(v)).finite_only()}), c.status) << c.text;
+    EXPECT_EQ(v, c.values) << c.text;
+  }
+  float one = kKept;
+  EXPECT_EQ(read_list_text("inf", {Target(one).finite_only()}), kErrorNotFinite);
+  EXPECT_EQ(one, kKept);
+
+  for (const char* field : {" INF", "-inf", " NaN"}) {
+    float f = kKept;
+    EXPECT_EQ(read_formatted_text(field, format_of("(F4.0)"), std::vector<Target>{Target(f).finite_only()}),
+              kErrorNotFinite)
+        << field;
+    EXPECT_EQ(f, kKept);
+    // any other real still reads them
+    EXPECT_EQ(read_formatted_text(field, format_of("(F4.0)"), std::vector<Target>{Target(f)}), 0) << field;
+    EXPECT_FALSE(std::isfinite(f)) << field;
+  }
+}
+
 TEST(ListReadReals, ARowGoesOnOverRecordsAndMixesWithOtherTypes) {
   const std::vector<std::string> records = {"1.25 2.5", "", "  3.75,", "4 abc 9 rest"};
   std::size_t next = 0;

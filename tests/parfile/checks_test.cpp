@@ -119,20 +119,37 @@ TEST(ParChecks, StopsWriteTheirConsoleAndSideLogRecords) {
   EXPECT_EQ(one.status, kExitNormal) << one.stop_text;  // exactly 1.0 and rec 0 pass
 }
 
-// A value that is not a number passes a test that asks "at most" or "below"; the two
-// corrections that say "not greater than" or "the smaller of" replace it.
-TEST(ParChecks, NotANumberTakesTheBranchTheWordingGives) {
-  ParRead r{ParLines()
-                .set(":ak,", 1, "NaN")
-                .set(":widep,", 1, "NaN")
-                .set(":spore", 1, "NaN")
-                .set(":IntCap_Jan", 1, "NaN")
-                .replace(":sublim_rate", ":sublim_factor, NaN, 0.5, 0.5, 0.5, 0.0, 0.5")};
-  ASSERT_EQ(r.status, kExitNormal) << r.stop_text;
-  EXPECT_TRUE(std::isnan(r.par.ak(1)));
-  EXPECT_EQ(r.par.intcap(1, 1), 0.01f);
-  EXPECT_EQ(r.par.sublim_factor(1), 0.75f);
-  EXPECT_TRUE(r.console.empty()) << r.console.front();
+// No check need ask what an infinity or not-a-number means: the read refuses one on
+// any keyword line, whatever its status rule, and names the line, the keyword and the
+// value as written.
+TEST(ParChecks, AnInfinityOrNotANumberStopsTheReadNamingLineKeywordAndValue) {
+  struct Case {
+    const char* prefix;
+    int k;
+    const char* value;
+    const char* keyword;
+  };
+  for (const Case& c : {
+           Case{":ak,", 1, "NaN", ":ak"},
+           Case{":widep,", 1, "nan", ":widep"},
+           Case{":spore", 1, "-inf", ":spore"},
+           Case{":IntCap_Jan", 1, "Infinity", ":IntCap_Jan"},
+           Case{":ftall", 5, "nan", ":ftall"},
+           Case{":flz,", 2, "NaN(1)", ":flz"},
+           Case{":sublim_rate", 1, "+INF", ":sublim_rate"},
+       }) {
+    SCOPED_TRACE(c.prefix);
+    ParLines lines;
+    lines.set(c.prefix, c.k, c.value);
+    const std::string where = "the parameter file basin_par.csv, line " + std::to_string(lines.find(c.prefix) + 1) +
+                              " (" + c.keyword + "): the value " + c.value + " is not a finite number";
+    ParRead r{lines};
+    EXPECT_EQ(r.status, kExitStop);
+    EXPECT_EQ(r.stop_text, "Program aborted: " + where);
+    ASSERT_GE(r.console.size(), 2u);
+    EXPECT_EQ(Lines(r.console.end() - 2, r.console.end()), (Lines{" " + where, ""}));
+    EXPECT_EQ(r.side_log.back(), " Error: " + where);
+  }
 }
 
 TEST(ParChecks, CorrectionsWithTheirMessages) {

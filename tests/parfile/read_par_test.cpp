@@ -295,7 +295,8 @@ TEST(ReadPar, WaterClassInterceptionAndFtallRules) {
     const char* ftall;
     bool warns;
   };
-  for (const Case c : {Case{"0.1", true}, Case{"1.5", false}, Case{"1.6", true}, Case{"nan", false}}) {
+  // (an infinity or not-a-number stops the read: ParChecks)
+  for (const Case c : {Case{"0.1", true}, Case{"1.5", false}, Case{"1.6", true}}) {
     SCOPED_TRACE(c.ftall);
     ParRead r{ParLines().replace(":ftall", std::string(":ftall, 1, 1, 1, 1, ") + c.ftall + ", 1")};
     ASSERT_EQ(r.status, kExitNormal);
