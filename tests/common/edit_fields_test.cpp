@@ -55,7 +55,7 @@ std::vector<float> real_values(std::uint32_t seed, int n) {
     float x;
     switch (rng() % 4) {
       case 0: {  // any bit pattern
-        const std::uint32_t bits = rng();
+        const auto bits = static_cast<std::uint32_t>(rng());
         std::memcpy(&x, &bits, sizeof x);
         break;
       }
@@ -327,7 +327,7 @@ TEST(FreeFormRecords, SameRecordsAsTheWriterBefore) {
     std::vector<std::int16_t> shorts(rng() % 12);
     for (auto& x : shorts) x = static_cast<std::int16_t>(rng());
     std::vector<std::string> words;
-    for (int k = 0; k < 8; ++k) words.push_back(std::string(rng() % 3 == 0 ? rng() % 120 : rng() % 12, 'a' + k));
+    for (int k = 0; k < 8; ++k) words.push_back(std::string(rng() % 3 == 0 ? rng() % 120 : rng() % 12, static_cast<char>('a' + k)));
     std::vector<Text> texts;
     for (int k = 0; k < 3; ++k) texts.emplace_back(rng() % 30, words[rng() % words.size()]);
 
