@@ -33,7 +33,7 @@ const std::vector<std::int32_t>& integers() {
     std::mt19937 rng(5);
     std::vector<std::int32_t> out(kValues);
     for (auto& x : out) {
-      const std::uint32_t r = rng();
+      const auto r = static_cast<std::uint32_t>(rng());
       x = r % 2 ? static_cast<std::int32_t>(r % 10000) : static_cast<std::int32_t>(r % 16777216);
       if (r % 16 == 0) x = -x;
     }

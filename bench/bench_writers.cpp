@@ -8,7 +8,8 @@
 //  - the fixed-format grid echo of a real 4000 x 4000 grid on the info file
 //    ((2I4, 999F5.0) records and their continuations).
 // Before timing, each writer's file is compared with its baseline's byte for byte.
-// Counter "ratio" is the writer's time over the baseline's.
+// Counter "ratio" is the writer's time over the baseline's; the writers through the
+// units run on one thread and on eight (the second argument), the baseline on one.
 
 #include <benchmark/benchmark.h>
 
@@ -189,6 +190,7 @@ void BM_point_files(benchmark::State& state) {
   if (!made_b) made_b = std::make_unique<PointBasin>(static_cast<int>(state.range(0)));
   PointBasin& b = *made_b;
   QuietConsole con;
+  con.io.set_threads(static_cast<int>(state.range(1)));
   write_network_points(con.io, b.st);
   plain_points(b.st);
   for (std::string d : {difference("next.xyz", "plain_next.xyz"),
@@ -213,7 +215,13 @@ void BM_point_files(benchmark::State& state) {
   state.counters["plain_ns_per_record"] = plain * 1e9 / static_cast<double>(state.iterations()) / records;
   state.counters["ratio"] = writer / plain;
 }
-BENCHMARK(BM_point_files)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+// side, threads
+BENCHMARK(BM_point_files)
+    ->Args({2000, 1})
+    ->Args({2000, 8})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
 
 // The free-form writer alone: the records of next.xyz formed in the file's buffer.
 class ListFile final : public RecordRoom {
@@ -322,6 +330,7 @@ void plain_echo(const Store& st) {
 void BM_grid_echo(benchmark::State& state) {
   static EchoGrid g(static_cast<int>(state.range(0)));
   QuietConsole con;
+  con.io.set_threads(static_cast<int>(state.range(1)));
   auto echo = [&] {
     con.io.open(kUnitInfo, "wpp_info.txt", OpenStatus::unknown, nullptr, kWrapListing);
     echo_grid(con.io, g.st, g.st.elv, {" t"}, g.st.xcount + 1);
@@ -349,7 +358,8 @@ void BM_grid_echo(benchmark::State& state) {
   state.counters["plain_ns_per_cell"] = plain * 1e9 / static_cast<double>(state.iterations()) / cells;
   state.counters["ratio"] = writer / plain;
 }
-BENCHMARK(BM_grid_echo)->Arg(4000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+// side, threads
+BENCHMARK(BM_grid_echo)->Args({4000, 1})->Args({4000, 8})->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 }  // namespace
 
