@@ -7,7 +7,7 @@ EXAMPLE    ?= snake_river
 JOBS       ?= $(shell nproc)
 # A test translation unit takes up to about 500 MB to compile: at most 12 at once keep
 # the test build under 8 GB of memory on any machine.
-TEST_JOBS  ?= $(shell n=$$(nproc); [ $$n -gt 12 ] && n=12; echo $$n)
+TEST_JOBS  ?= $(shell n=$(JOBS); [ $$n -gt 12 ] && n=12; echo $$n)
 
 .PHONY: setup build test test-asan demo bench fuzz clean
 
@@ -21,7 +21,7 @@ build: setup
 
 # Everything with assertions (the program, the tests and their tools), then every test.
 test: setup
-	@cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWPP_WERROR=ON >/dev/null
 	@cmake --build $(TEST_BUILD) -j $(TEST_JOBS)
 	@cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS)
 
@@ -34,7 +34,7 @@ SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:exitcode=86
 
 test-asan: setup
-	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWPP_SANITIZE=ON >/dev/null
+	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWPP_SANITIZE=ON -DWPP_WERROR=ON >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(TEST_JOBS)
 	@cd $(ASAN_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
 

@@ -28,7 +28,8 @@ BASELINES = {
     "bench_network": "BM_SortFloats",
     "bench_templates": "BM_plain_static_template",
     "bench_non_da": "BM_plain_parse_pixels",
-    "bench_watershed_file": "BM_plain_to_chars_frames",
+    "bench_watershed_file": {"BM_watershed_file_frames": "BM_plain_to_chars_frames",
+                             "BM_listings": "BM_plain_to_chars_listings"},
 }
 
 TO_MS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}

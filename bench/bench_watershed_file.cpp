@@ -1,6 +1,7 @@
-// The frames of new_shd.r2c for a generated basin of n x n cells with six land-cover
-// classes, against a plain loop that writes the same numbers with std::to_chars into
-// a buffer and to a file. The writer should stay within twice the plain loop's time.
+// The frames of new_shd.r2c and the rows of both listings for a generated basin of
+// n x n cells with six land-cover classes, on one thread and on eight, each against a
+// plain loop that writes the same numbers with std::to_chars into a buffer and to a
+// file on one thread.
 //
 // At n = 4000 the basin takes about 2 GB and each pass writes about 4 GB of text;
 // run it under the machine's lock for large runs:
@@ -14,7 +15,9 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <type_traits>
 
+#include "builder/listings.hpp"
 #include "builder/run.hpp"
 #include "builder/watershed_file.hpp"
 #include "common/io.hpp"
@@ -58,13 +61,14 @@ void make_basin(wpp::Run& run, int n) {
   st.geometry.datum1 = "NAD83";
   st.geometry.zone = "11";
   const std::int64_t cells = std::int64_t{n} * n;
-  bool ok = st.network.rank.create(n + 1, n + 1) && st.network.next.create(n, n) &&
-            st.network.da.create(n, n) && st.grids.bankfull.create(n, n) &&
-            st.network.ChnlSlope.create(n, n) && st.grids.elv.create(n, n) &&
+  bool ok = st.network.rank.create(n + 1, n + 1) && st.network.next.create(n, n) && st.network.da.create(n, n) &&
+            st.grids.bankfull.create(n, n) && st.network.ChnlSlope.create(n, n) && st.grids.elv.create(n, n) &&
             st.network.ChnlLength.create(n, n) && st.grids.rivclass.create(n, n) &&
             st.grids.channels.create(n, n) && st.grids.ireach.create(n, n) && st.grids.frac_2d.create(n, n) &&
-            st.network.row.create(cells) && st.network.col.create(cells) &&
-            st.network.int_slope.create(cells) && st.classes.classfrac.create(n, n, kClasses);
+            st.network.row.create(cells) && st.network.col.create(cells) && st.network.int_slope.create(cells) &&
+            st.classes.classfrac.create(n, n, kClasses) && st.network.newnum.create(cells) &&
+            st.network.newnext.create(cells) && st.grids.cellarea.create(n, n) && st.grids.contours.create(n, n);
+  wpp::create_lastgrid(st);
   st.grids.ftch = wpp::Fetch{n, n, {}, {}};
   if (!ok) std::abort();
   st.classes.classname.assign(kClasses + 2, wpp::Text(20));
@@ -80,6 +84,10 @@ void make_basin(wpp::Run& run, int n) {
       st.network.int_slope(e) = 0.001f + 0.05f * r.next();
       st.network.rank(i, j) = e;
       st.network.next(i, j) = e + n <= cells ? e + n : 0;
+      st.network.newnum(e) = e;
+      st.network.newnext(e) = st.network.next(i, j);
+      st.grids.cellarea(i, j) = 8100.0f;
+      st.grids.contours(i, j) = e % 5;
       st.network.da(i, j) = 0.0081f * (1.0f + 10000.0f * r.next() * r.next());
       st.grids.bankfull(i, j) = 5.0f * r.next();
       st.network.ChnlSlope(i, j) = 0.0001f + 0.1f * r.next();
@@ -123,6 +131,7 @@ Basin& basin(int n) {
 void BM_watershed_file_frames(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   Basin& b = basin(n);
+  b.io.set_threads(static_cast<int>(state.range(1)));
   Scratch dir;
   for (auto _ : state) {
     wpp::write_watershed_file(b.run);
@@ -206,8 +215,7 @@ void BM_plain_to_chars_frames(benchmark::State& state) {
     w.frame(st.grids.rivclass, n, fixed, 0);
     wpp::Grid<float> int_slope;  // the program forms this frame on each write too
     if (!int_slope.create(n, n)) std::abort();
-    for (int e = 1; e <= st.network.naa; ++e)
-      int_slope(st.network.row(e), st.network.col(e)) = st.network.int_slope(e);
+    for (int e = 1; e <= st.network.naa; ++e) int_slope(st.network.row(e), st.network.col(e)) = st.network.int_slope(e);
     w.frame(int_slope, n, fixed, 7);
     w.frame(st.grids.channels, n, fixed, 0);
     w.frame(st.grids.ireach, n, fixed, 0);
@@ -219,9 +227,93 @@ void BM_plain_to_chars_frames(benchmark::State& state) {
                           static_cast<std::int64_t>(std::filesystem::file_size("plain.txt")));
 }
 
-// The same basin for both, built once: the writer first, then the plain loop.
-BENCHMARK(BM_watershed_file_frames)->Arg(4000)->Iterations(2)->Unit(benchmark::kSecond);
+// The element rows of both listings (new_format.shd, old_format.shd) with their
+// headers, on one thread and on eight.
+void BM_listings(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  Basin& b = basin(n);
+  b.io.set_threads(static_cast<int>(state.range(1)));
+  Scratch dir;
+  for (auto _ : state) {
+    b.io.open(wpp::kUnitNewFormatShd, "new_format.shd", wpp::OpenStatus::unknown, nullptr, wpp::kWrapListing);
+    b.io.open(wpp::kUnitOldFormatShd, "old_format.shd", wpp::OpenStatus::unknown, nullptr, wpp::kWrapListing);
+    wpp::write_listings(b.run);
+    b.out.str({});
+  }
+  state.SetBytesProcessed(state.iterations() *
+                          static_cast<std::int64_t>(std::filesystem::file_size("new_format.shd") +
+                                                    std::filesystem::file_size("old_format.shd")));
+}
+
+// The same values of every element written with std::to_chars right-aligned in the
+// fields of the two rows, into two buffers and files.
+void BM_plain_to_chars_listings(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const wpp::Store& st = basin(n).run.st;
+  Scratch dir;
+  auto field = [](std::string& out, auto v, int w, int d) {
+    char b[64];
+    std::to_chars_result r;
+    if constexpr (std::is_floating_point_v<decltype(v)>)
+      r = std::to_chars(b, b + sizeof b, v, std::chars_format::fixed, d);
+    else
+      r = std::to_chars(b, b + sizeof b, v);
+    const auto len = static_cast<std::size_t>(r.ptr - b);
+    if (static_cast<int>(len) < w) out.append(static_cast<std::size_t>(w) - len, ' ');
+    out.append(b, len);
+  };
+  for (auto _ : state) {
+    std::FILE* fn = std::fopen("plain_new.shd", "wb");
+    std::FILE* fo = std::fopen("plain_old.shd", "wb");
+    std::string a, o;
+    for (int e = 1; e <= st.network.na; ++e) {
+      const int i = st.network.row(e), j = st.network.col(e);
+      const float fr = st.grids.frac_2d(i, j) / st.grids.cellarea(i, j);
+      for (std::string* out : {&a, &o}) {
+        const bool nf = out == &a;
+        field(*out, st.network.newnum(e), 5, 0);
+        if (nf) field(*out, st.network.newnext(e), 5, 0);
+        field(*out, i, 5, 0);
+        field(*out, j, 5, 0);
+        field(*out, st.network.da(i, j), 10, 3);
+        field(*out, st.grids.bankfull(i, j), 10, 5);
+        field(*out, st.network.ChnlSlope(i, j), 10, 7);
+        field(*out, st.grids.elv(i, j), nf ? 10 : 7, nf ? 3 : 1);
+        if (nf) field(*out, st.network.ChnlLength(i, j), 7, 0);
+        field(*out, st.grids.rivclass(i, j), 5, 0);
+        if (nf) field(*out, st.network.int_slope(e), 10, 5);
+        if (!nf) field(*out, st.grids.contours(i, j), 5, 0);
+        field(*out, st.grids.channels(i, j), 5, 0);
+        if (!nf) field(*out, st.network.newnext(e), 5, 0);
+        field(*out, st.grids.ireach(i, j), 5, 0);
+        if (nf) out->append(3, ' ');
+        field(*out, fr, 5, 2);
+        for (int k = 1; k <= kClasses; ++k) field(*out, st.classes.classfrac(i, j, k), 5, 2);
+        out->append("\r\n");
+      }
+      if (a.size() >= (1u << 20)) {
+        std::fwrite(a.data(), 1, a.size(), fn);
+        std::fwrite(o.data(), 1, o.size(), fo);
+        a.clear();
+        o.clear();
+      }
+    }
+    std::fwrite(a.data(), 1, a.size(), fn);
+    std::fwrite(o.data(), 1, o.size(), fo);
+    std::fclose(fn);
+    std::fclose(fo);
+  }
+  state.SetBytesProcessed(state.iterations() *
+                          static_cast<std::int64_t>(std::filesystem::file_size("plain_new.shd") +
+                                                    std::filesystem::file_size("plain_old.shd")));
+}
+
+// The same basin for all, built once: each writer first (side, threads), then its
+// plain loop on one thread.
+BENCHMARK(BM_watershed_file_frames)->Args({4000, 1})->Args({4000, 8})->Iterations(2)->Unit(benchmark::kSecond);
 BENCHMARK(BM_plain_to_chars_frames)->Arg(4000)->Iterations(2)->Unit(benchmark::kSecond);
+BENCHMARK(BM_listings)->Args({4000, 1})->Args({4000, 8})->Iterations(2)->Unit(benchmark::kSecond);
+BENCHMARK(BM_plain_to_chars_listings)->Arg(4000)->Iterations(2)->Unit(benchmark::kSecond);
 
 }  // namespace
 

@@ -2,11 +2,14 @@
 // std::to_chars loop that produces the same bytes into a buffer flushed to a file in
 // 1 MiB pieces, measured in the same run:
 //  - the free-form writer on the point files next.xyz and rank_n2.xyz of a
-//    2000 x 2000 basin (five values a record: two reals, three integers);
+//    2000 x 2000 basin (five values a record: two reals, three integers), through the
+//    units of the record layer, and on its own, forming the records of next.xyz
+//    straight into the baseline's buffer;
 //  - the fixed-format grid echo of a real 4000 x 4000 grid on the info file
 //    ((2I4, 999F5.0) records and their continuations).
 // Before timing, each writer's file is compared with its baseline's byte for byte.
-// Counter "ratio" is the writer's time over the baseline's.
+// Counter "ratio" is the writer's time over the baseline's; the writers through the
+// units run on one thread and on eight (the second argument), the baseline on one.
 
 #include <benchmark/benchmark.h>
 
@@ -25,6 +28,7 @@
 #include <vector>
 
 #include "builder/map_blocks.hpp"
+#include "common/list_io.hpp"
 #include "common/io.hpp"
 #include "common/store.hpp"
 #include "builder/network_reports.hpp"
@@ -128,37 +132,36 @@ struct PointBasin {
   }
 };
 
-void plain_points(const Store& st) {
-  const auto x_of = [&](int j) {
-    return (static_cast<float>(j - 1) + 0.5f) * st.geometry.xdelta + st.geometry.xorigin;
-  };
-  const auto y_of = [&](int i) {
-    return (static_cast<float>(i - 1) + 0.25f) * st.geometry.ydelta + st.geometry.yorigin;
-  };
-  auto record = [](PlainFile& f, float x, float y, std::int32_t r, std::int32_t nx) {
-    char* p = f.room(1 + 30 + 36 + 2);
-    *p++ = ' ';
-    p = plain_list_real(p, x);
-    p = plain_list_real(p, y);
-    p = plain_int(p, r, 12);
-    p = plain_int(p, nx, 12);
-    p = plain_int(p, 0, 12);
-    *p++ = '\r';
-    *p++ = '\n';
-    f.done(p);
-  };
-  {
-    PlainFile f("plain_next.xyz");
-    for (int i = 1; i <= st.geometry.ycount; ++i) {
-      const float y = y_of(i);
-      for (int j = 1; j <= st.geometry.xcount; ++j)
-        record(f, x_of(j), y, st.network.rank(i, j), st.network.next(i, j));
-    }
+float point_x(const Store& st, int j) { return (static_cast<float>(j - 1) + 0.5f) * st.geometry.xdelta + st.geometry.xorigin; }
+float point_y(const Store& st, int i) { return (static_cast<float>(i - 1) + 0.25f) * st.geometry.ydelta + st.geometry.yorigin; }
+
+void plain_point(PlainFile& f, float x, float y, std::int32_t r, std::int32_t nx) {
+  char* p = f.room(1 + 30 + 36 + 2);
+  *p++ = ' ';
+  p = plain_list_real(p, x);
+  p = plain_list_real(p, y);
+  p = plain_int(p, r, 12);
+  p = plain_int(p, nx, 12);
+  p = plain_int(p, 0, 12);
+  *p++ = '\r';
+  *p++ = '\n';
+  f.done(p);
+}
+
+void plain_next_points(const Store& st) {
+  PlainFile f("plain_next.xyz");
+  for (int i = 1; i <= st.geometry.ycount; ++i) {
+    const float y = point_y(st, i);
+    for (int j = 1; j <= st.geometry.xcount; ++j) plain_point(f, point_x(st, j), y, st.network.rank(i, j), st.network.next(i, j));
   }
+}
+
+void plain_points(const Store& st) {
+  plain_next_points(st);
   PlainFile f("plain_rank_n2.xyz");
   for (int n = 1; n <= st.network.naa; ++n) {
     const int r = st.network.row(n), c = st.network.col(n);
-    record(f, x_of(c), y_of(r), st.network.rank(r, c), st.network.next(r, c));
+    plain_point(f, point_x(st, c), point_y(st, r), st.network.rank(r, c), st.network.next(r, c));
   }
 }
 
@@ -187,6 +190,7 @@ void BM_point_files(benchmark::State& state) {
   if (!made_b) made_b = std::make_unique<PointBasin>(static_cast<int>(state.range(0)));
   PointBasin& b = *made_b;
   QuietConsole con;
+  con.io.set_threads(static_cast<int>(state.range(1)));
   write_network_points(con.io, b.st);
   plain_points(b.st);
   for (std::string d : {difference("next.xyz", "plain_next.xyz"),
@@ -211,7 +215,68 @@ void BM_point_files(benchmark::State& state) {
   state.counters["plain_ns_per_record"] = plain * 1e9 / static_cast<double>(state.iterations()) / records;
   state.counters["ratio"] = writer / plain;
 }
-BENCHMARK(BM_point_files)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+// side, threads
+BENCHMARK(BM_point_files)
+    ->Args({2000, 1})
+    ->Args({2000, 8})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
+
+// The free-form writer alone: the records of next.xyz formed in the file's buffer.
+class ListFile final : public RecordRoom {
+ public:
+  explicit ListFile(const char* name) : f_(name) {}
+  char* room(std::size_t n) override { return f_.room(n + 2); }
+  void end(char* p) override {
+    *p++ = '\r';
+    *p++ = '\n';
+    f_.done(p);
+  }
+
+ private:
+  PlainFile f_;
+};
+
+void list_next_points(const Store& st) {
+  ListFile f("list_next.xyz");
+  for (int i = 1; i <= st.geometry.ycount; ++i) {
+    const float y = point_y(st, i);
+    for (int j = 1; j <= st.geometry.xcount; ++j) {
+      const Arg items[] = {point_x(st, j), y, st.network.rank(i, j), st.network.next(i, j), 0};
+      print_into(f, items, kWrapConsole);
+    }
+  }
+}
+
+void BM_list_records(benchmark::State& state) {
+  static std::map<int, std::unique_ptr<PointBasin>> made;
+  auto& made_b = made[static_cast<int>(state.range(0))];
+  if (!made_b) made_b = std::make_unique<PointBasin>(static_cast<int>(state.range(0)));
+  const Store& st = made_b->st;
+  list_next_points(st);
+  plain_next_points(st);
+  if (std::string d = difference("list_next.xyz", "plain_next.xyz"); !d.empty()) {
+    state.SkipWithError(d.c_str());
+    return;
+  }
+  double writer = 0, plain = 0;
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    plain_next_points(st);
+    plain += seconds_since(t0);
+    t0 = Clock::now();
+    list_next_points(st);
+    const double w = seconds_since(t0);
+    writer += w;
+    state.SetIterationTime(w);
+  }
+  const double records = static_cast<double>(st.geometry.xcount) * st.geometry.ycount;
+  state.counters["ns_per_record"] = writer * 1e9 / static_cast<double>(state.iterations()) / records;
+  state.counters["plain_ns_per_record"] = plain * 1e9 / static_cast<double>(state.iterations()) / records;
+  state.counters["ratio"] = writer / plain;
+}
+BENCHMARK(BM_list_records)->Arg(2000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 // A real grid like elevations: whole metres to a few thousand, some negative.
 struct EchoGrid {
@@ -266,6 +331,7 @@ void plain_echo(const Store& st) {
 void BM_grid_echo(benchmark::State& state) {
   static EchoGrid g(static_cast<int>(state.range(0)));
   QuietConsole con;
+  con.io.set_threads(static_cast<int>(state.range(1)));
   auto echo = [&] {
     con.io.open(kUnitInfo, "wpp_info.txt", OpenStatus::unknown, nullptr, kWrapListing);
     echo_grid(con.io, g.st, g.st.grids.elv, {" t"}, g.st.geometry.xcount + 1);
@@ -293,7 +359,8 @@ void BM_grid_echo(benchmark::State& state) {
   state.counters["plain_ns_per_cell"] = plain * 1e9 / static_cast<double>(state.iterations()) / cells;
   state.counters["ratio"] = writer / plain;
 }
-BENCHMARK(BM_grid_echo)->Arg(4000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+// side, threads
+BENCHMARK(BM_grid_echo)->Args({4000, 1})->Args({4000, 8})->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 }  // namespace
 

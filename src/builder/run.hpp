@@ -12,7 +12,7 @@
 namespace wpp {
 
 struct Run {
-  explicit Run(Io& io) : io(io) {}
+  explicit Run(Io& console_and_units) : io(console_and_units) {}
   Io& io;
   Store st;
   GridHeader hdr;

@@ -1,5 +1,8 @@
 #include "common/edit.hpp"
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -8,267 +11,375 @@
 namespace wpp::edit {
 namespace {
 
-void pad_append(std::string& out, std::string_view body, int w) {
-  if (w > static_cast<int>(body.size())) out.append(static_cast<std::size_t>(w) - body.size(), ' ');
-  out.append(body);
-}
+using detail::blank;
+using detail::digit_count;
+using detail::digits_back;
+using detail::kPow10;
 
-// Infinity and not-a-number, right-aligned, in the longest spelling that fits.
-void special(std::string& out, float v, int w) {
+__extension__ typedef unsigned __int128 u128;
+
+// 5**k for k = 0..55 (5**55 < 2**128).
+constexpr int kMaxPow5 = 55;
+constexpr std::array<u128, kMaxPow5 + 1> kPow5 = [] {
+  std::array<u128, kMaxPow5 + 1> t{};
+  t[0] = 1;
+  for (std::size_t k = 1; k < t.size(); ++k) t[k] = t[k - 1] * 5;
+  return t;
+}();
+
+// 10**k for k = -39..39, the nearest doubles: only a first guess of a decade.
+constexpr int kDecadeBias = 39;
+constexpr double kDecade[] = {
+    1e-39, 1e-38, 1e-37, 1e-36, 1e-35, 1e-34, 1e-33, 1e-32, 1e-31, 1e-30, 1e-29, 1e-28, 1e-27,
+    1e-26, 1e-25, 1e-24, 1e-23, 1e-22, 1e-21, 1e-20, 1e-19, 1e-18, 1e-17, 1e-16, 1e-15, 1e-14,
+    1e-13, 1e-12, 1e-11, 1e-10, 1e-9, 1e-8, 1e-7, 1e-6, 1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1e0,
+    1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16,
+    1e17, 1e18, 1e19, 1e20, 1e21, 1e22, 1e23, 1e24, 1e25, 1e26, 1e27, 1e28, 1e29, 1e30, 1e31,
+    1e32, 1e33, 1e34, 1e35, 1e36, 1e37, 1e38, 1e39};
+
+// A float taken apart. Values too small to be normal count as zero.
+struct Real {
+  explicit Real(float v) : bits(std::bit_cast<std::uint32_t>(v)), neg(bits >> 31 != 0) {}
+  std::uint32_t magnitude() const { return bits & 0x7fffffffu; }
+  bool special() const { return magnitude() >= 0x7f800000u; }
+  bool zero() const { return magnitude() < 0x00800000u; }
+  float abs() const { return zero() ? 0.0f : std::bit_cast<float>(magnitude()); }
+  // |v| = m * 2**q, m < 2**24 (normal values only)
+  std::uint64_t m() const { return (bits & 0x7fffffu) | 0x800000u; }
+  int q() const { return static_cast<int>(magnitude() >> 23) - 150; }
+  std::uint32_t bits;
+  bool neg;
+};
+
+// Infinity and not-a-number, right-aligned, in the longest spelling that fits; false
+// when none fits.
+bool put_special(char* field, int w, const Real& r) {
   std::string_view s;
-  if (std::isnan(v))
+  if (r.magnitude() > 0x7f800000u)
     s = "NaN";
-  else if (v > 0)
-    s = (w == 0 || w >= 8) ? "Infinity" : "Inf";
+  else if (!r.neg)
+    s = w >= 8 ? "Infinity" : "Inf";
   else
-    s = (w == 0 || w >= 9) ? "-Infinity" : "-Inf";
-  if (w == 0) w = static_cast<int>(s.size());
-  if (static_cast<int>(s.size()) > w)
-    stars(out, w);
-  else
-    pad_append(out, s, w);
+    s = w >= 9 ? "-Infinity" : "-Inf";
+  const int n = static_cast<int>(s.size());
+  if (n > w) return false;
+  blank(field, w);
+  std::memcpy(field + (w - n), s.data(), s.size());
+  return true;
 }
 
-// Digits of |v| in fixed point with d decimals, rounded to nearest, ties to even;
-// always with a decimal point ("12." for d = 0).
-std::string_view fixed_digits(char* buf, std::size_t cap, float a, int d) {
-  // A float times 10**d (d <= 8) is exact in double precision (24 + 27 bits), so
-  // rounding that product to an integer in the default mode rounds the exact binary
-  // value to nearest, ties to even, as the general path does, only much faster.
-  static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
-  if (d >= 0 && d <= 8 && a < 1e15 / kPow10[d]) {
-    double y = std::nearbyint(static_cast<double>(a) * kPow10[d]);
-    char digits[24];
-    auto r = std::to_chars(digits, digits + sizeof digits, static_cast<std::uint64_t>(y));
-    std::size_t n = static_cast<std::size_t>(r.ptr - digits);
-    std::size_t ud = static_cast<std::size_t>(d);
-    char* p = buf;
-    if (n <= ud) {  // no digit before the point: 0.0dd
-      *p++ = '0';
-      *p++ = '.';
-      for (std::size_t k = n; k < ud; ++k) *p++ = '0';
-      std::memcpy(p, digits, n);
-      p += n;
-    } else {
-      std::memcpy(p, digits, n - ud);
-      p += n - ud;
-      *p++ = '.';
-      std::memcpy(p, digits + (n - ud), ud);
-      p += ud;
-    }
-    return {buf, static_cast<std::size_t>(p - buf)};
-  }
-  auto r = std::to_chars(buf, buf + cap - 1, a, std::chars_format::fixed, d);
-  if (d == 0) *r.ptr++ = '.';
-  return {buf, static_cast<std::size_t>(r.ptr - buf)};
-}
-
-// Decimal exponent e of |v| rounded to `sig` significant digits (v = m * 10**e,
-// 1 <= m < 10), and those digits without the point.
-int scientific_digits(float a, int sig, std::string& digits) {
-  char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, sig - 1);
-  std::string_view s(buf, static_cast<std::size_t>(r.ptr - buf));
-  std::size_t epos = s.find('e');
-  digits.clear();
-  for (char c : s.substr(0, epos))
-    if (c != '.') digits.push_back(c);
-  int e = 0;
-  std::string_view es = s.substr(epos + 1);
-  if (!es.empty() && es[0] == '+') es.remove_prefix(1);
-  std::from_chars(es.data(), es.data() + es.size(), e);
-  return e;
-}
-
-void append_exponent(std::string& body, int e, bool letter) {
-  char buf[8];
-  int a = e < 0 ? -e : e;
-  if (letter) body.push_back('E');
-  body.push_back(e < 0 ? '-' : '+');
-  auto r = std::to_chars(buf, buf + sizeof buf, a);
-  std::size_t n = static_cast<std::size_t>(r.ptr - buf);
-  std::size_t want = letter ? 2 : 3;
-  if (n < want) body.append(want - n, '0');
-  body.append(buf, n);
-}
-
-// Writes `body` (with an optional leading "0" that may be dropped) and a sign.
-void signed_field(std::string& out, bool neg, std::string_view body, int w) {
-  int len = static_cast<int>(body.size()) + (neg ? 1 : 0);
-  // the zero before the point may go when the field is short, but not the only digit
-  bool optional_zero = body.size() > 2 && body[0] == '0' && body[1] == '.';
-  if (w == 0) w = len;
-  if (len > w) {
-    if (optional_zero && len - 1 <= w) {
-      body.remove_prefix(1);
-      --len;
-    } else {
-      stars(out, w);
-      return;
-    }
-  }
-  const std::size_t at = out.size();
-  out.resize(at + static_cast<std::size_t>(w));
-  char* p = out.data() + at;
-  std::memset(p, ' ', static_cast<std::size_t>(w - len));
-  p += w - len;
-  if (neg) *p++ = '-';
-  std::memcpy(p, body.data(), body.size());
-}
-
-}  // namespace
-
-// The digits of y with d of them after the point, right-aligned in the w characters at
-// `field`, with a zero before the point when the field has room for it. false when
-// they do not fit.
-bool scaled_fixed(char* field, std::uint64_t y, int w, int d) {
-  char digits[20];  // least significant first
-  int n = 0;
-  for (; y > 0xffffffffu; y /= 10) digits[n++] = static_cast<char>('0' + y % 10);
-  std::uint32_t z = static_cast<std::uint32_t>(y);  // the usual values: 32-bit divisions
-  do {
-    digits[n++] = static_cast<char>('0' + z % 10);
-    z /= 10;
-  } while (z != 0);
-  const int len = n <= d ? d + 2 : n + 1;
-  bool zero = n <= d;  // "0." before the decimals, the zero going when the field is short
+// The digits of y with d of them after the point, with a sign when neg, right-aligned
+// in the w characters at `field`; a zero before the point when the whole part is zero
+// and the field has room for it. false, with nothing written, when they do not fit.
+bool put_scaled(char* field, int w, bool neg, std::uint64_t y, int d) {
+  const int n = digit_count(y);
+  bool zero = n <= d;  // "0." before the decimals
+  int len = (zero ? d + 2 : n + 1) + (neg ? 1 : 0);
   if (len > w) {
     if (!zero || len - 1 > w) return false;
     zero = false;
   }
-  char* p = field + w;
-  for (int q = 0; q < d; ++q) *--p = q < n ? digits[q] : '0';
+  blank(field, w);
+  char* p = digits_back(field + w, y, d);
   *--p = '.';
-  for (int q = d; q < n; ++q) *--p = digits[q];
-  if (zero) *--p = '0';
-  while (p > field) *--p = ' ';  // a few blanks: no call of memset
+  if (n > d)
+    p = digits_back(p, y, n - d);
+  else if (zero)
+    *--p = '0';
+  if (neg) p[-1] = '-';
   return true;
 }
 
-namespace {
-
-// Fw.d of a value of at least +0 whose scaled value lies below 10**15, right-aligned
-// in the w characters at `field`: the common case, without building a text first.
-// false when the value is not such a value or does not fit the field; the general
-// path then writes it (with its sign, or as asterisks).
-bool plain_fixed(char* field, float v, int w, int d) {
-  if (!(v >= 0.0f) || std::signbit(v) || d < 0 || d > 8 || w < 1) return false;
-  const double x = static_cast<double>(v) * kFixedScale[d];  // exact, as in fixed_digits
-  if (!(x < 1e15)) return false;
-  return scaled_fixed(field, round_scaled(x), w, d);
+// Fw.d, false (nothing written) when it does not fit.
+bool put_fixed(char* field, int w, float v, int d) {
+  const Real r(v);
+  if (r.special()) return put_special(field, w, r);
+  if (d < 0) d = 0;
+  const float a = r.abs();
+  if (d <= 8) {
+    const double x = static_cast<double>(a) * kFixedScale[d];  // exact: 24 + 27 bits
+    if (x < 1e15) return put_scaled(field, w, r.neg, round_scaled(x), d);
+  }
+  // A large value or many decimals: the exact decimal expansion of the library. A
+  // float has at most 149 decimals; those beyond are zeros.
+  constexpr int kMaxDecimals = 149;
+  char buf[40 + 1 + kMaxDecimals];
+  const int shown = std::min(d, kMaxDecimals);
+  const auto res = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::fixed, shown);
+  const int whole = static_cast<int>(res.ptr - buf) - (shown > 0 ? shown + 1 : 0);
+  const bool optional_zero = whole == 1 && buf[0] == '0' && d > 0;
+  const int len = whole + 1 + d + (r.neg ? 1 : 0);
+  if (len > w && (!optional_zero || len - 1 > w)) return false;
+  const bool drop_zero = len > w;
+  blank(field, w);
+  char* p = field + w - (d - shown);
+  std::memset(p, '0', static_cast<std::size_t>(d - shown));
+  p -= shown;
+  std::memcpy(p, buf + whole + 1, static_cast<std::size_t>(shown));
+  *--p = '.';
+  if (!drop_zero) {
+    p -= whole;
+    std::memcpy(p, buf, static_cast<std::size_t>(whole));
+  }
+  if (r.neg) p[-1] = '-';
+  return true;
 }
 
-}  // namespace
-
-void stars(std::string& out, int w) {
-  if (w > 0) out.append(static_cast<std::size_t>(w), '*');
+// a * 10**s rounded to a whole number y, to nearest, ties to even, on the exact value
+// of a = m * 2**q: a product or quotient of whole numbers in 128 bits, the remainder
+// deciding the rounding. false when the numbers pass 128 bits or y passes 2**63.
+bool round_half_even(u128 whole, u128 rest, u128 divisor, std::uint64_t& y) {
+  // rest / divisor is the fraction below one; compare it with one half
+  const u128 other = divisor - rest;
+  if (rest > other || (rest == other && (whole & 1) != 0)) ++whole;
+  if ((whole >> 63) != 0) return false;
+  y = static_cast<std::uint64_t>(whole);
+  return true;
 }
 
-namespace {
+bool scale_round(std::uint64_t m, int q, int s, std::uint64_t& y) {
+  if (s >= 0) {
+    if (s > 44) return false;  // m * 5**s < 2**128
+    const u128 p = m * kPow5[static_cast<std::size_t>(s)];
+    const int k = q + s;  // a * 10**s = p * 2**k
+    if (k >= 0) {
+      if (k >= 63 || (p >> (63 - k)) != 0) return false;
+      y = static_cast<std::uint64_t>(p << k);
+      return true;
+    }
+    if (-k >= 127) {  // below one half
+      y = 0;
+      return true;
+    }
+    const u128 one = u128{1} << -k;
+    return round_half_even(p >> -k, p & (one - 1), one, y);
+  }
+  const int t = -s;  // a / 10**t = m * 2**(q - t) / 5**t
+  const int k = q - t;
+  if (t > 38 || k > 103 || k < -38) return false;
+  const u128 num = k >= 0 ? u128{m} << k : u128{m};
+  const u128 den = k >= 0 ? kPow5[static_cast<std::size_t>(t)] : kPow5[static_cast<std::size_t>(t)] << -k;
+  if ((num >> 64) == 0 && (den >> 64) == 0) {
+    const std::uint64_t n64 = static_cast<std::uint64_t>(num), d64 = static_cast<std::uint64_t>(den);
+    return round_half_even(n64 / d64, n64 % d64, d64, y);
+  }
+  return round_half_even(num / den, num % den, den, y);
+}
 
-// The digits, leading zeros and sign of Iw.m: the field's length (w = 0: the minimal
-// one), or -1 when the number does not fit w columns.
-struct IntegerParts {
-  char digits[24];
-  int n = 0, zeros = 0, len = 0;
-  bool neg = false;
-  IntegerParts(std::int64_t v, int m) : neg(v < 0) {
-    std::uint64_t a = v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
-    auto r = std::to_chars(digits, digits + sizeof digits, a);
-    n = static_cast<int>(r.ptr - digits);
-    if (m == 0 && v == 0) n = 0;
-    zeros = m > n ? m - n : 0;
-    len = n + zeros + (neg ? 1 : 0);
+// The first `sig` significant digits of a value, rounded to nearest, ties to even, on
+// its exact binary value, and the decimal exponent e of the rounded value (d.ddd *
+// 10**e; 0 for zero, whose digits are all zeros). They are written back to front: as
+// a whole number (up to 17 digits, the usual case), or as the library's text of the
+// first n of them, the others being zeros.
+class Significant {
+ public:
+  Significant(const Real& r, int sig);
+  int e() const { return e_; }
+  // Writes the `count` digits before those written so far (the last ones first) so
+  // that they end before `end`; returns where they begin.
+  char* put_back(char* end, int count) {
+    if (!in_text_) return digits_back(end, rest_, count);
+    for (; count > 0; --count, --next_) *--end = next_ <= n_ ? text_[next_ - 1] : '0';
+    return end;
   }
-  // the field in one piece: blanks, sign, leading zeros, digits
-  void put(char* p, int w) const {
-    std::memset(p, ' ', static_cast<std::size_t>(w - len));
-    p += w - len;
-    if (neg) *p++ = '-';
-    std::memset(p, '0', static_cast<std::size_t>(zeros));
-    std::memcpy(p + zeros, digits, static_cast<std::size_t>(n));
-  }
+
+ private:
+  static constexpr int kCap = 120;  // a float has at most 112 significant digits
+  int e_ = 0;
+  std::uint64_t rest_ = 0;  // the digits not yet written
+  bool in_text_ = false;
+  int next_ = 0;  // the digits not yet written: the first next_
+  int n_ = 0;
+  char text_[kCap];
 };
 
-}  // namespace
-
-void integer(std::string& out, std::int64_t v, int w, int m) {
-  const IntegerParts parts(v, m);
-  if (w == 0) w = parts.len;
-  if (parts.len > w) {
-    stars(out, w);
-    return;
+// sig (1 to 17) significant digits as a whole number y of exactly sig digits, and the
+// exponent e: a scaled by the power of ten that the first guess of its decade gives,
+// then by one decade more or less when the rounded value leaves sig digits (a guess
+// one off, or a rounding that carries into a further digit). false where the numbers
+// pass what scale_round() takes.
+bool round_to_digits(const Real& r, int sig, std::uint64_t& y, int& e) {
+  const float a = r.abs();
+  int e10 = ((static_cast<int>(r.magnitude() >> 23) - 127) * 1233) >> 12;  // floor(log10(a)), or one less
+  if (static_cast<double>(a) >= kDecade[e10 + 1 + kDecadeBias]) ++e10;
+  for (int tries = 0; tries < 4; ++tries) {
+    if (!scale_round(r.m(), r.q(), sig - 1 - e10, y)) return false;
+    if (y >= kPow10[static_cast<std::size_t>(sig)]) {
+      ++e10;
+    } else if (y < kPow10[static_cast<std::size_t>(sig - 1)]) {
+      --e10;
+    } else {
+      e = e10;
+      return true;
+    }
   }
-  const std::size_t at = out.size();
-  out.resize(at + static_cast<std::size_t>(w));
-  parts.put(out.data() + at, w);
+  return false;
 }
 
-void integer_into(char* field, std::int64_t v, int w, int m) {
-  const IntegerParts parts(v, m);
-  if (parts.len > w)
-    std::memset(field, '*', static_cast<std::size_t>(w));
-  else
-    parts.put(field, w);
+Significant::Significant(const Real& r, int sig) {
+  if (r.zero()) return;
+  if (sig <= 17 && round_to_digits(r, sig, rest_, e_)) return;
+  // d.ddd...e+xx from the library: very small values and many digits
+  char buf[kCap + 16];
+  const int shown = std::min(sig, kCap) - 1;
+  const auto res = std::to_chars(buf, buf + sizeof buf, r.abs(), std::chars_format::scientific, shown);
+  text_[0] = buf[0];
+  if (shown > 0) std::memcpy(text_ + 1, buf + 2, static_cast<std::size_t>(shown));
+  in_text_ = true;
+  n_ = shown + 1;
+  next_ = sig;
+  const char* x = buf + (shown > 0 ? shown + 3 : 2);  // after the 'e'
+  int ex = 0;
+  std::from_chars(x + 1, res.ptr, ex);
+  e_ = *x == '-' ? -ex : ex;
+}
+
+// E+xx, or +xxx when the exponent takes three digits: four characters ending before
+// `end`.
+char* exponent_back(char* end, int x) {
+  const int ax = x < 0 ? -x : x;
+  std::uint64_t u = static_cast<std::uint64_t>(ax);
+  char* p = digits_back(end, u, ax > 99 ? 3 : 2);
+  *--p = x < 0 ? '-' : '+';
+  if (ax <= 99) *--p = 'E';
+  return p;
+}
+
+// Ew.d: 0. and d digits, then the exponent; the zero goes when the field is short.
+bool put_exponent(char* field, int w, bool neg, bool zero, Significant& s, int d) {
+  const int len = (neg ? 1 : 0) + 2 + d + 4;
+  if (len - 1 > w) return false;
+  blank(field, w);
+  char* p = exponent_back(field + w, zero ? 0 : s.e() + 1);
+  p = s.put_back(p, d);  // d is all the digits, or none
+  *--p = '.';
+  if (len <= w) *--p = '0';
+  if (neg) p[-1] = '-';
+  return true;
+}
+
+// The sig digits of s in fixed point: the point after the first e + 1 of them (e >= 0),
+// or "0." before them (e = -1, the zero going when the field is short).
+bool put_significant_fixed(char* field, int w, bool neg, Significant& s, int sig) {
+  const int whole = s.e() + 1;
+  const int len = (neg ? 1 : 0) + sig + 1 + (whole == 0 ? 1 : 0);
+  const bool zero = whole == 0 && len <= w;
+  if (len - (whole == 0 ? 1 : 0) > w) return false;
+  blank(field, w);
+  char* p = s.put_back(field + w, sig - whole);
+  *--p = '.';
+  p = s.put_back(p, whole);
+  if (zero) *--p = '0';
+  if (neg) p[-1] = '-';
+  return true;
+}
+
+bool put_general(char* field, int w, float v, int d) {
+  const Real r(v);
+  if (r.special()) return put_special(field, w, r);
+  const int sig = d < 1 ? 1 : d;
+  const int fw = w - 4;  // the fixed form's columns, before its four blanks
+  bool fits;
+  if (r.zero()) {
+    fits = fw >= 1 && put_scaled(field, fw, r.neg, 0, sig - 1);
+  } else {
+    Significant s(r, sig);
+    if (s.e() < -1 || s.e() > sig - 1) return put_exponent(field, w, r.neg, false, s, d < 0 ? 0 : d);
+    fits = fw >= 1 && put_significant_fixed(field, fw, r.neg, s, sig);
+  }
+  if (fits) std::memset(field + fw, ' ', 4);
+  return fits;
+}
+
+// Appends one field of w characters formed by into(field, w); w = 0: formed in the
+// `widest` columns it can take, without the blanks before it.
+template <class Into>
+void append_field(std::string& out, int w, int widest, Into into) {
+  if (w < 0) return;
+  const std::size_t at = out.size();
+  out.resize(at + static_cast<std::size_t>(w > 0 ? w : widest));
+  into(out.data() + at, w > 0 ? w : widest);
+  if (w == 0) {
+    const std::size_t first = out.find_first_not_of(' ', at);
+    out.erase(at, (first == std::string::npos ? out.size() : first) - at);
+  }
+}
+
+}  // namespace
+
+void stars(char* field, int w) {
+  if (w > 0) std::memset(field, '*', static_cast<std::size_t>(w));
+}
+
+bool scaled_fixed(char* field, std::uint64_t y, int w, int d) { return put_scaled(field, w, false, y, d); }
+
+void fixed_into(char* field, float v, int w, int d) {
+  if (!put_fixed(field, w, v, d)) stars(field, w);
+}
+
+void exponent_into(char* field, float v, int w, int d) {
+  const Real r(v);
+  bool fits;
+  if (r.special()) {
+    fits = put_special(field, w, r);
+  } else {
+    Significant s(r, d < 1 ? 1 : d);
+    fits = put_exponent(field, w, r.neg, r.zero(), s, d < 0 ? 0 : d);
+  }
+  if (!fits) stars(field, w);
+}
+
+void general_into(char* field, float v, int w, int d) {
+  if (!put_general(field, w, v, d)) stars(field, w);
+}
+
+void logical_into(char* field, bool v, int w) {
+  if (w > 1) std::memset(field, ' ', static_cast<std::size_t>(w - 1));
+  if (w > 0) field[w - 1] = v ? 'T' : 'F';
+}
+
+void list_real_into(char* field, float v) {
+  const Real r(v);
+  if (r.special()) {
+    put_special(field, kListRealWidth, r);  // always fits
+    return;
+  }
+  if (!r.zero()) {
+    Significant s(r, 7);
+    if (s.e() >= -1 && s.e() <= 6) {
+      put_significant_fixed(field, kListRealWidth - 4, r.neg, s, 7);  // at most 10 characters
+      std::memset(field + kListRealWidth - 4, ' ', 4);
+      return;
+    }
+  }
+  // d.ddddddd and the exponent: at most 14 characters
+  Significant s(r, 8);
+  blank(field, kListRealWidth);
+  char* p = exponent_back(field + kListRealWidth, s.e());
+  p = s.put_back(p, 7);
+  *--p = '.';
+  p = s.put_back(p, 1);
+  if (r.neg) p[-1] = '-';
+}
+
+void integer(std::string& out, std::int64_t v, int w, int m) {
+  append_field(out, w, 21 + std::max(m, 0), [&](char* f, int fw) { integer_into(f, v, fw, m); });
 }
 
 void fixed(std::string& out, float v, int w, int d) {
-  if (w > 0 && w <= 64) {
-    const std::size_t at = out.size();
-    out.resize(at + static_cast<std::size_t>(w));
-    if (plain_fixed(out.data() + at, v, w, d)) return;
-    out.resize(at);
-  }
-  if (!std::isfinite(v)) return special(out, v, w);
-  char buf[64];
-  std::string_view body = fixed_digits(buf, sizeof buf, std::fabs(v), d < 0 ? 0 : d);
-  signed_field(out, std::signbit(v), body, w);
-}
-
-void fixed_into(char* field, float v, int w, int d) {
-  if (plain_fixed(field, v, w, d)) return;
-  thread_local std::string text;
-  text.clear();
-  fixed(text, v, w, d);
-  std::memcpy(field, text.data(), static_cast<std::size_t>(w));
+  append_field(out, w, 42 + std::max(d, 0), [&](char* f, int fw) { fixed_into(f, v, fw, d); });
 }
 
 void exponent(std::string& out, float v, int w, int d) {
-  if (!std::isfinite(v)) return special(out, v, w);
-  float a = std::fabs(v);
-  std::string digits;
-  int sig = d < 1 ? 1 : d;
-  int e = scientific_digits(a, sig, digits);
-  int fe = a == 0.0f ? 0 : e + 1;
-  std::string body = "0.";
-  body.append(digits, 0, static_cast<std::size_t>(d < 0 ? 0 : d));
-  int ae = fe < 0 ? -fe : fe;
-  append_exponent(body, fe, ae <= 99);
-  signed_field(out, std::signbit(v), body, w);
+  append_field(out, w, 9 + std::max(d, 0), [&](char* f, int fw) { exponent_into(f, v, fw, d); });
 }
 
 void general(std::string& out, float v, int w, int d) {
-  if (!std::isfinite(v)) return special(out, v, w);
-  float a = std::fabs(v);
-  int sig = d < 1 ? 1 : d;
-  int decimals;
-  if (a == 0.0f) {
-    decimals = sig - 1;
-  } else {
-    std::string digits;
-    int e = scientific_digits(a, sig, digits);
-    if (e < -1 || e > sig - 1) return exponent(out, v, w, d);
-    decimals = sig - 1 - e;
-  }
-  int fw = w - 4;
-  std::size_t before = out.size();
-  fixed(out, v, fw < 0 ? 0 : fw, decimals);
-  if (fw < 0 || out.find('*', before) != std::string::npos) {
-    out.resize(before);
-    stars(out, w);
-    return;
-  }
-  out.append(4, ' ');
+  append_field(out, w, 13 + std::max(d, 0), [&](char* f, int fw) { general_into(f, v, fw, d); });
+}
+
+void logical(std::string& out, bool v, int w) {
+  append_field(out, w < 1 ? 1 : w, 1, [&](char* f, int fw) { logical_into(f, v, fw); });
 }
 
 void text(std::string& out, std::string_view s, int w) {
@@ -277,45 +388,9 @@ void text(std::string& out, std::string_view s, int w) {
   } else if (static_cast<int>(s.size()) >= w) {
     out.append(s.substr(0, static_cast<std::size_t>(w)));
   } else {
-    pad_append(out, s, w);
+    out.append(static_cast<std::size_t>(w) - s.size(), ' ');
+    out.append(s);
   }
-}
-
-void logical(std::string& out, bool v, int w) {
-  if (w > 1) out.append(static_cast<std::size_t>(w - 1), ' ');
-  out.push_back(v ? 'T' : 'F');
-}
-
-void list_real(std::string& out, float v) {
-  if (!std::isfinite(v)) return special(out, v, kListRealWidth);
-  float a = std::fabs(v);
-  if (a == 0.0f) return signed_field(out, std::signbit(v), "0.0000000E+00", kListRealWidth);
-  // The fixed form holds 7 significant digits for magnitudes that round to 0.1 up to
-  // below 10 000 000. Find the decade, round, and step up a decade when the rounding
-  // carried into an eighth digit.
-  if (a >= 0.01f && a < 1.0e7f) {
-    static constexpr double kDecade[] = {1e-1, 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
-    int e = -2;
-    while (e < 6 && static_cast<double>(a) >= kDecade[e + 2]) ++e;
-    static constexpr double kScale[] = {1e8, 1e7, 1e6, 1e5, 1e4, 1e3, 1e2, 1e1, 1e0};
-    if (std::nearbyint(static_cast<double>(a) * kScale[e + 2]) >= 1e7) ++e;
-    if (e >= -1 && e <= 6) {
-      char buf[64];
-      std::string_view body = fixed_digits(buf, sizeof buf, a, 6 - e);
-      signed_field(out, std::signbit(v), body, 11);
-      out.append(4, ' ');
-      return;
-    }
-  }
-  // d.ddddddd with a signed exponent of at least two digits
-  std::string digits;
-  int e = scientific_digits(a, 8, digits);
-  std::string body;
-  body.push_back(digits[0]);
-  body.push_back('.');
-  body.append(digits, 1, std::string::npos);
-  append_exponent(body, e, true);
-  signed_field(out, std::signbit(v), body, kListRealWidth);
 }
 
 bool parse_integer(std::string_view t, std::int64_t& v) {

@@ -1,48 +1,102 @@
 #include "common/list_io.hpp"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
+#include <memory>
 #include <type_traits>
 
 #include "common/edit.hpp"
 
 namespace wpp {
 
-void write_list(std::span<const Arg> args, int wrap, const RecordSink& sink) {
-  thread_local std::string rec;
-  rec.assign(1, ' ');
-  bool after_number = false;
-  ArgCursor cur(args);
-  while (!cur.done()) {
-    Value v = cur.next();
-    std::size_t before = rec.size();
-    bool fresh = before == 1;
+namespace {
+
+// The columns of a value's field; a text's own length.
+std::size_t field_width(const Value& v) {
+  switch (v.kind) {
+    case ValueKind::i4: return edit::kListIntWidth;
+    case ValueKind::i2: return edit::kListShortWidth;
+    case ValueKind::real: return edit::kListRealWidth;
+    case ValueKind::logical: return edit::kListLogicalWidth;
+    case ValueKind::text: return v.s.size();
+  }
+  return 0;
+}
+
+}  // namespace
+
+ListRecords::ListRecords(std::span<const Arg> items, int wrap)
+    : items_(items), wrap_(static_cast<std::size_t>(wrap)) {
+  // Only the first item of a record may pass the wrap width (a text longer than a
+  // record stays whole), and no record is longer than all the items with a blank each.
+  std::size_t longest = edit::kListRealWidth, total = 0;
+  for (const Arg& a : items) {
+    if (a.kind() == ValueKind::text) {
+      for (std::size_t k = 0; k < a.size(); ++k) {
+        const std::size_t n = a.at(k).s.size();
+        longest = std::max(longest, n);
+        total += n + 1;
+      }
+    } else {
+      total += a.size() * (field_width(Value(a.kind())) + 1);
+    }
+  }
+  room_ = std::min(1 + total, std::max(wrap_, 1 + longest));
+}
+
+char* ListRecords::form(char* p) {
+  char* const start = p;
+  *p++ = ' ';
+  started_ = true;
+  bool fresh = true;  // nothing but the leading blank yet
+  while (held_ || !items_.done()) {
+    const Value v = held_ ? next_ : items_.next();
+    held_ = false;
+    // a text after a number takes a blank before it, except at the start of a record
+    const bool blank = v.kind == ValueKind::text && after_number_ && !fresh;
+    if (!fresh && static_cast<std::size_t>(p - start) + blank + field_width(v) > wrap_) {
+      next_ = v;
+      held_ = true;
+      break;
+    }
     switch (v.kind) {
-      case ValueKind::i4: edit::integer(rec, v.i, edit::kListIntWidth); break;
-      case ValueKind::i2: edit::integer(rec, v.i, edit::kListShortWidth); break;
-      case ValueKind::real: edit::list_real(rec, v.r); break;
-      case ValueKind::logical: edit::logical(rec, v.l, edit::kListLogicalWidth); break;
+      case ValueKind::i4: edit::integer_into(p, v.i, edit::kListIntWidth); break;
+      case ValueKind::i2: edit::integer_into(p, v.i, edit::kListShortWidth); break;
+      case ValueKind::real: edit::list_real_into(p, v.r); break;
+      case ValueKind::logical: edit::logical_into(p, v.l, edit::kListLogicalWidth); break;
       case ValueKind::text:
-        if (after_number) rec.push_back(' ');
-        rec.append(v.s);
+        if (blank) *p++ = ' ';
+        if (!v.s.empty()) std::memcpy(p, v.s.data(), v.s.size());
         break;
     }
-    if (!fresh && rec.size() > static_cast<std::size_t>(wrap)) {
-      // does not fit: end the record before this item and start it again on a new one
-      std::string item = rec.substr(before);
-      if (v.kind == ValueKind::text && after_number) item.erase(0, 1);
-      rec.resize(before);
-      sink(rec);
-      rec.assign(1, ' ');
-      rec.append(item);
-    }
-    after_number = v.kind != ValueKind::text;
+    p += field_width(v);
+    fresh = fresh && p - start == 1;
+    after_number_ = v.kind != ValueKind::text;
   }
-  sink(rec);
+  return p;
 }
+
+void write_list(std::span<const Arg> args, int wrap, const RecordSink& sink) {
+  ListRecords records(args, wrap);
+  // a record of the listing files fits here; only a longer text needs more
+  char local[kWrapListing + 64];
+  std::unique_ptr<char[]> longer;
+  char* buf = local;
+  if (records.room() > sizeof local) {
+    longer.reset(new char[records.room()]);
+    buf = longer.get();
+  }
+  while (!records.done()) {
+    const char* end = records.form(buf);
+    sink(std::string_view(buf, static_cast<std::size_t>(end - buf)));
+  }
+}
+
 
 namespace {
 
@@ -268,7 +322,8 @@ void print_into(RecordRoom& out, std::span<const Arg> args, int wrap) {
     out.put({});
     return;
   }
-  write_list(args, wrap, [&](std::string_view rec) { out.put(rec); });
+  ListRecords records(args, wrap);
+  while (!records.done()) out.end(records.form(out.room(records.room())));
 }
 
 }  // namespace wpp

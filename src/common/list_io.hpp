@@ -27,8 +27,32 @@ namespace wpp {
 inline constexpr int kWrapConsole = 80;
 inline constexpr int kWrapListing = 2048;
 
+// The records of one free-form write, formed one at a time straight into a buffer
+// that the caller owns. The forming depends only on the items, the wrap width and that
+// buffer, so that each thread may form the records of its own items.
+class ListRecords {
+ public:
+  ListRecords(std::span<const Arg> items, int wrap);
+  // Every record formed (a write of no items is one record of one blank).
+  bool done() const { return started_ && !held_ && items_.done(); }
+  // The most characters that any record of these items takes, without its end.
+  std::size_t room() const { return room_; }
+  // Forms the next record at p, which has room() characters; returns its end.
+  char* form(char* p);
+
+ private:
+  ArgCursor items_;
+  std::size_t wrap_;
+  std::size_t room_;
+  bool started_ = false;
+  bool after_number_ = false;
+  bool held_ = false;  // an item that did not fit the last record begins the next
+  Value next_{ValueKind::i4};
+};
+
 void write_list(std::span<const Arg> args, int wrap, const RecordSink& sink);
-// One free-form write into `out` (records formed in place, a block on any thread).
+// One free-form write into `out`, its records formed in place in the room that `out`
+// gives (a unit's write buffer, a block on any thread); no items: an empty record.
 void print_into(RecordRoom& out, std::span<const Arg> args, int wrap);
 inline void print_into(RecordRoom& out, Args args, int wrap) {
   print_into(out, std::span<const Arg>(args.begin(), args.size()), wrap);

@@ -16,8 +16,8 @@ inline constexpr int kExitInternalError = 3;  // a fault of the program itself
 
 // A stop with the program's stop text.
 struct Stop : std::runtime_error {
-  Stop(std::string_view text, int status)
-      : std::runtime_error(std::string(text)), status(status) {}
+  Stop(std::string_view text, int exit_status)
+      : std::runtime_error(std::string(text)), status(exit_status) {}
   int status;
 };
 

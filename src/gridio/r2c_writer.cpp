@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cassert>
-#include <cstring>
 
 #include "common/edit.hpp"
 #include "common/format.hpp"
@@ -67,13 +66,10 @@ inline char* field(char* p, std::int32_t v, const RowLayout& f) {
 
 inline char* field(char* p, float v, const RowLayout& f) {
   assert(f.edit != RowLayout::Edit::integer);
-  if (f.edit == RowLayout::Edit::exponent) {
-    std::string e;
-    edit::exponent(e, v, f.w, f.d);
-    std::memcpy(p, e.data(), e.size());
-    return p + e.size();
-  }
-  edit::fixed_into(p, v, f.w, f.d);
+  if (f.edit == RowLayout::Edit::exponent)
+    edit::exponent_into(p, v, f.w, f.d);
+  else
+    edit::fixed_into(p, v, f.w, f.d);
   return p + f.w;
 }
 

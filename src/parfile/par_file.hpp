@@ -55,8 +55,8 @@ struct ParKey {
 
 // The reader's working state, and what each step of read_par works on.
 struct ParReader {
-  ParReader(Io& io, Store& st, ParStore& par, int unit, int slot)
-      : io(io), st(st), par(par), unit(unit), slot(slot) {}
+  ParReader(Io& io_, Store& st_, ParStore& par_, int unit_, int slot_)
+      : io(io_), st(st_), par(par_), unit(unit_), slot(slot_) {}
   Io& io;
   Store& st;
   ParStore& par;

@@ -268,7 +268,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, NegativeSlopes,
                          ::testing::Values(SlopeCase{"y", "y\n\n", 0.0001f},
                                            SlopeCase{"upper_Y", "Y\n", -0.002f},
                                            SlopeCase{"n", "n\n", -0.002f}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test_info) { return std::string(test_info.param.name); });
 
 // The file is written under a name of its own and takes its name when complete: a
 // run that ends on the way leaves the earlier file as it was, and nothing else.

@@ -263,8 +263,8 @@ TEST(FreeFormWriter, RealFieldAgreesWithTheGeneralConversion) {
     if (std::isfinite(v) && std::fpclassify(v) != FP_SUBNORMAL) values.push_back(v);
   }
   for (float v : values) {
-    std::string got;
-    edit::list_real(got, v);
+    std::string got(edit::kListRealWidth, '#');
+    edit::list_real_into(got.data(), v);
     ASSERT_EQ(got, reference_list_real(v)) << "value " << v;
   }
 }

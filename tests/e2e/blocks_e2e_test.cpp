@@ -109,10 +109,10 @@ Lines expected_info(const Example& ex) {
 // An example's run, with `tail` added to the end of its response file.
 struct ExampleRun : test::ExampleRun {
   explicit ExampleRun(const std::string& name, const std::string& tail = {})
-      : test::ExampleRun(name, [&](const test::fs::path& dir) {
+      : test::ExampleRun(name, [&](const test::fs::path& folder) {
           if (tail.empty()) return;
-          const std::string responses = test::read_file(dir / "wpp_responses.txt");
-          test::write_file(dir / "wpp_responses.txt", responses + tail);
+          const std::string responses = test::read_file(folder / "wpp_responses.txt");
+          test::write_file(folder / "wpp_responses.txt", responses + tail);
         }) {}
 };
 

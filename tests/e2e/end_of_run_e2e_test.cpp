@@ -26,13 +26,13 @@ struct WholeRun {
     test::copy_example(name, dir.path());
     std::string input = test::example_input(name);
     if (!outlets.empty()) {
-      std::string r;
+      std::string responses;
       std::istringstream s(test::read_file(dir / "wpp_responses.txt"));
       for (std::string line; std::getline(s, line);)
-        r += (line.rfind("no_outlets", 0) == 0 ? "no_outlets_&_locations        " + outlets + "\r"
-                                                : line) +
-             "\n";
-      test::write_file(dir / "wpp_responses.txt", r);
+        responses += (line.rfind("no_outlets", 0) == 0 ? "no_outlets_&_locations        " + outlets + "\r"
+                                                        : line) +
+                     "\n";
+      test::write_file(dir / "wpp_responses.txt", responses);
       input = std::string(300, 'y');
       for (std::size_t k = 1; k < input.size(); k += 2) input[k] = '\n';
     }

@@ -64,17 +64,17 @@ std::string f5(const std::vector<float>& row) {
 // split of `split` per cent coupled to the channel.
 struct LandRun : test::ExampleRun {
   explicit LandRun(const std::string& example, const std::string& table = {}, const std::string& split = {})
-      : test::ExampleRun(example, [&](const test::fs::path& dir) {
-          if (!table.empty()) test::write_file(dir / "class_combine.csv", table);
+      : test::ExampleRun(example, [&](const test::fs::path& folder) {
+          if (!table.empty()) test::write_file(folder / "class_combine.csv", table);
           if (!split.empty()) {
-            std::string answers = test::read_file(dir / "wpp_responses.txt");
+            std::string answers = test::read_file(folder / "wpp_responses.txt");
             for (const char* key : {"wetland_split_%", "split_type_1~2"}) {
               const std::size_t at = answers.find(key);
               const std::size_t end = answers.find('\n', at);
               const std::string value = std::string(key) == "wetland_split_%" ? split : "2";
               answers.replace(at, end - at, std::string(key) + std::string(30 - std::string(key).size(), ' ') + value + "\r");
             }
-            test::write_file(dir / "wpp_responses.txt", answers);
+            test::write_file(folder / "wpp_responses.txt", answers);
           }
         }) {}
 };

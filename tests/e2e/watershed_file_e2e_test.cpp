@@ -17,9 +17,9 @@ namespace {
 using test::Lines;
 
 struct ExampleRun {
-  explicit ExampleRun(const std::string& name, const std::vector<std::string>& args = {})
-      : name(name) {
-    test::copy_example(name, dir.path());
+  explicit ExampleRun(const std::string& example, const std::vector<std::string>& args = {})
+      : name(example) {
+    test::copy_example(example, dir.path());
     r = test::run_wpp(dir.path(),
                       test::example_input(name), args);
   }

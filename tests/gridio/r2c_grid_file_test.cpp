@@ -22,8 +22,8 @@ constexpr RowLayout kRow = rows::one_record(rows::x_F(8, 2));
 
 // A grid and the grid-header record as the builder leaves them before a side grid.
 struct SideGrid {
-  SideGrid(int rows, int cols, std::string_view name = "grid.r2c")
-      : name(name), window{1, rows, 1, cols} {
+  SideGrid(int rows, int cols, std::string_view file_name = "grid.r2c")
+      : name(file_name), window{1, rows, 1, cols} {
     values.create(rows, cols);
     hdr.Projection = "UTM";
     hdr.Ellipsoid = "GRS80";

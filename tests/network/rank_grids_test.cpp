@@ -28,9 +28,9 @@ bool same_bits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // What the ranking reads: a basin of ny rows and nx columns.
 struct Basin {
-  Basin(int ny, int nx)
-      : ny(ny),
-        nx(nx),
+  Basin(int rows, int cols)
+      : ny(rows),
+        nx(cols),
         elv(zero_grid<float>(ny, nx)),
         frac_2d(zero_grid<float>(ny, nx)),
         ncaarea(zero_grid<float>(ny, nx)),

@@ -250,7 +250,7 @@ TEST(RoundTrip, ValuesComeBackRoundedToTheirFields) {
 
 INSTANTIATE_TEST_SUITE_P(Slots, RoundTrip,
                          ::testing::Values(1, kSlotNone, kSlotParOptimiserOn, kSlotParFratioFolded),
-                         [](const auto& info) { return "slot" + std::to_string(info.param); });
+                         [](const auto& test_info) { return "slot" + std::to_string(test_info.param); });
 
 }  // namespace
 }  // namespace wpp
