@@ -71,7 +71,7 @@ void class_blocks(benchmark::State& state) {
   wpp::Run run(io);
   run.st.geometry.xcount = run.st.geometry.ycount = kSide;
   run.st.classes.ntype = kClasses - 1;
-  run.st.map.map_mode = ':';
+  run.st.map.map_mode = wpp::MapLayout::keyword;
   create_class_arrays(run);
   io.open(wpp::kUnitMap, (f.dir / "classes.map").string(), wpp::OpenStatus::old_file);
   const std::string info = (f.dir / "wpp_info.txt").string();

@@ -70,7 +70,7 @@ struct BenchRun {
     wpp::create_fln(run.st);
     run.st.geometry.xcount = run.st.geometry.ycount = kBasinCount;
     run.st.geometry.xdelta = run.st.geometry.ydelta = kBasinDelta;
-    run.ans.answer_dem = 'y';
+    run.ans.answer_dem = wpp::YesNoAnswer('y');
   }
   NullBuf sink;
   std::istringstream in;

@@ -56,7 +56,7 @@ struct GeneratedBasin {
     st.geometry.al = st.geometry.xdelta = st.geometry.ydelta = 1000.0f;
     st.geometry.xorigin = 300000.0f;
     st.geometry.yorigin = 5000000.0f;
-    st.geometry.coordsys = "UTM";
+    name_projection(st.geometry, "UTM");
     st.geometry.datum1 = "NAD83";
     st.geometry.zone = "11";
     st.classes.ntype = 5;

@@ -96,7 +96,7 @@ struct Basin {
     wpp::Store& st = run.st;
     st.geometry.xcount = st.geometry.ycount = kSide;
     st.classes.ntype = kClasses - 1;
-    st.map.map_mode = ':';
+    st.map.map_mode = wpp::MapLayout::keyword;
     ok = st.grids.rivclass.create(kSide, kSide) && st.grids.ireach.create(kSide, kSide) &&
          st.network.rank.create(kSide + 1, kSide + 1) && st.grids.frac_2d.create(kSide, kSide) &&
          st.grids.cellarea.create(kSide, kSide) && st.network.row.create(kSide * kSide) &&

@@ -59,7 +59,7 @@ void map_block_reader(benchmark::State& state) {
   wpp::Io io(in, out, err);
   wpp::Store st;
   st.geometry.xcount = st.geometry.ycount = kSide;
-  st.map.map_mode = ':';
+  st.map.map_mode = wpp::MapLayout::keyword;
   if (!st.grids.elv.create(kSide, kSide)) {
     state.SkipWithError("no memory for the grid");
     return;
@@ -127,7 +127,7 @@ void grid_echo(benchmark::State& state) {
   wpp::Io io(in, out, err);
   wpp::Store st;
   st.geometry.xcount = st.geometry.ycount = kSide;
-  st.map.map_mode = ':';
+  st.map.map_mode = wpp::MapLayout::keyword;
   st.geometry.echo_step = 1;
   if (!st.grids.elv.create(kSide, kSide)) {
     state.SkipWithError("no memory for the grid");

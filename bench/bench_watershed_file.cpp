@@ -57,7 +57,7 @@ void make_basin(wpp::Run& run, int n) {
   st.map.elvconv = 1.0f;
   st.channel.nrvr = 5;
   st.classes.ntype = kClasses - 1;
-  st.geometry.coordsys = "UTM";
+  name_projection(st.geometry, "UTM");
   st.geometry.datum1 = "NAD83";
   st.geometry.zone = "11";
   const std::int64_t cells = std::int64_t{n} * n;

@@ -128,7 +128,7 @@ inline void small_class_basin(Run& run) {
   st.geometry.ycount = 3;
   st.geometry.xcount = 4;
   st.classes.ntype = 5;
-  st.map.map_mode = ':';
+  st.map.map_mode = wpp::MapLayout::keyword;
   create_basin_grids(run.io, st);
   create_class_arrays(run);
   for (int i = 1; i <= st.geometry.ycount; ++i)

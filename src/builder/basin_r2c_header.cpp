@@ -34,7 +34,7 @@ void write_basin_values(R2cWriter& out, const Store& st, std::string_view source
 void write_projection(R2cWriter& out, const Store& st) {
   // (A20, A10, 2X, A10) with one item: the record ends after the first field
   out.text(":Projection", st.geometry.coordsys, 10);
-  if (st.geometry.coordsys == "UTM") out.text(":Zone", st.geometry.zone, 10);
+  if (st.geometry.projection == Projection::utm) out.text(":Zone", st.geometry.zone, 10);
   out.text(":Ellipsoid", st.geometry.datum1, 10);
   out.blank_comment();
   const WindowOrigin origin = window_origin(st.geometry);

@@ -111,10 +111,8 @@ int geographic_geometry(Run& run) {
 
 }  // namespace
 
-bool projected(const Geometry& g) { return g.coordsys == "UTM" || g.coordsys == "CARTESIAN"; }
-
 float row_cell_area(const Geometry& g, int i) {
-  return projected(g) ? g.xdelta * g.ydelta : geographic_row_area(g, i);
+  return projected(g.projection) ? g.xdelta * g.ydelta : geographic_row_area(g, i);
 }
 
 float clamp_min_slope(float slope) {
@@ -125,7 +123,7 @@ float clamp_min_slope(float slope) {
 void cell_geometry(Run& run) {
   run.ans.min_allowed_slope = clamp_min_slope(run.ans.min_allowed_slope);
   Store& st = run.st;
-  const int overflow_row = projected(st.geometry) ? projected_geometry(run) : geographic_geometry(run);
+  const int overflow_row = projected(st.geometry.projection) ? projected_geometry(run) : geographic_geometry(run);
   if (overflow_row != 0) stop_on_basin_area(run, overflow_row);
   const float side_km = st.geometry.al * 0.001f;
   st.geometry.echo_step = to_integer(side_km);

@@ -11,10 +11,6 @@ namespace wpp {
 // ChnlLength the cell side.
 void cell_geometry(Run& run);
 
-// UTM and CARTESIAN maps are projected (sizes in metres); every other accepted
-// projection is geographic (sizes in degrees).
-bool projected(const Geometry& g);
-
 // The area in m² of every cell of row i (1 = south), in single precision.
 float row_cell_area(const Geometry& g, int i);
 

@@ -59,7 +59,7 @@ void write_header(Run& run, R2cWriter& out, const Window& w) {
 }  // namespace
 
 void write_channel_parameters(Run& run) {
-  if (run.st.switches.parflag != 'y') return;
+  if (!run.st.switches.parflag) return;
   Io& io = run.io;
   Store& st = run.st;
   // Cells that are no element 1..naa hold 0 in every frame.

@@ -7,7 +7,7 @@
 
 namespace wpp {
 
-// Writes new_ch_par.r2c when a parameter file was read (parflag 'y'); nothing
+// Writes new_ch_par.r2c when a parameter file was read (parflag); nothing
 // otherwise.
 void write_channel_parameters(Run& run);
 

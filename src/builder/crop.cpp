@@ -50,13 +50,6 @@ std::string crop_count_refusal(std::string_view what, std::int32_t count, std::i
 
 namespace {
 
-// A one-character answer read from the console; an empty value leaves it blank.
-char read_answer(Io& io, std::string_view what) {
-  char answer = ' ';
-  read_char_answer(io, answer, what);
-  return answer;
-}
-
 // Asks for one crop count until the answer is accepted. At the end of console input
 // after a refused answer the run stops with the refusal.
 std::int32_t ask_count(Io& io, std::string_view question, std::string_view what,
@@ -93,9 +86,9 @@ void ask_cropping(Run& run) {
                     "for the whole map file domain",
                     "Answer `y` if you have created or will set up the ",
                     "the precip & tgd files to match the sub-basin domain", ""});
-  const char answer = read_answer(io, "the answer on removing blank rows and columns");
+  const Reply remove = read_reply(io, "the answer on removing blank rows and columns");
   st.geometry.crop_north = st.geometry.crop_south = st.geometry.crop_west = st.geometry.crop_east = 0;
-  if (answer != 'y') return;
+  if (remove != Reply::yes) return;
 
   const Margins blank = blank_margins(st.network.rank, st.geometry.xcount, st.geometry.ycount);
   if (st.switches.iopt == 1)
@@ -113,7 +106,7 @@ void ask_cropping(Run& run) {
                     "Use  n  if setting up a sub-basin and wish to use",
                     "the same domain as the whole shd file and use the",
                     "same precip & temperature files "});
-  if (read_answer(io, "the answer on the numbers of rows and columns removed") == 'n') {
+  if (read_reply(io, "the answer on the numbers of rows and columns removed") == Reply::no) {
     io.say(kConsole, {"Use same numbers as for the whole domain", ""});
     // no typed count may pass the blank margin on its side, nor the range of a count
     const Margins limit{as_crop_count(blank.south), as_crop_count(blank.north),

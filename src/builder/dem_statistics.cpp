@@ -25,8 +25,8 @@ void warn_missing_dem(Run& run) {
                     "be based on the channel elevations and not the mean",
                     "grid elevations",
                     ""});
-  run.ans.answer_dem = 'n';
-  io.print(kConsole, {"answer_dem =", std::string_view(&run.ans.answer_dem, 1)});
+  run.ans.answer_dem = YesNoAnswer('n');
+  io.print(kConsole, {"answer_dem =", run.ans.answer_dem.text()});
   io.pause("Program pause in wpp @ 1017 - hit enter to continue");
 }
 
@@ -140,7 +140,7 @@ void dem_statistics(Run& run) {
   Store& st = run.st;
   GridHeader& hdr = run.hdr;
   const bool present = Io::exists("dem.r2s");
-  if (run.ans.answer_dem != 'y') return;
+  if (!run.ans.answer_dem.yes()) return;
   if (!present) {
     warn_missing_dem(run);
     return;

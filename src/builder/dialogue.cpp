@@ -166,7 +166,7 @@ void ask_wetland_split(Run& run) {
   io.read(kConsole, {a.split}, nullptr, "the wetland split");
   refuse_unless_kept(run, 7, "wetland split", as_given(a.split));
   if (!(a.split > 0.0f)) {
-    a.split_type = '1';
+    a.split_type = SplitTypeAnswer('1');
     return;
   }
   const std::string indent(18, ' ');
@@ -179,11 +179,11 @@ void ask_wetland_split(Run& run) {
            indent + "- wetland <= split % all coupled",
            "",
            "Enter 1 or 2"});
-  read_char_answer(io, a.split_type, "the wetland split option");
-  io.print(kConsole, {"You have entered ", std::string_view(&a.split_type, 1)});
-  if (a.split_type != '1' && a.split_type != '2') {
+  a.split_type = SplitTypeAnswer(read_char_answer(io, a.split_type.given(), "the wetland split option"));
+  io.print(kConsole, {"You have entered ", a.split_type.text()});
+  if (!a.split_type.valid()) {
     io.say(kConsole, {"invaled answer", "default = 1 assumed"});
-    a.split_type = '1';
+    a.split_type = SplitTypeAnswer('1');
     io.say(kConsole, {"Please edit wpp_response.txt to correct this"});
     io.pause("Hit enter to continue with this entry");
   }
@@ -262,14 +262,14 @@ void ask_nca(Run& run) {
            "non-contributing areas (nca)   y/n?",
            "To incorporate nca`s an nca.r2s file is required",
            ""});
-  read_char_answer(io, a.adjust_frac, "the answer on non-contributing areas");
-  refuse_unless_kept(run, 10, "answer on non-contributing areas", std::string_view(&a.adjust_frac, 1));
+  a.adjust_frac = YesNoAnswer(read_char_answer(io, a.adjust_frac.given(), "the answer on non-contributing areas"));
+  refuse_unless_kept(run, 10, "answer on non-contributing areas", a.adjust_frac.text());
   run.st.files.fln_slot(kSlotNca) = "nca.r2s";
-  if (Io::exists(run.st.files.fln_slot(kSlotNca)) && a.adjust_frac == 'y') {
+  if (Io::exists(run.st.files.fln_slot(kSlotNca)) && a.adjust_frac.yes()) {
     ask_nca_choice(run);
     return;
   }
-  if (a.adjust_frac == 'y') io.say(kConsole, {"", "WARNING:", "nca.2rs file not found", ""});
+  if (a.adjust_frac.yes()) io.say(kConsole, {"", "WARNING:", "nca.2rs file not found", ""});
   // adjust_frac keeps its answer: non_da finds the file missing later on
   a.nca_choice = 0;
   a.nsplit = 0;
@@ -285,8 +285,9 @@ void ask_dem(Run& run) {
            "which can be created in GK by saving the dem",
            "as an r2s file",
            ""});
-  read_char_answer(io, run.ans.answer_dem, "the answer on the DEM files");
-  refuse_unless_kept(run, 14, "answer on the DEM files", std::string_view(&run.ans.answer_dem, 1));
+  YesNoAnswer& dem = run.ans.answer_dem;
+  dem = YesNoAnswer(read_char_answer(io, dem.given(), "the answer on the DEM files"));
+  refuse_unless_kept(run, 14, "answer on the DEM files", dem.text());
   if (Io::exists("dem.r2s")) announce_dem(io);
 }
 

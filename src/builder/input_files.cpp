@@ -110,8 +110,8 @@ void check_input_files(Run& run, bool writes_responses) {
   inputs.push_back({"class_combine.csv", "The class table"});
   inputs.push_back({"class_combine.txt", "The class table"});
   inputs.push_back({"SubBasinImpPc.txt", "The impervious table"});
-  if (run.ans.adjust_frac == 'y') inputs.push_back({"nca.r2s", "The non-contributing area grid"});
-  if (run.ans.answer_dem == 'y') inputs.push_back({"dem.r2s", "The DEM grid"});
+  if (run.ans.adjust_frac.yes()) inputs.push_back({"nca.r2s", "The non-contributing area grid"});
+  if (run.ans.answer_dem.yes()) inputs.push_back({"dem.r2s", "The DEM grid"});
 
   const std::vector<std::string> outputs = files_the_run_writes(writes_responses);
   std::vector<std::pair<std::string, struct stat>> present;

@@ -41,7 +41,7 @@ namespace {
 constexpr int kNew = kUnitNewFormatShd;
 constexpr int kOld = kUnitOldFormatShd;
 
-bool geographic(const Store& st) { return st.geometry.coordsys == "LATLONG"; }
+bool geographic(const Store& st) { return st.geometry.projection == Projection::latlong; }
 
 void stop_on_too_many_classes(Io& io, const Store& st) {
   io.print(kConsole, {"Number of land cover classes (without the impervious class) =", st.classes.ntype});
@@ -71,9 +71,9 @@ void write_new_header_start(Run& run) {
   io.write(kNew, fmt<"(\":CoordSys           \", A10)">(), {st.geometry.coordsys});
   // the datum label is one character longer than the others: files written by earlier
   // versions have it
-  if (geographic(st) || st.geometry.coordsys == "UTM")
+  if (geographic(st) || st.geometry.projection == Projection::utm)
     io.write(kNew, fmt<"(\":datum1              \", A10)">(), {st.geometry.datum1});
-  if (st.geometry.coordsys == "UTM")
+  if (st.geometry.projection == Projection::utm)
     io.write(kNew, fmt<"(\":Zone               \", A10)">(), {st.geometry.zone});
   io.write(kNew, hash, {});
   const WindowOrigin origin = window_origin(st.geometry);
@@ -162,7 +162,7 @@ void write_old_header(Run& run) {
   io.write(kOld, fmt<"(F10.0, F5.1, 2I5, \"     map file used =  \", A30)">(),
            {st.geometry.al, st.map.cintv, st.channel.nrvr, st.classes.ntype, run.ans.mapfile.first(30)});
   if (st.switches.iopt == 2) io.pause("12");
-  if (projected(st.geometry)) {
+  if (projected(st.geometry.projection)) {
     const LegacyExtent x;
     io.write(kOld, fmt<"(4I5)">(),
              {x.iymin + st.geometry.crop_south, x.iymax - st.geometry.crop_north,

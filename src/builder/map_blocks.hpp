@@ -37,7 +37,10 @@ namespace wpp {
 
 // The keyword layout begins with a "#" comment line or a ":" keyword line; any
 // other first character marks the legacy layout.
-inline bool keyword_layout(const MapFile& map) { return map.map_mode == '#' || map.map_mode == ':'; }
+inline MapLayout layout_of(char first) {
+  return first == '#' || first == ':' ? MapLayout::keyword : MapLayout::legacy;
+}
+inline bool keyword_layout(const MapFile& map) { return map.map_mode == MapLayout::keyword; }
 
 // How the legacy layout reads the rows of one block and copies them to
 // new_format.map, e.g. {format_of("(999F4.0)"), format_of("(999(\" \", F5.0))")}.

@@ -61,12 +61,12 @@ void open_parameter_file(Run& run) {
   // "na", "none" ...: no channel-parameter grid wanted
   if (!names_a_parameter_file(par)) {
     io.print(kConsole, {"wshd_par.r2c not wanted for flowpath"});
-    run.st.switches.parflag = 'n';
+    run.st.switches.parflag = false;
     return;
   }
   int ios = 0;
   io.open(kUnitParameters, par, OpenStatus::old_file, &ios);
-  run.st.switches.parflag = 'y';
+  run.st.switches.parflag = true;
   if (ios == 0) return;
   static const Format& warning = format_of(
       "(\" Warning: Error opening or reading fln:\", A30, /,"
@@ -118,7 +118,7 @@ void read_comment_lines(Run& run) {
   static const Format& echo = format_of("(A1, A79)");
   Text first(1);
   read_map_line(io, first, entries.at(1));  // an empty file shows itself at the header
-  st.map.map_mode = first[0];
+  st.map.map_mode = layout_of(first[0]);
   if (!keyword_layout(st.map)) {
     st.map.ncomment = 0;
     io.rewind(kUnitMap);
@@ -257,7 +257,10 @@ void check_header_values(Run& run, const HeaderTexts& t) {
 void test_projection(Run& run) {
   Io& io = run.io;
   Text& coordsys = run.st.geometry.coordsys;
-  if (fold_projection(coordsys, kMapProjection) != Projection::unknown) return;
+  if (fold_projection(coordsys, kMapProjection) != Projection::unknown) {
+    run.st.geometry.projection = map_projection_of(coordsys);
+    return;
+  }
   io.print(kConsole, {" Valid format"});
   io.print(kConsole, {"(UTM, CARTESIAN, LatLong or LATLONG) not found"});
   io.print(kConsole, {"format found is ***", coordsys, "***"});
@@ -313,13 +316,13 @@ void write_converted_header(Run& run) {
   Io& io = run.io;
   const Store& st = run.st;
   const int u = kUnitLegacyMapCopy;
-  const bool latlong = st.geometry.coordsys == "LATLONG";
+  const bool latlong = st.geometry.projection == Projection::latlong;
   const Format& comment = fmt<"(\"#\", A80)">();
   io.write(u, comment, {});
   io.write(u, fmt<"(\":CoordSys           \", A10)">(), {st.geometry.coordsys});
   // the datum label is one character longer than the others: converted maps of
   // earlier versions have it so
-  if (st.geometry.coordsys == "UTM") {
+  if (st.geometry.projection == Projection::utm) {
     io.write(u, fmt<"(\":datum1              \", A10)">(), {st.geometry.datum1});
     io.write(u, fmt<"(\":Zone               \", A10)">(), {st.geometry.zone});
   } else if (latlong) {

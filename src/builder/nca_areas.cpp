@@ -228,7 +228,7 @@ void compute_ncaarea(Store& st) {
 void prepare_nca_areas(Run& run) {
   Io& io = run.io;
   Store& st = run.st;
-  if (run.ans.adjust_frac != 'y') {
+  if (!run.ans.adjust_frac.yes()) {
     io.print(kConsole, {});
     io.print(kConsole, {"frac will NOT be adjusted for nca"});
     io.print(kConsole, {"but the class areas may be depending on your answer"});

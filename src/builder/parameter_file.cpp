@@ -37,7 +37,7 @@ void read_parameter_file(Run& run) {
   run.par.classcount = st.classes.ntype + 1;
   create_areamelta_class_arrays(run.par);
   if (st.switches.iopt == 1) io.pause("11");
-  if (st.switches.parflag != 'y') return;
+  if (!st.switches.parflag) return;
   split_fln(st.files, kSlotParameterFile);
   // The split looks at the first point of the whole name; the type is judged by the
   // last point of the file's own name, so that "./basin.csv" or "basin.v2.csv" read.

@@ -47,8 +47,6 @@ std::string record_what(int record) {
 
 Text key_text(std::string_view key) { return Text(kKeyLength, key); }
 
-std::string_view one_char(const char& c) { return {&c, 1}; }
-
 // Entries 1..n of an outlet or inlet table, as one contiguous table.
 template <class Table>
 std::vector<std::int32_t> first_entries(const Table& table, int n) {
@@ -63,10 +61,11 @@ void read_value(Io& io, int record, Target value) {
   io.read(kUnit, {key, value}, nullptr, record_what(record));
 }
 
-void read_char(Io& io, int record, char& c) {
-  Text value(1, one_char(c));
+// The character of a one-character answer; an empty value keeps `current`.
+char read_char(Io& io, int record, char current) {
+  Text value(1, std::string_view(&current, 1));
   read_value(io, record, value);
-  c = value[0];
+  return value[0];
 }
 
 // Records 5 and 6: the key, a count and that many element numbers, all taken by one
@@ -87,7 +86,7 @@ int read_counted_record(Io& io, int record, std::string_view table, std::span<st
 void derive_nca_settings(Run& run) {
   Store& st = run.st;
   st.files.fln_slot(kSlotNca) = "nca.r2s";
-  if (Io::exists(st.files.fln_slot(kSlotNca)) && run.ans.adjust_frac == 'y') {
+  if (Io::exists(st.files.fln_slot(kSlotNca)) && run.ans.adjust_frac.yes()) {
     st.grids.nca_fraction = 1.0f;
     if (run.ans.nca_choice == 1) take_nca_percent(run);
   }
@@ -187,13 +186,13 @@ void answer_record(Run& run, int record, std::string_view split_type_key, Emit&&
                   Counts{st.outlets.no_inlets + 1});
     }
     case 7: return emit(key_real, {key, a.split}, Counts{});
-    case 8: return emit(key_char, {key, one_char(a.split_type)}, Counts{});
+    case 8: return emit(key_char, {key, a.split_type.text()}, Counts{});
     case 9: return emit(key_real, {key, a.min_allowed_slope}, Counts{});
-    case 10: return emit(key_char, {key, one_char(a.adjust_frac)}, Counts{});
+    case 10: return emit(key_char, {key, a.adjust_frac.text()}, Counts{});
     case 11: return emit(key_int, {key, a.nca_choice}, Counts{});
     case 12: return emit(key_real, {key, a.nca_percent}, Counts{});
     case 13: return emit(key_int, {key, a.nsplit}, Counts{});
-    case 14: return emit(key_char, {key, one_char(a.answer_dem)}, Counts{});
+    case 14: return emit(key_char, {key, a.answer_dem.text()}, Counts{});
   }
   assert(false && "no such record");
 }
@@ -228,9 +227,9 @@ bool reads_back(Run& run, int record, const std::string& rec) {
       return same_numbers(st.outlets.no_outlets, first_entries(st.outlets.lastgrid, st.outlets.no_outlets));
     case 6:
       return same_numbers(st.outlets.no_inlets, first_entries(st.outlets.inletgrid, st.outlets.no_inlets));
-    case 8: return same_char(a.split_type);
-    case 10: return same_char(a.adjust_frac);
-    case 14: return same_char(a.answer_dem);
+    case 8: return same_char(a.split_type.given());
+    case 10: return same_char(a.adjust_frac.given());
+    case 14: return same_char(a.answer_dem.given());
     case 11: return same_integer(a.nca_choice);
     case 13: return same_integer(a.nsplit);
     default: return a_number();  // records 7, 9 and 12
@@ -317,13 +316,13 @@ void replay_answers(Run& run) {
   st.outlets.tailcount = 0;
 
   read_value(io, 7, a.split);
-  read_char(io, 8, a.split_type);
+  a.split_type = SplitTypeAnswer(read_char(io, 8, a.split_type.given()));
   read_value(io, 9, a.min_allowed_slope);
-  read_char(io, 10, a.adjust_frac);
+  a.adjust_frac = YesNoAnswer(read_char(io, 10, a.adjust_frac.given()));
   read_value(io, 11, a.nca_choice);
   read_value(io, 12, a.nca_percent);
   read_value(io, 13, a.nsplit);
-  read_char(io, 14, a.answer_dem);
+  a.answer_dem = YesNoAnswer(read_char(io, 14, a.answer_dem.given()));
 
   derive_nca_settings(run);
   read_basin_numbers(run);

@@ -60,7 +60,7 @@ void write_side_grids(Run& run) {
   Io& io = run.io;
   const Window w = output_window(st.geometry);
   const WindowOrigin origin = window_origin(st.geometry);
-  const bool dem = run.ans.answer_dem == 'y';
+  const bool dem = run.ans.answer_dem.yes();
 
   hdr.WrittenBy = "rillmark/wpp";
   hdr.xOrigin = origin.x;

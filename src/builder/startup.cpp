@@ -33,7 +33,7 @@ namespace {
 void read_run_options(Run& run) {
   std::string arg;
   int length = run.io.argument(arg);
-  run.st.switches.frame_header_switch = (!arg.empty() && arg[0] == 'n') ? 'n' : 'y';
+  run.st.switches.frame_header_switch = arg.empty() || arg[0] != 'n';
   // the debug level counts the argument's characters; a one-character argument
   // (the frame-header switch alone) leaves it off
   if (length != 1) run.st.switches.iopt = length;
@@ -97,9 +97,8 @@ void check_class_combine(Io& io) {
       "",
       "y/n ?",
   });
-  char answer = ' ';
-  read_char_answer(io, answer, "the answer to the class_combine.csv question");
-  if (answer == 'n') stop("Program aborted in wpp @ 211");
+  if (read_reply(io, "the answer to the class_combine.csv question") == Reply::no)
+    stop("Program aborted in wpp @ 211");
 }
 
 }  // namespace

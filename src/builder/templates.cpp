@@ -108,7 +108,7 @@ void write_pdl(Run& run) {
   }
   const Window w = output_window(st.geometry);
   const WindowOrigin origin = window_origin(st.geometry);
-  const bool latlong = st.geometry.coordsys == "LATLONG";
+  const bool latlong = st.geometry.projection == Projection::latlong;
   static const Format& hash = format_of("(\"#\", A80)");
   static const Format& counted = format_of("(A23, I5)");
   auto real_line = [&](std::string_view label, float v) {

@@ -145,7 +145,7 @@ void write_header(Run& run, R2cWriter& out, const Window& w) {
 // its A20 field stands right-aligned in it, a class name fills it.
 void frame_title(Run& run, int n, std::string_view title) {
   static const Format& f = format_of("(A1, 1X, I5, 1X, A20)");
-  if (run.st.switches.frame_header_switch == 'y') run.io.write(kUnit, f, {"#", n, title});
+  if (run.st.switches.frame_header_switch) run.io.write(kUnit, f, {"#", n, title});
 }
 
 void frame_written(Io& io, int n) { io.print(kConsole, {" frame= ", n, " written"}); }
@@ -165,9 +165,7 @@ void negative_slope_dialogue(Run& run, const Window& w) {
                     "to fix the problem. However, you can allow wpp.exe to",
                     "set these as the min. slope", "Would you like to proceed this way",
                     "and accept responsibility  y/n"});
-  char answer = 'n';
-  read_char_answer(io, answer, "the answer on negative slopes");
-  if (answer != 'y') return;
+  if (read_reply(io, "the answer on negative slopes") != Reply::yes) return;
   raise_negative_slopes(run.st, w, run.ans.min_allowed_slope);
   io.print(kConsole, {});
   io.print(kConsole, {"-ve slopes eliminated"});
@@ -184,7 +182,7 @@ void fetch_frames(Run& run, R2cWriter& out, const Window& w) {
   static const Format& title = format_of("(A1, 1X, A20, I5)");
   for (int d = 1; d <= kFetchFrames; ++d) {
     const int n = 12 + d;
-    if (st.switches.frame_header_switch == 'y') run.io.write(kUnit, title, {"#", padded("fetch_2d", 20), d});
+    if (st.switches.frame_header_switch) run.io.write(kUnit, title, {"#", padded("fetch_2d", 20), d});
     out.computed_rows(w, kFrames[static_cast<std::size_t>(n - 1)].layout,
                       [&](int i, std::span<float> v) { st.grids.ftch.row(i, w.first_col, d, v); });
     frame_written(run.io, n);
@@ -213,7 +211,7 @@ void land_cover_frames(Run& run, R2cWriter& out, const Window& w) {
       });
       frame_written(io, 19 + 2 * s);
       // the non-contributing frames are announced on the console whatever the switch
-      if (st.switches.frame_header_switch == 'y') io.write(kUnit, nca_title, {"#", "nca_", name});
+      if (st.switches.frame_header_switch) io.write(kUnit, nca_title, {"#", "nca_", name});
       io.write(kConsole, nca_title, {"#", "nca_", name});
       out.computed_rows(w, kClassLayout, [&](int i, std::span<float> v) {
         auto nca = w.columns(st.grids.nca.row(i));

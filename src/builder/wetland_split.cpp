@@ -9,13 +9,13 @@
 namespace wpp {
 namespace {
 
-void announce(Io& io, char split_type) {
+void announce(Io& io, const SplitTypeAnswer& split_type) {
   io.say(kConsole, {"", "NEW  June 22/11", "Wetland split options:", "Option 1: Old way - split % of wetland - 1% minimum",
                     "Option 2: New way - split % =  max % wetland coupled",
                     "                  - wetland >  split % not coupled",
                     "                  - wetland <= split % all coupled", ""});
-  io.print(kConsole, {"You have entered ", std::string_view(&split_type, 1)});
-  if (split_type != '1' && split_type != '2') {
+  io.print(kConsole, {"You have entered ", split_type.text()});
+  if (!split_type.valid()) {
     io.say(kConsole, {"invaled answer", "default =2 assumed", ""});
     io.pause("Hit enter to continue with this entry");
   }
@@ -86,7 +86,7 @@ void wetland_split(Run& run) {
     io.print(kConsole, {"        row      column     class%     frac    criteria"});
     copy_plane(st.classes.classpct, n - 1, st.classes.classfrac, n);  // water
     copy_plane(st.classes.classpct, n, st.classes.classfrac, n + 1);  // impervious
-    split_cells(run, n, s, split_option(run.ans.split_type));
+    split_cells(run, n, s, run.ans.split_type.option());
     io.say(kConsole, {"", "If values appear above, coupled wetlands removed", ""});
     io.print(kConsole, {"The value entered for \"split\" =", to_integer(100.0f * s)});
     io.say(kConsole, {"Another land cover class was be added to the", "new_shd.r2c file",

@@ -9,17 +9,6 @@
 
 namespace wpp {
 
-// The two ways of splitting, chosen by the answer's split type ('1' or '2').
-enum class SplitOption {
-  share_of_wetland = 1,  // the split share of the wetland is coupled, unless that is below 0.1 % of the cell
-  capped_coupling = 2,   // the wetland up to the split percentage is coupled, the rest not
-};
-
-// Any split type but '1' means option 2.
-inline SplitOption split_option(char split_type) {
-  return split_type == '1' ? SplitOption::share_of_wetland : SplitOption::capped_coupling;
-}
-
 struct WetlandParts {
   float uncoupled = 0, coupled = 0;
   // option 1: the cell kept all of its wetland uncoupled although it has some; it is listed

@@ -31,4 +31,19 @@ inline Projection fold_projection(Text& name, ProjectionRule rule) {
   return Projection::unknown;
 }
 
+// What a map's projection name, its old spellings folded, stands for once the header
+// test has accepted it: exactly "UTM", "CARTESIAN" or "LATLONG". A name the test
+// accepts by its leading characters alone ("UTM83", "LatLongWGS") stands for none of
+// them (unknown): the run has always taken such a map as neither projected nor LATLONG.
+inline Projection map_projection_of(const Text& name) {
+  if (name == "UTM") return Projection::utm;
+  if (name == "CARTESIAN") return Projection::cartesian;
+  if (name == "LATLONG") return Projection::latlong;
+  return Projection::unknown;
+}
+
+// UTM and CARTESIAN maps are projected (sizes in metres); every other map is
+// geographic (sizes in degrees).
+inline bool projected(Projection p) { return p == Projection::utm || p == Projection::cartesian; }
+
 }  // namespace wpp

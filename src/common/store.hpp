@@ -14,6 +14,7 @@
 #include "common/fetch.hpp"
 #include "common/grid.hpp"
 #include "common/memory.hpp"
+#include "common/projection.hpp"
 #include "common/text.hpp"
 #include "common/text_table.hpp"
 
@@ -57,10 +58,13 @@ struct FlnSplit {
 // placement from the map header, the sizes the cell geometry derives from them, and
 // the output window that cropping leaves.
 struct Geometry {
-  // as the map header gives them (coordsys after its old spellings are folded)
+  // as the map header gives them (coordsys after its old spellings are folded), for
+  // the outputs that show them
   Text coordsys{10, "unknown"};
   Text datum1{10, "unknown"};
   Text zone{10, "unknown"};
+  // what coordsys stands for (map_projection_of): every decision asks this
+  Projection projection = Projection::unknown;
   float xorigin = 0, yorigin = 0, xdelta = 0, ydelta = 0;
   int xcount = 0, ycount = 0;
   int cell_count = 0;    // xcount * ycount, kept for the legacy listings
@@ -91,13 +95,16 @@ struct FileNames {
 // is read.
 struct Switches {
   int iopt = 0;                    // debug level; a value below 1 is off
-  char frame_header_switch = 'y';  // 'n' drops the comment line before each frame
-  char parflag = 'n';              // 'y' when a parameter file was opened on unit 32
+  bool frame_header_switch = true;  // false drops the comment line before each frame
+  bool parflag = false;             // a parameter file was opened on unit 32
 };
+
+// The two layouts of a map file (keyword_layout tells them apart by the first line).
+enum class MapLayout { keyword, legacy };
 
 // The map file's layout and the header values other than the grid geometry.
 struct MapFile {
-  char map_mode = ' ';   // first character of the map file: '#' or ':' for the keyword layout
+  MapLayout map_mode = MapLayout::legacy;
   int ncomment = 0;      // leading "#" lines of the map file
   float cintv = 0;       // contour interval
   float aimpr = 0;       // impervious area
@@ -196,6 +203,12 @@ struct Store {
   Classes classes;
   ChannelParameters channel;
 };
+
+// Gives the map the projection `name`: coordsys and what it stands for.
+inline void name_projection(Geometry& g, std::string_view name) {
+  g.coordsys = name;
+  g.projection = map_projection_of(g.coordsys);
+}
 
 // The output window: the rows and columns of the basin grid that every grid output
 // of the run covers (all of it unless cropping removed blank margins).

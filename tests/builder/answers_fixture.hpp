@@ -95,13 +95,13 @@ inline AnswerSnapshot snapshot(Run& run) {
   for (int k = 1; k <= st.outlets.no_outlets; ++k) s.outlets.push_back(st.outlets.lastgrid(k));
   for (int k = 1; k <= st.outlets.no_inlets; ++k) s.inlets.push_back(st.outlets.inletgrid(k));
   s.split = run.ans.split;
-  s.split_type = run.ans.split_type;
+  s.split_type = run.ans.split_type.given();
   s.min_allowed_slope = run.ans.min_allowed_slope;
-  s.adjust_frac = run.ans.adjust_frac;
+  s.adjust_frac = run.ans.adjust_frac.given();
   s.nca_choice = run.ans.nca_choice;
   s.nca_percent = run.ans.nca_percent;
   s.nsplit = run.ans.nsplit;
-  s.answer_dem = run.ans.answer_dem;
+  s.answer_dem = run.ans.answer_dem.given();
   s.nca_fraction = st.grids.nca_fraction;
   s.nca_subtract = st.grids.nca_subtract;
   s.tailcount = st.outlets.tailcount;

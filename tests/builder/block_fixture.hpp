@@ -53,7 +53,7 @@ struct BlockRun {
   void map(const Lines& lines, char mode = ':') {
     write_file(dir / "blocks.map", crlf(lines));
     con.io.open(kUnitMap, "blocks.map", OpenStatus::old_file);
-    run.st.map.map_mode = mode;
+    run.st.map.map_mode = layout_of(mode);
   }
 
   Lines records(const std::string& name) {

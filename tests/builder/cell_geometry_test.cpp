@@ -17,7 +17,7 @@ struct GeometryRun {
   GeometryRun(const char* coordsys, int x, int y, float xdelta, float ydelta, float yorigin = 0.0f,
               float share = 0.5f) {
     Store& st = run.st;
-    st.geometry.coordsys = coordsys;
+    name_projection(st.geometry, coordsys);
     st.geometry.xcount = x;
     st.geometry.ycount = y;
     st.geometry.xdelta = xdelta;
@@ -218,7 +218,7 @@ TEST(NcaAreas, TheNcaAnswerResamplesNcaR2sAndReducesTheCellAreas) {
     create_fln(g.run.st);
     g.run.io.open(kUnitInfo, "wpp_info.txt", OpenStatus::unknown, nullptr, kWrapListing);
     cell_geometry(g.run);
-    g.run.ans.adjust_frac = 'y';
+    g.run.ans.adjust_frac = YesNoAnswer('y');
     g.run.st.grids.nca_fraction = c.fraction;
     g.run.st.grids.nca_subtract = true;
     prepare_nca_areas(g.run);
@@ -238,7 +238,7 @@ TEST(NcaAreas, TheNcaAnswerWithoutNcaR2sWarnsThatNothingIsSubtracted) {
   wpp::Run run(con.io);
   create_fln(run.st);
   con.io.open(kUnitInfo, "wpp_info.txt", OpenStatus::unknown, nullptr, kWrapListing);
-  run.ans.adjust_frac = 'y';
+  run.ans.adjust_frac = YesNoAnswer('y');
   run.st.grids.nca_fraction = 0.5f;
   run.st.grids.nca_subtract = true;
   prepare_nca_areas(run);
@@ -255,7 +255,7 @@ TEST(NcaAreas, TheNcaAnswerWithoutNcaR2sWarnsThatNothingIsSubtracted) {
 TEST(NcaAreas, WithoutTheNcaAnswerNothingIsTakenOff) {
   test::Console con;
   wpp::Run run(con.io);
-  run.ans.adjust_frac = 'n';
+  run.ans.adjust_frac = YesNoAnswer('n');
   run.st.grids.nca_subtract = true;
   prepare_nca_areas(run);
   EXPECT_FALSE(run.st.grids.nca_subtract);

@@ -44,7 +44,7 @@ struct ChannelRun : test::BlockRun {
       (st.channel.*v)(2) = pair.second;
       (st.channel.*v)(3) = 99.0f;  // the receiving element is written as 0
     }
-    st.switches.parflag = 'y';
+    st.switches.parflag = true;
     st.files.fln_slot(kSlotParameterFile) = "basin_par.csv";
     run.hdr.WrittenBy = "rillmark/wpp";
   }
@@ -66,7 +66,7 @@ TEST(ChannelParameters, SmallBasinMatchesAHandWrittenFile) {
 
 TEST(ChannelParameters, WrittenOnlyWithAParameterFile) {
   ChannelRun r;
-  r.run.st.switches.parflag = 'n';
+  r.run.st.switches.parflag = false;
   write_channel_parameters(r.run);
   EXPECT_FALSE(test::fs::exists(r.dir / "new_ch_par.r2c"));
   EXPECT_TRUE(r.console().empty());

@@ -26,7 +26,7 @@ struct Basin {
     run.st.geometry.yorigin = origin_y;
     run.st.geometry.xdelta = delta;
     run.st.geometry.ydelta = delta;
-    run.ans.answer_dem = 'y';
+    run.ans.answer_dem = YesNoAnswer('y');
   }
   void write_dem(float origin_x, float origin_y, float delta,
                  const std::vector<std::vector<float>>& rows) {
@@ -103,7 +103,7 @@ TEST(DemStatistics, MeansAndMaximaPerBasinCell) {
             (std::vector<float>{25.125f, 0, -999, 150, 4.5f, -999, -999, -999, -999}));
   EXPECT_EQ(st.files.fln_slot(99), "dem.r2s");
   EXPECT_EQ(b.run.hdr.Zone, 11);  // the DEM's header stays in the record
-  EXPECT_EQ(b.run.ans.answer_dem, 'y');
+  EXPECT_EQ(b.run.ans.answer_dem.given(), 'y');
 
   const auto lines = b.con.lines();
   const std::vector<std::string> announcement = {
@@ -172,7 +172,7 @@ TEST(DemStatistics, QuarterCellsGiveSixteenPointsAndProgressLines) {
 TEST(DemStatistics, MissingDemSwitchesTheOptionOffAfterAWarning) {
   Basin b(2, 3, 0.0f, 0.0f, 100.0f, "\n");
   dem_statistics(b.run);
-  EXPECT_EQ(b.run.ans.answer_dem, 'n');
+  EXPECT_EQ(b.run.ans.answer_dem.given(), 'n');
   EXPECT_EQ(b.con.lines(), (std::vector<std::string>{
                                "",
                                " WARNING:",
@@ -191,11 +191,11 @@ TEST(DemStatistics, MissingDemSwitchesTheOptionOffAfterAWarning) {
 TEST(DemStatistics, WithoutTheOptionNothingIsRead) {
   for (bool present : {true, false}) {
     Basin b(2, 3, 0.0f, 0.0f, 100.0f);
-    b.run.ans.answer_dem = 'n';
+    b.run.ans.answer_dem = YesNoAnswer('n');
     if (present) b.write_dem(0.0f, 0.0f, 50.0f, {{1, 2}});
     dem_statistics(b.run);
     EXPECT_EQ(b.con.out.str(), "") << present;
-    EXPECT_EQ(b.run.ans.answer_dem, 'n');
+    EXPECT_EQ(b.run.ans.answer_dem.given(), 'n');
     EXPECT_FALSE(b.run.st.grids.elv_mean.exists()) << present;
   }
 }

@@ -136,7 +136,7 @@ TEST(Listings, OldFormatExtentLine) {
   for (const Case& c : cases) {
     WatershedRun w;
     Store& st = w.run.st;
-    st.geometry.coordsys = c.coordsys;
+    name_projection(st.geometry, c.coordsys);
     st.geometry.crop_south = c.south;
     st.geometry.crop_west = c.west;
     if (st.geometry.coordsys == "LATLONG") st.geometry.xdelta = 0.3f, st.geometry.ydelta = 0.5f;
@@ -155,7 +155,7 @@ TEST(Listings, OldFormatExtentLine) {
 TEST(Listings, CroppedGeographicExtentAndDebugPauses) {
   WatershedRun w("\n\n\n");
   Store& st = w.run.st;
-  st.geometry.coordsys = "LATLONG";
+  name_projection(st.geometry, "LATLONG");
   st.geometry.xdelta = 0.3f, st.geometry.ydelta = 50.0f;
   st.geometry.crop_south = 2, st.geometry.crop_west = 3, st.geometry.crop_east = 1;
   st.switches.iopt = 2;

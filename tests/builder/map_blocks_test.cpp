@@ -16,7 +16,7 @@ struct BlockRun {
   BlockRun(int x, int y, char mode, const std::string& map) {
     st.geometry.xcount = x;
     st.geometry.ycount = y;
-    st.map.map_mode = mode;
+    st.map.map_mode = layout_of(mode);
     test::write_file(dir / "blocks.map", map);
     con.io.open(kUnitMap, "blocks.map", OpenStatus::old_file);
     con.io.open(kUnitInfo, "wpp_info.txt", OpenStatus::unknown, nullptr, kWrapListing);

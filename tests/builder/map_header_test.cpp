@@ -26,7 +26,7 @@ TEST(OpenRunFiles, CreatesTheListingsAndKeepsTheMapOpen) {
   for (const char* name : {"new_format.shd", "old_format.shd", "ssdata.out", "wpp_info.txt"})
     EXPECT_TRUE(Io::exists(temporary_name(name))) << name;
   EXPECT_TRUE(r.run.io.is_open(kUnitMap));
-  EXPECT_EQ(r.run.st.switches.parflag, 'n');
+  EXPECT_FALSE(r.run.st.switches.parflag);
   EXPECT_EQ(r.con.lines(), (std::vector<std::string>{" wshd_par.r2c not wanted for flowpath"}));
   // the listings are opened with the long record length: no wrap at 80 columns
   r.run.io.print(kUnitInfo, {1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f, 8.0f});
@@ -44,7 +44,7 @@ TEST(OpenRunFiles, OnlyNaNOrNoneOrABlankAnswerLeavesTheParameterFileUnopened) {
     r.write_map(crlf(utm_header(2, 2)));
     r.run.st.files.fln_slot(2) = name;
     open_run_files(r.run);
-    EXPECT_EQ(r.run.st.switches.parflag, 'n') << name;
+    EXPECT_FALSE(r.run.st.switches.parflag) << name;
     EXPECT_FALSE(r.run.io.is_open(kUnitParameters)) << name;
   }
   for (const char* name : {"basin.par", "nile_par.csv"}) {
@@ -53,7 +53,7 @@ TEST(OpenRunFiles, OnlyNaNOrNoneOrABlankAnswerLeavesTheParameterFileUnopened) {
     test::write_file(r.path(name), "#\r\n");
     r.run.st.files.fln_slot(2) = name;
     open_run_files(r.run);
-    EXPECT_EQ(r.run.st.switches.parflag, 'y') << name;
+    EXPECT_TRUE(r.run.st.switches.parflag) << name;
     EXPECT_TRUE(r.run.io.is_open(kUnitParameters)) << name;
     EXPECT_EQ(r.run.io.name_of(kUnitParameters), name);
     EXPECT_TRUE(r.con.lines().empty()) << name;
@@ -194,7 +194,7 @@ TEST(MapHeader, LeadingCommentLinesAreCountedStoredAndEchoed) {
   const std::string c3 = "# short";
   r.write_map(crlf(join({c1, c2, c3}, utm_header(2, 2))));
   r.through_header();
-  EXPECT_EQ(r.run.st.map.map_mode, '#');
+  EXPECT_EQ(r.run.st.map.map_mode, MapLayout::keyword);
   EXPECT_EQ(r.run.st.map.ncomment, 3);
   // entry k keeps map columns 41..80 of line k, the first keyword line included
   EXPECT_EQ(r.run.hdr.hdrcomments[1].trimmed(), "written by the map tool");
@@ -222,7 +222,7 @@ TEST(MapHeader, AMapWithoutCommentLinesHasNoEcho) {
     MapRun r;
     r.write_map(crlf(utm_header(2, 2)));
     r.through_header();
-    EXPECT_EQ(r.run.st.map.map_mode, ':');
+    EXPECT_EQ(r.run.st.map.map_mode, MapLayout::keyword);
     EXPECT_EQ(r.run.st.map.ncomment, 0);
     EXPECT_EQ(r.con.lines()[4], " projection=UTM       ");
     EXPECT_TRUE(r.info().empty());
@@ -231,7 +231,7 @@ TEST(MapHeader, AMapWithoutCommentLinesHasNoEcho) {
     MapRun r;  // legacy layout: any other first character
     r.write_map(crlf(join({"  legacy basin map"}, utm_header(2, 2))));
     r.through_header();
-    EXPECT_EQ(r.run.st.map.map_mode, ' ');
+    EXPECT_EQ(r.run.st.map.map_mode, MapLayout::legacy);
     EXPECT_EQ(r.run.st.map.ncomment, 0);
     EXPECT_EQ(r.con.lines()[1], " projection=UTM       ");
   }
@@ -419,20 +419,22 @@ TEST(MapHeader, ProjectionTest) {
   struct Case {
     const char* given;
     const char* kept;  // nullptr: the run stops
-    bool projected;
+    Projection projection;
   };
-  for (Case c : {Case{"UTM", "UTM", true}, Case{"CARTESIAN", "CARTESIAN", true},
-                 Case{"Cartesian", "CARTESIAN", true}, Case{"LATLONG", "LATLONG", false},
-                 Case{"LatLong", "LATLONG", false}, Case{"UTM83", "UTM83", false},
-                 Case{"LatLongWGS", "LatLongWGS", false}, Case{"utm", nullptr, false},
-                 Case{"Geographic", nullptr, false}}) {
+  const Projection none = Projection::unknown;
+  for (Case c : {Case{"UTM", "UTM", Projection::utm}, Case{"CARTESIAN", "CARTESIAN", Projection::cartesian},
+                 Case{"Cartesian", "CARTESIAN", Projection::cartesian},
+                 Case{"LATLONG", "LATLONG", Projection::latlong}, Case{"LatLong", "LATLONG", Projection::latlong},
+                 // taken by their leading characters, they stand for none of the three
+                 Case{"UTM83", "UTM83", none}, Case{"LatLongWGS", "LatLongWGS", none},
+                 Case{"utm", nullptr, none}, Case{"Geographic", nullptr, none}}) {
     SCOPED_TRACE(c.given);
     MapRun r;
     r.write_map(crlf(join(kOneCell, {std::string(":Projection ") + c.given, ":endHeader"})));
     if (c.kept) {
       r.through_header();
       EXPECT_EQ(r.run.st.geometry.coordsys, c.kept);
-      EXPECT_EQ(projected(r.run.st.geometry), c.projected);
+      EXPECT_EQ(r.run.st.geometry.projection, c.projection);
       continue;
     }
     Stop s = stop_of([&] { r.through_header(); });

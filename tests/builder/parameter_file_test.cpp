@@ -44,7 +44,7 @@ struct HandOff {
   // A basin of `ntype` + 1 land-cover classes and the example's three river classes;
   // `par` names the parameter file (a copy of the example's), `parflag` says whether
   // the builder opened one.
-  HandOff(int ntype, const std::string& par, char parflag, int iopt = 0, const std::string& input = {}) {
+  HandOff(int ntype, const std::string& par, bool parflag, int iopt = 0, const std::string& input = {}) {
     test::ScopedCwd cwd(dir.path());
     test::fs::create_directory(dir / "runs.d");
     for (const char* copy : {"basin.v2.csv", "runs.d/basin.csv", "basin.par"})
@@ -70,30 +70,30 @@ struct HandOff {
 };
 
 TEST(ParameterFileHandOff, WithoutAFileTheClassArraysStillExist) {
-  HandOff h(9, "na", 'n');
+  HandOff h(9, "na", false);
   EXPECT_EQ(h.stop_text, "");
   EXPECT_EQ(h.classcount, 10);
   EXPECT_EQ(h.arrays, 30);
   EXPECT_TRUE(h.console.empty());
-  HandOff debug(9, "na", 'n', 1);
+  HandOff debug(9, "na", false, 1);
   EXPECT_EQ(debug.console, (Lines{" Paused - hit enter to continue 11"}));
 }
 
 TEST(ParameterFileHandOff, ReadsACsvFileByItsOwnName) {
   for (const char* name : {"./basin.v2.csv", "runs.d/basin.csv"}) {
     SCOPED_TRACE(name);
-    HandOff h(5, name, 'y');
+    HandOff h(5, name, true);
     EXPECT_EQ(h.stop_text, "");
     EXPECT_EQ(h.console, (Lines{" parameter file read"}));
   }
   // a wetland split added a class: the file's six classes no longer fit
-  HandOff split(6, "basin.v2.csv", 'y');
+  HandOff split(6, "basin.v2.csv", true);
   EXPECT_EQ(split.classcount, 7);
   EXPECT_EQ(split.stop_text, "progran aborted in read_par_parser @ 662");
 }
 
 TEST(ParameterFileHandOff, RefusesTheOldFormat) {
-  HandOff h(5, "basin.par", 'y');
+  HandOff h(5, "basin.par", true);
   EXPECT_EQ(h.stop_text, "Program aborted in WPP @ 1975");
   EXPECT_EQ(h.console, (Lines{"", " Old format .par file no longer accepted", ""}));
   EXPECT_EQ(h.arrays, 18);  // created before the file's type is looked at

@@ -198,7 +198,44 @@ TEST(ReplayAnswers, DerivesTheNonContributingAreaSettings) {
     EXPECT_EQ(s.run.st.files.fln_slot(200).trimmed(), "nca.r2s");
     // the replayed answers are kept as they stand
     EXPECT_EQ(s.run.ans.nca_choice, c.choice);
-    EXPECT_EQ(s.run.ans.adjust_frac, c.adjust);
+    EXPECT_EQ(s.run.ans.adjust_frac.given(), c.adjust);
+  }
+}
+
+// A one-character answer is read into what it means and written back as it was
+// given: a replayed file gives the same records again, whatever the characters.
+TEST(ReplayAnswers, OneCharacterAnswersMeanWhatTheySayAndAreWrittenAsGiven) {
+  struct Case {
+    char split_type, adjust_frac, answer_dem;
+    SplitOption option;
+    bool valid, adjust, dem;
+  };
+  const Case cases[] = {
+      {'1', 'y', 'y', SplitOption::share_of_wetland, true, true, true},
+      {'2', 'n', 'n', SplitOption::capped_coupling, true, false, false},
+      // only '1' is option 1 and only 'y' is yes
+      {'7', 'Y', 'x', SplitOption::capped_coupling, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE((std::string{c.split_type, c.adjust_frac, c.answer_dem}));
+    TempDir dir;
+    Records r = standard_records();
+    r[7] = std::string("split_type_1~2                ") + c.split_type;
+    r[9] = std::string("adjust_frac_y|n               ") + c.adjust_frac;
+    r[13] = std::string("create_max|mean.r2c_y~n       ") + c.answer_dem;
+    write_file(dir / "wpp_responses.txt", crlf(r));
+    write_file(dir / "basin.map", "");
+    Session s(dir.path(), "");
+    replay_answers(s.run);
+    const Answers& a = s.run.ans;
+    EXPECT_EQ(a.split_type.option(), c.option);
+    EXPECT_EQ(a.split_type.valid(), c.valid);
+    EXPECT_EQ(a.adjust_frac.yes(), c.adjust);
+    EXPECT_EQ(a.answer_dem.yes(), c.dem);
+    s.run.io.open(77, "again.txt", OpenStatus::unknown);
+    write_answers(s.run, 77, kSplitTypeKeyFile);
+    s.run.io.close(77);
+    EXPECT_EQ(test::read_file(dir / "again.txt"), crlf(r));
   }
 }
 
@@ -430,11 +467,11 @@ TEST(WriteAnswers, WritesTheFourteenRecordsUnderTheirTemplates) {
        }},
       {"non-contributing areas option 1",
        [](wpp::Run& run) {
-         run.ans.adjust_frac = 'y';
+         run.ans.adjust_frac = YesNoAnswer('y');
          run.ans.nca_choice = 1;
          run.ans.nca_percent = 37.5f;
          run.ans.min_allowed_slope = 0.0000001f;
-         run.ans.answer_dem = 'y';
+         run.ans.answer_dem = YesNoAnswer('y');
        },
        [](Records& r) {
          r[9] = "adjust_frac_y|n               y";
@@ -458,10 +495,10 @@ TEST(WriteAnswers, WritesTheFourteenRecordsUnderTheirTemplates) {
     run.st.outlets.no_inlets = 1;
     run.st.outlets.inletgrid(1) = 43;
     run.ans.split = 50.0f;
-    run.ans.split_type = '2';
+    run.ans.split_type = SplitTypeAnswer('2');
     run.ans.min_allowed_slope = 0.0001f;
-    run.ans.adjust_frac = 'n';
-    run.ans.answer_dem = 'n';
+    run.ans.adjust_frac = YesNoAnswer('n');
+    run.ans.answer_dem = YesNoAnswer('n');
     c.set(run);
     Records expected = standard_records();
     c.expect(expected);

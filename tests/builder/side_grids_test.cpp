@@ -40,7 +40,7 @@ struct SideGridRun : test::BlockRun {
   }
   void dem() {
     Store& st = run.st;
-    run.ans.answer_dem = 'y';
+    run.ans.answer_dem = YesNoAnswer('y');
     st.grids.elv_mean.create(3, 4);
     st.grids.elv_max.create(3, 4);
     for (int i = 1; i <= 3; ++i)
@@ -104,7 +104,7 @@ TEST(SideGrids, EmptyWindowWritesHeadersOnly) {
 TEST(SideGrids, MapZoneTextGivesItsLeadingNumber) {
   for (const auto& [text, zone] : {std::pair{"11", 11}, std::pair{" 7N", 7}, std::pair{"unknown", 0}}) {
     Store st;
-    st.geometry.coordsys = "UTM";
+    name_projection(st.geometry, "UTM");
     st.geometry.datum1 = "WGS84";
     st.geometry.zone = text;
     GridHeader hdr;

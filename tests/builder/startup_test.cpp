@@ -20,11 +20,11 @@ TEST_F(StartUp, CommandLineArgumentSetsTheFrameHeaderSwitchAndTheDebugLevel) {
   test::write_file("class_combine.csv", "");
   struct Case {
     std::vector<std::string> args;
-    char frame_switch;
+    bool frame_switch;
     int iopt;
   };
-  for (const Case& c : {Case{{}, 'y', -1}, Case{{"n"}, 'n', 0}, Case{{"no"}, 'n', 2}, Case{{"N"}, 'y', 0},
-                        Case{{"1"}, 'y', 0}, Case{{"12"}, 'y', 2}, Case{{"nabc", "x"}, 'n', 4}}) {
+  for (const Case& c : {Case{{}, true, -1}, Case{{"n"}, false, 0}, Case{{"no"}, false, 2}, Case{{"N"}, true, 0},
+                        Case{{"1"}, true, 0}, Case{{"12"}, true, 2}, Case{{"nabc", "x"}, false, 4}}) {
     test::Console con("\n");
     con.io.set_arguments(c.args);
     wpp::Run run(con.io);

@@ -80,7 +80,7 @@ TEST(TemplateFiles, GeographicWindowWritesFiveDecimalsAndCentresTheStations) {
   st.geometry.xorigin = -120.5f;
   st.geometry.yorigin = 49.0f;
   st.geometry.xdelta = st.geometry.ydelta = 0.25f;
-  st.geometry.coordsys = "LATLONG";
+  name_projection(st.geometry, "LATLONG");
   st.geometry.datum1 = "WGS84";
   write_templates(b.run);
   const Lines pdl = b.records("new.pdl");

@@ -142,8 +142,8 @@ TEST(WatershedFile, HeaderAndFramesOfASmallBasin) {
 TEST(WatershedFile, GeographicSplitClassesWithoutFrameHeaders) {
   WatershedRun w;
   Store& st = w.run.st;
-  st.geometry.coordsys = "LATLONG";
-  st.switches.frame_header_switch = 'n';
+  name_projection(st.geometry, "LATLONG");
+  st.switches.frame_header_switch = false;
   st.grids.nca_subtract = true;
   st.network.da_nca(1, 2) = 6.7f;
   ASSERT_TRUE(st.grids.nca.create(3, 4));

@@ -72,7 +72,7 @@ void four_cells(BlockRun& r, float split, char type) {
   st.classes.classname[3] = "water";
   st.classes.classname[4] = "impervious";
   r.run.ans.split = split;
-  r.run.ans.split_type = type;
+  r.run.ans.split_type = SplitTypeAnswer(type);
 }
 
 std::vector<float> frac_row(const Store& st, int c) {

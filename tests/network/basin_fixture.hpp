@@ -30,7 +30,7 @@ inline void shape_basin(Store& st, int ycount, int xcount) {
 inline void place_in_utm_zone_11(Store& st) {
   st.geometry.xorigin = 500000.0f;
   st.geometry.yorigin = 4800000.0f;
-  st.geometry.coordsys = "UTM";
+  name_projection(st.geometry, "UTM");
   st.geometry.datum1 = "NAD83";
   st.geometry.zone = "11";
 }

@@ -419,7 +419,7 @@ struct EvaporationRun {
   Lines console;
   std::string stop_text;
   EvaporationRun(const char* coordsys, float flgevp2, float lat, int na = 3) {
-    st.geometry.coordsys = coordsys;
+    name_projection(st.geometry, coordsys);
     st.geometry.yorigin = 40.0f;
     st.geometry.ydelta = 1000.0f;
     st.network.na = na;
@@ -471,6 +471,13 @@ TEST(ParChecks, EvaporationMethodNeedsALatitude) {
   {
     EvaporationRun r("UTM", 4.0f, 49.0f, 0);
     EXPECT_EQ(r.console[10], " north-most latitude:  -90.00000    ");
+  }
+  {
+    // a name the map header takes by its leading characters is neither projected nor
+    // LATLONG here either, as for the cell geometry and every output
+    EvaporationRun r("UTM83", 4.0f, 0.0f);
+    EXPECT_EQ(r.stop_text, "");
+    EXPECT_EQ(r.console[7], " NEW <<<<");
   }
   {
     EvaporationRun r("LATLONG", 2.0f, 0.0f);
