@@ -140,7 +140,7 @@ void grid_echo(benchmark::State& state) {
   std::int64_t bytes = 0;
   for (auto _ : state) {
     io.open(wpp::kUnitInfo, info, wpp::OpenStatus::unknown, nullptr, wpp::kWrapListing);
-    wpp::echo_grid(io, st, st.grids.elv, {"", " title"}, kSide + 1);
+    wpp::echo_grid(io, st.geometry, st.grids.elv, {"", " title"}, kSide + 1);
     io.close(wpp::kUnitInfo);
     bytes += static_cast<std::int64_t>(std::filesystem::file_size(info));
   }

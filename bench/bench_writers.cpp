@@ -334,7 +334,7 @@ void BM_grid_echo(benchmark::State& state) {
   con.io.set_threads(static_cast<int>(state.range(1)));
   auto echo = [&] {
     con.io.open(kUnitInfo, "wpp_info.txt", OpenStatus::unknown, nullptr, kWrapListing);
-    echo_grid(con.io, g.st, g.st.grids.elv, {" t"}, g.st.geometry.xcount + 1);
+    echo_grid(con.io, g.st.geometry, g.st.grids.elv, {" t"}, g.st.geometry.xcount + 1);
     con.io.close(kUnitInfo);
   };
   echo();

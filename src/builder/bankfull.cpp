@@ -46,7 +46,7 @@ void read_bankfull(Run& run, std::string_view last_class_line) {
     if (ios == kErrorNotFinite) stop_on_map_row(io, "bankfull block", i, ios, false);
     if (ios != 0 && failed++ == 0) first_failed = i;
   }
-  long_rows.warn(io, st, "bankfull block");
+  long_rows.warn(io, st.geometry, "bankfull block");
   io.print(kUnitInfo, {"passed line 1424"});
   if (ios != 0) {
     io.print(kConsole, {"ios=", ios});

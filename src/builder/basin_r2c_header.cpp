@@ -27,33 +27,33 @@ void write_basin_values(R2cWriter& out, const Store& st, std::string_view source
   out.integer(":NumRiverClasses", st.channel.nrvr, 12);
   out.real(":ElevConversion", st.map.elvconv, 12, 3);
   out.integer(":TotalNumOfGrids", st.network.na_new, 12);
-  out.integer(":numGridsInBasin", grids_in_basin(st), 12);
+  out.integer(":numGridsInBasin", grids_in_basin(st.network), 12);
   out.integer(":DebugGridNo", debug_grid_no, 12);
 }
 
-void write_projection(R2cWriter& out, const Store& st) {
+void write_projection(R2cWriter& out, const Geometry& g) {
   // (A20, A10, 2X, A10) with one item: the record ends after the first field
-  out.text(":Projection", st.geometry.coordsys, 10);
-  if (st.geometry.projection == Projection::utm) out.text(":Zone", st.geometry.zone, 10);
-  out.text(":Ellipsoid", st.geometry.datum1, 10);
+  out.text(":Projection", g.coordsys, 10);
+  if (g.projection == Projection::utm) out.text(":Zone", g.zone, 10);
+  out.text(":Ellipsoid", g.datum1, 10);
   out.blank_comment();
-  const WindowOrigin origin = window_origin(st.geometry);
+  const WindowOrigin origin = window_origin(g);
   out.real(":xOrigin", origin.x, 15, 5);
   out.real(":yOrigin", origin.y, 15, 5);
   out.blank_comment();
 }
 
-void write_window_extent(R2cWriter& out, const Store& st, const Window& w) {
+void write_window_extent(R2cWriter& out, const Geometry& g, const Window& w) {
   out.integer(":xCount", w.cols(), 12);
   out.integer(":yCount", w.rows(), 12);
-  out.real(":xDelta", st.geometry.xdelta, 15, 5);
-  out.real(":yDelta", st.geometry.ydelta, 15, 5);
+  out.real(":xDelta", g.xdelta, 15, 5);
+  out.real(":yDelta", g.ydelta, 15, 5);
   out.blank_comment();
   out.line(":EndHeader");
 }
 
-Grid<float> element_frame_grid(const Store& st, const char* stop_text) {
-  const std::int64_t ny = std::max(st.geometry.ycount, 0), nx = std::max(st.geometry.xcount, 0);
+Grid<float> element_frame_grid(const Geometry& g, const char* stop_text) {
+  const std::int64_t ny = std::max(g.ycount, 0), nx = std::max(g.xcount, 0);
   const std::int64_t cells = detail::extent_count(ny, nx, 1, sizeof(float));
   Grid<float> frame;
   if (cells < 0 || !memory_allows(sizeof(float) * static_cast<std::uint64_t>(cells)) ||
@@ -62,8 +62,8 @@ Grid<float> element_frame_grid(const Store& st, const char* stop_text) {
   return frame;
 }
 
-void place_element_values(const Store& st, const Vec<float>& values, int last, Grid<float>& frame) {
-  for (int n = 1; n <= last; ++n) frame(st.network.row(n), st.network.col(n)) = values(n);
+void place_element_values(const Network& net, const Vec<float>& values, int last, Grid<float>& frame) {
+  for (int n = 1; n <= last; ++n) frame(net.row(n), net.col(n)) = values(n);
 }
 
 }  // namespace wpp

@@ -20,18 +20,18 @@ void write_basin_values(R2cWriter& out, const Store& st, std::string_view source
 
 // The projection records and the lower-left corner of the output window, each group
 // followed by an empty comment.
-void write_projection(R2cWriter& out, const Store& st);
+void write_projection(R2cWriter& out, const Geometry& g);
 
 // The size of the output window in cells and of a cell, and the end of the header.
-void write_window_extent(R2cWriter& out, const Store& st, const Window& w);
+void write_window_extent(R2cWriter& out, const Geometry& g, const Window& w);
 
 // A grid of the basin's shape, all 0, for frames of element values: created by the
 // writer that needs it and released when it returns. Stops the run with `stop_text`
 // when the memory cannot be had.
-Grid<float> element_frame_grid(const Store& st, const char* stop_text);
+Grid<float> element_frame_grid(const Geometry& g, const char* stop_text);
 
 // frame := values(n) at the cell of element n for the elements 1..last; the other
 // cells keep what they hold.
-void place_element_values(const Store& st, const Vec<float>& values, int last, Grid<float>& frame);
+void place_element_values(const Network& net, const Vec<float>& values, int last, Grid<float>& frame);
 
 }  // namespace wpp

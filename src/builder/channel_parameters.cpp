@@ -48,12 +48,12 @@ void write_header(Run& run, R2cWriter& out, const Window& w) {
   write_basin_values(out, st, st.files.fln_slot(kSlotParameterFile).first(40), 0, st.network.na / 2);
   out.blank_comment();
   out.blank_comment();
-  write_projection(out, st);
+  write_projection(out, st.geometry);
   // (A30) of 29 characters: one blank before each attribute line, as files written by
   // earlier versions have it
   for (const ParameterFrame& f : frames()) out.record(" " + padded(f.attribute, 29));
   out.line("#          5");
-  write_window_extent(out, st, w);
+  write_window_extent(out, st.geometry, w);
 }
 
 }  // namespace
@@ -63,7 +63,7 @@ void write_channel_parameters(Run& run) {
   Io& io = run.io;
   Store& st = run.st;
   // Cells that are no element 1..naa hold 0 in every frame.
-  Grid<float> frame = element_frame_grid(st, "**Allocation failed for the frames of new_ch_par.r2c**");
+  Grid<float> frame = element_frame_grid(st.geometry, "**Allocation failed for the frames of new_ch_par.r2c**");
   int ios = 0;
   io.open(kUnit, "new_ch_par.r2c", OpenStatus::unknown, &ios);
   if (ios != 0) {
@@ -79,7 +79,7 @@ void write_channel_parameters(Run& run) {
   for (const ParameterFrame& f : frames()) {
     const Vec<float>& values = st.channel.*f.values;
     frame.fill(0.0f);
-    place_element_values(st, values, std::min(st.network.naa, values.size()), frame);
+    place_element_values(st.network, values, std::min(st.network.naa, values.size()), frame);
     out.rows(w, f.layout, frame);
     io.print(kConsole, {" frame= ", ++f_no, " written"});
   }

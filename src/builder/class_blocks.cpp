@@ -107,7 +107,7 @@ std::string read_class_blocks(Run& run) {
     read_percentages(run, reader, c, name_line, class_rows);
     io.print(kUnitInfo, {name, " class # read:  ", c});
     const Grid3<float>& classpct = st.classes.classpct;
-    echo_real_grid(io, st, [&classpct, c](int i) { return std::span<const float>(classpct.row(i, c)); }, {},
+    echo_real_grid(io, st.geometry, [&classpct, c](int i) { return std::span<const float>(classpct.row(i, c)); }, {},
                    st.geometry.xcount + 1);
   }
   io.print(kConsole, {"Finished reading the class list in the map file"});

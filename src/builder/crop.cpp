@@ -71,11 +71,11 @@ std::int32_t ask_count(Io& io, std::string_view question, std::string_view what,
 
 }  // namespace
 
-void report_crop_counts(Io& io, const Store& st) {
-  io.print(kConsole, {"No. of rows removed north side = ", st.geometry.crop_north});
-  io.print(kConsole, {"No. of rows removed south side = ", st.geometry.crop_south});
-  io.print(kConsole, {"No. of columns removed west side = ", st.geometry.crop_west});
-  io.print(kConsole, {"No. of columns removed east side = ", st.geometry.crop_east});
+void report_crop_counts(Io& io, const Geometry& g) {
+  io.print(kConsole, {"No. of rows removed north side = ", g.crop_north});
+  io.print(kConsole, {"No. of rows removed south side = ", g.crop_south});
+  io.print(kConsole, {"No. of columns removed west side = ", g.crop_west});
+  io.print(kConsole, {"No. of columns removed east side = ", g.crop_east});
 }
 
 void ask_cropping(Run& run) {
@@ -101,7 +101,7 @@ void ask_cropping(Run& run) {
   if (crop == Margins{}) return;
 
   io.say(kConsole, {"", "", "Grid size for the .shd file has been reduced by", ""});
-  report_crop_counts(io, st);
+  report_crop_counts(io, st.geometry);
   io.say(kConsole, {"", "Do you wish to proceed with these numbers? y/n",
                     "Use  n  if setting up a sub-basin and wish to use",
                     "the same domain as the whole shd file and use the",

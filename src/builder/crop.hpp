@@ -41,7 +41,7 @@ std::string crop_count_refusal(std::string_view what, std::int32_t count, std::i
                                std::int32_t opposite, std::int32_t extent);
 
 // The four crop counts on the console, one line each.
-void report_crop_counts(Io& io, const Store& st);
+void report_crop_counts(Io& io, const Geometry& g);
 
 // The cropping question and the crop counts (asked on the console in every run).
 void ask_cropping(Run& run);

@@ -131,7 +131,7 @@ void write_river(Io& io, const Store& st, int k, std::span<const std::int32_t> r
 }
 
 void write_river_profiles(Io& io, const Store& st, std::span<const std::int32_t> old) {
-  const ElementLinks links = element_links(st, old);
+  const ElementLinks links = element_links(st.network, old);
   // the distance of each element from the outlet along the flow path, and the river
   // (1..10) it has been given, 0 for none
   std::vector<float> chainage(static_cast<std::size_t>(links.na), 0.0f);

@@ -66,7 +66,7 @@ void read_fractions(Run& run) {
   int i = read_map_block(run.io, run.st, run.st.grids.frac_2d, legacy, "fraction block", status);
   if (i != 0)
     row_failed(run.io, " Problems reading the fractions in row", "fraction block", i, status, false);
-  echo_grid(run.io, run.st, run.st.grids.frac_2d, {"", " fraction of the elemement within the basin"},
+  echo_grid(run.io, run.st.geometry, run.st.grids.frac_2d, {"", " fraction of the elemement within the basin"},
             run.st.geometry.xcount + 1);
 }
 
@@ -77,7 +77,7 @@ void read_directions(Run& run) {
   if (i != 0)
     row_failed(run.io, " Problems reading the directions on line", "drainage direction block", i,
                status, true);
-  echo_grid(run.io, run.st, run.st.grids.ddir,
+  echo_grid(run.io, run.st.geometry, run.st.grids.ddir,
             {"", " drainage directions", " 1=ne,2=e,3=se,4=s,5=sw,6=w,7=nw,8=n"}, run.st.geometry.xcount + 1);
 }
 

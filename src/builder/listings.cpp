@@ -105,7 +105,7 @@ void write_new_header_start(Run& run) {
 
 void write_new_header_end(Io& io, const Store& st) {
   io.write(kNew, fmt<"(\":TotalNumOfGrids    \", I12)">(), {st.network.na_new});
-  io.write(kNew, fmt<"(\":numGridsInBasin    \", I12)">(), {grids_in_basin(st)});
+  io.write(kNew, fmt<"(\":numGridsInBasin    \", I12)">(), {grids_in_basin(st.network)});
   io.write(kNew, fmt<"(\":DebugGridNo        \", I12)">(),
            {std::min(st.network.na / 2, st.network.na_new / 2)});
   io.write(kNew, fmt<"(\"#                   \")">(), {});
@@ -312,7 +312,7 @@ void write_listings(Run& run) {
   write_new_header_start(run);
   io.write(kOld, fmt<"(12I5)">(),
            {st.network.na_new, st.geometry.ycount, st.geometry.xcount, 0, 0, 0, st.geometry.cell_count, 0, 0,
-            st.geometry.ycount / 2, st.geometry.xcount / 2, grids_in_basin(st)});
+            st.geometry.ycount / 2, st.geometry.xcount / 2, grids_in_basin(st.network)});
   write_new_header_end(io, st);
   write_old_header(run);
 
@@ -331,7 +331,7 @@ void write_listings(Run& run) {
   io.close(kOld);
 
   io.print(kConsole, {"2nd time"});
-  report_crop_counts(io, st);
+  report_crop_counts(io, st.geometry);
   io.print(kConsole, {});
 }
 

@@ -23,8 +23,8 @@ inline constexpr int kMaxListedClasses = 97;
 
 // The count of draining elements that the headers give: na_new - 1 after an
 // extraction, the basin's own naa otherwise.
-inline std::int32_t grids_in_basin(const Store& st) {
-  return st.network.na_new == st.network.na ? st.network.naa : st.network.na_new - 1;
+inline std::int32_t grids_in_basin(const Network& net) {
+  return net.na_new == net.na ? net.naa : net.na_new - 1;
 }
 
 // int_slope(n) = cintv / al * (contours at the cell of n + 0.0001), n = 1..na, with

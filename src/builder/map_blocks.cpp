@@ -34,14 +34,14 @@ void write_titles(Io& io, std::initializer_list<std::string_view> titles) {
 }
 
 // The column numbers 1..xcount and the column coordinates (j - 1) * echo_step.
-void column_records(const Store& st, std::vector<std::int32_t>& numbers,
+void column_records(const Geometry& g, std::vector<std::int32_t>& numbers,
                     std::vector<std::int32_t>& coords) {
-  const int nx = clamp_count(st.geometry.xcount);
+  const int nx = clamp_count(g.xcount);
   numbers.resize(static_cast<std::size_t>(nx));
   coords.resize(static_cast<std::size_t>(nx));
   for (int j = 1; j <= nx; ++j) {
     numbers[static_cast<std::size_t>(j - 1)] = j;
-    coords[static_cast<std::size_t>(j - 1)] = coordinate(j, st.geometry.echo_step);
+    coords[static_cast<std::size_t>(j - 1)] = coordinate(j, g.echo_step);
   }
 }
 
@@ -49,7 +49,7 @@ void column_records(const Store& st, std::vector<std::int32_t>& numbers,
 
 MapBlockReader::MapBlockReader(Io& io, const Store& st, LegacyRowFormat legacy, std::string block)
     : io_(io),
-      st_(st),
+      geometry_(st.geometry),
       legacy_(!keyword_layout(st.map)),
       fmt_(legacy),
       copy_as_integers_(has_integer_edit(legacy.copy)),
@@ -91,12 +91,12 @@ void LongRows::note(int i, std::uint64_t line) {
   first_line_ = line;
 }
 
-void LongRows::warn(Io& io, const Store& st, std::string_view block) {
+void LongRows::warn(Io& io, const Geometry& g, std::string_view block) {
   if (count_ == 0) return;
   const std::string rows = count_ == 1 ? "1 row" : std::to_string(count_) + " rows";
   const std::string first = "WARNING: " + rows + " of the " + std::string(block) + " in " +
                             io.name_of(kUnitMap) + (count_ == 1 ? " holds" : " hold") + " more than " +
-                            std::to_string(st.geometry.xcount) + " values (:xCount);";
+                            std::to_string(g.xcount) + " values (:xCount);";
   const std::string second = "the values beyond are not read. First: grid row " +
                              std::to_string(first_row_) + " (1 = southern row), line " +
                              std::to_string(first_line_);
@@ -211,40 +211,40 @@ void echo_rows(Io& io, int ycount, int xcount, FunctionRef<void(int, RecordRoom&
 
 }  // namespace
 
-void echo_real_grid(Io& io, const Store& st, RealRows rows,
+void echo_real_grid(Io& io, const Geometry& g, RealRows rows,
                     std::initializer_list<std::string_view> titles, int lead) {
   static const Format& head = format_of("(2I4, 999I5)");
   static const Format& head_rest = format_of("(999I5)");
   static const Format& body = format_of("(2I4, 999F5.0)");
   static const Format& body_rest = format_of("(999F5.0)");
   std::vector<std::int32_t> numbers, coords;
-  column_records(st, numbers, coords);
-  const std::int32_t spare = st.geometry.xcount + 1;
+  column_records(g, numbers, coords);
+  const std::int32_t spare = g.xcount + 1;
   write_titles(io, titles);
   RecordRoom& info = io.room(kUnitInfo);
   write_wide_record(info, head, head_rest, lead, lead, std::span<const std::int32_t>(numbers));
   write_wide_record(info, head, head_rest, spare, spare, std::span<const std::int32_t>(coords));
-  echo_rows(io, st.geometry.ycount, st.geometry.xcount, [&](int i, RecordRoom& out) {
-    write_wide_record(out, body, body_rest, coordinate(i, st.geometry.echo_step), i, rows(i));
+  echo_rows(io, g.ycount, g.xcount, [&](int i, RecordRoom& out) {
+    write_wide_record(out, body, body_rest, coordinate(i, g.echo_step), i, rows(i));
   });
 }
 
-void echo_int_columns(Io& io, const Store& st, int lead) {
+void echo_int_columns(Io& io, const Geometry& g, int lead) {
   static const Format& all = format_of("(999I4)");
   std::vector<std::int32_t> numbers, coords;
-  column_records(st, numbers, coords);
-  const std::int32_t spare = st.geometry.xcount + 1;
+  column_records(g, numbers, coords);
+  const std::int32_t spare = g.xcount + 1;
   io.write(kUnitInfo, all, {lead, lead, std::span<const std::int32_t>(numbers)});
   io.write(kUnitInfo, all, {spare, spare, std::span<const std::int32_t>(coords)});
 }
 
-void echo_int_grid(Io& io, const Store& st, IntRows rows,
+void echo_int_grid(Io& io, const Geometry& g, IntRows rows,
                    std::initializer_list<std::string_view> titles, int lead) {
   static const Format& all = format_of("(999I4)");
   write_titles(io, titles);
-  echo_int_columns(io, st, lead);
-  echo_rows(io, st.geometry.ycount, st.geometry.xcount, [&](int i, RecordRoom& out) {
-    write_into(out, all, {coordinate(i, st.geometry.echo_step), i, rows(i)});
+  echo_int_columns(io, g, lead);
+  echo_rows(io, g.ycount, g.xcount, [&](int i, RecordRoom& out) {
+    write_into(out, all, {coordinate(i, g.echo_step), i, rows(i)});
   });
 }
 

@@ -59,7 +59,7 @@ class LongRows {
   // One warning for the block on the console and the info file: how many rows, and
   // the first of them with its line in the map file. Nothing when there were none;
   // the count starts again for the next block.
-  void warn(Io& io, const Store& st, std::string_view block);
+  void warn(Io& io, const Geometry& g, std::string_view block);
 
  private:
   int count_ = 0;
@@ -98,7 +98,7 @@ class MapBlockReader {
 
   // The warning for the rows of the block that held more values than xcount (the
   // values beyond are not read); see LongRows::warn.
-  void long_rows_warning() { long_rows_.warn(io_, st_, block_); }
+  void long_rows_warning() { long_rows_.warn(io_, geometry_, block_); }
 
   // Ends the run on row i of the block, whose read gave `status`; see stop_on_map_row.
   [[noreturn]] void stop_on_row(int i, int status) const;
@@ -107,7 +107,7 @@ class MapBlockReader {
 
  private:
   Io& io_;
-  const Store& st_;
+  const Geometry& geometry_;
   bool legacy_;
   LegacyRowFormat fmt_;
   bool copy_as_integers_;
@@ -144,22 +144,22 @@ using IntRows = FunctionRef<std::span<const std::int32_t>(int)>;
 
 // The grid echo of a block on the info file (unit 51). Each title record is written
 // as it stands ("" gives an empty record); `lead` fills the two leading fields of the
-// column-number record. The size comes from the store's xcount and ycount.
-void echo_real_grid(Io& io, const Store& st, RealRows rows,
+// column-number record. The size and the coordinate step come from the geometry.
+void echo_real_grid(Io& io, const Geometry& g, RealRows rows,
                     std::initializer_list<std::string_view> titles, int lead);
-void echo_int_grid(Io& io, const Store& st, IntRows rows,
+void echo_int_grid(Io& io, const Geometry& g, IntRows rows,
                    std::initializer_list<std::string_view> titles, int lead);
 
 // The column-number and coordinate records of the integer grid echo alone.
-void echo_int_columns(Io& io, const Store& st, int lead);
+void echo_int_columns(Io& io, const Geometry& g, int lead);
 
-inline void echo_grid(Io& io, const Store& st, const Grid<float>& g,
+inline void echo_grid(Io& io, const Geometry& geometry, const Grid<float>& g,
                       std::initializer_list<std::string_view> titles, int lead) {
-  echo_real_grid(io, st, [&g](int i) { return g.row(i); }, titles, lead);
+  echo_real_grid(io, geometry, [&g](int i) { return g.row(i); }, titles, lead);
 }
-inline void echo_grid(Io& io, const Store& st, const Grid<std::int32_t>& g,
+inline void echo_grid(Io& io, const Geometry& geometry, const Grid<std::int32_t>& g,
                       std::initializer_list<std::string_view> titles, int lead) {
-  echo_int_grid(io, st, [&g](int i) { return g.row(i); }, titles, lead);
+  echo_int_grid(io, geometry, [&g](int i) { return g.row(i); }, titles, lead);
 }
 
 }  // namespace wpp

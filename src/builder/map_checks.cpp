@@ -16,7 +16,7 @@ void list_ranks(Io& io, const Store& st) {
   static const Format& row = format_of("(999I5)");
   io.write(kUnitInfo, empty, Args{});
   io.write(kUnitInfo, title, {" Grid ranking - highest =1"});
-  echo_int_columns(io, st, st.geometry.xcount + 1);
+  echo_int_columns(io, st.geometry, st.geometry.xcount + 1);
   io.write_items(
       kUnitInfo, std::max(st.geometry.ycount, 0), 1,
       rows_per_block(5 * static_cast<std::size_t>(std::max(st.geometry.xcount, 0))),

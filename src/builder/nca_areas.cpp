@@ -213,13 +213,13 @@ void read_nca_grid(Io& io, Store& st) {
   io.print(kConsole, {" done computing non contributing areas"});
 }
 
-void compute_ncaarea(Store& st) {
-  for (int i = 1; i <= st.grids.ncaarea.rows(); ++i) {
-    auto area = st.grids.ncaarea.row(i);
-    auto nca = st.grids.nca.row(i);
-    auto frac = st.grids.frac_2d.row(i);
+void compute_ncaarea(Grids& g) {
+  for (int i = 1; i <= g.ncaarea.rows(); ++i) {
+    auto area = g.ncaarea.row(i);
+    auto nca = g.nca.row(i);
+    auto frac = g.frac_2d.row(i);
     for (std::size_t k = 0; k < area.size(); ++k) {
-      const float a = (1.0f - st.grids.nca_fraction * nca[k]) * frac[k];
+      const float a = (1.0f - g.nca_fraction * nca[k]) * frac[k];
       area[k] = a > 1.0f ? a : 1.0f;  // not-a-number fails the test
     }
   }
@@ -258,7 +258,7 @@ void prepare_nca_areas(Run& run) {
   }
   // Also at 0 %: the network and the watershed file read ncaarea whenever
   // nca_subtract is set, and with nothing taken off it is the basin area itself.
-  compute_ncaarea(st);
+  compute_ncaarea(st.grids);
 }
 
 }  // namespace wpp

@@ -17,6 +17,6 @@ void read_nca_grid(Io& io, Store& st);
 
 // ncaarea := max((1 - nca_fraction * nca) * frac_2d, 1.0) in every cell; a
 // not-a-number product gives 1.0. The nca grid must have the grid's shape.
-void compute_ncaarea(Store& st);
+void compute_ncaarea(Grids& g);
 
 }  // namespace wpp

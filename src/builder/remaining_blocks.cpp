@@ -29,7 +29,7 @@ void read_integer_block(Run& run, const IntegerBlock& b) {
     io.print(kConsole, {b.message, i});
     stop_on_map_row(io, b.block, i, status, true);
   }
-  echo_grid(io, st, st.grids.*b.grid, {separator}, st.geometry.xcount + 1);
+  echo_grid(io, st.geometry, st.grids.*b.grid, {separator}, st.geometry.xcount + 1);
 }
 
 }  // namespace
@@ -37,7 +37,7 @@ void read_integer_block(Run& run, const IntegerBlock& b) {
 void echo_river_classes(Run& run, std::string_view separator) {
   const Store& st = run.st;
   const int lead = st.network.naa < 1 ? st.geometry.xcount + 1 : st.network.col(st.network.naa);
-  echo_grid(run.io, st, st.grids.rivclass, {separator}, lead);
+  echo_grid(run.io, st.geometry, st.grids.rivclass, {separator}, lead);
 }
 
 void read_channel_blocks(Run& run) {

@@ -38,17 +38,17 @@ std::int32_t old_number(std::span<const std::int32_t> old, std::int32_t d) {
   return n >= 1 ? n : kNoElement;
 }
 
-ElementLinks element_links(const Store& st, std::span<const std::int32_t> old) {
+ElementLinks element_links(const Network& net, std::span<const std::int32_t> old) {
   ElementLinks links;
-  links.na = std::max(st.network.na, 0);
-  links.naa = std::clamp(st.network.naa, 0, links.na);
+  links.na = std::max(net.na, 0);
+  links.naa = std::clamp(net.naa, 0, links.na);
   links.down.resize(static_cast<std::size_t>(links.na));
   links.ranked.resize(static_cast<std::size_t>(links.na));
   for (int n = 1; n <= links.na; ++n) {
-    const int i = st.network.row(n), j = st.network.col(n);
-    const std::int32_t d = old_number(old, st.network.next(i, j));
+    const int i = net.row(n), j = net.col(n);
+    const std::int32_t d = old_number(old, net.next(i, j));
     links.down[at(n)] = d;
-    links.ranked[at(n)] = st.network.rank(i, j) >= 1;
+    links.ranked[at(n)] = net.rank(i, j) >= 1;
     if (d != 0 && d <= n) links.ordered = false;
   }
   return links;

@@ -36,7 +36,7 @@ struct ElementLinks {
   // the walks can then be done in one pass from the last element down
   bool ordered = true;
 };
-ElementLinks element_links(const Store& st, std::span<const std::int32_t> old);
+ElementLinks element_links(const Network& net, std::span<const std::int32_t> old);
 
 // Elements 1..naa whose cell is inside the basin share 0 (frac_2d 0.0) while it
 // drains into an element: an outlet cell inside the network. Ascending order.

@@ -135,10 +135,10 @@ void write_header(Run& run, R2cWriter& out, const Window& w) {
   out.real("#center deltaX  km", st.geometry.cell_dx_km, 15, 5);
   out.real("#center deltaY  km", st.geometry.cell_dy_km, 15, 5);
   out.blank_comment();
-  write_projection(out, st);
+  write_projection(out, st.geometry);
   write_attribute_lines(out, st, nsplit);
   out.blank_comment();
-  write_window_extent(out, st, w);
+  write_window_extent(out, st.geometry, w);
 }
 
 // The comment line before a frame, when frame headers are on. A title shorter than
@@ -253,7 +253,7 @@ void write_frames(Run& run, const Window& w, Grid<float>& int_slope) {
   network_frame(run, out, w, 6, st.grids.elv, kFrames[5].layout);
   network_frame(run, out, w, 7, st.network.ChnlLength, kFrames[6].layout);
   network_frame(run, out, w, 8, st.grids.rivclass, kFrames[7].layout);
-  place_element_values(st, st.network.int_slope, st.network.naa, int_slope);
+  place_element_values(st.network, st.network.int_slope, st.network.naa, int_slope);
   network_frame(run, out, w, 9, int_slope, kFrames[8].layout);
   network_frame(run, out, w, 10, st.grids.channels, kFrames[9].layout);
   network_frame(run, out, w, 11, st.grids.ireach, kFrames[10].layout);
@@ -269,7 +269,7 @@ void write_watershed_file(Run& run) {
   Io& io = run.io;
   Store& st = run.st;
   check_class_splits(run);
-  Grid<float> int_slope = element_frame_grid(st, "**Allocation failed for the slope frame of new_shd.r2c**");
+  Grid<float> int_slope = element_frame_grid(st.geometry, "**Allocation failed for the slope frame of new_shd.r2c**");
   const Window w = output_window(st.geometry);
   open_watershed_file(io);
   try {

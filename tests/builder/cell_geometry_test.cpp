@@ -184,7 +184,7 @@ TEST(NcaAreas, TheReducedAreaOfEachCell) {
     st.grids.nca(1, 1) = c.nca;
     st.grids.frac_2d(1, 1) = c.frac;
     st.grids.nca_fraction = c.fraction;
-    compute_ncaarea(st);
+    compute_ncaarea(st.grids);
     EXPECT_EQ(st.grids.ncaarea(1, 1), c.expected) << c.fraction << " " << c.nca << " " << c.frac;
   }
 }

@@ -231,7 +231,7 @@ TEST(GridEcho, RealGridLayout) {
   g(2, 1) = 100.0f;
   g(2, 2) = 99999.0f;
   g(2, 3) = 123456.0f;
-  echo_grid(b.con.io, b.st, g, {"", " a title"}, 7);
+  echo_grid(b.con.io, b.st.geometry, g, {"", " a title"}, 7);
   EXPECT_EQ(b.records("wpp_info.txt"), (std::vector<std::string>{
                                                "",
                                                " a title",
@@ -253,7 +253,7 @@ TEST(GridEcho, IntegerGridLayout) {
   g(2, 1) = 8;
   g(2, 2) = 0;
   g(2, 3) = 999;
-  echo_grid(b.con.io, b.st, g, {"separator line as title"}, 4);
+  echo_grid(b.con.io, b.st.geometry, g, {"separator line as title"}, 4);
   EXPECT_EQ(b.records("wpp_info.txt"), (std::vector<std::string>{
                                                "separator line as title",
                                                "   4   4   1   2   3",
@@ -268,7 +268,7 @@ TEST(GridEcho, RowsOfMoreThan999ValuesGoOnOverFurtherRecords) {
   Grid<std::int32_t> g;
   g.create(1, 1000);
   g.fill(7);
-  echo_grid(b.con.io, b.st, g, {}, 1001);
+  echo_grid(b.con.io, b.st.geometry, g, {}, 1001);
   std::vector<std::string> echo = b.records("wpp_info.txt");
   // two leading fields and 1000 values: 999 on the first record, 3 on the next
   ASSERT_EQ(echo.size(), 6u);
@@ -288,7 +288,7 @@ TEST(GridEcho, WideRealRowsGoOnUnderTheValuesOwnEdit) {
   g.fill(7.0f);
   g(2, 1000) = 10.0f;
   g(2, 1001) = 11.0f;
-  echo_grid(b.con.io, b.st, g, {" wide"}, 1002);
+  echo_grid(b.con.io, b.st.geometry, g, {" wide"}, 1002);
   std::vector<std::string> echo = b.records("wpp_info.txt");
   ASSERT_EQ(echo.size(), 9u);
   EXPECT_EQ(echo[0], " wide");

@@ -29,7 +29,7 @@ struct Profiles {
 
 Profiles walk_all(Store& st) {
   const std::vector<std::int32_t> old = identity_old(st);
-  const ElementLinks links = element_links(st, old);
+  const ElementLinks links = element_links(st.network, old);
   Profiles p;
   p.chainage.assign(static_cast<std::size_t>(st.network.na), 0.0f);
   p.river_no.assign(static_cast<std::size_t>(st.network.na), 0);
@@ -244,7 +244,7 @@ TEST(RiverWalks, DroppedElementsStartNoWalkAndWalksFollowOneNumbering) {
   ASSERT_EQ(st.network.na_new, 4);
   ASSERT_EQ(st.network.next(test::walk_row(3), test::walk_col(3)), 3) << "new number of element 5";
   const std::vector<std::int32_t> old = identity_old(st);
-  const ElementLinks links = element_links(st, old);
+  const ElementLinks links = element_links(st.network, old);
   EXPECT_EQ(links.down, (std::vector<std::int32_t>{3, 0, 5, 0, 6, 0, 0, 0}));
   EXPECT_EQ(links.ranked, (std::vector<std::uint8_t>{1, 0, 1, 0, 1, 1, 0, 0}));
 
@@ -267,7 +267,7 @@ TEST(RiverWalks, WalksThatNeverEndStopInsteadOfLooping) {
   Store st;
   walk_network(st, {2, 3, 1, 0}, 3);
   const std::vector<std::int32_t> old = identity_old(st);
-  const ElementLinks links = element_links(st, old);
+  const ElementLinks links = element_links(st.network, old);
   std::vector<std::int32_t> river_no(4, 0);
   EXPECT_TRUE(mark_main_river(links, 1, river_no).loops);
   std::fill(river_no.begin(), river_no.end(), 0);
@@ -277,7 +277,7 @@ TEST(RiverWalks, WalksThatNeverEndStopInsteadOfLooping) {
   Store bad;
   walk_network(bad, {2, 9, 0}, 2);
   const std::vector<std::int32_t> old_bad = identity_old(bad);
-  const ElementLinks bad_links = element_links(bad, old_bad);
+  const ElementLinks bad_links = element_links(bad.network, old_bad);
   std::vector<std::int32_t> none(3, 0);
   EXPECT_EQ(longest_branch(bad_links, none, bad.geometry.al, steps).bad_receiver, 2);
 }
