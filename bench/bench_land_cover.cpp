@@ -157,6 +157,8 @@ void class_steps(benchmark::State& state) {
   double combine = 0, rules = 0, fractions = 0;
   std::uintmax_t info_bytes = 0;
   for (auto _ : state) {
+    // the wetland split releases the percentages
+    if (!st.classes.classpct.create(kSide, kSide, kClasses)) return state.SkipWithError("no memory for the planes");
     std::copy(percentages.begin(), percentages.end(), st.classes.classpct.data());
     st.classes.classname = names;
     st.classes.ntype = kClasses - 1;

@@ -97,6 +97,8 @@ void wetland_split(Run& run) {
     for (int k = std::max(1, t - 1); k <= t + 1; ++k)
       copy_plane(st.classes.classpct, k, st.classes.classfrac, k);
   }
+  // classfrac holds every class from here on
+  st.classes.classpct.release();
   static const Format& frame_rows = format_of("(999(\" \", F8.3))");
   io.print(kUnitInfo, {"Wetland split now incorporated"});
   for (int k = 1; k <= st.classes.ntype + 1; ++k) {

@@ -25,7 +25,8 @@ WetlandParts split_wetland(SplitOption option, float s, float w, float frac_2d, 
 
 // The step: copies the classes of classpct into classfrac, splitting the wetland when
 // the answers' split is above 0 (lake and reservoir cells give their coupled wetland to
-// the water class), and echoes every class plane of classfrac on the info file.
+// the water class), releases classpct, which nothing reads afterwards, and echoes
+// every class plane of classfrac on the info file.
 void wetland_split(Run& run);
 
 }  // namespace wpp

@@ -177,7 +177,7 @@ struct Classes {
   // the map header (classcount - 1), the class combining (the table's class count - 1)
   // and the wetland split (one class more).
   int ntype = 0;
-  Grid3<float> classpct;        // ntype + 1 planes: percentages as read
+  Grid3<float> classpct;        // ntype + 1 planes: percentages as read, until the wetland split
   Grid3<float> classfrac;       // ntype + 2 planes: after the wetland split
   std::vector<Text> classname;  // ntype + 2 names of 20 characters; index 0 unused
 };

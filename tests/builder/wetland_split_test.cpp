@@ -86,6 +86,7 @@ TEST(WetlandSplit, OptionTwoAddsACoupledClassAndLakesTurnItIntoWater) {
   wetland_split(r.run);
   const Store& st = r.run.st;
   EXPECT_EQ(st.classes.ntype, 4);
+  EXPECT_FALSE(st.classes.classpct.exists());  // classfrac holds the classes now
   EXPECT_EQ(frac_row(st, 1), (std::vector<float>{10, 20, 30, 40}));
   EXPECT_EQ(frac_row(st, 2), (std::vector<float>{15, 0, 15, 0}));            // uncoupled
   EXPECT_EQ(frac_row(st, 3), (std::vector<float>{25, 10, 0, 0.1f}));         // coupled
