@@ -54,6 +54,42 @@ struct FlnSplit {
   int filename_length = 0;  // position of that "." plus 3
 };
 
+// The file-name table (created at start-up, slots 1..601) and what the last split of
+// a name in it found.
+struct FileNames {
+  std::vector<Text> fln;
+  Text& fln_slot(int k) {
+    assert(k >= 1 && k <= kFlnSlots && !fln.empty());
+    return fln[static_cast<std::size_t>(k)];
+  }
+  const Text& fln_slot(int k) const {
+    assert(k >= 1 && k <= kFlnSlots && !fln.empty());
+    return fln[static_cast<std::size_t>(k)];
+  }
+  FlnSplit fln_split;
+};
+
+// How the run was started: the command-line switches, and whether a parameter file
+// is read.
+struct Switches {
+  int iopt = 0;                     // debug level; a value below 1 is off
+  bool frame_header_switch = true;  // false drops the comment line before each frame
+  bool parflag = false;             // a parameter file was opened on unit 32
+};
+
+// The two layouts of a map file (keyword_layout tells them apart by the first line).
+enum class MapLayout { keyword, legacy };
+
+// The map file's layout and the header values other than the grid geometry.
+struct MapFile {
+  MapLayout map_mode = MapLayout::legacy;  // as the map file's first line shows
+  int ncomment = 0;      // leading "#" lines of the map file
+  float cintv = 0;       // contour interval
+  float aimpr = 0;       // impervious area
+  float classcount = 0;  // the class count as the header gives it
+  float elvconv = 0;     // elevation conversion factor
+};
+
 // Where the basin grid lies and how large its cells are: the projection and the
 // placement from the map header, the sizes the cell geometry derives from them, and
 // the output window that cropping leaves.
@@ -74,42 +110,6 @@ struct Geometry {
   // rows removed on the north and south sides, columns on the west and east sides;
   // all 0 unless cropping was accepted (2-byte counts, as the listings write them)
   std::int16_t crop_north = 0, crop_south = 0, crop_west = 0, crop_east = 0;
-};
-
-// The file-name table (created at start-up, slots 1..601) and what the last split of
-// a name in it found.
-struct FileNames {
-  std::vector<Text> fln;
-  Text& fln_slot(int k) {
-    assert(k >= 1 && k <= kFlnSlots && !fln.empty());
-    return fln[static_cast<std::size_t>(k)];
-  }
-  const Text& fln_slot(int k) const {
-    assert(k >= 1 && k <= kFlnSlots && !fln.empty());
-    return fln[static_cast<std::size_t>(k)];
-  }
-  FlnSplit fln_split;
-};
-
-// How the run was started: the command-line switches, and whether a parameter file
-// is read.
-struct Switches {
-  int iopt = 0;                    // debug level; a value below 1 is off
-  bool frame_header_switch = true;  // false drops the comment line before each frame
-  bool parflag = false;             // a parameter file was opened on unit 32
-};
-
-// The two layouts of a map file (keyword_layout tells them apart by the first line).
-enum class MapLayout { keyword, legacy };
-
-// The map file's layout and the header values other than the grid geometry.
-struct MapFile {
-  MapLayout map_mode = MapLayout::legacy;
-  int ncomment = 0;      // leading "#" lines of the map file
-  float cintv = 0;       // contour interval
-  float aimpr = 0;       // impervious area
-  float classcount = 0;  // the class count as the header gives it
-  float elvconv = 0;     // elevation conversion factor
 };
 
 // The outlets and inlets of a sub-watershed and the basin-number entries, as the
@@ -192,6 +192,7 @@ struct ChannelParameters {
   Vec<float> theta_g, widep_g, kcond_g, flz_g, pwr_g;
 };
 
+// A step takes the store; a routine that reads one or two groups takes those alone.
 struct Store {
   FileNames files;
   Switches switches;
