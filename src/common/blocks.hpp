@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "common/format.hpp"
+#include "common/row_writer.hpp"
 #include "common/function_ref.hpp"
 
 namespace wpp {

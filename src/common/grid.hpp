@@ -66,18 +66,18 @@ class Vec {
   int size() const { return n_; }
   T& operator()(int n) {
     assert(n >= 1 && n <= n_);
-    return buf_[n - 1];
+    return buf_[static_cast<std::size_t>(n - 1)];
   }
   const T& operator()(int n) const {
     assert(n >= 1 && n <= n_);
-    return buf_[n - 1];
+    return buf_[static_cast<std::size_t>(n - 1)];
   }
   T* data() { return buf_.get(); }
   const T* data() const { return buf_.get(); }
   std::span<T> all() { return {buf_.get(), static_cast<std::size_t>(n_)}; }
   std::span<const T> all() const { return {buf_.get(), static_cast<std::size_t>(n_)}; }
   void fill(const T& v) {
-    for (int k = 0; k < n_; ++k) buf_[k] = v;
+    for (std::size_t k = 0; k < static_cast<std::size_t>(n_); ++k) buf_[k] = v;
   }
   void release() {
     buf_.reset();

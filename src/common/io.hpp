@@ -32,6 +32,7 @@
 
 #include "common/blocks.hpp"
 #include "common/format.hpp"
+#include "common/row_writer.hpp"
 #include "common/items.hpp"
 #include "common/list_io.hpp"
 #include "common/unit.hpp"

@@ -20,6 +20,7 @@
 #include <string_view>
 
 #include "common/format.hpp"
+#include "common/row_writer.hpp"
 #include "common/items.hpp"
 
 namespace wpp {

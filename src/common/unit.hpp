@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "common/format.hpp"
+#include "common/row_writer.hpp"
 #include "common/output_file.hpp"
 
 struct stat;

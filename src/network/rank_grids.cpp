@@ -84,7 +84,7 @@ RankKeys collect_keys(const float* elv, const float* frac, std::size_t cells, bo
 std::uint64_t* sort_by_elevation(RankKeys& rk) {
   const std::size_t n = rk.n;
   const std::uint32_t lo = rk.lowest;
-  const int bits = std::bit_width(rk.highest - lo);
+  const int bits = static_cast<int>(std::bit_width(rk.highest - lo));
   if (n == 0 || bits == 0) return rk.keys.get();
   const int passes = (bits + 10) / 11;
   const int width = (bits + passes - 1) / passes;
@@ -92,19 +92,19 @@ std::uint64_t* sort_by_elevation(RankKeys& rk) {
   const std::size_t buckets = std::size_t{1} << width;
 
   std::array<std::unique_ptr<std::size_t[]>, 3> count;
-  for (int p = 0; p < passes; ++p) {
+  for (std::size_t p = 0; p < static_cast<std::size_t>(passes); ++p) {
     count[p] = std::make_unique<std::size_t[]>(buckets);  // zeroed; at most 2048 entries
   }
   const std::uint64_t* keys = rk.keys.get();
   for (std::size_t k = 0; k < n; ++k) {
     const std::uint32_t d = static_cast<std::uint32_t>(keys[k] >> 32) - lo;
-    for (int p = 0; p < passes; ++p) ++count[p][(d >> (p * width)) & mask];
+    for (int p = 0; p < passes; ++p) ++count[static_cast<std::size_t>(p)][(d >> (p * width)) & mask];
   }
 
   std::uint64_t* src = rk.keys.get();
   std::uint64_t* dst = rk.scratch.get();
   for (int p = 0; p < passes; ++p) {
-    std::size_t* c = count[p].get();
+    std::size_t* c = count[static_cast<std::size_t>(p)].get();
     bool shared = false;
     std::size_t sum = 0;
     for (std::size_t b = 0; b < buckets; ++b) {
@@ -216,7 +216,7 @@ class AreaWalk {
       for (int c = 1; c <= nx_; ++c) {
         const Cell x = cell(r, c);
         const bool computed = x.element >= 1 && x.element <= naa_;
-        waiting_[x.g] = computed ? 0 : kNotComputed;
+        waiting(x.g) = computed ? 0 : kNotComputed;
         result.edge_elements += computed && on_edge(r, c);
       }
     int tr, tc;
@@ -224,11 +224,11 @@ class AreaWalk {
       for (int c = 1; c <= nx_; ++c) {
         const Cell x = cell(r, c);
         if (x.element >= 1 && x.element <= naa_ && receiver_waiting_on(r, c, x, tr, tc))
-          ++waiting_[cell_index(tr, tc)];
+          ++waiting(cell_index(tr, tc));
       }
     for (int r = 1; r <= ny_; ++r)
       for (int c = 1; c <= nx_; ++c)
-        if (waiting_[cell_index(r, c)] == 0) walk_downstream(r, c);
+        if (waiting(cell_index(r, c)) == 0) walk_downstream(r, c);
     return result;
   }
 
@@ -241,6 +241,7 @@ class AreaWalk {
     std::int32_t element;
   };
 
+  std::uint8_t& waiting(std::ptrdiff_t g) { return waiting_[static_cast<std::size_t>(g)]; }
   std::ptrdiff_t cell_index(int r, int c) const {
     return static_cast<std::ptrdiff_t>(r - 1) * nx_ + (c - 1);
   }
@@ -290,9 +291,9 @@ class AreaWalk {
     for (;;) {
       const Cell x = cell(r, c);
       compute(x, on_edge(r, c));
-      waiting_[x.g] = kNotComputed;
+      waiting(x.g) = kNotComputed;
       if (!receiver_waiting_on(r, c, x, tr, tc)) return;
-      std::uint8_t& t = waiting_[cell_index(tr, tc)];
+      std::uint8_t& t = waiting(cell_index(tr, tc));
       assert(t > 0 && t != kNotComputed);
       if (--t != 0) return;
       r = tr;

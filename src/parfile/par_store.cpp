@@ -93,7 +93,7 @@ void create_hydrological_arrays(Io& io, ParStore& p, std::int64_t n, Budget& bud
     io.print(kConsole, {"Error with allocation hydrological arrays @ 145"});
     stop("");
   }
-  ok = budget.allows(48 * static_cast<std::uint64_t>(n) + kNameBytes * (n + 1)) &&
+  ok = budget.allows(48 * static_cast<std::uint64_t>(n) + kNameBytes * static_cast<std::uint64_t>(n + 1)) &&
        create_zeroed(p.intcap, 12, n) && create_names(p.parclassname, n);
   if (!ok) {
     say_side_log(io, {"Error: with allocation of hydrological arrays @ 157",
