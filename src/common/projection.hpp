@@ -42,6 +42,16 @@ inline Projection map_projection_of(const Text& name) {
   return Projection::unknown;
 }
 
+// The projection that the leading characters of a map's projection name give, as the
+// evaporation check of the parameter file has always taken it: "UTM83" counts as UTM
+// there, whereas map_projection_of() takes it as none.
+inline Projection projection_by_prefix(const Text& name) {
+  if (name.starts_with("UTM")) return Projection::utm;
+  if (name.starts_with("CARTESIAN")) return Projection::cartesian;
+  if (name.starts_with("LATLONG")) return Projection::latlong;
+  return Projection::unknown;
+}
+
 // UTM and CARTESIAN maps are projected (sizes in metres); every other map is
 // geographic (sizes in degrees).
 inline bool projected(Projection p) { return p == Projection::utm || p == Projection::cartesian; }

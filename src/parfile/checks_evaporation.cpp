@@ -30,7 +30,9 @@ void method_4(ParReader& r) {
   Store& st = r.st;
   ParStore& p = r.par;
   io.print(kConsole, {st.geometry.coordsys});
-  if (projected(st.geometry.projection) && p.lat == 0.0f) {
+  // this check goes by the leading characters of the name (see projection_by_prefix)
+  const Projection projection = projection_by_prefix(st.geometry.coordsys);
+  if (projected(projection) && p.lat == 0.0f) {
     io.say(kConsole, {"", "lat = 0 in the par file", "lat must have the value of the latitude of the",
                       "midpoint of the watershed for UTM or Cartesian ", "coordinates", ""});
     stop("Program aborted in read_par_parser @ L1739");
@@ -38,7 +40,7 @@ void method_4(ParReader& r) {
   io.say(kConsole, {"", "NEW:   flgevp2 = 4 option", "the general mid-basin lat parameter in the par file",
                     "will be replaced by the lat for each grid.", ""});
   const int na = std::min(st.network.na, st.network.row.size());
-  if (st.geometry.projection == Projection::latlong) {
+  if (projection == Projection::latlong) {
     // the latitude of the centre of the last element's cell
     if (na >= 1)
       p.lat = st.geometry.yorigin + st.geometry.ydelta * (static_cast<float>(st.network.row(na)) - 0.5f);

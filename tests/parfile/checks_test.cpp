@@ -473,11 +473,10 @@ TEST(ParChecks, EvaporationMethodNeedsALatitude) {
     EXPECT_EQ(r.console[10], " north-most latitude:  -90.00000    ");
   }
   {
-    // a name the map header takes by its leading characters is neither projected nor
-    // LATLONG here either, as for the cell geometry and every output
+    // this check goes by the leading characters of the name: UTM83 is a UTM basin here,
+    // although the cell geometry and the outputs take it as neither projected nor LATLONG
     EvaporationRun r("UTM83", 4.0f, 0.0f);
-    EXPECT_EQ(r.stop_text, "");
-    EXPECT_EQ(r.console[7], " NEW <<<<");
+    EXPECT_EQ(r.stop_text, "Program aborted in read_par_parser @ L1739");
   }
   {
     EvaporationRun r("LATLONG", 2.0f, 0.0f);
