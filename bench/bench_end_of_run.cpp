@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "builder/final_checks.hpp"
+#include "builder/end_of_run.hpp"
 #include "builder/river_walks.hpp"
 #include "builder/side_grids.hpp"
 #include "builder/templates.hpp"

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "builder/final_checks.hpp"
+#include "builder/end_of_run.hpp"
 #include "builder/parameter_file.hpp"
 #include "builder/responses.hpp"
 #include "common/stop.hpp"

@@ -123,4 +123,10 @@ std::string read_river_classes(Run& run) {
   return separator;
 }
 
+void echo_river_classes(Run& run, std::string_view separator) {
+  const Store& st = run.st;
+  const int lead = st.network.naa < 1 ? st.geometry.xcount + 1 : st.network.col(st.network.naa);
+  echo_grid(run.io, st.geometry, st.grids.rivclass, {separator}, lead);
+}
+
 }  // namespace wpp

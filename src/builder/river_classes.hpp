@@ -3,6 +3,7 @@
 // tail, and the river class of every element.
 
 #include <string>
+#include <string_view>
 
 #include "builder/run.hpp"
 
@@ -24,5 +25,11 @@ void apply_basin_numbers(Io& io, Store& st);
 // iak(n) := the river class at the cell of element n for the elements 1..naa, 0 for
 // the receiving elements. A class outside 1..na is reported, with a pause, and kept.
 void set_iak(Io& io, Store& st);
+
+// Echoes rivclass on the info file under the river-class block's separator line
+// (read_river_classes gives it). The column-number record leads with the column of
+// element naa (the last element the river-class step visited), or xcount + 1 when
+// there is none.
+void echo_river_classes(Run& run, std::string_view separator);
 
 }  // namespace wpp

@@ -8,6 +8,7 @@
 
 #include "builder/console_answer.hpp"
 #include "builder/input_files.hpp"
+#include "builder/version.hpp"
 #include "common/stop.hpp"
 
 namespace wpp {
@@ -40,6 +41,8 @@ void read_run_options(Run& run) {
 }
 
 void write_banner(Io& io) {
+  const std::string version = banner_line("*                     Version ", kVersion, "                      *");
+  const std::string date = banner_line("*        based on the revisions up to ", kVersionDate, "       *");
   io.say(kConsole, {
       "********************************************************",
       "*                                                      *",
@@ -47,8 +50,8 @@ void write_banner(Io& io) {
       "*                                                      *",
       "*       WPP - watershed basin preprocessor (C++)       *",
       "*                                                      *",
-      "*                     Version 1.0                      *",
-      "*        based on the revisions up to 2026-12-17       *",
+      version,
+      date,
       "*                                                      *",
       "*   builds new_shd.r2c from the basin map file         *",
       "********************************************************",

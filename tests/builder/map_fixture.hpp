@@ -10,6 +10,7 @@
 #include "builder/cell_geometry.hpp"
 #include "builder/first_blocks.hpp"
 #include "builder/map_header.hpp"
+#include "builder/run_files.hpp"
 #include "builder/run.hpp"
 #include "common/stop.hpp"
 #include "gridio/grid_header.hpp"

@@ -1,9 +1,10 @@
-#include "builder/final_checks.hpp"
+#include "builder/end_of_run.hpp"
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "builder/version.hpp"
 #include "builder/cell_geometry.hpp"
 #include "builder/river_walks.hpp"
 #include "common/convert.hpp"
@@ -190,6 +191,8 @@ void write_disclaimer(Io& io) {
 }
 
 void write_short_banner(Io& io) {
+  const std::string version = banner_line("*          Version " + std::string(kVersion) + " of ", kVersionDate,
+                                          "                  *");
   io.say(kConsole, {
       "*******************************************************",
       "*                                                     *",
@@ -197,13 +200,15 @@ void write_short_banner(Io& io) {
       "*                                                     *",
       "*      WPP - watershed basin preprocessor (C++)       *",
       "*                                                     *",
-      "*          Version 1.0 of 2026-12-17                  *",
+      version,
       "*                                                     *",
       "*******************************************************",
   });
 }
 
 void write_long_banner(Io& io) {
+  const std::string version = banner_line("*                     Version ", kVersion, "                      *");
+  const std::string build = banner_line("*                 build of ", kVersionDate, "                  *");
   io.say(kConsole, {
       "********************************************************",
       "*                                                      *",
@@ -211,8 +216,8 @@ void write_long_banner(Io& io) {
       "*                                                      *",
       "*       WPP - watershed basin preprocessor (C++)       *",
       "*                                                      *",
-      "*                     Version 1.0                      *",
-      "*                 build of 2026-12-17                  *",
+      version,
+      build,
       "*                                                      *",
       "*    new_shd.r2c, side grids, templates and profiles   *",
       "*                                                      *",

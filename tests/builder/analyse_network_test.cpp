@@ -1,4 +1,4 @@
-#include "builder/outlets.hpp"
+#include "builder/analyse_network.hpp"
 
 #include <gtest/gtest.h>
 

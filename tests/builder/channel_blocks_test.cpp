@@ -1,4 +1,6 @@
-#include "builder/remaining_blocks.hpp"
+#include "builder/channel_blocks.hpp"
+#include "builder/river_classes.hpp"
+#include "builder/wind_fetch.hpp"
 
 #include <gtest/gtest.h>
 

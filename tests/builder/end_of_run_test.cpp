@@ -1,4 +1,4 @@
-#include "builder/final_checks.hpp"
+#include "builder/end_of_run.hpp"
 
 #include <gtest/gtest.h>
 
