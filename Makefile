@@ -9,7 +9,7 @@ JOBS       ?= $(shell nproc)
 # the test build under 8 GB of memory on any machine.
 TEST_JOBS  ?= $(shell n=$(JOBS); [ $$n -gt 12 ] && n=12; echo $$n)
 
-.PHONY: setup build test test-asan demo bench fuzz clean
+.PHONY: setup build test test-asan lint demo bench fuzz clean
 
 setup:
 	@./scripts/setup.sh
@@ -37,6 +37,16 @@ test-asan: setup
 	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWPP_SANITIZE=ON -DWPP_WERROR=ON >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(TEST_JOBS)
 	@cd $(ASAN_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
+
+# The code's own gates: every C++ file as .clang-format lays it out, and the checks of
+# .clang-tidy passed by src/ and tools/ (compiled with clang in build-tidy/).
+lint: setup
+	@git ls-files '*.cpp' '*.hpp' | xargs clang-format --dry-run -Werror
+	@cmake -S . -B build-tidy -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
+	  -DCMAKE_CXX_COMPILER=clang++ -DWPP_TESTS=OFF >/dev/null
+	@run-clang-tidy -p build-tidy -j $(JOBS) -quiet src/ tools/ >build-tidy/tidy.log 2>&1 || \
+	  { grep -E "(warning|error):" build-tidy/tidy.log | sort -u; exit 1; }
+	@echo "lint: the layout and the checks pass"
 
 # Runs the program's main job on the example basin in a scratch copy of it,
 # answering the console from the example's input file.
@@ -69,4 +79,4 @@ fuzz: setup
 	@fuzz/run.sh $(FUZZ_SECONDS) $(FUZZ_FORK) $(FUZZ_BUILD)
 
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD) $(ASAN_BUILD) build-bench $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(TEST_BUILD) $(ASAN_BUILD) build-bench build-tidy $(FUZZ_BUILD)

@@ -2,8 +2,10 @@
 # Installs the Debian packages that the build, the tests and the benchmarks need,
 # only when one of them is missing.
 set -euo pipefail
-# clang and its runtime (libFuzzer, the sanitizers) build the fuzz harnesses.
-packages=(g++ cmake make libgtest-dev libbenchmark-dev python3 clang libclang-rt-14-dev)
+# clang and its runtime (libFuzzer, the sanitizers) build the fuzz harnesses;
+# clang-format and clang-tidy are the gates of make lint.
+packages=(g++ cmake make libgtest-dev libbenchmark-dev python3 clang libclang-rt-14-dev
+          clang-format clang-tidy)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

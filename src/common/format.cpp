@@ -370,16 +370,18 @@ class SinkRoom final : public RecordRoom {
  public:
   explicit SinkRoom(const RecordSink& sink) : sink_(sink) {}
   char* room(std::size_t n) override {
-    thread_local std::string buf;
-    if (buf.size() < n) buf.resize(n);
-    data_ = buf.data();
-    return data_;
+    if (buf_.size() < n) buf_.resize(n);
+    return buf_.data();
   }
-  void end(char* p) override { sink_(std::string_view(data_, static_cast<std::size_t>(p - data_))); }
+  void end(char* p) override { sink_(std::string_view(buf_.data(), static_cast<std::size_t>(p - buf_.data()))); }
 
  private:
   const RecordSink& sink_;
-  char* data_ = nullptr;
+  std::string& buf_ = buffer();
+  static std::string& buffer() {
+    thread_local std::string buf;
+    return buf;
+  }
 };
 
 }  // namespace

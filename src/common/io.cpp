@@ -74,9 +74,7 @@ void Io::open(int unit, std::string_view name, OpenStatus status, int* iostat, i
   int err = 0;
   struct stat st {};
   bool present = !n.empty() && ::stat(n.c_str(), &st) == 0;
-  if (n.empty()) {
-    err = ENOENT;
-  } else if (status == OpenStatus::old_file && !present) {
+  if (n.empty() || (status == OpenStatus::old_file && !present)) {
     err = ENOENT;
   } else if (status == OpenStatus::new_file && present) {
     err = EEXIST;
