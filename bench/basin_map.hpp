@@ -22,7 +22,6 @@ namespace wpp::bench {
 
 namespace basin_detail {
 
-
 struct Out {
   std::FILE* f;
   std::string buf;
@@ -111,17 +110,18 @@ inline bool write_basin(int n, const std::filesystem::path& dir) {
   Out o{std::fopen((dir / "basin.map").c_str(), "wb"), {}};
   if (!o.f) return false;
   char head[2048];
-  std::snprintf(head, sizeof head,
-                "#########################################\r\n"
-                "# generated basin of %d x %d cells\r\n"
-                ":FileType map  ASCII  EnSim 1.0\r\n#\r\n"
-                ":Projection          UTM\r\n:Ellipsoid           WGS84\r\n:Zone                11\r\n#\r\n"
-                ":xOrigin             300000.000\r\n:yOrigin             5000000.000\r\n#\r\n"
-                ":xCount              %d\r\n:yCount              %d\r\n"
-                ":xDelta              1000.000\r\n:yDelta              1000.000\r\n#\r\n"
-                ":contourInterval     10.000\r\n:imperviousArea      40.000\r\n"
-                ":classCount          6\r\n:elevConversion      1.0\r\n#\r\n:endHeader\r\n",
-                n, n, n, n);
+  std::snprintf(
+      head, sizeof head,
+      "#########################################\r\n"
+      "# generated basin of %d x %d cells\r\n"
+      ":FileType map  ASCII  EnSim 1.0\r\n#\r\n"
+      ":Projection          UTM\r\n:Ellipsoid           WGS84\r\n:Zone                11\r\n#\r\n"
+      ":xOrigin             300000.000\r\n:yOrigin             5000000.000\r\n#\r\n"
+      ":xCount              %d\r\n:yCount              %d\r\n"
+      ":xDelta              1000.000\r\n:yDelta              1000.000\r\n#\r\n"
+      ":contourInterval     10.000\r\n:imperviousArea      40.000\r\n"
+      ":classCount          6\r\n:elevConversion      1.0\r\n#\r\n:endHeader\r\n",
+      n, n, n, n);
   o.put(head);
   auto block = [&](const char* title, auto value) {
     o.put(title);
@@ -132,9 +132,8 @@ inline bool write_basin(int n, const std::filesystem::path& dir) {
     }
   };
   block("Elevation (m)", [&](int i, int j) { o.real(elv[at(i, j)]); });
-  block("Basin fraction (%)", [&](int i, int j) {
-    o.num(elv[at(i, j)] > 0.0f && i > 2 ? 100 : 0);
-  });
+  block("Basin fraction (%)",
+        [&](int i, int j) { o.num(elv[at(i, j)] > 0.0f && i > 2 ? 100 : 0); });
   block("Drainage direction", [&](int i, int j) { o.num(ddir[at(i, j)]); });
   block("River class", [&](int i, int j) { o.num(elv[at(i, j)] > 0.0f ? 1 : 0); });
   block("Contours crossing the cell", [&](int i, int j) { o.num(1 + (i + j) % 3); });
@@ -175,7 +174,10 @@ inline bool write_basin(int n, const std::filesystem::path& dir) {
   // the classes are kept as they are
   std::FILE* c = std::fopen((dir / "class_combine.csv").c_str(), "wb");
   if (!c) return false;
-  std::fputs("class_combine_version,2\r\nold_class_name,new_class_name,old_class,new_class,new_class_name\r\n", c);
+  std::fputs(
+      "class_combine_version,2\r\nold_class_name,new_class_name,old_class,new_class,new_class_"
+      "name\r\n",
+      c);
   for (int k = 0; k < 6; ++k)
     std::fprintf(c, "%s,%s,%d,%d,%s\r\n", names[k], names[k], k + 1, k + 1, names[k]);
   std::fclose(c);

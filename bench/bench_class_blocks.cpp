@@ -130,7 +130,8 @@ void basin_numbers(benchmark::State& state) {
   serpentine(io, st, side);
   const int n = st.network.na;
   st.network.naa = n - 1;
-  for (int e = 1; e <= st.network.naa; ++e) st.network.next(st.network.row(e), st.network.col(e)) = e + 1;
+  for (int e = 1; e <= st.network.naa; ++e)
+    st.network.next(st.network.row(e), st.network.col(e)) = e + 1;
   st.outlets.tailcount = 1;
   for (int e = 100000; e <= st.network.na && st.outlets.tailcount < 100; e += 100000)
     st.outlets.basin_element(++st.outlets.tailcount) = e;

@@ -16,8 +16,8 @@
 #include "builder/dem_statistics.hpp"
 #include "gridio/read_r2s.hpp"
 #include "parse_baseline.hpp"
-#include "scratch_folder.hpp"
 #include "quiet_console.hpp"
+#include "scratch_folder.hpp"
 
 namespace {
 
@@ -110,8 +110,8 @@ void dem_statistics(benchmark::State& state) {
   wpp::Grid<float> dem, elv_max;
   wpp::read_r2s(b.io, dem, b.run.hdr, 99, "dem.r2s");
   wpp::DemSums sums;
-  if (!sums.elv_sum.create(kBasinCount, kBasinCount) || !sums.elv_npts.create(kBasinCount, kBasinCount) ||
-      !elv_max.create(kBasinCount, kBasinCount))
+  if (!sums.elv_sum.create(kBasinCount, kBasinCount) ||
+      !sums.elv_npts.create(kBasinCount, kBasinCount) || !elv_max.create(kBasinCount, kBasinCount))
     throw std::bad_alloc();
   wpp::bin_dem_points(b.io, b.run.st.geometry, b.run.hdr, dem, sums, elv_max);
   if (sums.elv_npts(1, 1) != 100) state.SkipWithError("the DEM did not bin 100 points per cell");

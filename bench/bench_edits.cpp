@@ -106,14 +106,21 @@ std::size_t edited(const std::vector<T>& values, int w, Emit emit) {
 
 void BM_I8(benchmark::State& state) {
   measure(
-      state, [] { return edited(integers(), 8, [](char* p, std::int32_t v) { edit::integer_into(p, v, 8); }); },
+      state,
+      [] {
+        return edited(integers(), 8, [](char* p, std::int32_t v) { edit::integer_into(p, v, 8); });
+      },
       [] { return plain_to_chars(integers()); });
 }
 BENCHMARK(BM_I8)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
 void BM_I5_3(benchmark::State& state) {
   measure(
-      state, [] { return edited(integers(), 5, [](char* p, std::int32_t v) { edit::integer_into(p, v % 1000, 5, 3); }); },
+      state,
+      [] {
+        return edited(integers(), 5,
+                      [](char* p, std::int32_t v) { edit::integer_into(p, v % 1000, 5, 3); });
+      },
       [] {
         char* p = buffer().data();
         for (const std::int32_t v : integers()) p = std::to_chars(p, p + 32, v % 1000).ptr;
@@ -124,28 +131,36 @@ BENCHMARK(BM_I5_3)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2
 
 void BM_E12_7(benchmark::State& state) {
   measure(
-      state, [] { return edited(reals(), 12, [](char* p, float v) { edit::exponent_into(p, v, 12, 7); }); },
+      state,
+      [] {
+        return edited(reals(), 12, [](char* p, float v) { edit::exponent_into(p, v, 12, 7); });
+      },
       [] { return plain_to_chars(reals(), std::chars_format::scientific, 6); });
 }
 BENCHMARK(BM_E12_7)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
 void BM_E10_3(benchmark::State& state) {
   measure(
-      state, [] { return edited(reals(), 10, [](char* p, float v) { edit::exponent_into(p, v, 10, 3); }); },
+      state,
+      [] {
+        return edited(reals(), 10, [](char* p, float v) { edit::exponent_into(p, v, 10, 3); });
+      },
       [] { return plain_to_chars(reals(), std::chars_format::scientific, 2); });
 }
 BENCHMARK(BM_E10_3)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
 void BM_F10_3(benchmark::State& state) {
   measure(
-      state, [] { return edited(reals(), 10, [](char* p, float v) { edit::fixed_into(p, v, 10, 3); }); },
+      state,
+      [] { return edited(reals(), 10, [](char* p, float v) { edit::fixed_into(p, v, 10, 3); }); },
       [] { return plain_to_chars(reals(), std::chars_format::fixed, 3); });
 }
 BENCHMARK(BM_F10_3)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
 void BM_G12_3(benchmark::State& state) {
   measure(
-      state, [] { return edited(reals(), 12, [](char* p, float v) { edit::general_into(p, v, 12, 3); }); },
+      state,
+      [] { return edited(reals(), 12, [](char* p, float v) { edit::general_into(p, v, 12, 3); }); },
       [] { return plain_to_chars(reals(), std::chars_format::general, 3); });
 }
 BENCHMARK(BM_G12_3)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
@@ -154,7 +169,11 @@ BENCHMARK(BM_G12_3)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(
 // 4-byte integer in 12.
 void BM_list_real(benchmark::State& state) {
   measure(
-      state, [] { return edited(reals(), edit::kListRealWidth, [](char* p, float v) { edit::list_real_into(p, v); }); },
+      state,
+      [] {
+        return edited(reals(), edit::kListRealWidth,
+                      [](char* p, float v) { edit::list_real_into(p, v); });
+      },
       [] { return plain_to_chars(reals(), std::chars_format::general, 7); });
 }
 BENCHMARK(BM_list_real)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
@@ -163,8 +182,9 @@ void BM_list_integer(benchmark::State& state) {
   measure(
       state,
       [] {
-        return edited(integers(), edit::kListIntWidth,
-                      [](char* p, std::int32_t v) { edit::integer_into(p, v, edit::kListIntWidth); });
+        return edited(integers(), edit::kListIntWidth, [](char* p, std::int32_t v) {
+          edit::integer_into(p, v, edit::kListIntWidth);
+        });
       },
       [] { return plain_to_chars(integers()); });
 }

@@ -30,8 +30,8 @@
 #include "builder/templates.hpp"
 #include "builder/watershed_file.hpp"
 #include "common/store.hpp"
-#include "scratch_folder.hpp"
 #include "quiet_console.hpp"
+#include "scratch_folder.hpp"
 
 namespace {
 
@@ -76,7 +76,8 @@ struct GeneratedBasin {
         cells.push_back({key, i, j});
       }
     // higher first; equal heights row by row from the south, west to east
-    std::stable_sort(cells.begin(), cells.end(), [](const Cell& a, const Cell& b) { return a.key > b.key; });
+    std::stable_sort(cells.begin(), cells.end(),
+                     [](const Cell& a, const Cell& b) { return a.key > b.key; });
     st.network.na = static_cast<int>(cells.size());
     st.network.naa = st.network.na - 1;
     st.network.na_new = st.network.na;
@@ -113,7 +114,8 @@ struct GeneratedBasin {
     st.classes.classfrac.create(n, n, st.classes.ntype + 2);
     for (int k = 1; k <= st.classes.ntype + 1; ++k)
       for (int i = 2; i < n; ++i)
-        for (float& f : st.classes.classfrac.row(i, k)) f = 1.0f / static_cast<float>(st.classes.ntype + 1);
+        for (float& f : st.classes.classfrac.row(i, k))
+          f = 1.0f / static_cast<float>(st.classes.ntype + 1);
   }
 };
 
@@ -166,8 +168,8 @@ void BM_EndOfRun(benchmark::State& state) {
 void BM_ReachEnds(benchmark::State& state) {
   GeneratedBasin& b = basin(static_cast<int>(state.range(0)));
   const Store& st = b.run.st;
-  const std::vector<std::int32_t> old =
-      old_numbers(st.network.newnum.all().first(static_cast<std::size_t>(st.network.na)), st.network.na_new);
+  const std::vector<std::int32_t> old = old_numbers(
+      st.network.newnum.all().first(static_cast<std::size_t>(st.network.na)), st.network.na_new);
   std::size_t ends = 0;
   for (auto _ : state) ends = reach_ends(st, old).size();
   state.counters["ends"] = static_cast<double>(ends);
@@ -184,13 +186,21 @@ void BM_WatershedFile(benchmark::State& state) {
 }
 
 BENCHMARK(BM_PlainFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_EndOfRun)->Arg(100)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_ReachEnds)->Arg(100)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_EndOfRun)
+    ->Arg(100)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+BENCHMARK(BM_ReachEnds)
+    ->Arg(100)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 BENCHMARK(BM_SideGrids)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_WatershedFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  return wpp::bench::run_in_scratch_folder(argc, argv, "end");
-}
+int main(int argc, char** argv) { return wpp::bench::run_in_scratch_folder(argc, argv, "end"); }

@@ -47,10 +47,11 @@ std::unique_ptr<Basin> make_basin() {
   Store& st = b->st;
   const int n = kSize;
   st.geometry.xcount = st.geometry.ycount = n;
-  const bool made =
-      st.network.rank.create(n + 1, n + 1) && st.network.next.create(n, n) && st.grids.frac_2d.create(n, n) &&
-      st.network.row.create(std::int64_t{n} * n) && st.network.col.create(std::int64_t{n} * n) &&
-      st.network.newnum.create(std::int64_t{n} * n) && st.network.newnext.create(std::int64_t{n} * n);
+  const bool made = st.network.rank.create(n + 1, n + 1) && st.network.next.create(n, n) &&
+                    st.grids.frac_2d.create(n, n) && st.network.row.create(std::int64_t{n} * n) &&
+                    st.network.col.create(std::int64_t{n} * n) &&
+                    st.network.newnum.create(std::int64_t{n} * n) &&
+                    st.network.newnext.create(std::int64_t{n} * n);
   if (!made) std::abort();
 
   // number the cells by falling height, ties in storage order (a counting sort)
@@ -61,7 +62,8 @@ std::unique_ptr<Basin> make_basin() {
   for (std::size_t h = 1; h < start.size(); ++h) start[h] += start[h - 1];
   for (int i = 1; i <= n; ++i)
     for (int j = 1; j <= n; ++j) {
-      const auto e = static_cast<std::int32_t>(++start[static_cast<std::size_t>(top - height(i, j))]);
+      const auto e =
+          static_cast<std::int32_t>(++start[static_cast<std::size_t>(top - height(i, j))]);
       st.network.rank(i, j) = e;
       st.network.row(e) = i;
       st.network.col(e) = j;
@@ -107,7 +109,8 @@ void restore(Basin& b) {
 }
 
 // The extraction as the step runs it, without its listings and messages.
-int extract(Store& st, const std::vector<std::int32_t>& outlets, const std::vector<std::int32_t>& inlets) {
+int extract(Store& st, const std::vector<std::int32_t>& outlets,
+            const std::vector<std::int32_t>& inlets) {
   const std::vector<std::int32_t> receiver =
       receivers(st.network.next, st.network.row.all(), st.network.col.all(), st.network.na);
   std::vector<std::uint8_t> marks(static_cast<std::size_t>(st.network.na), 0);
@@ -119,16 +122,16 @@ int extract(Store& st, const std::vector<std::int32_t>& outlets, const std::vect
   const int na_new =
       renumber(receiver, st.network.naa, marks, st.network.newnum.all(), st.network.newnext.all());
   write_new_numbers(st.network.row.all(), st.network.col.all(), st.network.naa, st.network.na,
-                    st.network.newnum.all(), st.network.newnext.all(), st.network.rank, st.network.next,
-                    st.grids.frac_2d);
+                    st.network.newnum.all(), st.network.newnext.all(), st.network.rank,
+                    st.network.next, st.grids.frac_2d);
   return na_new;
 }
 
 void BM_GatherReceivers(benchmark::State& state) {
   Basin& b = basin();
   for (auto _ : state) {
-    std::vector<std::int32_t> r =
-        receivers(b.st.network.next, b.st.network.row.all(), b.st.network.col.all(), b.st.network.na);
+    std::vector<std::int32_t> r = receivers(b.st.network.next, b.st.network.row.all(),
+                                            b.st.network.col.all(), b.st.network.na);
     benchmark::DoNotOptimize(r.data());
   }
   state.counters["na"] = b.st.network.na;

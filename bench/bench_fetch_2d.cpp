@@ -42,8 +42,9 @@ std::unique_ptr<Basin> make_basin(int side, bool big_lake) {
   int n = 0;
   for (int i = 1; i <= side; ++i)
     for (int j = 1; j <= side; ++j) {
-      const bool lake = big_lake ? i > side / 4 && i <= 3 * side / 4 && j > side / 4 && j <= 3 * side / 4
-                                 : i > side / 2 && i <= side / 2 + 6 && j > side / 3 && j <= side / 3 + 6;
+      const bool lake =
+          big_lake ? i > side / 4 && i <= 3 * side / 4 && j > side / 4 && j <= 3 * side / 4
+                   : i > side / 2 && i <= side / 2 + 6 && j > side / 3 && j <= side / 3 + 6;
       st.grids.ireach(i, j) = lake ? 1 : 0;
       b->lake_cells += lake ? 1 : 0;
       ++n;
@@ -58,7 +59,8 @@ std::unique_ptr<Basin> make_basin(int side, bool big_lake) {
 // The fetch as the step computes it: the reach cells, then the fetch of each.
 void fetch(Basin& b) {
   const wpp::ReachCells reach = wpp::find_reach_cells(b.st.grids.ireach);
-  if (!wpp::fetch_2d(b.st.grids.ireach, reach, b.st.network.rank, b.st.network.naa, b.st.grids.ftch))
+  if (!wpp::fetch_2d(b.st.grids.ireach, reach, b.st.network.rank, b.st.network.naa,
+                     b.st.grids.ftch))
     std::abort();
 }
 

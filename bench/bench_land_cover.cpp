@@ -39,7 +39,8 @@ const char* const kNames[kClasses] = {"grass", "crops", "forest", "wetland", "wa
 
 // Six whole percentages that add up to 100, varying from cell to cell.
 void cell_classes(int i, int j, int (&v)[kClasses]) {
-  std::uint32_t h = static_cast<std::uint32_t>(i) * 2654435761u ^ static_cast<std::uint32_t>(j) * 40503u;
+  std::uint32_t h =
+      static_cast<std::uint32_t>(i) * 2654435761u ^ static_cast<std::uint32_t>(j) * 40503u;
   h ^= h >> 13;
   h *= 0x5bd1e995u;
   v[0] = static_cast<int>(h % 40);
@@ -71,9 +72,11 @@ struct Folder {
       }
     }
     std::ofstream t(dir / "class_combine.csv", std::ios::binary);
-    t << "class_combine_version,2\r\nold_class_name,new_class_name,old_class,new_class,new_class_name\r\n";
+    t << "class_combine_version,2\r\nold_class_name,new_class_name,old_class,new_class,new_class_"
+         "name\r\n";
     for (int c = 0; c < kClasses; ++c)
-      t << kNames[c] << ',' << kNames[c] << ',' << c + 1 << ',' << c + 1 << ',' << kNames[c] << "\r\n";
+      t << kNames[c] << ',' << kNames[c] << ',' << c + 1 << ',' << c + 1 << ',' << kNames[c]
+        << "\r\n";
   }
   wpp::bench::ScratchFolder scratch{"land-cover"};
   std::filesystem::path dir = scratch.path();
@@ -119,8 +122,8 @@ struct Basin {
     create_class_arrays(run);
   }
   void open_info() {
-    io.open(wpp::kUnitInfo, (folder().dir / "wpp_info.txt").string(), wpp::OpenStatus::unknown, nullptr,
-            wpp::kWrapListing);
+    io.open(wpp::kUnitInfo, (folder().dir / "wpp_info.txt").string(), wpp::OpenStatus::unknown,
+            nullptr, wpp::kWrapListing);
   }
 };
 
@@ -158,7 +161,8 @@ void class_steps(benchmark::State& state) {
   std::uintmax_t info_bytes = 0;
   for (auto _ : state) {
     // the wetland split releases the percentages
-    if (!st.classes.classpct.create(kSide, kSide, kClasses)) return state.SkipWithError("no memory for the planes");
+    if (!st.classes.classpct.create(kSide, kSide, kClasses))
+      return state.SkipWithError("no memory for the planes");
     std::copy(percentages.begin(), percentages.end(), st.classes.classpct.data());
     st.classes.classname = names;
     st.classes.ntype = kClasses - 1;
@@ -192,7 +196,9 @@ void class_steps(benchmark::State& state) {
 // Output as a plain baseline writes it: a buffer handed to the file in 1 MiB pieces.
 class PlainFile {
  public:
-  explicit PlainFile(const std::filesystem::path& name) : f_(std::fopen(name.c_str(), "wb")) { buf_.reserve(2 << 20); }
+  explicit PlainFile(const std::filesystem::path& name) : f_(std::fopen(name.c_str(), "wb")) {
+    buf_.reserve(2 << 20);
+  }
   ~PlainFile() {
     std::fwrite(buf_.data(), 1, buf_.size(), f_);
     std::fclose(f_);
@@ -226,7 +232,8 @@ char* right_aligned(char* p, const char* s, std::size_t n, std::size_t w) {
 // Rows of a plane as the echoes write them: 999 fields a record, `prefix` before each
 // field, the prefix again after the last value of a record that is not full.
 template <class Field>
-void plain_rows(PlainFile& f, const float* plane, bool north_first, const char* prefix, std::size_t w, Field field) {
+void plain_rows(PlainFile& f, const float* plane, bool north_first, const char* prefix,
+                std::size_t w, Field field) {
   const std::size_t pre = std::strlen(prefix);
   for (int n = 1; n <= kSide; ++n) {
     const int i = north_first ? kSide + 1 - n : n;
@@ -264,7 +271,8 @@ std::uint64_t plain_echoes(const std::vector<float>& planes, const std::filesyst
   };
   const std::size_t cells = static_cast<std::size_t>(kSide) * kSide;
   for (bool north_first : {false, true})
-    for (int c = 0; c < kClasses; ++c) plain_rows(f, planes.data() + c * cells, north_first, "", 5, f50);
+    for (int c = 0; c < kClasses; ++c)
+      plain_rows(f, planes.data() + c * cells, north_first, "", 5, f50);
   for (int c = 0; c < kClasses; ++c) plain_rows(f, planes.data() + c * cells, false, " ", 8, f83);
   return f.bytes();
 }
@@ -291,8 +299,9 @@ void echo_baselines(benchmark::State& state) {
   b.open_info();
   read_class_blocks(b.run);
   b.io.close(wpp::kUnitInfo);
-  const std::vector<float> percentages(b.run.st.classes.classpct.data(),
-                                       b.run.st.classes.classpct.data() + b.run.st.classes.classpct.size());
+  const std::vector<float> percentages(
+      b.run.st.classes.classpct.data(),
+      b.run.st.classes.classpct.data() + b.run.st.classes.classpct.size());
   using Clock = std::chrono::steady_clock;
   double formed = 0, raw = 0;
   std::uint64_t bytes = 0;
@@ -327,19 +336,23 @@ void class_arithmetic(benchmark::State& state) {
   const std::vector<float> percentages(st.classes.classpct.data(),
                                        st.classes.classpct.data() + st.classes.classpct.size());
   std::vector<wpp::ClassEntry> table(kClasses);
-  for (int c = 1; c <= kClasses; ++c) table[static_cast<std::size_t>(c - 1)].old_class = table[static_cast<std::size_t>(c - 1)].new_class = c;
+  for (int c = 1; c <= kClasses; ++c)
+    table[static_cast<std::size_t>(c - 1)].old_class =
+        table[static_cast<std::size_t>(c - 1)].new_class = c;
   for (auto _ : state) {
     state.PauseTiming();
     std::copy(percentages.begin(), percentages.end(), st.classes.classpct.data());
     wpp::Grid3<float> newclass;
-    if (!newclass.create(kSide, kSide, kClasses)) return state.SkipWithError("no memory for the work planes");
+    if (!newclass.create(kSide, kSide, kClasses))
+      return state.SkipWithError("no memory for the work planes");
     state.ResumeTiming();
     wpp::add_class_planes(st.classes.classpct, newclass, table);
     std::swap(st.classes.classpct, newclass);
     newclass.release();
-    wpp::impervious_uniform(wpp::plane(st.classes.classpct, 1), wpp::plane(st.classes.classpct, kClasses),
-                            0.4f);
-    for (int c = 1; c <= kClasses; ++c) wpp::copy_plane(st.classes.classpct, c, st.classes.classfrac, c);
+    wpp::impervious_uniform(wpp::plane(st.classes.classpct, 1),
+                            wpp::plane(st.classes.classpct, kClasses), 0.4f);
+    for (int c = 1; c <= kClasses; ++c)
+      wpp::copy_plane(st.classes.classpct, c, st.classes.classfrac, c);
     wpp::normalise_class_fractions(st.classes.classfrac, kClasses);
     benchmark::DoNotOptimize(wpp::water_without_reach(st, kClasses - 1));
   }

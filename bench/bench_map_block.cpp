@@ -89,8 +89,9 @@ void records_in_memory(benchmark::State& state) {
     std::size_t pos = 0, total = 0;
     while (pos < b.rows.size()) {
       const void* nl = std::memchr(b.rows.data() + pos, '\n', b.rows.size() - pos);
-      const std::size_t len = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - (b.rows.data() + pos))
-                                 : b.rows.size() - pos;
+      const std::size_t len =
+          nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - (b.rows.data() + pos))
+             : b.rows.size() - pos;
       total += len;
       pos += len + 1;
     }

@@ -8,8 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
@@ -18,14 +18,14 @@
 #include <string>
 #include <vector>
 
+#include "builder/network_reports.hpp"
 #include "common/directions.hpp"
 #include "common/io.hpp"
 #include "common/store.hpp"
-#include "builder/network_reports.hpp"
 #include "network/link_next.hpp"
 #include "network/rank_grids.hpp"
-#include "scratch_folder.hpp"
 #include "quiet_console.hpp"
+#include "scratch_folder.hpp"
 
 namespace {
 
@@ -84,8 +84,8 @@ std::unique_ptr<Basin> make_basin(int n) {
       st.grids.ddir(i, j) = best == 0 ? 2 : best;
     }
   b->heights.assign(st.grids.elv.data(), st.grids.elv.data() + st.grids.elv.size());
-  const Ranking ranking =
-      rank_grids(st.grids.elv, st.grids.frac_2d, st.network.rank, st.network.row.all(), st.network.col.all());
+  const Ranking ranking = rank_grids(st.grids.elv, st.grids.frac_2d, st.network.rank,
+                                     st.network.row.all(), st.network.col.all());
   if (ranking.out_of_memory) std::abort();
   st.network.na = ranking.na;
   st.network.naa = ranking.naa;
@@ -133,8 +133,8 @@ void BM_RankAndAreas(benchmark::State& state) {
   for (auto _ : state) {
     ranking = rank_grids(st.grids.elv, st.grids.frac_2d, st.network.rank, st.network.row.all(),
                          st.network.col.all());
-    const DrainageAreas areas =
-        drainage_areas(st.grids.ddir, st.network.rank, ranking.naa, st.grids.frac_2d, st.network.da);
+    const DrainageAreas areas = drainage_areas(st.grids.ddir, st.network.rank, ranking.naa,
+                                               st.grids.frac_2d, st.network.da);
     benchmark::DoNotOptimize(areas.edge_elements);
   }
   state.counters["na"] = ranking.na;

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "builder/nca_areas.hpp"
 #include "common/io.hpp"
 #include "common/store.hpp"
-#include "builder/nca_areas.hpp"
 #include "parse_baseline.hpp"
 
 namespace {
@@ -36,7 +36,8 @@ void write_nca_file(const fs::path& p, int pixels) {
 
 void BM_plain_parse_pixels(benchmark::State& state) {
   const int cells = static_cast<int>(state.range(0));
-  const fs::path dir = fs::temp_directory_path() / ("wpp-bench-non-da-plain-" + std::to_string(cells));
+  const fs::path dir =
+      fs::temp_directory_path() / ("wpp-bench-non-da-plain-" + std::to_string(cells));
   fs::create_directories(dir);
   write_nca_file(dir / "nca.r2s", 10 * cells);
   std::string text;
@@ -47,7 +48,8 @@ void BM_plain_parse_pixels(benchmark::State& state) {
     text = s.str();
   }
   fs::remove_all(dir);
-  std::vector<float> out(100 * static_cast<std::size_t>(cells) * static_cast<std::size_t>(cells) + 64);
+  std::vector<float> out(100 * static_cast<std::size_t>(cells) * static_cast<std::size_t>(cells) +
+                         64);
   for (auto _ : state) {
     std::size_t n = wpp::bench::plain_parse(text, out);
     benchmark::DoNotOptimize(n);

@@ -119,8 +119,16 @@ void BM_run_against_parse_and_copy(benchmark::State& state) {
   std::filesystem::current_path(dir.parent_path());
   std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_run_against_parse_and_copy)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
-BENCHMARK(BM_run_against_parse_and_copy)->Arg(4000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_run_against_parse_and_copy)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
+BENCHMARK(BM_run_against_parse_and_copy)
+    ->Arg(4000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
 
 }  // namespace
 

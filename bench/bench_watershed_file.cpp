@@ -61,13 +61,16 @@ void make_basin(wpp::Run& run, int n) {
   st.geometry.datum1 = "NAD83";
   st.geometry.zone = "11";
   const std::int64_t cells = std::int64_t{n} * n;
-  bool ok = st.network.rank.create(n + 1, n + 1) && st.network.next.create(n, n) && st.network.da.create(n, n) &&
-            st.grids.bankfull.create(n, n) && st.network.ChnlSlope.create(n, n) && st.grids.elv.create(n, n) &&
+  bool ok = st.network.rank.create(n + 1, n + 1) && st.network.next.create(n, n) &&
+            st.network.da.create(n, n) && st.grids.bankfull.create(n, n) &&
+            st.network.ChnlSlope.create(n, n) && st.grids.elv.create(n, n) &&
             st.network.ChnlLength.create(n, n) && st.grids.rivclass.create(n, n) &&
-            st.grids.channels.create(n, n) && st.grids.ireach.create(n, n) && st.grids.frac_2d.create(n, n) &&
-            st.network.row.create(cells) && st.network.col.create(cells) && st.network.int_slope.create(cells) &&
+            st.grids.channels.create(n, n) && st.grids.ireach.create(n, n) &&
+            st.grids.frac_2d.create(n, n) && st.network.row.create(cells) &&
+            st.network.col.create(cells) && st.network.int_slope.create(cells) &&
             st.classes.classfrac.create(n, n, kClasses) && st.network.newnum.create(cells) &&
-            st.network.newnext.create(cells) && st.grids.cellarea.create(n, n) && st.grids.contours.create(n, n);
+            st.network.newnext.create(cells) && st.grids.cellarea.create(n, n) &&
+            st.grids.contours.create(n, n);
   wpp::create_lastgrid(st);
   st.grids.ftch = wpp::Fetch{n, n, {}, {}};
   if (!ok) std::abort();
@@ -145,7 +148,9 @@ void BM_watershed_file_frames(benchmark::State& state) {
 // with std::to_chars into one buffer that goes to the file in large blocks.
 class PlainWriter {
  public:
-  explicit PlainWriter(const char* name) : f_(std::fopen(name, "wb")) { buf_.reserve(kBlock + 4096); }
+  explicit PlainWriter(const char* name) : f_(std::fopen(name, "wb")) {
+    buf_.reserve(kBlock + 4096);
+  }
   ~PlainWriter() {
     flush();
     std::fclose(f_);
@@ -215,7 +220,8 @@ void BM_plain_to_chars_frames(benchmark::State& state) {
     w.frame(st.grids.rivclass, n, fixed, 0);
     wpp::Grid<float> int_slope;  // the program forms this frame on each write too
     if (!int_slope.create(n, n)) std::abort();
-    for (int e = 1; e <= st.network.naa; ++e) int_slope(st.network.row(e), st.network.col(e)) = st.network.int_slope(e);
+    for (int e = 1; e <= st.network.naa; ++e)
+      int_slope(st.network.row(e), st.network.col(e)) = st.network.int_slope(e);
     w.frame(int_slope, n, fixed, 7);
     w.frame(st.grids.channels, n, fixed, 0);
     w.frame(st.grids.ireach, n, fixed, 0);
@@ -235,8 +241,10 @@ void BM_listings(benchmark::State& state) {
   b.io.set_threads(static_cast<int>(state.range(1)));
   Scratch dir;
   for (auto _ : state) {
-    b.io.open(wpp::kUnitNewFormatShd, "new_format.shd", wpp::OpenStatus::unknown, nullptr, wpp::kWrapListing);
-    b.io.open(wpp::kUnitOldFormatShd, "old_format.shd", wpp::OpenStatus::unknown, nullptr, wpp::kWrapListing);
+    b.io.open(wpp::kUnitNewFormatShd, "new_format.shd", wpp::OpenStatus::unknown, nullptr,
+              wpp::kWrapListing);
+    b.io.open(wpp::kUnitOldFormatShd, "old_format.shd", wpp::OpenStatus::unknown, nullptr,
+              wpp::kWrapListing);
     wpp::write_listings(b.run);
     b.out.str({});
   }
@@ -310,7 +318,11 @@ void BM_plain_to_chars_listings(benchmark::State& state) {
 
 // The same basin for all, built once: each writer first (side, threads), then its
 // plain loop on one thread.
-BENCHMARK(BM_watershed_file_frames)->Args({4000, 1})->Args({4000, 8})->Iterations(2)->Unit(benchmark::kSecond);
+BENCHMARK(BM_watershed_file_frames)
+    ->Args({4000, 1})
+    ->Args({4000, 8})
+    ->Iterations(2)
+    ->Unit(benchmark::kSecond);
 BENCHMARK(BM_plain_to_chars_frames)->Arg(4000)->Iterations(2)->Unit(benchmark::kSecond);
 BENCHMARK(BM_listings)->Args({4000, 1})->Args({4000, 8})->Iterations(2)->Unit(benchmark::kSecond);
 BENCHMARK(BM_plain_to_chars_listings)->Arg(4000)->Iterations(2)->Unit(benchmark::kSecond);

@@ -28,12 +28,12 @@
 #include <vector>
 
 #include "builder/map_blocks.hpp"
-#include "common/list_io.hpp"
-#include "common/io.hpp"
-#include "common/store.hpp"
 #include "builder/network_reports.hpp"
-#include "scratch_folder.hpp"
+#include "common/io.hpp"
+#include "common/list_io.hpp"
+#include "common/store.hpp"
 #include "quiet_console.hpp"
+#include "scratch_folder.hpp"
 
 namespace {
 
@@ -132,8 +132,12 @@ struct PointBasin {
   }
 };
 
-float point_x(const Store& st, int j) { return (static_cast<float>(j - 1) + 0.5f) * st.geometry.xdelta + st.geometry.xorigin; }
-float point_y(const Store& st, int i) { return (static_cast<float>(i - 1) + 0.25f) * st.geometry.ydelta + st.geometry.yorigin; }
+float point_x(const Store& st, int j) {
+  return (static_cast<float>(j - 1) + 0.5f) * st.geometry.xdelta + st.geometry.xorigin;
+}
+float point_y(const Store& st, int i) {
+  return (static_cast<float>(i - 1) + 0.25f) * st.geometry.ydelta + st.geometry.yorigin;
+}
 
 void plain_point(PlainFile& f, float x, float y, std::int32_t r, std::int32_t nx) {
   char* p = f.room(1 + 30 + 36 + 2);
@@ -152,7 +156,8 @@ void plain_next_points(const Store& st) {
   PlainFile f("plain_next.xyz");
   for (int i = 1; i <= st.geometry.ycount; ++i) {
     const float y = point_y(st, i);
-    for (int j = 1; j <= st.geometry.xcount; ++j) plain_point(f, point_x(st, j), y, st.network.rank(i, j), st.network.next(i, j));
+    for (int j = 1; j <= st.geometry.xcount; ++j)
+      plain_point(f, point_x(st, j), y, st.network.rank(i, j), st.network.next(i, j));
   }
 }
 
@@ -177,8 +182,8 @@ std::string difference(const char* a, const char* b) {
   const auto m = std::mismatch(x.begin(), x.end(), y.begin(), y.end());
   const std::size_t at = static_cast<std::size_t>(m.first - x.begin());
   const std::size_t from = at < 40 ? 0 : at - 40;
-  std::string msg = std::string(a) + " and " + b + " differ at byte " + std::to_string(at) +
-                    ": [" + x.substr(from, 80) + "] [" + y.substr(from, 80) + "]";
+  std::string msg = std::string(a) + " and " + b + " differ at byte " + std::to_string(at) + ": [" +
+                    x.substr(from, 80) + "] [" + y.substr(from, 80) + "]";
   std::replace(msg.begin(), msg.end(), '\r', '|');
   std::replace(msg.begin(), msg.end(), '\n', '|');
   return msg;
@@ -193,8 +198,8 @@ void BM_point_files(benchmark::State& state) {
   con.io.set_threads(static_cast<int>(state.range(1)));
   write_network_points(con.io, b.st);
   plain_points(b.st);
-  for (std::string d : {difference("next.xyz", "plain_next.xyz"),
-                        difference("rank_n2.xyz", "plain_rank_n2.xyz")})
+  for (std::string d :
+       {difference("next.xyz", "plain_next.xyz"), difference("rank_n2.xyz", "plain_rank_n2.xyz")})
     if (!d.empty()) {
       state.SkipWithError(d.c_str());
       return;
@@ -210,9 +215,12 @@ void BM_point_files(benchmark::State& state) {
     writer += w;
     state.SetIterationTime(w);
   }
-  const double records = static_cast<double>(b.st.geometry.xcount) * b.st.geometry.ycount + b.st.network.naa;
-  state.counters["ns_per_record"] = writer * 1e9 / static_cast<double>(state.iterations()) / records;
-  state.counters["plain_ns_per_record"] = plain * 1e9 / static_cast<double>(state.iterations()) / records;
+  const double records =
+      static_cast<double>(b.st.geometry.xcount) * b.st.geometry.ycount + b.st.network.naa;
+  state.counters["ns_per_record"] =
+      writer * 1e9 / static_cast<double>(state.iterations()) / records;
+  state.counters["plain_ns_per_record"] =
+      plain * 1e9 / static_cast<double>(state.iterations()) / records;
   state.counters["ratio"] = writer / plain;
 }
 // side, threads
@@ -272,11 +280,17 @@ void BM_list_records(benchmark::State& state) {
     state.SetIterationTime(w);
   }
   const double records = static_cast<double>(st.geometry.xcount) * st.geometry.ycount;
-  state.counters["ns_per_record"] = writer * 1e9 / static_cast<double>(state.iterations()) / records;
-  state.counters["plain_ns_per_record"] = plain * 1e9 / static_cast<double>(state.iterations()) / records;
+  state.counters["ns_per_record"] =
+      writer * 1e9 / static_cast<double>(state.iterations()) / records;
+  state.counters["plain_ns_per_record"] =
+      plain * 1e9 / static_cast<double>(state.iterations()) / records;
   state.counters["ratio"] = writer / plain;
 }
-BENCHMARK(BM_list_records)->Arg(2000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_list_records)
+    ->Arg(2000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
 
 // A real grid like elevations: whole metres to a few thousand, some negative.
 struct EchoGrid {
@@ -319,12 +333,15 @@ void plain_echo(const Store& st) {
     f.done(p + 4);
   }
   const std::int32_t lead = nx + 1;
-  head(lead, lead, [](char* p, int k) { return plain_int(p, k + 1, 5); }, 5);
+  head(
+      lead, lead, [](char* p, int k) { return plain_int(p, k + 1, 5); }, 5);
   const int step = st.geometry.echo_step;
-  head(lead, lead, [&](char* p, int k) { return plain_int(p, k * step, 5); }, 5);
+  head(
+      lead, lead, [&](char* p, int k) { return plain_int(p, k * step, 5); }, 5);
   for (int i = st.geometry.ycount; i >= 1; --i) {
     const float* row = st.grids.elv.row(i).data();
-    head((i - 1) * st.geometry.echo_step, i, [row](char* p, int k) { return plain_f50(p, row[k]); }, 5);
+    head((i - 1) * st.geometry.echo_step, i, [row](char* p, int k) { return plain_f50(p, row[k]); },
+         5);
   }
 }
 
@@ -356,14 +373,18 @@ void BM_grid_echo(benchmark::State& state) {
   }
   const double cells = static_cast<double>(g.st.geometry.xcount) * g.st.geometry.ycount;
   state.counters["ns_per_cell"] = writer * 1e9 / static_cast<double>(state.iterations()) / cells;
-  state.counters["plain_ns_per_cell"] = plain * 1e9 / static_cast<double>(state.iterations()) / cells;
+  state.counters["plain_ns_per_cell"] =
+      plain * 1e9 / static_cast<double>(state.iterations()) / cells;
   state.counters["ratio"] = writer / plain;
 }
 // side, threads
-BENCHMARK(BM_grid_echo)->Args({4000, 1})->Args({4000, 8})->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_grid_echo)
+    ->Args({4000, 1})
+    ->Args({4000, 8})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  return wpp::bench::run_in_scratch_folder(argc, argv, "writers");
-}
+int main(int argc, char** argv) { return wpp::bench::run_in_scratch_folder(argc, argv, "writers"); }

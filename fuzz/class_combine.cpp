@@ -3,6 +3,7 @@
 // odd for the older class_combine.txt; the rest is its content.
 
 #include "builder/class_combine.hpp"
+
 #include "fuzz_support.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -4,9 +4,9 @@
 
 #include <array>
 
-#include "fuzz_support.hpp"
 #include "common/format.hpp"
 #include "common/units.hpp"
+#include "fuzz_support.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace wpp::fuzz;
@@ -16,8 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t n = 1 + data[1] % 64;  // values of a row
   const std::string_view text = as_text(data + 2, size - 2);
   static const wpp::Format* templates[] = {
-      &wpp::format_of("(A1, A79)"), &wpp::format_of("(A80)"),     &wpp::format_of("(999F4.0)"),
-      &wpp::format_of("(999I2)"),   &wpp::format_of("(999(I4))"), &wpp::format_of("(I5)"),
+      &wpp::format_of("(A1, A79)"),  &wpp::format_of("(A80)"),     &wpp::format_of("(999F4.0)"),
+      &wpp::format_of("(999I2)"),    &wpp::format_of("(999(I4))"), &wpp::format_of("(I5)"),
       &wpp::format_of("(A30, 4I5)"), &wpp::format_of("(999F5.0)")};
   const wpp::Format& f = *templates[choice];
   Console con{std::string(text)};
@@ -30,14 +30,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // read) it is a diagnostic
     auto read = [&](int* status) {
       switch (choice) {
-        case 0: io.read_fmt(u, f, {first, rest}, status); break;
-        case 1: io.read_fmt(u, f, {line}, status); break;
+        case 0:
+          io.read_fmt(u, f, {first, rest}, status);
+          break;
+        case 1:
+          io.read_fmt(u, f, {line}, status);
+          break;
         case 2:
-        case 7: io.read_fmt(u, f, {std::span(reals).first(n)}, status); break;
+        case 7:
+          io.read_fmt(u, f, {std::span(reals).first(n)}, status);
+          break;
         case 3:
-        case 4: io.read_fmt(u, f, {std::span(ints).first(n)}, status); break;
-        case 5: io.read_fmt(u, f, {ints[0]}, status); break;
-        default: io.read_fmt(u, f, {label, ints[0], ints[1], ints[2], ints[3]}, status); break;
+        case 4:
+          io.read_fmt(u, f, {std::span(ints).first(n)}, status);
+          break;
+        case 5:
+          io.read_fmt(u, f, {ints[0]}, status);
+          break;
+        default:
+          io.read_fmt(u, f, {label, ints[0], ints[1], ints[2], ints[3]}, status);
+          break;
       }
     };
     for (int k = 0; k < 64; ++k) {

@@ -4,9 +4,9 @@
 
 #include <array>
 
-#include "fuzz_support.hpp"
 #include "common/list_io.hpp"
 #include "common/units.hpp"
+#include "fuzz_support.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace wpp::fuzz;
@@ -26,10 +26,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int n = 0; n < 64; ++n) {
       int status = 0;
       switch (choice) {
-        case 0: io.read(u, {std::span(ints)}, &status); break;
-        case 1: io.read(u, {std::span(reals).first(8)}, &status); break;
-        case 2: io.read(u, {name, ints[0], reals[0]}, &status); break;
-        case 3: io.read(u, {label, short_int, flag, reals[1]}, &status); break;
+        case 0:
+          io.read(u, {std::span(ints)}, &status);
+          break;
+        case 1:
+          io.read(u, {std::span(reals).first(8)}, &status);
+          break;
+        case 2:
+          io.read(u, {name, ints[0], reals[0]}, &status);
+          break;
+        case 3:
+          io.read(u, {label, short_int, flag, reals[1]}, &status);
+          break;
         case 4: {
           // a count, then that many values: the count is checked before it sizes the read
           wpp::Io::Statement s(io, u, &status, "a counted record");

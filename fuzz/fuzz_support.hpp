@@ -87,7 +87,8 @@ inline Files example_files(std::string_view basin) {
 
 // The console of one call: input from `console`, output discarded, a fixed clock.
 struct Console {
-  explicit Console(std::string console = {}) : in(std::move(console)), out(&null), io(in, out, out) {
+  explicit Console(std::string console = {})
+      : in(std::move(console)), out(&null), io(in, out, out) {
     io.set_clock([] { return DateTime{"20261217", "120000.000"}; });
   }
   NullBuffer null;

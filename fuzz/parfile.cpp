@@ -2,8 +2,8 @@
 // basin (three river classes, six land-cover classes); its waits for Enter find the
 // console at its end.
 
-#include "fuzz_support.hpp"
 #include "common/units.hpp"
+#include "fuzz_support.hpp"
 #include "parfile/par_store.hpp"
 #include "parfile/read_par.hpp"
 

@@ -1,8 +1,8 @@
 // The r2s grid reader on one file (nca.r2s or dem.r2s), as the run reads them, and a
 // second file after it, which the reader takes into the same grid.
 
-#include "fuzz_support.hpp"
 #include "common/units.hpp"
+#include "fuzz_support.hpp"
 #include "gridio/read_r2s.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

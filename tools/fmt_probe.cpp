@@ -75,8 +75,12 @@ bool parse_items(const std::vector<std::string>& fields, std::size_t first,
         texts.push_back(v);
         args.emplace_back(std::string_view(texts.back()));
         break;
-      case 'l': args.emplace_back(!v.empty() && (v[0] == 'T' || v[0] == 't')); break;
-      default: err = "unknown item type " + f.substr(0, 1); return false;
+      case 'l':
+        args.emplace_back(!v.empty() && (v[0] == 'T' || v[0] == 't'));
+        break;
+      default:
+        err = "unknown item type " + f.substr(0, 1);
+        return false;
     }
   }
   return true;

@@ -35,7 +35,8 @@ bool parse_count(std::string_view s, int& v) {
 
 // Two names of one file (the file read must never be the file written).
 bool same_file(const std::string& a, const std::string& b) {
-  struct stat sa {}, sb {};
+  struct stat sa {
+  }, sb{};
   return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
          sa.st_ino == sb.st_ino;
 }
@@ -54,7 +55,8 @@ int main(int argc, char** argv) {
   const std::string in = argv[3];
   const std::string out = argc >= 5 ? argv[4] : std::string();
   if (!out.empty() && same_file(in, out)) {
-    std::cerr << "par_probe: " << out << " is the file it reads, " << in << "; name another file to write\n";
+    std::cerr << "par_probe: " << out << " is the file it reads, " << in
+              << "; name another file to write\n";
     return wpp::kExitIoFailure;
   }
   if (out == kConsoleName && slot != wpp::kSlotNone) {

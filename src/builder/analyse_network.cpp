@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "common/stop.hpp"
 #include "builder/network_reports.hpp"
+#include "common/stop.hpp"
 
 namespace wpp {
 
@@ -20,7 +20,8 @@ void revise_outlets(Io& io, Store& st) {
     st.outlets.no_outlets = 1;
     return;
   }
-  const int outlets = std::min(st.outlets.no_outlets, st.outlets.lastgrid.size());  // the table holds 100
+  const int outlets =
+      std::min(st.outlets.no_outlets, st.outlets.lastgrid.size());  // the table holds 100
 
   // An outlet number that names no element has no cell to look up.
   for (int k = 1; k <= outlets; ++k) {

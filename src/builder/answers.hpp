@@ -38,8 +38,9 @@ class YesNoAnswer : public CharAnswer {
 
 // The two ways of splitting the wetland.
 enum class SplitOption {
-  share_of_wetland = 1,  // the split share of the wetland is coupled, unless that is below 0.1 % of the cell
-  capped_coupling = 2,   // the wetland up to the split percentage is coupled, the rest not
+  share_of_wetland =
+      1,  // the split share of the wetland is coupled, unless that is below 0.1 % of the cell
+  capped_coupling = 2,  // the wetland up to the split percentage is coupled, the rest not
 };
 
 // '1' chooses option 1 and '2' option 2; any other character is not a valid answer,
@@ -60,16 +61,16 @@ class SplitTypeAnswer : public CharAnswer {
 };
 
 struct Answers {
-  int version = 0;                 // record 1, read and ignored
-  Text mapfile{256};               // record 2
-  float split = 0;                 // record 7: wetland split, percent as entered (a fraction after the map header)
-  SplitTypeAnswer split_type;      // record 8
-  float min_allowed_slope = 0;     // record 9
-  YesNoAnswer adjust_frac;         // record 10: yes to use non-contributing areas
-  int nca_choice = 0;              // record 11: 1 or 2, 0 when not used
-  float nca_percent = 0;           // record 12
-  int nsplit = 0;                  // record 13: 0..3
-  YesNoAnswer answer_dem;          // record 14: yes to use dem.r2s
+  int version = 0;    // record 1, read and ignored
+  Text mapfile{256};  // record 2
+  float split = 0;  // record 7: wetland split, percent as entered (a fraction after the map header)
+  SplitTypeAnswer split_type;   // record 8
+  float min_allowed_slope = 0;  // record 9
+  YesNoAnswer adjust_frac;      // record 10: yes to use non-contributing areas
+  int nca_choice = 0;           // record 11: 1 or 2, 0 when not used
+  float nca_percent = 0;        // record 12
+  int nsplit = 0;               // record 13: 0..3
+  YesNoAnswer answer_dem;       // record 14: yes to use dem.r2s
 };
 
 }  // namespace wpp

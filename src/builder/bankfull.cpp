@@ -53,13 +53,14 @@ void read_bankfull(Run& run, std::string_view last_class_line) {
     io.say(kConsole, {"", " No bankfull values found", " Default assumed"});
     default_bankfull(st.network.da, st.grids.bankfull);
   } else {
-    io.say(kConsole, {"", "Bankfull values found & will be used", "Most people do not produce these values",
-                      "Did you?   Just checking.", ""});
+    io.say(kConsole, {"", "Bankfull values found & will be used",
+                      "Most people do not produce these values", "Did you?   Just checking.", ""});
     io.pause("Hit enter to continue");
     copy_to_converted_map(io, st, separator);
     if (failed > 0) {
       io.print(kConsole, {"Warning:", failed, "row(s) of the bankfull block could not be read,"});
-      io.print(kConsole, {"the first of them row", first_failed, "(rows are numbered from the south)"});
+      io.print(kConsole,
+               {"the first of them row", first_failed, "(rows are numbered from the south)"});
       io.print(kConsole, {"Such a row keeps the values read before the fault, 0 for the rest"});
     }
   }

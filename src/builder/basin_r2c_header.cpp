@@ -62,7 +62,8 @@ Grid<float> element_frame_grid(const Geometry& g, const char* stop_text) {
   return frame;
 }
 
-void place_element_values(const Network& net, const Vec<float>& values, int last, Grid<float>& frame) {
+void place_element_values(const Network& net, const Vec<float>& values, int last,
+                          Grid<float>& frame) {
   for (int n = 1; n <= last; ++n) frame(net.row(n), net.col(n)) = values(n);
 }
 

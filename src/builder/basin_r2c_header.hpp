@@ -32,6 +32,7 @@ Grid<float> element_frame_grid(const Geometry& g, const char* stop_text);
 
 // frame := values(n) at the cell of element n for the elements 1..last; the other
 // cells keep what they hold.
-void place_element_values(const Network& net, const Vec<float>& values, int last, Grid<float>& frame);
+void place_element_values(const Network& net, const Vec<float>& values, int last,
+                          Grid<float>& frame);
 
 }  // namespace wpp

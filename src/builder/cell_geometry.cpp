@@ -46,7 +46,8 @@ float geographic_row_area(const Geometry& g, int i) {
 void check_cell_area(Run& run, float area, int i) {
   if (is_finite(area) && area != 0.0f) return;
   const std::string where =
-      (i == 0 ? std::string("the cell area") : "the cell area of grid row " + std::to_string(i) + " (1 = southern row)") +
+      (i == 0 ? std::string("the cell area")
+              : "the cell area of grid row " + std::to_string(i) + " (1 = southern row)") +
       (area == 0.0f ? " is 0" : " is beyond the range of a REAL") + ": check :xDelta, :yDelta" +
       (i == 0 ? "" : " and :yOrigin") + " in " + std::string(run.ans.mapfile.trimmed());
   run.io.print(kConsole, {where});
@@ -123,7 +124,8 @@ float clamp_min_slope(float slope) {
 void cell_geometry(Run& run) {
   run.ans.min_allowed_slope = clamp_min_slope(run.ans.min_allowed_slope);
   Store& st = run.st;
-  const int overflow_row = projected(st.geometry.projection) ? projected_geometry(run) : geographic_geometry(run);
+  const int overflow_row =
+      projected(st.geometry.projection) ? projected_geometry(run) : geographic_geometry(run);
   if (overflow_row != 0) stop_on_basin_area(run, overflow_row);
   const float side_km = st.geometry.al * 0.001f;
   st.geometry.echo_step = to_integer(side_km);

@@ -34,9 +34,11 @@ void read_integer_block(Run& run, const IntegerBlock& b) {
 
 void read_channel_blocks(Run& run) {
   static const IntegerBlock blocks[] = {
-      {&Grids::contours, "(999(\" \", I2))", " Problems reading the no countours on line", "contour block"},
+      {&Grids::contours, "(999(\" \", I2))", " Problems reading the no countours on line",
+       "contour block"},
       {&Grids::channels, "(999I2)", " Problems reading the no channels on line", "channel block"},
-      {&Grids::ireach, "(999(\" \", I2))", " Problems reading the reach no on line", "reach number block"},
+      {&Grids::ireach, "(999(\" \", I2))", " Problems reading the reach no on line",
+       "reach number block"},
   };
   for (const IntegerBlock& b : blocks) read_integer_block(run, b);
 }

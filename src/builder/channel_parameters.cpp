@@ -45,7 +45,8 @@ void write_header(Run& run, R2cWriter& out, const Window& w) {
   out.line(":Version                 2.1.23");
   write_written_by(run, out);
   // the whole map's count as the debug grid, where the watershed file gives na_new / 2
-  write_basin_values(out, st, st.files.fln_slot(kSlotParameterFile).first(40), 0, st.network.na / 2);
+  write_basin_values(out, st, st.files.fln_slot(kSlotParameterFile).first(40), 0,
+                     st.network.na / 2);
   out.blank_comment();
   out.blank_comment();
   write_projection(out, st.geometry);
@@ -63,7 +64,8 @@ void write_channel_parameters(Run& run) {
   Io& io = run.io;
   Store& st = run.st;
   // Cells that are no element 1..naa hold 0 in every frame.
-  Grid<float> frame = element_frame_grid(st.geometry, "**Allocation failed for the frames of new_ch_par.r2c**");
+  Grid<float> frame =
+      element_frame_grid(st.geometry, "**Allocation failed for the frames of new_ch_par.r2c**");
   int ios = 0;
   io.open(kUnit, "new_ch_par.r2c", OpenStatus::unknown, &ios);
   if (ios != 0) {

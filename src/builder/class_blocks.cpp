@@ -74,10 +74,12 @@ void create_class_arrays(Run& run) {
   bool ok = cells >= 0 && planes >= 0 &&
             memory_allows(4 * static_cast<std::uint64_t>(planes) +
                           24 * static_cast<std::uint64_t>(classes + 2));
-  ok = ok && st.classes.classfrac.create(ny, nx, classes + 1) && st.classes.classpct.create(ny, nx, classes);
+  ok = ok && st.classes.classfrac.create(ny, nx, classes + 1) &&
+       st.classes.classpct.create(ny, nx, classes);
   if (ok) {
     try {
-      st.classes.classname.assign(static_cast<std::size_t>(classes + 2), Text(20));  // index 0 unused
+      st.classes.classname.assign(static_cast<std::size_t>(classes + 2),
+                                  Text(20));  // index 0 unused
     } catch (const std::bad_alloc&) {
       ok = false;
     }
@@ -107,8 +109,10 @@ std::string read_class_blocks(Run& run) {
     read_percentages(run, reader, c, name_line, class_rows);
     io.print(kUnitInfo, {name, " class # read:  ", c});
     const Grid3<float>& classpct = st.classes.classpct;
-    echo_real_grid(io, st.geometry, [&classpct, c](int i) { return std::span<const float>(classpct.row(i, c)); }, {},
-                   st.geometry.xcount + 1);
+    echo_real_grid(
+        io, st.geometry,
+        [&classpct, c](int i) { return std::span<const float>(classpct.row(i, c)); }, {},
+        st.geometry.xcount + 1);
   }
   io.print(kConsole, {"Finished reading the class list in the map file"});
   for (int k = 0; k < 3; ++k) io.print(kUnitInfo, {"map file read in"});

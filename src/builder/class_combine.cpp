@@ -21,8 +21,8 @@ struct CombineTable {
   bool present = false;
   std::string file;
   int version = 0;
-  Text label{50};    // first field of line 1 (csv)
-  Text heading{50};  // first field of line 2 (csv)
+  Text label{50};                   // first field of line 1 (csv)
+  Text heading{50};                 // first field of line 2 (csv)
   std::vector<ClassEntry> entries;  // the lines read cleanly, in file order
   int new_class_count = 0;
   int highest_line = 0;  // the line that gave new_class_count
@@ -57,8 +57,9 @@ void read_csv_head(Io& io, CombineTable& t) {
   read_list_text(rec, {t.heading});
   t.version = version;
   if (version != 2)
-    table_stop(io, "class_combine.csv line 1 gives version " + std::to_string(version) +
-                       ": only version 2 can be read",
+    table_stop(io,
+               "class_combine.csv line 1 gives version " + std::to_string(version) +
+                   ": only version 2 can be read",
                "class_combine.csv line 1: version " + std::to_string(version) +
                    " found, only version 2 can be read");
 }
@@ -67,20 +68,25 @@ void read_csv_head(Io& io, CombineTable& t) {
 void check_entry(Io& io, const CombineTable& t, const ClassEntry& e, int classes) {
   const std::string at = t.file + " line " + std::to_string(e.line) + ": ";
   if (e.new_class < 1 || e.new_class > classes)
-    table_stop(io, at + "new_class " + std::to_string(e.new_class) + " must lie in 1.." + std::to_string(classes),
-               at + "new_class " + std::to_string(e.new_class) + " is outside 1.." + std::to_string(classes) +
-                   " (classCount of the map)");
+    table_stop(io,
+               at + "new_class " + std::to_string(e.new_class) + " must lie in 1.." +
+                   std::to_string(classes),
+               at + "new_class " + std::to_string(e.new_class) + " is outside 1.." +
+                   std::to_string(classes) + " (classCount of the map)");
   if (e.old_class > classes)
-    table_stop(io, at + "old_class " + std::to_string(e.old_class) + " must not pass " + std::to_string(classes),
-               at + "old_class " + std::to_string(e.old_class) + " is above " + std::to_string(classes) +
-                   " (classCount of the map)");
+    table_stop(io,
+               at + "old_class " + std::to_string(e.old_class) + " must not pass " +
+                   std::to_string(classes),
+               at + "old_class " + std::to_string(e.old_class) + " is above " +
+                   std::to_string(classes) + " (classCount of the map)");
 }
 
 // The first pass: every data line is read, echoed, checked and, when read cleanly, kept.
 void read_entries(Io& io, CombineTable& t, int classes) {
   const bool v2 = t.version == 2;
   io.print(kConsole, {});
-  io.print(kConsole, {v2 ? "Version 2 of the class_combine file found" : "Version 1 of the class_combine file found"});
+  io.print(kConsole, {v2 ? "Version 2 of the class_combine file found"
+                         : "Version 1 of the class_combine file found"});
   io.print(kUnitInfo, {"old_class  new_class (assigned)"});
   std::string rec;
   for (int line = v2 ? 2 : 0;;) {
@@ -100,7 +106,8 @@ void read_entries(Io& io, CombineTable& t, int classes) {
       } else {
         io.print(kConsole, {"Error in version 1 class_combine.txt file"});
       }
-      io.print(kConsole, {"Last looked at data line #", static_cast<std::int32_t>(t.entries.size() + 1)});
+      io.print(kConsole,
+               {"Last looked at data line #", static_cast<std::int32_t>(t.entries.size() + 1)});
       io.print(kConsole, {"line", line, "of " + t.file + " is not used"});
       io.print(kConsole, {});
     }
@@ -120,11 +127,13 @@ void read_entries(Io& io, CombineTable& t, int classes) {
   io.print(kConsole, {});
   io.print(kConsole, {v2 ? "In class_combine.csv:" : "In class_combine.txt:"});
   io.print(kConsole, {"classes found =", count, "new_class_count=", t.new_class_count});
-  if (count == 0) table_stop(io, t.file + " has no usable data line", t.file + " has no usable data line");
+  if (count == 0)
+    table_stop(io, t.file + " has no usable data line", t.file + " has no usable data line");
   if (t.new_class_count < 3) {
     const std::string at = t.file + " line " + std::to_string(t.highest_line) + ": ";
     table_stop(io,
-               "At least 3 classes are needed after combining: the last three are wetland, water and impervious",
+               "At least 3 classes are needed after combining: the last three are wetland, water "
+               "and impervious",
                at + "the highest new_class is " + std::to_string(t.new_class_count) +
                    ", at least 3 classes are needed after combining");
   }
@@ -156,7 +165,8 @@ void warn_entry_count(Io& io, std::int32_t classes) {
   io.print(kConsole, {"# of entries in the class_combine.csv file "});
   io.print(kConsole, {"greater than the # of entries in the shd file"});
   io.print(kConsole, {"     =", classes});
-  io.say(kConsole, {"# of entries in the shd file is determined by", "the # of classes present in the land cover map",
+  io.say(kConsole, {"# of entries in the shd file is determined by",
+                    "the # of classes present in the land cover map",
                     "# of entries in the class_combine & shd file must",
                     "be the same. Please edit the class_combine file", ""});
   io.print(kConsole, {bangs});
@@ -166,7 +176,8 @@ void warn_entry_count(Io& io, std::int32_t classes) {
   io.pause("Hit enter to continue               @ 1708");
 }
 
-void echo_planes(Io& io, const Grid3<float>& g, int planes, std::string_view title, bool north_first) {
+void echo_planes(Io& io, const Grid3<float>& g, int planes, std::string_view title,
+                 bool north_first) {
   static const Format& rows = format_of("(999F5.0)");
   for (int k = 1; k <= planes; ++k) {
     io.print(kUnitInfo, {title, k});
@@ -185,7 +196,8 @@ void combine(Run& run, const CombineTable& t) {
   Grid3<float> newclass;
   const std::uint64_t bytes = 4ull * st.classes.classpct.size();
   if (!memory_allows(bytes) ||
-      !newclass.create(st.classes.classpct.rows(), st.classes.classpct.cols(), st.classes.classpct.planes()))
+      !newclass.create(st.classes.classpct.rows(), st.classes.classpct.cols(),
+                       st.classes.classpct.planes()))
     stop("**Allocation failed  in wpp @1158**");  // created zeroed
 
   io.print(kUnitInfo, {"   Classes read:"});
@@ -209,7 +221,8 @@ void combine(Run& run, const CombineTable& t) {
 
   io.print(kUnitInfo, {});
   io.print(kUnitInfo, {"New class count classes"});
-  echo_planes(io, st.classes.classpct, t.new_class_count, "                         newclass no", true);
+  echo_planes(io, st.classes.classpct, t.new_class_count, "                         newclass no",
+              true);
 }
 
 }  // namespace
@@ -224,7 +237,8 @@ ClassLine read_class_line(std::string_view record, int version, ClassEntry& e, i
                         : read_list_text(record, {old_class, new_class, name});
   e.old_class = old_class == kUnset ? 0 : old_class;
   e.new_class = new_class == kUnset ? 0 : new_class;
-  const bool complete = status == 0 && old_class != kUnset && new_class != kUnset && name[0] != kNameUnset;
+  const bool complete =
+      status == 0 && old_class != kUnset && new_class != kUnset && name[0] != kNameUnset;
   if (!complete) return ClassLine::failed;
   e.name = name.view();
   return ClassLine::entry;
@@ -247,7 +261,8 @@ void combine_classes(Run& run) {
   const CombineTable t = read_table(io, classes);
   const std::int32_t count = static_cast<std::int32_t>(t.entries.size());
   if (count != classes) warn_entry_count(io, classes);
-  io.say(kConsole, {"please check this table carefully", "Make sure the numbers march up with the table in the ",
+  io.say(kConsole, {"please check this table carefully",
+                    "Make sure the numbers march up with the table in the ",
                     "class_combine.csv file", "Warning: / are read as commas so change to _"});
   io.print(kConsole, {std::string(44, '*')});
   io.pause("waiting.....");

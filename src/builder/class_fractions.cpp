@@ -12,7 +12,8 @@ void normalise_class_fractions(Grid3<float>& classfrac, int classes) {
   // every pass runs over contiguous memory; the sums keep the order of the planes.
   constexpr std::size_t kStretch = 4096;
   std::array<float, kStretch> factor;
-  const std::size_t cells = static_cast<std::size_t>(classfrac.rows()) * static_cast<std::size_t>(classfrac.cols());
+  const std::size_t cells =
+      static_cast<std::size_t>(classfrac.rows()) * static_cast<std::size_t>(classfrac.cols());
   if (cells == 0 || classes < 1) return;
   float* base = classfrac.data();
   for (std::size_t at = 0; at < cells; at += kStretch) {
@@ -84,10 +85,11 @@ void class_fractions(Run& run) {
     const std::int32_t n = cells[k];
     const int i = st.network.row(n), j = st.network.col(n);
     if (k == 0) {
-      io.say(kConsole, {"A grid with 100% water has not been assigned ", "a reach number. Program will crash if you try",
-                        "to use a resume file"});
-      io.say(kUnitInfo, {"A grid with 100% water has not been assigned", "(a) reach number. Program will crash ",
-                         "if you try to use a resume file"});
+      io.say(kConsole, {"A grid with 100% water has not been assigned ",
+                        "a reach number. Program will crash if you try", "to use a resume file"});
+      io.say(kUnitInfo,
+             {"A grid with 100% water has not been assigned",
+              "(a) reach number. Program will crash ", "if you try to use a resume file"});
       io.pause("Hit enter to continue but you have been warned");
     }
     io.print(kUnitInfo, {"grid,row,col", n, i, j});
@@ -96,7 +98,8 @@ void class_fractions(Run& run) {
     st.classes.classfrac(i, j, water) = 0.99f;
   }
   if (!cells.empty()) {
-    io.print(kConsole, {static_cast<std::int32_t>(cells.size()), " grid(s) with 100% water has(ve)"});
+    io.print(kConsole,
+             {static_cast<std::int32_t>(cells.size()), " grid(s) with 100% water has(ve)"});
     io.say(kConsole, {" not been assigned ", "a reach number(s). The water class has been changed",
                       "99% and class 1 has been changed to 1%"});
     io.pause("Hit enter to continue but you have been warned AGAIN!");
@@ -106,9 +109,12 @@ void class_fractions(Run& run) {
   const std::vector<std::int32_t> empty = elements_without_cover(st, st.classes.ntype + 1);
   if (!empty.empty()) {
     const std::int32_t n = empty.front();
-    io.print(kConsole, {"Warning:", static_cast<std::int32_t>(empty.size()), "basin grid(s) without land cover"});
-    io.print(kConsole, {"all classes 0; first grid,row,col", n, st.network.row(n), st.network.col(n)});
-    io.print(kUnitInfo, {"Warning: grid(s) without land cover:", static_cast<std::int32_t>(empty.size())});
+    io.print(kConsole, {"Warning:", static_cast<std::int32_t>(empty.size()),
+                        "basin grid(s) without land cover"});
+    io.print(kConsole,
+             {"all classes 0; first grid,row,col", n, st.network.row(n), st.network.col(n)});
+    io.print(kUnitInfo,
+             {"Warning: grid(s) without land cover:", static_cast<std::int32_t>(empty.size())});
   }
 }
 

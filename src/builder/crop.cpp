@@ -37,7 +37,8 @@ std::int16_t as_crop_count(std::int32_t margin) {
 
 std::string crop_count_refusal(std::string_view what, std::int32_t count, std::int32_t blank,
                                std::int32_t opposite, std::int32_t extent) {
-  const std::string named = "The number of " + std::string(what) + " (" + std::to_string(count) + ")";
+  const std::string named =
+      "The number of " + std::string(what) + " (" + std::to_string(count) + ")";
   if (count < 0) return named + " can not be negative";
   if (count > blank)
     return named + " is larger than the " + std::to_string(blank) +
@@ -52,8 +53,8 @@ namespace {
 
 // Asks for one crop count until the answer is accepted. At the end of console input
 // after a refused answer the run stops with the refusal.
-std::int32_t ask_count(Io& io, std::string_view question, std::string_view what,
-                       std::int32_t blank, std::int32_t opposite, std::int32_t extent) {
+std::int32_t ask_count(Io& io, std::string_view question, std::string_view what, std::int32_t blank,
+                       std::int32_t opposite, std::int32_t extent) {
   const std::string reading = "the number of " + std::string(what);
   std::string refusal;
   for (;;) {
@@ -81,13 +82,14 @@ void report_crop_counts(Io& io, const Geometry& g) {
 void ask_cropping(Run& run) {
   Io& io = run.io;
   Store& st = run.st;
-  io.say(kConsole, {"Would you like to remove blank rows & columns  y/n?",
-                    "Answer `n` if you want to use precit & tgd domain set up",
-                    "for the whole map file domain",
-                    "Answer `y` if you have created or will set up the ",
-                    "the precip & tgd files to match the sub-basin domain", ""});
+  io.say(kConsole,
+         {"Would you like to remove blank rows & columns  y/n?",
+          "Answer `n` if you want to use precit & tgd domain set up",
+          "for the whole map file domain", "Answer `y` if you have created or will set up the ",
+          "the precip & tgd files to match the sub-basin domain", ""});
   const Reply remove = read_reply(io, "the answer on removing blank rows and columns");
-  st.geometry.crop_north = st.geometry.crop_south = st.geometry.crop_west = st.geometry.crop_east = 0;
+  st.geometry.crop_north = st.geometry.crop_south = st.geometry.crop_west = st.geometry.crop_east =
+      0;
   if (remove != Reply::yes) return;
 
   const Margins blank = blank_margins(st.network.rank, st.geometry.xcount, st.geometry.ycount);
@@ -102,35 +104,37 @@ void ask_cropping(Run& run) {
 
   io.say(kConsole, {"", "", "Grid size for the .shd file has been reduced by", ""});
   report_crop_counts(io, st.geometry);
-  io.say(kConsole, {"", "Do you wish to proceed with these numbers? y/n",
-                    "Use  n  if setting up a sub-basin and wish to use",
-                    "the same domain as the whole shd file and use the",
-                    "same precip & temperature files "});
+  io.say(kConsole,
+         {"", "Do you wish to proceed with these numbers? y/n",
+          "Use  n  if setting up a sub-basin and wish to use",
+          "the same domain as the whole shd file and use the", "same precip & temperature files "});
   if (read_reply(io, "the answer on the numbers of rows and columns removed") == Reply::no) {
     io.say(kConsole, {"Use same numbers as for the whole domain", ""});
     // no typed count may pass the blank margin on its side, nor the range of a count
     const Margins limit{as_crop_count(blank.south), as_crop_count(blank.north),
                         as_crop_count(blank.west), as_crop_count(blank.east)};
     st.geometry.crop_north =
-        as_crop_count(ask_count(io, "How many rows to remove in the north?", "rows to remove in the north",
-                                limit.north, 0, st.geometry.ycount));
-    st.geometry.crop_south =
-        as_crop_count(ask_count(io, "How many rows to remove in the south?", "rows to remove in the south",
-                                limit.south, st.geometry.crop_north, st.geometry.ycount));
-    st.geometry.crop_west =
-        as_crop_count(ask_count(io, "How many columns to remove in the west?",
-                                "columns to remove in the west", limit.west, 0, st.geometry.xcount));
-    st.geometry.crop_east =
-        as_crop_count(ask_count(io, "How many colums to remove in the east?", "columns to remove in the east",
-                                limit.east, st.geometry.crop_west, st.geometry.xcount));
+        as_crop_count(ask_count(io, "How many rows to remove in the north?",
+                                "rows to remove in the north", limit.north, 0, st.geometry.ycount));
+    st.geometry.crop_south = as_crop_count(ask_count(io, "How many rows to remove in the south?",
+                                                     "rows to remove in the south", limit.south,
+                                                     st.geometry.crop_north, st.geometry.ycount));
+    st.geometry.crop_west = as_crop_count(ask_count(io, "How many columns to remove in the west?",
+                                                    "columns to remove in the west", limit.west, 0,
+                                                    st.geometry.xcount));
+    st.geometry.crop_east = as_crop_count(ask_count(io, "How many colums to remove in the east?",
+                                                    "columns to remove in the east", limit.east,
+                                                    st.geometry.crop_west, st.geometry.xcount));
   }
   io.print(kConsole, {"xcount=", st.geometry.xcount});
   io.print(kConsole, {"ycount=", st.geometry.ycount});
   io.print(kConsole, {});
-  io.print(kConsole, {"There will now be ",
-                      st.geometry.xcount - st.geometry.crop_east - st.geometry.crop_west, " columns"});
-  io.print(kConsole, {std::string(18, ' '),
-                      st.geometry.ycount - st.geometry.crop_north - st.geometry.crop_south, " rows and"});
+  io.print(kConsole,
+           {"There will now be ",
+            st.geometry.xcount - st.geometry.crop_east - st.geometry.crop_west, " columns"});
+  io.print(kConsole,
+           {std::string(18, ' '),
+            st.geometry.ycount - st.geometry.crop_north - st.geometry.crop_south, " rows and"});
   io.say(kConsole, {"This is done to reduce the size of the output files", ""});
 }
 
@@ -145,14 +149,16 @@ void clear_window(Store& st) {
     for (std::size_t k = from; k < from + width; ++k)
       if (rank[k] == 0) row[k] = 0;
   };
-  const int planes =
-      st.classes.classfrac.exists() ? std::min(st.classes.ntype + 1, st.classes.classfrac.planes()) : 0;
+  const int planes = st.classes.classfrac.exists()
+                         ? std::min(st.classes.ntype + 1, st.classes.classfrac.planes())
+                         : 0;
   for (int i = w.first_row; i <= w.last_row; ++i) {
     std::span<const std::int32_t> rank = st.network.rank.row(i, st.geometry.xcount);
     for (Grid<float>* g : {&st.network.da, &st.grids.bankfull, &st.network.ChnlSlope, &st.grids.elv,
                            &st.network.ChnlLength, &st.grids.frac_2d})
       clear(rank, g->row(i));
-    for (Grid<std::int32_t>* g : {&st.network.next, &st.grids.rivclass, &st.grids.channels, &st.grids.ireach})
+    for (Grid<std::int32_t>* g :
+         {&st.network.next, &st.grids.rivclass, &st.grids.channels, &st.grids.ireach})
       clear(rank, g->row(i));
     for (int k = 1; k <= planes; ++k) clear(rank, st.classes.classfrac.row(i, k));
   }

@@ -17,14 +17,10 @@ namespace {
 
 void warn_missing_dem(Run& run) {
   Io& io = run.io;
-  io.say(kConsole, {"",
-                    "WARNING:",
-                    "The file dem.r2s is NOT found",
+  io.say(kConsole, {"", "WARNING:", "The file dem.r2s is NOT found",
                     "so the elv_means.r2c file can not be created.",
                     "The implication is that lapse rate computations will",
-                    "be based on the channel elevations and not the mean",
-                    "grid elevations",
-                    ""});
+                    "be based on the channel elevations and not the mean", "grid elevations", ""});
   run.ans.answer_dem = YesNoAnswer('n');
   io.print(kConsole, {"answer_dem =", run.ans.answer_dem.text()});
   io.pause("Program pause in wpp @ 1017 - hit enter to continue");
@@ -90,7 +86,8 @@ void bin_dem_points(Io& io, const Geometry& basin, const GridHeader& hdr, const 
     if (progress_step > 0 && r % progress_step == 0)
       io.print(kConsole, {"doing row", r, "/", hdr.yCount});
     const int i = to_integer(
-        ((hdr.yOrigin - basin.yorigin) + static_cast<float>(r - 1) * hdr.yDelta) / basin.ydelta + 1.0f);
+        ((hdr.yOrigin - basin.yorigin) + static_cast<float>(r - 1) * hdr.yDelta) / basin.ydelta +
+        1.0f);
     if (i < 1 || i > nrows) continue;
     const float* values = dem.row(r).data();
     float* sum = sums.elv_sum.row(i).data();
@@ -125,14 +122,10 @@ void bin_dem_points(Io& io, const Geometry& basin, const GridHeader& hdr, const 
 }
 
 void announce_dem(Io& io) {
-  io.say(kConsole, {"",
-                    "A DEM file has been found",
-                    "so mean grid elevations will be calculated",
+  io.say(kConsole, {"", "A DEM file has been found", "so mean grid elevations will be calculated",
                     "and written to a files: elev_means.r2c",
                     "These mean elevations will be used for lapse rate",
-                    "adjustments to temperature & precip if left in",
-                    "the basin directory",
-                    ""});
+                    "adjustments to temperature & precip if left in", "the basin directory", ""});
 }
 
 void dem_statistics(Run& run) {
@@ -154,9 +147,9 @@ void dem_statistics(Run& run) {
   read_r2s(io, dem, hdr, kUnitDem, st.files.fln_slot(kSlotGridFile).view());
   io.print(kConsole, {st.geometry.xdelta, hdr.xDelta, st.geometry.ydelta, hdr.yDelta});
   // DEM points expected per basin cell
-  io.print(kConsole,
-           {"no points in the dem.r2s file:",
-            to_integer((st.geometry.xdelta / hdr.xDelta + 1.0f) * (st.geometry.ydelta / hdr.yDelta + 1.0f))});
+  io.print(kConsole, {"no points in the dem.r2s file:",
+                      to_integer((st.geometry.xdelta / hdr.xDelta + 1.0f) *
+                                 (st.geometry.ydelta / hdr.yDelta + 1.0f))});
 
   DemSums sums = create_elv_dem(st);
   bin_dem_points(io, st.geometry, hdr, dem, sums, st.grids.elv_max);

@@ -54,12 +54,14 @@ std::int32_t read_element_number(Io& io, const std::string& what) {
 // Ends the dialogue on an answer that wpp_responses.txt could not hold (`why` says
 // why; empty: it can), before anything is written: a replay of the file would read
 // another answer, or stop.
-void refuse_unless_kept(Io& io, const std::string& what, std::string_view given, const std::string& why) {
+void refuse_unless_kept(Io& io, const std::string& what, std::string_view given,
+                        const std::string& why) {
   if (why.empty()) return;
   io.say(kConsole, {"", "The " + what + " cannot be kept in wpp_responses.txt:"});
   io.print(kConsole, {given});
   io.say(kConsole, {why, "Please run again with an answer the file can hold", ""});
-  stop("Program aborted in wpp: the " + what + " cannot be kept in wpp_responses.txt (" + why + ")");
+  stop("Program aborted in wpp: the " + what + " cannot be kept in wpp_responses.txt (" + why +
+       ")");
 }
 
 void refuse_unless_kept(Run& run, int record, const std::string& what, std::string_view given) {
@@ -85,11 +87,13 @@ void ask_map_file(Run& run) {
 }
 
 void ask_par_file(Run& run) {
-  run.io.say(kConsole, {"Enter the parameter (par) file name ONLY",
-               "if you need a wshd_par.r2c file for FLOWPATH",
-               "other wise, enter:    na"});
-  run.io.read(kConsole, {run.st.files.fln_slot(kSlotParameterFile)}, nullptr, "the parameter file name");
-  refuse_unless_kept(run, 3, "parameter file name", run.st.files.fln_slot(kSlotParameterFile).trimmed());
+  run.io.say(kConsole,
+             {"Enter the parameter (par) file name ONLY",
+              "if you need a wshd_par.r2c file for FLOWPATH", "other wise, enter:    na"});
+  run.io.read(kConsole, {run.st.files.fln_slot(kSlotParameterFile)}, nullptr,
+              "the parameter file name");
+  refuse_unless_kept(run, 3, "parameter file name",
+                     run.st.files.fln_slot(kSlotParameterFile).trimmed());
   run.io.say(kConsole, {""});
 }
 
@@ -105,22 +109,19 @@ void ask_initials(Run& run) {
 void ask_outlets(Run& run) {
   Io& io = run.io;
   Store& st = run.st;
-  io.say(kConsole, {"Once you have a shd file for the whole domain",
-           "you can extract sub-watersheds to run on their own",
-           "I.e. you can remove downstream grids from the modelling",
-           "Load the shd file for the whole domain",
-           "into GreenKenue and note the rank(s)",
-           "of the location(s) where you would like an outlet -",
-           "normally at streamflow locations but not necessarily so",
-           "Enter the number of sub-watersheds",
-           "(to NOT remove downstream gridsenter 0)"});
+  io.say(kConsole,
+         {"Once you have a shd file for the whole domain",
+          "you can extract sub-watersheds to run on their own",
+          "I.e. you can remove downstream grids from the modelling",
+          "Load the shd file for the whole domain", "into GreenKenue and note the rank(s)",
+          "of the location(s) where you would like an outlet -",
+          "normally at streamflow locations but not necessarily so",
+          "Enter the number of sub-watersheds", "(to NOT remove downstream gridsenter 0)"});
   io.read(kConsole, {st.outlets.no_outlets}, nullptr, "the number of sub-watersheds");
   check_table_count("outlets", st.outlets.no_outlets, kMaxOutlets);
-  io.say(kConsole, {"",
-           "Enter the outlet grid rank(s) you would ",
-           "like included in the simulation",
-           "These should NOT be the receiving grids!!!!",
-           ""});
+  io.say(kConsole,
+         {"", "Enter the outlet grid rank(s) you would ", "like included in the simulation",
+          "These should NOT be the receiving grids!!!!", ""});
   io.print(kConsole, {"Please enter the rank of", st.outlets.no_outlets, " outlet(s):"});
   io.say(kConsole, {"", "example:  1482", "example:  1043", "example:  1899", ""});
   if (st.outlets.no_outlets == 0) st.outlets.lastgrid(1) = 0;
@@ -131,21 +132,15 @@ void ask_outlets(Run& run) {
 void ask_inlets(Run& run) {
   Io& io = run.io;
   Store& st = run.st;
-  io.say(kConsole, {"Similarly,",
-           "Upstream watersheds can be removed from the modelling",
-           "Enter the number of inlet grids",
-           "To use the all upstream watershes enter 0",
-           "OR enter the no of grids where upstream area is NOT",
-           "to be modelled:"});
+  io.say(kConsole, {"Similarly,", "Upstream watersheds can be removed from the modelling",
+                    "Enter the number of inlet grids", "To use the all upstream watershes enter 0",
+                    "OR enter the no of grids where upstream area is NOT", "to be modelled:"});
   io.read(kConsole, {st.outlets.no_inlets}, nullptr, "the number of inlet grids");
   check_table_count("inlets", st.outlets.no_inlets, kMaxInlets);
-  io.say(kConsole, {"",
-           "Enter the inlet grid rank(s) you would ",
-           "like to use for the simulation",
-           "These would normally be streamgage locations",
-           "where you could add inflow to be routed downstream",
-           "using either the str or div files",
-           ""});
+  io.say(kConsole, {"", "Enter the inlet grid rank(s) you would ", "like to use for the simulation",
+                    "These would normally be streamgage locations",
+                    "where you could add inflow to be routed downstream",
+                    "using either the str or div files", ""});
   io.print(kConsole, {"Please enter the rank of", st.outlets.no_inlets, " inlet(s) "});
   io.say(kConsole, {"", " example:   482", " example:    43", " example:    99", ""});
   read_ranks(run, 6, "inlet", st.outlets.no_inlets,
@@ -155,14 +150,11 @@ void ask_inlets(Run& run) {
 void ask_wetland_split(Run& run) {
   Io& io = run.io;
   Answers& a = run.ans;
-  io.say(kConsole, {"",
-           "Enter the split: % of wetland coupled to channel",
-           "only if you have two identical sets of wetland ",
-           "land cover grids as the 2 classes before the ",
-           "water class in the land use section of the map file",
-           "Enter 0 if you have just 1 block of wetland cover",
-           "",
-           "Split = ?"});
+  io.say(kConsole, {"", "Enter the split: % of wetland coupled to channel",
+                    "only if you have two identical sets of wetland ",
+                    "land cover grids as the 2 classes before the ",
+                    "water class in the land use section of the map file",
+                    "Enter 0 if you have just 1 block of wetland cover", "", "Split = ?"});
   io.read(kConsole, {a.split}, nullptr, "the wetland split");
   refuse_unless_kept(run, 7, "wetland split", as_given(a.split));
   if (!(a.split > 0.0f)) {
@@ -170,16 +162,13 @@ void ask_wetland_split(Run& run) {
     return;
   }
   const std::string indent(18, ' ');
-  io.say(kConsole, {"",
-           "NEW  June 22/11",
-           "Wetland split options:",
-           "Option 1: Old way - split % of wetland - 1% minimum",
-           "Option 2: New way - split % =  max % wetland coupled",
-           indent + "- wetland >  split % not coupled",
-           indent + "- wetland <= split % all coupled",
-           "",
-           "Enter 1 or 2"});
-  a.split_type = SplitTypeAnswer(read_char_answer(io, a.split_type.given(), "the wetland split option"));
+  io.say(kConsole, {"", "NEW  June 22/11",
+                    "Wetland split options:", "Option 1: Old way - split % of wetland - 1% minimum",
+                    "Option 2: New way - split % =  max % wetland coupled",
+                    indent + "- wetland >  split % not coupled",
+                    indent + "- wetland <= split % all coupled", "", "Enter 1 or 2"});
+  a.split_type =
+      SplitTypeAnswer(read_char_answer(io, a.split_type.given(), "the wetland split option"));
   io.print(kConsole, {"You have entered ", a.split_type.text()});
   if (!a.split_type.valid()) {
     io.say(kConsole, {"invaled answer", "default = 1 assumed"});
@@ -191,15 +180,13 @@ void ask_wetland_split(Run& run) {
 
 void ask_min_slope(Run& run) {
   // no test here: the cell geometry clamps the slope to its range
-  run.io.say(kConsole, {"",
-               " Often DEM have flat spots filled and you end up with",
-               " unwanted flat spots in your river profile",
-               " It causes severe flattening of the hydrographs",
-               " Enter the minimum allowable river slope",
-               " that you have in your sustem - e.g. 0.0001",
-               " Min accepted value = 0.0000001",
-               " Max value accepted is 1.0 (45 degrees!)",
-               ""});
+  run.io.say(
+      kConsole,
+      {"", " Often DEM have flat spots filled and you end up with",
+       " unwanted flat spots in your river profile",
+       " It causes severe flattening of the hydrographs",
+       " Enter the minimum allowable river slope", " that you have in your sustem - e.g. 0.0001",
+       " Min accepted value = 0.0000001", " Max value accepted is 1.0 (45 degrees!)", ""});
   run.io.read(kConsole, {run.ans.min_allowed_slope}, nullptr, "the minimum allowable river slope");
   refuse_unless_kept(run, 9, "minimum allowable river slope", as_given(run.ans.min_allowed_slope));
 }
@@ -208,23 +195,16 @@ void ask_nca_choice(Run& run) {
   Io& io = run.io;
   Answers& a = run.ans;
   run.st.grids.nca_fraction = 1.0f;
-  io.say(kConsole, {"",
-           "nca.r2s file found",
-           "You have 2 choices for using the non contr. area",
-           "1. simply reduce the value of frac for each cell",
-           "   by it`s % non-contributing",
-           "   No extra classes.",
-           "   nca(s) is (are) eliminated from the modelling",
-           "OR",
-           "2. divide up to 3 land cover classes into contr.",
-           "   and non-contr. using the % non-contr.",
-           "   These will be additional classes which need to be",
-           "   accounted for in the par file. Thus these nca`s",
-           "   can be made to contribute during very wet years",
-           "",
-           "Continue with adjustment of frac?",
-           "1 = choice # 1",
-           "2 = choice # 2"});
+  io.say(kConsole,
+         {"", "nca.r2s file found", "You have 2 choices for using the non contr. area",
+          "1. simply reduce the value of frac for each cell", "   by it`s % non-contributing",
+          "   No extra classes.", "   nca(s) is (are) eliminated from the modelling", "OR",
+          "2. divide up to 3 land cover classes into contr.",
+          "   and non-contr. using the % non-contr.",
+          "   These will be additional classes which need to be",
+          "   accounted for in the par file. Thus these nca`s",
+          "   can be made to contribute during very wet years", "",
+          "Continue with adjustment of frac?", "1 = choice # 1", "2 = choice # 2"});
   io.read(kConsole, {a.nca_choice}, nullptr, "the choice for non-contributing areas");
   refuse_unless_kept(run, 11, "choice for non-contributing areas", std::to_string(a.nca_choice));
   a.nsplit = 0;
@@ -234,16 +214,12 @@ void ask_nca_choice(Run& run) {
     take_nca_percent(run);
     refuse_unless_kept(run, 12, "% of the nca to use", as_given(a.nca_percent));
   } else if (a.nca_choice == 2) {
-    io.say(kConsole, {"Would you like to split any classes into ",
-             "contributing and non-contributing?",
-             "You can only split the first `n` classes",
-             "in the shd file (not the map file)",
-             "e.g. if crops & grass are the first 2",
-             "you can split these by answering 2",
-             "If you want to split only the first one",
-             "enter 1  -  for no split, enter 0",
-             "3 is the maximum",
-             "How many?"});
+    io.say(kConsole,
+           {"Would you like to split any classes into ", "contributing and non-contributing?",
+            "You can only split the first `n` classes", "in the shd file (not the map file)",
+            "e.g. if crops & grass are the first 2", "you can split these by answering 2",
+            "If you want to split only the first one", "enter 1  -  for no split, enter 0",
+            "3 is the maximum", "How many?"});
     io.read(kConsole, {a.nsplit}, nullptr, "the number of classes to split");
     if (a.nsplit >= 4) {
       io.say(kConsole, {"", "WHOAH!!!!", "3 is the maximum allowed"});
@@ -258,11 +234,10 @@ void ask_nca_choice(Run& run) {
 void ask_nca(Run& run) {
   Io& io = run.io;
   Answers& a = run.ans;
-  io.say(kConsole, {"Do you want to incorporate",
-           "non-contributing areas (nca)   y/n?",
-           "To incorporate nca`s an nca.r2s file is required",
-           ""});
-  a.adjust_frac = YesNoAnswer(read_char_answer(io, a.adjust_frac.given(), "the answer on non-contributing areas"));
+  io.say(kConsole, {"Do you want to incorporate", "non-contributing areas (nca)   y/n?",
+                    "To incorporate nca`s an nca.r2s file is required", ""});
+  a.adjust_frac = YesNoAnswer(
+      read_char_answer(io, a.adjust_frac.given(), "the answer on non-contributing areas"));
   refuse_unless_kept(run, 10, "answer on non-contributing areas", a.adjust_frac.text());
   run.st.files.fln_slot(kSlotNca) = "nca.r2s";
   if (Io::exists(run.st.files.fln_slot(kSlotNca)) && a.adjust_frac.yes()) {
@@ -279,12 +254,9 @@ void ask_nca(Run& run) {
 
 void ask_dem(Run& run) {
   Io& io = run.io;
-  io.say(kConsole, {"Do you want to create  new",
-           "elev_means.r2c & elev_max.r2c files   y/n?",
-           "To create these files, a dem.2rs file is required",
-           "which can be created in GK by saving the dem",
-           "as an r2s file",
-           ""});
+  io.say(kConsole, {"Do you want to create  new", "elev_means.r2c & elev_max.r2c files   y/n?",
+                    "To create these files, a dem.2rs file is required",
+                    "which can be created in GK by saving the dem", "as an r2s file", ""});
   YesNoAnswer& dem = run.ans.answer_dem;
   dem = YesNoAnswer(read_char_answer(io, dem.given(), "the answer on the DEM files"));
   refuse_unless_kept(run, 14, "answer on the DEM files", dem.text());
@@ -296,12 +268,13 @@ void ask_dem(Run& run) {
 void show_and_write_answers(Run& run) {
   Io& io = run.io;
   io.say(kConsole, {"", "A new (Ver. 4) wpp_resonse.txt file will be created",
-           "Any old file will be overwritted with:", ""});
+                    "Any old file will be overwritted with:", ""});
   write_answers(run, kConsole, kSplitTypeKeyFile);
   io.say(kConsole, {""});
   // Always asked, whether or not a file is there: earlier versions created the file
   // when the dialogue began, and answer scripts count on this pause.
-  io.say(kConsole, {"", "If you wish to keep the existing wpp_responses.txt,", "file, please move it now"});
+  io.say(kConsole,
+         {"", "If you wish to keep the existing wpp_responses.txt,", "file, please move it now"});
   io.pause(" Waiting  .......  hit return to continue");
   int ios = 0;
   io.open(kUnitResponses, kResponseFile, OpenStatus::unknown, &ios, 0, OpenAction::write);
@@ -312,7 +285,8 @@ void show_and_write_answers(Run& run) {
     io.say(kConsole, {"", "New wpp_response.txt file written"});
     return;
   }
-  io.say(kConsole, {"Problems opening wpp_responses.txt", "Please ensure the file is not already open"});
+  io.say(kConsole,
+         {"Problems opening wpp_responses.txt", "Please ensure the file is not already open"});
   // the answers are not lost: the user can copy them from the screen into the file
   io.pause("The answers will be shown on the screen only - hit return to continue");
   write_answers(run, kConsole, kSplitTypeKeyFile);

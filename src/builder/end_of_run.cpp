@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "builder/version.hpp"
 #include "builder/cell_geometry.hpp"
 #include "builder/river_walks.hpp"
+#include "builder/version.hpp"
 #include "common/convert.hpp"
 #include "common/stop.hpp"
 #include "common/units.hpp"
@@ -35,18 +35,13 @@ void check_outlets_inside(Io& io, const Store& st) {
     io.print(kConsole, {"in grid # ", n});
     io.print(kConsole, {"Next grid row", r, "col", c, "Nex", st.network.next(r, c)});
   }
-  io.say(kConsole, {"",
-                    "ERROR: with fatal consequences!",
-                    "Please correct by either setting frac to a proper",
-                    "value if this(these) grid(s) is(are) in a watershed",
-                    "OR ",
-                    "set its(their) elevation to 0.0 if not in the watershed",
-                    "",
-                    "OR",
-                    "Receiving grids of 2 or more outlets are not ",
-                    "   at the same - lowest - elevation",
-                    "All receiving grids must be at the same elv.",
-                    ""});
+  io.say(
+      kConsole,
+      {"", "ERROR: with fatal consequences!", "Please correct by either setting frac to a proper",
+       "value if this(these) grid(s) is(are) in a watershed", "OR ",
+       "set its(their) elevation to 0.0 if not in the watershed", "", "OR",
+       "Receiving grids of 2 or more outlets are not ", "   at the same - lowest - elevation",
+       "All receiving grids must be at the same elv.", ""});
   stop("Program aborted in WPP @ 3836");
 }
 
@@ -105,29 +100,23 @@ void write_river(Io& io, const Store& st, int k, std::span<const std::int32_t> r
   const int r = st.network.row(e), c = st.network.col(e);
   io.say(kConsole, {"There seems to be a problem in"});
   io.print(kConsole, {"grid no", st.network.rank(r, c), " row", r, " column ", c});
-  io.say(kConsole, {"Check for -ve slope or missing data",
-                    "in this grid - OK if a receiving grid.",
-                    "OR",
-                    "More than one grid drains into the very last grid",
-                    "Which means there is more than one outlet.",
-                    "This can be a problem. Edit the map file so only",
-                    "one grid drains into each receiving outlet grid.",
-                    "OR",
-                    "Did you leave blank columns & rows around the",
-                    "edges of the data? Maybe not",
-                    "",
-                    "River profile data not printed",
-                    "Please check new_format.shd for problems",
-                    "",
-                    "new_shd.r2c and new_format.shd have been written",
-                    ""});
+  io.say(kConsole,
+         {"Check for -ve slope or missing data", "in this grid - OK if a receiving grid.", "OR",
+          "More than one grid drains into the very last grid",
+          "Which means there is more than one outlet.",
+          "This can be a problem. Edit the map file so only",
+          "one grid drains into each receiving outlet grid.", "OR",
+          "Did you leave blank columns & rows around the", "edges of the data? Maybe not", "",
+          "River profile data not printed", "Please check new_format.shd for problems", "",
+          "new_shd.r2c and new_format.shd have been written", ""});
   stop("Program ended in wpp @ 2953");
 }
 
 [[noreturn]] void stop_on_bad_receiver(Io& io, const Store& st, int e) {
   const int r = st.network.row(e), c = st.network.col(e);
   io.print(kConsole, {"grid #", e, " in row", r, " column", c});
-  io.print(kConsole, {"drains into grid #", st.network.next(r, c), ", which is not in the watershed"});
+  io.print(kConsole,
+           {"drains into grid #", st.network.next(r, c), ", which is not in the watershed"});
   stop("Program aborted in wpp: grid # " + std::to_string(e) + " drains outside the watershed");
 }
 
@@ -155,7 +144,8 @@ void write_river_profiles(Io& io, const Store& st, std::span<const std::int32_t>
 
 void write_summary(Io& io, const Store& st) {
   io.print(kConsole, {});
-  for (int k = 0; k < 3; ++k) io.print(kConsole, {"No. of errors found in the map file = ", st.network.nerr});
+  for (int k = 0; k < 3; ++k)
+    io.print(kConsole, {"No. of errors found in the map file = ", st.network.nerr});
   io.print(kConsole, {});
   if (st.network.nerr != 0) {
     for (int k = 0; k < 3; ++k)
@@ -174,55 +164,57 @@ void write_summary(Io& io, const Store& st) {
 
 void write_disclaimer(Io& io) {
   io.say(kConsole, {
-      "DISCLAIMER",
-      "The RILLMARK software and the material supplied with it are",
-      "provided by their author and institution without warranty",
-      "of any kind, express or implied, including but not limited",
-      "to any warranty of accuracy, completeness, reliability,",
-      "usability, performance or fitness for any particular",
-      "purpose. Neither the author nor the institution accepts",
-      "liability for any loss or damage that arises from the use",
-      "of the software, of its material or of its results.",
-      "",
-      "The software and its material are provided as is: the",
-      "entire risk as to their quality and performance is with you.",
-      "",
-  });
+                       "DISCLAIMER",
+                       "The RILLMARK software and the material supplied with it are",
+                       "provided by their author and institution without warranty",
+                       "of any kind, express or implied, including but not limited",
+                       "to any warranty of accuracy, completeness, reliability,",
+                       "usability, performance or fitness for any particular",
+                       "purpose. Neither the author nor the institution accepts",
+                       "liability for any loss or damage that arises from the use",
+                       "of the software, of its material or of its results.",
+                       "",
+                       "The software and its material are provided as is: the",
+                       "entire risk as to their quality and performance is with you.",
+                       "",
+                   });
 }
 
 void write_short_banner(Io& io) {
-  const std::string version = banner_line("*          Version " + std::string(kVersion) + " of ", kVersionDate,
-                                          "                  *");
+  const std::string version = banner_line("*          Version " + std::string(kVersion) + " of ",
+                                          kVersionDate, "                  *");
   io.say(kConsole, {
-      "*******************************************************",
-      "*                                                     *",
-      "*          RILLMARK hydrological model suite          *",
-      "*                                                     *",
-      "*      WPP - watershed basin preprocessor (C++)       *",
-      "*                                                     *",
-      version,
-      "*                                                     *",
-      "*******************************************************",
-  });
+                       "*******************************************************",
+                       "*                                                     *",
+                       "*          RILLMARK hydrological model suite          *",
+                       "*                                                     *",
+                       "*      WPP - watershed basin preprocessor (C++)       *",
+                       "*                                                     *",
+                       version,
+                       "*                                                     *",
+                       "*******************************************************",
+                   });
 }
 
 void write_long_banner(Io& io) {
-  const std::string version = banner_line("*                     Version ", kVersion, "                      *");
-  const std::string build = banner_line("*                 build of ", kVersionDate, "                  *");
+  const std::string version =
+      banner_line("*                     Version ", kVersion, "                      *");
+  const std::string build =
+      banner_line("*                 build of ", kVersionDate, "                  *");
   io.say(kConsole, {
-      "********************************************************",
-      "*                                                      *",
-      "*           RILLMARK hydrological model suite          *",
-      "*                                                      *",
-      "*       WPP - watershed basin preprocessor (C++)       *",
-      "*                                                      *",
-      version,
-      build,
-      "*                                                      *",
-      "*    new_shd.r2c, side grids, templates and profiles   *",
-      "*                                                      *",
-      "********************************************************",
-  });
+                       "********************************************************",
+                       "*                                                      *",
+                       "*           RILLMARK hydrological model suite          *",
+                       "*                                                      *",
+                       "*       WPP - watershed basin preprocessor (C++)       *",
+                       "*                                                      *",
+                       version,
+                       build,
+                       "*                                                      *",
+                       "*    new_shd.r2c, side grids, templates and profiles   *",
+                       "*                                                      *",
+                       "********************************************************",
+                   });
 }
 
 namespace {
@@ -252,8 +244,8 @@ void end_of_run(Run& run) {
 
   io.open(kUnitReachLocations, "1D_reach_locations.xyz", OpenStatus::unknown);
   if (st.outlets.no_outlets >= 2) {
-    io.say(kConsole, {"There is more than one outlet", "so river profiles are not computed", "",
-                      ""});
+    io.say(kConsole,
+           {"There is more than one outlet", "so river profiles are not computed", "", ""});
     write_disclaimer(io);
     io.print(kConsole, {});
     write_short_banner(io);
@@ -263,7 +255,8 @@ void end_of_run(Run& run) {
   }
 
   const std::size_t na = static_cast<std::size_t>(std::max(st.network.na, 0));
-  const std::vector<std::int32_t> old = old_numbers(st.network.newnum.all().first(na), st.network.na_new);
+  const std::vector<std::int32_t> old =
+      old_numbers(st.network.newnum.all().first(na), st.network.na_new);
   write_reach_locations(io, st, old);
   if (st.outlets.no_outlets == 1) write_river_profiles(io, st, old);
   write_summary(io, st);

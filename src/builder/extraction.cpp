@@ -31,7 +31,8 @@ void mark_kept(std::span<const std::int32_t> receiver, int naa,
       above = std::max(above, g);
     } else {
       top = std::max(top, g);
-      if (receiver[static_cast<std::size_t>(g - 1)] != 0) marks[static_cast<std::size_t>(g - 1)] |= kKept;
+      if (receiver[static_cast<std::size_t>(g - 1)] != 0)
+        marks[static_cast<std::size_t>(g - 1)] |= kKept;
     }
   }
   if (above > 0) {
@@ -49,8 +50,8 @@ void mark_kept(std::span<const std::int32_t> receiver, int naa,
   }
 }
 
-void cut_above_inlets(std::span<const std::int32_t> receiver,
-                      std::span<const std::int32_t> inlets, std::span<std::uint8_t> marks) {
+void cut_above_inlets(std::span<const std::int32_t> receiver, std::span<const std::int32_t> inlets,
+                      std::span<std::uint8_t> marks) {
   const int na = count_of(marks);
   assert(receiver.size() >= marks.size());
   std::int32_t top = 0;
@@ -83,7 +84,8 @@ int renumber(std::span<const std::int32_t> receiver, int naa, std::span<const st
   return c;
 }
 
-std::vector<std::int32_t> receivers(const Grid<std::int32_t>& next, std::span<const std::int32_t> row,
+std::vector<std::int32_t> receivers(const Grid<std::int32_t>& next,
+                                    std::span<const std::int32_t> row,
                                     std::span<const std::int32_t> col, int na) {
   std::vector<std::int32_t> r(static_cast<std::size_t>(std::max(na, 0)));
   for (std::size_t k = 0; k < r.size(); ++k) r[k] = next(row[k], col[k]);
@@ -103,8 +105,8 @@ void write_marks(std::span<const std::uint8_t> marks, std::span<const std::int32
   }
 }
 
-void write_new_numbers(std::span<const std::int32_t> row, std::span<const std::int32_t> col, int naa,
-                       int na, std::span<const std::int32_t> newnum,
+void write_new_numbers(std::span<const std::int32_t> row, std::span<const std::int32_t> col,
+                       int naa, int na, std::span<const std::int32_t> newnum,
                        std::span<const std::int32_t> newnext, Grid<std::int32_t>& rank,
                        Grid<std::int32_t>& next, Grid<float>& frac_2d) {
   for (int n = 1; n <= na; ++n) {
@@ -151,14 +153,15 @@ void check_answers(Io& io, const Store& st, int outlets) {
 void list_marked_grid(Io& io, const Store& st, const Grid<std::int32_t>& g) {
   static const Format& row = format_of("(9995I5)");
   const std::size_t cols = static_cast<std::size_t>(std::max(st.geometry.xcount, 0));
-  io.write_items(kUnitInfo, 1, st.geometry.ycount, rows_per_block(5 * cols), [&](int i, RecordRoom& out) {
-    thread_local std::vector<std::int32_t> buffer;
-    buffer.resize(cols);
-    std::span<const std::int32_t> cells = g.row(i, st.geometry.xcount);
-    std::transform(cells.begin(), cells.end(), buffer.begin(),
-                   [](std::int32_t v) { return std::max(v, 0); });
-    write_into(out, row, {std::span<const std::int32_t>(buffer)});
-  });
+  io.write_items(kUnitInfo, 1, st.geometry.ycount, rows_per_block(5 * cols),
+                 [&](int i, RecordRoom& out) {
+                   thread_local std::vector<std::int32_t> buffer;
+                   buffer.resize(cols);
+                   std::span<const std::int32_t> cells = g.row(i, st.geometry.xcount);
+                   std::transform(cells.begin(), cells.end(), buffer.begin(),
+                                  [](std::int32_t v) { return std::max(v, 0); });
+                   write_into(out, row, {std::span<const std::int32_t>(buffer)});
+                 });
 }
 
 }  // namespace
@@ -171,9 +174,11 @@ void extract_subwatershed(Run& run) {
   st.outlets.no_inlets = inlet_count;
   check_answers(io, st, outlet_count);
   std::vector<std::int32_t> outlets(static_cast<std::size_t>(outlet_count));
-  for (int k = 1; k <= outlet_count; ++k) outlets[static_cast<std::size_t>(k - 1)] = st.outlets.lastgrid(k);
+  for (int k = 1; k <= outlet_count; ++k)
+    outlets[static_cast<std::size_t>(k - 1)] = st.outlets.lastgrid(k);
   std::vector<std::int32_t> inlets(static_cast<std::size_t>(inlet_count));
-  for (int k = 1; k <= inlet_count; ++k) inlets[static_cast<std::size_t>(k - 1)] = st.outlets.inletgrid(k);
+  for (int k = 1; k <= inlet_count; ++k)
+    inlets[static_cast<std::size_t>(k - 1)] = st.outlets.inletgrid(k);
 
   io.print(kUnitInfo, {"list of outlet grids:"});
   for (int k = 1; k <= outlet_count; ++k) io.print(kUnitInfo, {k, st.outlets.lastgrid(k)});
@@ -183,7 +188,8 @@ void extract_subwatershed(Run& run) {
   const int wrap = io.wrap_of(kUnitInfo);
   io.write_items(kUnitInfo, 1, st.network.na, kElementsPerBlock, [&](int n, RecordRoom& out) {
     const int i = st.network.row(n), j = st.network.col(n);
-    print_into(out, {n, st.outlets.no_outlets + 1, i, j, -st.network.rank(i, j), -st.network.next(i, j)},
+    print_into(out,
+               {n, st.outlets.no_outlets + 1, i, j, -st.network.rank(i, j), -st.network.next(i, j)},
                wrap);
   });
 
@@ -202,7 +208,8 @@ void extract_subwatershed(Run& run) {
       continue;
     listed.push_back(g);
     const int i = st.network.row(g), j = st.network.col(g);
-    io.print(kUnitInfo, {k, g, i, j, magnitude(st.network.rank(i, j)), magnitude(st.network.next(i, j))});
+    io.print(kUnitInfo,
+             {k, g, i, j, magnitude(st.network.rank(i, j)), magnitude(st.network.next(i, j))});
   }
   if (st.switches.iopt == 1) io.pause("32");
 
@@ -232,8 +239,8 @@ void extract_subwatershed(Run& run) {
       renumber(receiver, st.network.naa, marks, st.network.newnum.all(), st.network.newnext.all());
   if (st.switches.iopt == 1) io.pause("4");
   write_new_numbers(st.network.row.all(), st.network.col.all(), st.network.naa, st.network.na,
-                    st.network.newnum.all(), st.network.newnext.all(), st.network.rank, st.network.next,
-                    st.grids.frac_2d);
+                    st.network.newnum.all(), st.network.newnext.all(), st.network.rank,
+                    st.network.next, st.grids.frac_2d);
   if (st.switches.iopt == 1) io.pause("6");
 }
 

@@ -36,8 +36,8 @@ void mark_kept(std::span<const std::int32_t> receiver, int naa,
 // an inlet: it loses kKept and gains kCut. An inlet stays kept, the top of its
 // branch, unless its own flow path reaches another inlet. Elements that drain into a
 // dropped element of another branch are not cut.
-void cut_above_inlets(std::span<const std::int32_t> receiver,
-                      std::span<const std::int32_t> inlets, std::span<std::uint8_t> marks);
+void cut_above_inlets(std::span<const std::int32_t> receiver, std::span<const std::int32_t> inlets,
+                      std::span<std::uint8_t> marks);
 
 // Numbers the kept elements 1..na_new in the old order (newnum, 0 when dropped) and
 // gives each kept element up to naa the new number of its receiving element
@@ -48,7 +48,8 @@ int renumber(std::span<const std::int32_t> receiver, int naa, std::span<const st
 
 // The receiving element of each element 1..na: the next value at its cell
 // (row[n - 1], col[n - 1] is the cell of element n).
-std::vector<std::int32_t> receivers(const Grid<std::int32_t>& next, std::span<const std::int32_t> row,
+std::vector<std::int32_t> receivers(const Grid<std::int32_t>& next,
+                                    std::span<const std::int32_t> row,
                                     std::span<const std::int32_t> col, int na);
 
 // Writes the marks of elements 1..marks.size() onto the grids: rank and next at the
@@ -62,8 +63,8 @@ void write_marks(std::span<const std::uint8_t> marks, std::span<const std::int32
 // its new number (0 when dropped), next at the cell of each element up to naa the new
 // number of its receiver (0 when dropped or none), and frac_2d becomes 0 at the cell
 // of every element that has no receiver in the new set.
-void write_new_numbers(std::span<const std::int32_t> row, std::span<const std::int32_t> col, int naa,
-                       int na, std::span<const std::int32_t> newnum,
+void write_new_numbers(std::span<const std::int32_t> row, std::span<const std::int32_t> col,
+                       int naa, int na, std::span<const std::int32_t> newnum,
                        std::span<const std::int32_t> newnext, Grid<std::int32_t>& rank,
                        Grid<std::int32_t>& next, Grid<float>& frac_2d);
 

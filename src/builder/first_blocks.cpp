@@ -46,7 +46,8 @@ void settle_header_defaults(Run& run) {
   const std::string where = "the elevation of the cell in grid row " + std::to_string(i) +
                             " (1 = southern row), column " + std::to_string(k + 1) +
                             " times :elevConversion " + as_given(elvconv) + " in " +
-                            std::string(run.ans.mapfile.trimmed()) + " is beyond the range of a REAL";
+                            std::string(run.ans.mapfile.trimmed()) +
+                            " is beyond the range of a REAL";
   run.io.print(kConsole, {where});
   run.io.print(kConsole, {});
   stop("Program aborted: " + where);
@@ -57,7 +58,8 @@ void read_elevations(Run& run) {
   int status = 0;
   int i = read_map_block(run.io, run.st, run.st.grids.elv, legacy, "elevation block", status);
   if (i != 0)
-    row_failed(run.io, " Problems reading the elevations on line", "elevation block", i, status, false);
+    row_failed(run.io, " Problems reading the elevations on line", "elevation block", i, status,
+               false);
 }
 
 void read_fractions(Run& run) {
@@ -65,20 +67,23 @@ void read_fractions(Run& run) {
   int status = 0;
   int i = read_map_block(run.io, run.st, run.st.grids.frac_2d, legacy, "fraction block", status);
   if (i != 0)
-    row_failed(run.io, " Problems reading the fractions in row", "fraction block", i, status, false);
-  echo_grid(run.io, run.st.geometry, run.st.grids.frac_2d, {"", " fraction of the elemement within the basin"},
-            run.st.geometry.xcount + 1);
+    row_failed(run.io, " Problems reading the fractions in row", "fraction block", i, status,
+               false);
+  echo_grid(run.io, run.st.geometry, run.st.grids.frac_2d,
+            {"", " fraction of the elemement within the basin"}, run.st.geometry.xcount + 1);
 }
 
 void read_directions(Run& run) {
   static const LegacyRowFormat legacy{format_of("(999I2)"), format_of("(999I2)")};
   int status = 0;
-  int i = read_map_block(run.io, run.st, run.st.grids.ddir, legacy, "drainage direction block", status);
+  int i =
+      read_map_block(run.io, run.st, run.st.grids.ddir, legacy, "drainage direction block", status);
   if (i != 0)
     row_failed(run.io, " Problems reading the directions on line", "drainage direction block", i,
                status, true);
   echo_grid(run.io, run.st.geometry, run.st.grids.ddir,
-            {"", " drainage directions", " 1=ne,2=e,3=se,4=s,5=sw,6=w,7=nw,8=n"}, run.st.geometry.xcount + 1);
+            {"", " drainage directions", " 1=ne,2=e,3=se,4=s,5=sw,6=w,7=nw,8=n"},
+            run.st.geometry.xcount + 1);
 }
 
 }  // namespace

@@ -51,18 +51,20 @@ std::vector<Share> read_shares(Io& io) {
     float pct = kUnsetReal;
     const int status = read_list_text(rec, {b, pct});
     if (status != 0 || b == kUnset || pct == kUnsetReal) {
-      io.print(kConsole, {"Warning: line", line, "of SubBasinImpPc.txt cannot be read and is not used"});
+      io.print(kConsole,
+               {"Warning: line", line, "of SubBasinImpPc.txt cannot be read and is not used"});
       continue;
     }
     if (!(pct >= 0.0f && pct <= 100.0f)) {
       const std::string at = "SubBasinImpPc.txt line " + std::to_string(line) + ": ";
       io.print(kConsole, {at + "impervious percentage " + shortest(pct) + " is outside 0..100"});
       io.print(kConsole, {});
-      stop("Program aborted: " + at + "impervious percentage " + shortest(pct) + " is outside 0..100");
+      stop("Program aborted: " + at + "impervious percentage " + shortest(pct) +
+           " is outside 0..100");
     }
     if (b != position)
-      io.print(kConsole, {"Warning: line", line, "of SubBasinImpPc.txt is entry", position, "but gives sub-basin", b,
-                          "- used for sub-basin", b});
+      io.print(kConsole, {"Warning: line", line, "of SubBasinImpPc.txt is entry", position,
+                          "but gives sub-basin", b, "- used for sub-basin", b});
     const float imp = 0.01f * pct;
     io.print(kConsole, {b, imp, 1.0f - imp});
     shares.push_back({b, imp});
@@ -82,7 +84,8 @@ SubBasinShares share_table(const std::vector<Share>& lines, const Grid<std::int3
   SubBasinShares t;
   if (highest < 1) return t;
   const std::size_t n = static_cast<std::size_t>(highest) + 1;
-  if (!memory_allows(8 * static_cast<std::uint64_t>(n))) stop("**Allocation failed for subbasin_imp**");
+  if (!memory_allows(8 * static_cast<std::uint64_t>(n)))
+    stop("**Allocation failed for subbasin_imp**");
   t.imp.assign(n, 0.0f);
   t.perv.assign(n, 0.0f);
   for (const Share& s : lines) {
@@ -119,23 +122,28 @@ void impervious_share(Run& run) {
   const int last = st.classes.ntype + 1;
   if (Io::exists(kSubBasinImpFile)) {
     const std::vector<Share> lines = read_shares(io);
-    io.print(kConsole, {"Found ", static_cast<std::int32_t>(lines.size()), " impervious area entries"});
+    io.print(kConsole,
+             {"Found ", static_cast<std::int32_t>(lines.size()), " impervious area entries"});
     io.pause("99999");
     const SubBasinShares t = share_table(lines, st.grids.rivclass);
-    impervious_by_subbasin(plane(st.classes.classpct, 1), plane(st.classes.classpct, last),
-                           std::span<const std::int32_t>(st.grids.rivclass.data(), st.grids.rivclass.size()),
-                           t);
+    impervious_by_subbasin(
+        plane(st.classes.classpct, 1), plane(st.classes.classpct, last),
+        std::span<const std::int32_t>(st.grids.rivclass.data(), st.grids.rivclass.size()), t);
   } else if (st.map.aimpr > 0.0f) {
     if (st.map.aimpr > 100.0f) {
-      io.print(kConsole, {"The impervious area of the map header (:imperviousArea) is", st.map.aimpr});
+      io.print(kConsole,
+               {"The impervious area of the map header (:imperviousArea) is", st.map.aimpr});
       io.print(kConsole, {"It is a percentage and must not pass 100"});
       io.print(kConsole, {});
-      stop("Program aborted: the map header's :imperviousArea " + shortest(st.map.aimpr) + " is above 100 %");
+      stop("Program aborted: the map header's :imperviousArea " + shortest(st.map.aimpr) +
+           " is above 100 %");
     }
     st.map.aimpr = 0.01f * st.map.aimpr;
-    impervious_uniform(plane(st.classes.classpct, 1), plane(st.classes.classpct, last), st.map.aimpr);
+    impervious_uniform(plane(st.classes.classpct, 1), plane(st.classes.classpct, last),
+                       st.map.aimpr);
     io.print(kConsole, {"Note:    impervious area > 0 in the header"});
-    io.print(kConsole, {to_integer(100.0f * (1.0f - st.map.aimpr)), "% of the impervious class (urban)"});
+    io.print(kConsole,
+             {to_integer(100.0f * (1.0f - st.map.aimpr)), "% of the impervious class (urban)"});
     io.print(kConsole, {"has been subtracted from class", last});
     io.say(kConsole, {"and added to class 1", "Class 1 should be a land cover compatible with",
                       "the pervious areas in urban areas (eg. grass)", ""});

@@ -20,10 +20,12 @@ inline constexpr const char* kSubBasinImpFile = "SubBasinImpPc.txt";
 struct SubBasinShares {
   std::vector<float> imp, perv;  // index b; entry 0 unused
   float imp_of(std::int32_t b) const {
-    return b >= 1 && static_cast<std::size_t>(b) < imp.size() ? imp[static_cast<std::size_t>(b)] : 0.0f;
+    return b >= 1 && static_cast<std::size_t>(b) < imp.size() ? imp[static_cast<std::size_t>(b)]
+                                                              : 0.0f;
   }
   float perv_of(std::int32_t b) const {
-    return b >= 1 && static_cast<std::size_t>(b) < perv.size() ? perv[static_cast<std::size_t>(b)] : 0.0f;
+    return b >= 1 && static_cast<std::size_t>(b) < perv.size() ? perv[static_cast<std::size_t>(b)]
+                                                               : 0.0f;
   }
 };
 

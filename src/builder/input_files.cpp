@@ -56,17 +56,30 @@ void require_writable_folder(Io& io) {
   const std::string folder = std::filesystem::current_path(ec).string();
   io.print(kConsole, {"No file can be created in the folder ", folder});
   io.print(kConsole, {reason});
-  io.print(kConsole, {"The run writes its outputs there: please run it in a folder you can write to"});
+  io.print(kConsole,
+           {"The run writes its outputs there: please run it in a folder you can write to"});
   io.print(kConsole, {});
   stop("Program aborted: no file can be created in the folder " + folder + " (" + reason + ")");
 }
 
 std::vector<std::string> files_the_run_writes(bool writes_responses) {
   std::vector<std::string> names = {
-      "new.map",        "new.shd",          "new_format.shd",  "old_format.shd",
-      "ssdata.out",     "wpp_info.txt",     "nca.xyz",         "next.xyz",
-      "rank_n2.xyz",    "new_shd.r2c",      "new_ch_par.r2c",  "elv_means.r2c",
-      "elv_max.r2c",    "frac_sum.r2c",     "rmk_spec.new",    "new.pdl",
+      "new.map",
+      "new.shd",
+      "new_format.shd",
+      "old_format.shd",
+      "ssdata.out",
+      "wpp_info.txt",
+      "nca.xyz",
+      "next.xyz",
+      "rank_n2.xyz",
+      "new_shd.r2c",
+      "new_ch_par.r2c",
+      "elv_means.r2c",
+      "elv_max.r2c",
+      "frac_sum.r2c",
+      "rmk_spec.new",
+      "new.pdl",
       "1D_reach_locations.xyz",
   };
   for (int unit : {kUnitSideLog, kUnitDrainErrors, kUnitElementPairs, kUnitLegacyMapCopy,

@@ -12,8 +12,8 @@
 #include "common/convert.hpp"
 #include "common/edit.hpp"
 #include "common/format.hpp"
-#include "common/units.hpp"
 #include "common/stop.hpp"
+#include "common/units.hpp"
 
 namespace wpp {
 
@@ -22,7 +22,8 @@ void internal_slopes(Store& st) {
   const float scale = st.map.cintv * per_al;
   for (int n = 1; n <= st.network.na; ++n)
     st.network.int_slope(n) =
-        scale * (static_cast<float>(st.grids.contours(st.network.row(n), st.network.col(n))) + 0.0001f);
+        scale *
+        (static_cast<float>(st.grids.contours(st.network.row(n), st.network.col(n))) + 0.0001f);
 }
 
 void merge_reach_classes(Store& st, const Window& w) {
@@ -44,7 +45,8 @@ constexpr int kOld = kUnitOldFormatShd;
 bool geographic(const Store& st) { return st.geometry.projection == Projection::latlong; }
 
 void stop_on_too_many_classes(Io& io, const Store& st) {
-  io.print(kConsole, {"Number of land cover classes (without the impervious class) =", st.classes.ntype});
+  io.print(kConsole,
+           {"Number of land cover classes (without the impervious class) =", st.classes.ntype});
   io.print(kConsole, {"new_format.shd and old_format.shd hold at most", kMaxListedClasses});
   io.print(kConsole, {});
   stop("Program aborted in wpp: more than 97 land cover classes for the .shd listings");
@@ -55,8 +57,8 @@ void write_new_header_start(Run& run) {
   const Store& st = run.st;
   static const Format& comment = format_of("(A1, A79)");
   static const Format& hash = format_of("(\"#\", A80)");
-  static const Format& created = format_of(
-      "(\":Created     :      \", 2(A2, \":\"), A2, 2X, A2, \"-\", A2, \"-\", A4)");
+  static const Format& created =
+      format_of("(\":Created     :      \", 2(A2, \":\"), A2, 2X, A2, \"-\", A2, \"-\", A4)");
   const int comments = std::min(st.map.ncomment, static_cast<int>(run.hdr.hdrcomments.size()) - 1);
   for (int k = 1; k <= comments; ++k)
     io.write(kNew, comment, {"#", run.hdr.hdrcomments[static_cast<std::size_t>(k)]});
@@ -78,21 +80,27 @@ void write_new_header_start(Run& run) {
   io.write(kNew, hash, {});
   const WindowOrigin origin = window_origin(st.geometry);
   const bool geo = geographic(st);
-  io.write(kNew, geo ? fmt<"(\":xOrigin            \", F12.5)">() : fmt<"(\":xOrigin            \", F12.3)">(),
-           {origin.x});
-  io.write(kNew, geo ? fmt<"(\":yOrigin            \", F12.5)">() : fmt<"(\":yOrigin            \", F12.3)">(),
-           {origin.y});
+  io.write(
+      kNew,
+      geo ? fmt<"(\":xOrigin            \", F12.5)">() : fmt<"(\":xOrigin            \", F12.3)">(),
+      {origin.x});
+  io.write(
+      kNew,
+      geo ? fmt<"(\":yOrigin            \", F12.5)">() : fmt<"(\":yOrigin            \", F12.3)">(),
+      {origin.y});
   io.write(kNew, hash, {});
   for (int unit : {kNew, kConsole}) {
     io.write(unit, fmt<"(\":xCount             \", I12)">(), {st.geometry.xcount});
     io.write(unit, fmt<"(\":yCount             \", I12)">(), {st.geometry.ycount});
   }
-  io.write(kNew,
-           geo ? fmt<"(\":xDelta             \", F12.5)">() : fmt<"(\":xDelta             \", F12.3)">(),
-           {st.geometry.xdelta});
-  io.write(kNew,
-           geo ? fmt<"(\":yDelta             \", F12.5)">() : fmt<"(\":yDelta             \", F12.3)">(),
-           {st.geometry.ydelta});
+  io.write(
+      kNew,
+      geo ? fmt<"(\":xDelta             \", F12.5)">() : fmt<"(\":xDelta             \", F12.3)">(),
+      {st.geometry.xdelta});
+  io.write(
+      kNew,
+      geo ? fmt<"(\":yDelta             \", F12.5)">() : fmt<"(\":yDelta             \", F12.3)">(),
+      {st.geometry.ydelta});
   io.write(kNew, hash, {});
   io.write(kNew, fmt<"(\":NominalGridSize_AL \", F12.3)">(), {st.geometry.al});
   io.write(kNew, fmt<"(\":ContourInterval    \", F12.3)">(), {st.map.cintv});
@@ -152,15 +160,16 @@ void write_geographic_extent(Io& io, const Store& st) {
     io.print(kConsole, {});
   }
   io.write(kOld, fmt<"(12I5, 2F5.1)">(),
-           {-1, -1, -1, -1, s.deg, s.min, n.deg, n.min, w.deg, w.min, e.deg, e.min, st.geometry.ydelta,
-            st.geometry.xdelta});
+           {-1, -1, -1, -1, s.deg, s.min, n.deg, n.min, w.deg, w.min, e.deg, e.min,
+            st.geometry.ydelta, st.geometry.xdelta});
 }
 
 void write_old_header(Run& run) {
   Io& io = run.io;
   Store& st = run.st;
-  io.write(kOld, fmt<"(F10.0, F5.1, 2I5, \"     map file used =  \", A30)">(),
-           {st.geometry.al, st.map.cintv, st.channel.nrvr, st.classes.ntype, run.ans.mapfile.first(30)});
+  io.write(
+      kOld, fmt<"(F10.0, F5.1, 2I5, \"     map file used =  \", A30)">(),
+      {st.geometry.al, st.map.cintv, st.channel.nrvr, st.classes.ntype, run.ans.mapfile.first(30)});
   if (st.switches.iopt == 2) io.pause("12");
   if (projected(st.geometry.projection)) {
     const LegacyExtent x;
@@ -220,7 +229,8 @@ void write_element_rows(Io& io, Store& st) {
   const Store& cst = st;
   const int na = st.network.na;
   const std::size_t fraction_count = static_cast<std::size_t>(st.classes.ntype) + 2;
-  const std::size_t blocks = static_cast<std::size_t>((na + kListingElementsPerBlock - 1) / kListingElementsPerBlock);
+  const std::size_t blocks =
+      static_cast<std::size_t>((na + kListingElementsPerBlock - 1) / kListingElementsPerBlock);
   io.write_blocks({kNew, kOld}, blocks, [&](std::size_t b, BlockOutputs out) {
     const int first = 1 + static_cast<int>(b) * kListingElementsPerBlock;
     const int last = std::min(na, first + kListingElementsPerBlock - 1);
@@ -235,11 +245,12 @@ void write_element_rows(Io& io, Store& st) {
       fractions[1] = cst.classes.classfrac(i, j, cst.classes.ntype + 1);
       for (int k = 1; k <= cst.classes.ntype; ++k)
         fractions[static_cast<std::size_t>(k) + 1] = cst.classes.classfrac(i, j, k);
-      const ListingRow r{cst.network.newnum(n),       cst.network.newnext(n),   i - cst.geometry.crop_south,
-                         j - cst.geometry.crop_west,  cst.network.da(i, j),     cst.grids.bankfull(i, j),
-                         cst.network.ChnlSlope(i, j), cst.grids.elv(i, j),      cst.network.ChnlLength(i, j),
-                         cst.grids.rivclass(i, j),    cst.network.int_slope(n), cst.grids.contours(i, j),
-                         cst.grids.channels(i, j),    cst.grids.ireach(i, j),   fractions};
+      const ListingRow r{
+          cst.network.newnum(n),       cst.network.newnext(n),   i - cst.geometry.crop_south,
+          j - cst.geometry.crop_west,  cst.network.da(i, j),     cst.grids.bankfull(i, j),
+          cst.network.ChnlSlope(i, j), cst.grids.elv(i, j),      cst.network.ChnlLength(i, j),
+          cst.grids.rivclass(i, j),    cst.network.int_slope(n), cst.grids.contours(i, j),
+          cst.grids.channels(i, j),    cst.grids.ireach(i, j),   fractions};
       out[0].end(new_format_row(out[0].room(kListingRowChars), r));
       out[1].end(old_format_row(out[1].room(kListingRowChars), r));
     }
@@ -258,7 +269,8 @@ char* put_f(char* p, float v, int w, int d) {
 }
 
 char* put_fractions(char* p, std::span<const float> fractions) {
-  for (float v : fractions.first(std::min<std::size_t>(fractions.size(), 99))) p = put_f(p, v, 5, 2);
+  for (float v : fractions.first(std::min<std::size_t>(fractions.size(), 99)))
+    p = put_f(p, v, 5, 2);
   return p;
 }
 
@@ -310,17 +322,18 @@ void write_listings(Run& run) {
   const Window w = output_window(st.geometry);
 
   write_new_header_start(run);
-  io.write(kOld, fmt<"(12I5)">(),
-           {st.network.na_new, st.geometry.ycount, st.geometry.xcount, 0, 0, 0, st.geometry.cell_count, 0, 0,
-            st.geometry.ycount / 2, st.geometry.xcount / 2, grids_in_basin(st.network)});
+  io.write(
+      kOld, fmt<"(12I5)">(),
+      {st.network.na_new, st.geometry.ycount, st.geometry.xcount, 0, 0, 0, st.geometry.cell_count,
+       0, 0, st.geometry.ycount / 2, st.geometry.xcount / 2, grids_in_basin(st.network)});
   write_new_header_end(io, st);
   write_old_header(run);
 
   io.print(kNew, {"The ranks of each grid: highest = 1"});
   if (st.switches.iopt == 2) io.pause("14");
-  io.print(kNew,
-           {"   n, next, row, col,   da,    bankfull, cha_slope,",
-            "     elv, ch_lenth,iak,int_slope,chnl,reach,frac,imperv", " classes 1 -", st.classes.ntype});
+  io.print(kNew, {"   n, next, row, col,   da,    bankfull, cha_slope,",
+                  "     elv, ch_lenth,iak,int_slope,chnl,reach,frac,imperv", " classes 1 -",
+                  st.classes.ntype});
 
   internal_slopes(st);
   io.print(kConsole, {"na,naa/", st.network.na, st.network.naa});

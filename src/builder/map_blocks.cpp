@@ -24,8 +24,8 @@ int clamp_count(int n) { return n < 1 ? 0 : n; }
 // asterisks either way.
 std::int32_t coordinate(int i, int step) {
   std::int64_t v = static_cast<std::int64_t>(i - 1) * step;
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
-                                                            std::numeric_limits<std::int32_t>::max()));
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+      v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
 void write_titles(Io& io, std::initializer_list<std::string_view> titles) {
@@ -95,8 +95,8 @@ void LongRows::warn(Io& io, const Geometry& g, std::string_view block) {
   if (count_ == 0) return;
   const std::string rows = count_ == 1 ? "1 row" : std::to_string(count_) + " rows";
   const std::string first = "WARNING: " + rows + " of the " + std::string(block) + " in " +
-                            io.name_of(kUnitMap) + (count_ == 1 ? " holds" : " hold") + " more than " +
-                            std::to_string(g.xcount) + " values (:xCount);";
+                            io.name_of(kUnitMap) + (count_ == 1 ? " holds" : " hold") +
+                            " more than " + std::to_string(g.xcount) + " values (:xCount);";
   const std::string second = "the values beyond are not read. First: grid row " +
                              std::to_string(first_row_) + " (1 = southern row), line " +
                              std::to_string(first_line_);

@@ -155,11 +155,13 @@ void echo_int_columns(Io& io, const Geometry& g, int lead);
 
 inline void echo_grid(Io& io, const Geometry& geometry, const Grid<float>& g,
                       std::initializer_list<std::string_view> titles, int lead) {
-  echo_real_grid(io, geometry, [&g](int i) { return g.row(i); }, titles, lead);
+  echo_real_grid(
+      io, geometry, [&g](int i) { return g.row(i); }, titles, lead);
 }
 inline void echo_grid(Io& io, const Geometry& geometry, const Grid<std::int32_t>& g,
                       std::initializer_list<std::string_view> titles, int lead) {
-  echo_int_grid(io, geometry, [&g](int i) { return g.row(i); }, titles, lead);
+  echo_int_grid(
+      io, geometry, [&g](int i) { return g.row(i); }, titles, lead);
 }
 
 }  // namespace wpp

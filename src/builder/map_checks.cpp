@@ -17,10 +17,11 @@ void list_ranks(Io& io, const Store& st) {
   io.write(kUnitInfo, empty, Args{});
   io.write(kUnitInfo, title, {" Grid ranking - highest =1"});
   echo_int_columns(io, st.geometry, st.geometry.xcount + 1);
-  io.write_items(
-      kUnitInfo, std::max(st.geometry.ycount, 0), 1,
-      rows_per_block(5 * static_cast<std::size_t>(std::max(st.geometry.xcount, 0))),
-      [&](int i, RecordRoom& out) { write_into(out, row, {st.network.rank.row(i, st.geometry.xcount)}); });
+  io.write_items(kUnitInfo, std::max(st.geometry.ycount, 0), 1,
+                 rows_per_block(5 * static_cast<std::size_t>(std::max(st.geometry.xcount, 0))),
+                 [&](int i, RecordRoom& out) {
+                   write_into(out, row, {st.network.rank.row(i, st.geometry.xcount)});
+                 });
   io.print(kUnitInfo, {"passed line 1479"});
 }
 
@@ -53,14 +54,20 @@ void report(Io& io, const Format& f, Args items) {
 // Checks element n; returns false when any check failed.
 bool check_element(Io& io, const Store& st, int n) {
   static const Format& frac = format_of(R"((/, " frac_2d(", 2I5, ")=", F10.3, " - please check"))");
-  static const Format& basin = format_of(R"(("   Basin # not coded @ grid #", I6, " @ ", 2I6, " elv=", F7.3))");
-  static const Format& contours = format_of(R"(("# contours not coded @ grid #", I6, " @ ", 2I6, " elv=", F7.3))");
-  static const Format& channels = format_of(R"(("# channels not coded @ grid #", I6, " @ ", 2I6, " elv=", F7.3))");
-  static const Format& next0 = format_of(R"(("       next grid = 0 @ grid #", I6, " @ ", 2I6, " elv=", F7.3))");
+  static const Format& basin =
+      format_of(R"(("   Basin # not coded @ grid #", I6, " @ ", 2I6, " elv=", F7.3))");
+  static const Format& contours =
+      format_of(R"(("# contours not coded @ grid #", I6, " @ ", 2I6, " elv=", F7.3))");
+  static const Format& channels =
+      format_of(R"(("# channels not coded @ grid #", I6, " @ ", 2I6, " elv=", F7.3))");
+  static const Format& next0 =
+      format_of(R"(("       next grid = 0 @ grid #", I6, " @ ", 2I6, " elv=", F7.3))");
   static const Format& cause = format_of(R"(("Possible cause: wrong drainage direction"))");
   static const Format& ok = format_of(R"(("Errors OK if last receiving grid !!!!!!!!!!!!!", /))");
-  static const Format& see = format_of(R"(("Please see new_format.shd file for -ve slope location"))");
-  static const Format& higher = format_of(R"((" receiving grid higher in grid", 3I5, " elv=", F10.3))");
+  static const Format& see =
+      format_of(R"(("Please see new_format.shd file for -ve slope location"))");
+  static const Format& higher =
+      format_of(R"((" receiving grid higher in grid", 3I5, " elv=", F10.3))");
 
   const int i = st.network.row(n), j = st.network.col(n);
   const float elv = st.grids.elv(i, j);

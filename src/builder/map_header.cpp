@@ -46,8 +46,8 @@ void read_comment_lines(Run& run) {
   while (first[0] == '#') {
     if (k + 1 >= static_cast<int>(entries.size())) {
       // line k + 1 has no entry left to go into
-      io.print(kConsole, {"The map file begins with more than", kHeaderComments - 1,
-                          "comment lines (#)"});
+      io.print(kConsole,
+               {"The map file begins with more than", kHeaderComments - 1, "comment lines (#)"});
       io.print(kConsole, {"Please remove some of them from the map file"});
       io.print(kConsole, {});
       stop("Program aborted: more than 999 comment lines in the map file");
@@ -158,14 +158,15 @@ void check_header_values(Run& run, const HeaderTexts& t) {
   check_not_negative(io, map, st.map.elvconv, t.elvconv);
   // the class blocks follow the first three, one per class
   if (st.map.classcount >= 3.0f) {
-    const std::uint64_t cells =
-        static_cast<std::uint64_t>(st.geometry.xcount) * static_cast<std::uint64_t>(st.geometry.ycount);
+    const std::uint64_t cells = static_cast<std::uint64_t>(st.geometry.xcount) *
+                                static_cast<std::uint64_t>(st.geometry.ycount);
     const double blocks = 3.0 + std::floor(static_cast<double>(st.map.classcount));
     if (static_cast<double>(cells) * blocks > static_cast<double>(size))
-      stop_on_header_value(
-          io, map, t.classcount,
-          "the file (" + std::to_string(size) + " bytes) cannot hold so many class blocks of " +
-              std::to_string(st.geometry.xcount) + " x " + std::to_string(st.geometry.ycount) + " cells");
+      stop_on_header_value(io, map, t.classcount,
+                           "the file (" + std::to_string(size) +
+                               " bytes) cannot hold so many class blocks of " +
+                               std::to_string(st.geometry.xcount) + " x " +
+                               std::to_string(st.geometry.ycount) + " cells");
   }
 }
 
@@ -219,7 +220,8 @@ void derive_run_values(Run& run) {
     stop("Program aborted @ 483");
   }
   io.print(kConsole, {"Number of classes now includes the impervious class"});
-  io.print(kConsole, {"Number of classes stipulated = ", saturate(std::int64_t{st.classes.ntype} + 1)});
+  io.print(kConsole,
+           {"Number of classes stipulated = ", saturate(std::int64_t{st.classes.ntype} + 1)});
   io.print(kConsole, {"Is this correct?"});
   io.print(kConsole, {});
   io.pause(" Hit enter to continue");
@@ -244,8 +246,10 @@ void write_converted_header(Run& run) {
     io.write(u, fmt<"(\":datum1              \", A10)">(), {st.geometry.datum1});
   }
   io.write(u, comment, {});
-  const Format& origin_x = latlong ? fmt<"(\":xOrigin            \", F12.5)">() : fmt<"(\":xOrigin            \", F12.3)">();
-  const Format& origin_y = latlong ? fmt<"(\":yOrigin            \", F12.5)">() : fmt<"(\":yOrigin            \", F12.3)">();
+  const Format& origin_x = latlong ? fmt<"(\":xOrigin            \", F12.5)">()
+                                   : fmt<"(\":xOrigin            \", F12.3)">();
+  const Format& origin_y = latlong ? fmt<"(\":yOrigin            \", F12.5)">()
+                                   : fmt<"(\":yOrigin            \", F12.3)">();
   io.write(u, origin_x, {st.geometry.xorigin});
   io.write(u, origin_y, {st.geometry.yorigin});
   io.write(u, comment, {});
@@ -295,8 +299,9 @@ void require_land_cover_classes(Run& run) {
   io.print(kConsole, {"are wetland, water and impervious (in this order)"});
   io.print(kConsole, {"Please fix :classCount and the class blocks of the map file"});
   io.print(kConsole, {});
-  stop("Program aborted: the map file needs at least 3 land cover classes (:classCount), it gives " +
-       shown);
+  stop(
+      "Program aborted: the map file needs at least 3 land cover classes (:classCount), it gives " +
+      shown);
 }
 
 }  // namespace wpp

@@ -169,8 +169,8 @@ void read_nca_grid(Io& io, Store& st) {
   NcaCounts counts;
   const std::int64_t ny = std::max(st.geometry.ycount, 0), nx = std::max(st.geometry.xcount, 0);
   const std::int64_t cells = detail::extent_count(ny, nx, 1, 4);
-  if (cells < 0 || !memory_allows(12 * static_cast<std::uint64_t>(cells)) || !st.grids.nca.create(ny, nx) ||
-      !counts.create(ny, nx))
+  if (cells < 0 || !memory_allows(12 * static_cast<std::uint64_t>(cells)) ||
+      !st.grids.nca.create(ny, nx) || !counts.create(ny, nx))
     stop(kAllocationStop);
   // the header through the grid reader, by keyword
   GridHeader h;
@@ -181,7 +181,8 @@ void read_nca_grid(Io& io, Store& st) {
 
   skip_to_end_of_header(io);
   io.print(kConsole, {" reading the nca file "});
-  const GridPlacement basin{st.geometry.xorigin, st.geometry.yorigin, st.geometry.xdelta, st.geometry.ydelta};
+  const GridPlacement basin{st.geometry.xorigin, st.geometry.yorigin, st.geometry.xdelta,
+                            st.geometry.ydelta};
   const std::string name(st.files.fln_slot(kSlotNca).trimmed());
   int r = 0;  // the pixel row being read, 1 = south
   const bool counted = non_da(

@@ -72,11 +72,13 @@ void write_drain_errors(Io& io, const std::vector<DrainError>& errors, int& nerr
 
 void write_element_pairs(Io& io, const Store& st) {
   const int wrap = io.wrap_of(kUnitElementPairs);
-  io.write_items(kUnitElementPairs, 1, st.network.naa, kElementsPerBlock, [&](int n, RecordRoom& out) {
-    if (n + kLookAhead <= st.network.naa)
-      __builtin_prefetch(&st.network.next(st.network.row(n + kLookAhead), st.network.col(n + kLookAhead)));
-    print_into(out, {n, st.network.next(st.network.row(n), st.network.col(n))}, wrap);
-  });
+  io.write_items(
+      kUnitElementPairs, 1, st.network.naa, kElementsPerBlock, [&](int n, RecordRoom& out) {
+        if (n + kLookAhead <= st.network.naa)
+          __builtin_prefetch(
+              &st.network.next(st.network.row(n + kLookAhead), st.network.col(n + kLookAhead)));
+        print_into(out, {n, st.network.next(st.network.row(n), st.network.col(n))}, wrap);
+      });
 }
 
 // Finite basin areas may still add up to a drainage area beyond the range of a REAL,
@@ -91,10 +93,10 @@ void check_drainage_areas(Io& io, const Store& st) {
   for (std::int32_t n = 1; n <= st.network.naa; ++n) {
     const std::int32_t i = st.network.row(n), j = st.network.col(n);
     if (is_finite(st.network.da(i, j)) && (!nca || is_finite(st.network.da_nca(i, j)))) continue;
-    const std::string where = "the drainage area of the cell in grid row " + std::to_string(i) +
-                              " (1 = southern row), column " + std::to_string(j) + " (grid rank " +
-                              std::to_string(n) +
-                              ") is beyond the range of a REAL: the basin fractions upstream of it are too large";
+    const std::string where =
+        "the drainage area of the cell in grid row " + std::to_string(i) +
+        " (1 = southern row), column " + std::to_string(j) + " (grid rank " + std::to_string(n) +
+        ") is beyond the range of a REAL: the basin fractions upstream of it are too large";
     io.print(kConsole, {where});
     io.print(kConsole, {});
     stop("Program aborted: " + where);
@@ -104,15 +106,15 @@ void check_drainage_areas(Io& io, const Store& st) {
 }  // namespace
 
 void rank_and_report(Io& io, Store& st) {
-  const Ranking ranking =
-      rank_grids(st.grids.elv, st.grids.frac_2d, st.network.rank, st.network.row.all(), st.network.col.all());
+  const Ranking ranking = rank_grids(st.grids.elv, st.grids.frac_2d, st.network.rank,
+                                     st.network.row.all(), st.network.col.all());
   if (ranking.out_of_memory) stop("**Allocation failed for the ranking keys in rank_grids**");
   st.network.na = ranking.na;
   st.network.naa = ranking.naa;
   const bool nca = st.grids.nca_subtract;
-  const DrainageAreas areas =
-      drainage_areas(st.grids.ddir, st.network.rank, st.network.naa, st.grids.frac_2d, st.network.da,
-                     nca ? &st.grids.ncaarea : nullptr, nca ? &st.network.da_nca : nullptr);
+  const DrainageAreas areas = drainage_areas(
+      st.grids.ddir, st.network.rank, st.network.naa, st.grids.frac_2d, st.network.da,
+      nca ? &st.grids.ncaarea : nullptr, nca ? &st.network.da_nca : nullptr);
   if (areas.out_of_memory)
     stop("**Allocation failed for the drainage-area work grid in rank_grids**");
   check_drainage_areas(io, st);
@@ -127,9 +129,9 @@ void rank_and_report(Io& io, Store& st) {
 
 void link_and_write(Io& io, Store& st, float min_allowed_slope, int& nerr) {
   const std::vector<DrainError> errors =
-      link_next(st.network.rank, st.network.row.all(), st.network.col.all(), st.network.naa, st.grids.ddir,
-                st.grids.elv, st.geometry.al, min_allowed_slope, st.network.next, st.network.ChnlLength,
-                st.network.ChnlSlope);
+      link_next(st.network.rank, st.network.row.all(), st.network.col.all(), st.network.naa,
+                st.grids.ddir, st.grids.elv, st.geometry.al, min_allowed_slope, st.network.next,
+                st.network.ChnlLength, st.network.ChnlSlope);
   write_drain_errors(io, errors, nerr);
   write_element_pairs(io, st);
   write_network_points(io, st);
@@ -156,15 +158,16 @@ void write_network_points(Io& io, const Store& st) {
   io.close(kUnitNetworkPoints);
 
   io.open(kUnitNetworkPoints, "rank_n2.xyz", OpenStatus::unknown);
-  io.write_items(kUnitNetworkPoints, 1, st.network.naa, kElementsPerBlock, [&](int n, RecordRoom& out) {
-    if (n + kLookAhead <= st.network.naa) {
-      const int ra = st.network.row(n + kLookAhead), ca = st.network.col(n + kLookAhead);
-      __builtin_prefetch(&st.network.next(ra, ca));
-      __builtin_prefetch(&st.network.rank(ra, ca));
-    }
-    const int r = st.network.row(n), c = st.network.col(n);
-    print_into(out, {x_of(c), y_of(r), st.network.rank(r, c), st.network.next(r, c), 0}, wrap);
-  });
+  io.write_items(
+      kUnitNetworkPoints, 1, st.network.naa, kElementsPerBlock, [&](int n, RecordRoom& out) {
+        if (n + kLookAhead <= st.network.naa) {
+          const int ra = st.network.row(n + kLookAhead), ca = st.network.col(n + kLookAhead);
+          __builtin_prefetch(&st.network.next(ra, ca));
+          __builtin_prefetch(&st.network.rank(ra, ca));
+        }
+        const int r = st.network.row(n), c = st.network.col(n);
+        print_into(out, {x_of(c), y_of(r), st.network.rank(r, c), st.network.next(r, c), 0}, wrap);
+      });
   io.close(kUnitNetworkPoints);
 }
 

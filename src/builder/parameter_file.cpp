@@ -25,7 +25,8 @@ bool names_a_parameter_file(std::string_view answer) {
 
 bool is_parameter_file_name(std::string_view name) {
   name = trim_right(name);
-  if (const std::size_t slash = name.rfind('/'); slash != std::string_view::npos) name.remove_prefix(slash + 1);
+  if (const std::size_t slash = name.rfind('/'); slash != std::string_view::npos)
+    name.remove_prefix(slash + 1);
   const std::size_t dot = name.rfind('.');
   return dot != std::string_view::npos && name.substr(dot + 1) == "csv";
 }

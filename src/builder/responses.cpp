@@ -168,10 +168,14 @@ void answer_record(Run& run, int record, std::string_view split_type_key, Emit&&
   const Answers& a = run.ans;
   const Text key = key_text(record == 8 ? split_type_key : kKeys[static_cast<std::size_t>(record)]);
   switch (record) {
-    case 1: return emit(key_int, {key, 4}, Counts{});
-    case 2: return emit(key_name, {key, a.mapfile}, Counts{});
-    case 3: return emit(key_name, {key, st.files.fln_slot(kSlotParameterFile)}, Counts{});
-    case 4: return emit(key_name, {key, run.hdr.WrittenBy}, Counts{});
+    case 1:
+      return emit(key_int, {key, 4}, Counts{});
+    case 2:
+      return emit(key_name, {key, a.mapfile}, Counts{});
+    case 3:
+      return emit(key_name, {key, st.files.fln_slot(kSlotParameterFile)}, Counts{});
+    case 4:
+      return emit(key_name, {key, run.hdr.WrittenBy}, Counts{});
     case 5:
       assert(st.outlets.no_outlets >= 0 && st.outlets.no_outlets <= kMaxOutlets);
       return emit(key_numbers,
@@ -181,18 +185,27 @@ void answer_record(Run& run, int record, std::string_view split_type_key, Emit&&
                   Counts{st.outlets.no_outlets + 1});
     case 6: {
       assert(st.outlets.no_inlets >= 0 && st.outlets.no_inlets <= kMaxInlets);
-      const std::vector<std::int32_t> inlets = first_entries(st.outlets.inletgrid, st.outlets.no_inlets);
+      const std::vector<std::int32_t> inlets =
+          first_entries(st.outlets.inletgrid, st.outlets.no_inlets);
       return emit(key_numbers, {key, st.outlets.no_inlets, std::span<const std::int32_t>(inlets)},
                   Counts{st.outlets.no_inlets + 1});
     }
-    case 7: return emit(key_real, {key, a.split}, Counts{});
-    case 8: return emit(key_char, {key, a.split_type.text()}, Counts{});
-    case 9: return emit(key_real, {key, a.min_allowed_slope}, Counts{});
-    case 10: return emit(key_char, {key, a.adjust_frac.text()}, Counts{});
-    case 11: return emit(key_int, {key, a.nca_choice}, Counts{});
-    case 12: return emit(key_real, {key, a.nca_percent}, Counts{});
-    case 13: return emit(key_int, {key, a.nsplit}, Counts{});
-    case 14: return emit(key_char, {key, a.answer_dem.text()}, Counts{});
+    case 7:
+      return emit(key_real, {key, a.split}, Counts{});
+    case 8:
+      return emit(key_char, {key, a.split_type.text()}, Counts{});
+    case 9:
+      return emit(key_real, {key, a.min_allowed_slope}, Counts{});
+    case 10:
+      return emit(key_char, {key, a.adjust_frac.text()}, Counts{});
+    case 11:
+      return emit(key_int, {key, a.nca_choice}, Counts{});
+    case 12:
+      return emit(key_real, {key, a.nca_percent}, Counts{});
+    case 13:
+      return emit(key_int, {key, a.nsplit}, Counts{});
+    case 14:
+      return emit(key_char, {key, a.answer_dem.text()}, Counts{});
   }
   assert(false && "no such record");
 }
@@ -224,15 +237,23 @@ bool reads_back(Run& run, int record, const std::string& rec) {
   };
   switch (record) {
     case 5:
-      return same_numbers(st.outlets.no_outlets, first_entries(st.outlets.lastgrid, st.outlets.no_outlets));
+      return same_numbers(st.outlets.no_outlets,
+                          first_entries(st.outlets.lastgrid, st.outlets.no_outlets));
     case 6:
-      return same_numbers(st.outlets.no_inlets, first_entries(st.outlets.inletgrid, st.outlets.no_inlets));
-    case 8: return same_char(a.split_type.given());
-    case 10: return same_char(a.adjust_frac.given());
-    case 14: return same_char(a.answer_dem.given());
-    case 11: return same_integer(a.nca_choice);
-    case 13: return same_integer(a.nsplit);
-    default: return a_number();  // records 7, 9 and 12
+      return same_numbers(st.outlets.no_inlets,
+                          first_entries(st.outlets.inletgrid, st.outlets.no_inlets));
+    case 8:
+      return same_char(a.split_type.given());
+    case 10:
+      return same_char(a.adjust_frac.given());
+    case 14:
+      return same_char(a.answer_dem.given());
+    case 11:
+      return same_integer(a.nca_choice);
+    case 13:
+      return same_integer(a.nsplit);
+    default:
+      return a_number();  // records 7, 9 and 12
   }
 }
 
@@ -243,8 +264,8 @@ void check_table_count(std::string_view table, int given, int capacity) {
     stop("Too many " + std::string(table) + ": " + std::to_string(given) + " given, at most " +
          std::to_string(capacity));
   if (given < 0)
-    stop("The number of " + std::string(table) + " cannot be negative: " +
-         std::to_string(given) + " given");
+    stop("The number of " + std::string(table) + " cannot be negative: " + std::to_string(given) +
+         " given");
 }
 
 void take_nca_percent(Run& run) {
@@ -309,7 +330,8 @@ void replay_answers(Run& run) {
   st.outlets.no_outlets = read_counted_record(io, 5, "outlets", st.outlets.lastgrid.all());
   if (st.outlets.no_outlets == 0) st.outlets.lastgrid(1) = 0;
   std::array<std::int32_t, kMaxInlets> inlets{};
-  for (int k = 1; k <= kMaxInlets; ++k) inlets[static_cast<std::size_t>(k - 1)] = st.outlets.inletgrid(k);
+  for (int k = 1; k <= kMaxInlets; ++k)
+    inlets[static_cast<std::size_t>(k - 1)] = st.outlets.inletgrid(k);
   st.outlets.no_inlets = read_counted_record(io, 6, "inlets", inlets);
   for (int k = 1; k <= st.outlets.no_inlets; ++k)
     st.outlets.inletgrid(k) = inlets[static_cast<std::size_t>(k - 1)];
@@ -332,21 +354,25 @@ void replay_answers(Run& run) {
 
 void write_answers(Run& run, int unit, std::string_view split_type_key) {
   for (int record = 1; record <= kRecords; ++record)
-    answer_record(run, record, split_type_key, [&](const Format& f, Args items, const Counts& counts) {
-      run.io.write(unit, f, items, counts);
-    });
+    answer_record(run, record, split_type_key,
+                  [&](const Format& f, Args items, const Counts& counts) {
+                    run.io.write(unit, f, items, counts);
+                  });
 }
 
 std::string why_name_not_kept(int record, std::string_view name) {
   assert(record >= 2 && record <= 4);
   name = trim_right(name);
   if (name.size() > kNameField)
-    return "it has " + std::to_string(name.size()) + " characters, the file holds " + std::to_string(kNameField);
+    return "it has " + std::to_string(name.size()) + " characters, the file holds " +
+           std::to_string(kNameField);
   // A40 writes the leftmost 40 characters of the longer texts that hold the names
   const std::vector<std::string> records = format_records(
-      format_of(kNameRecord), Args{key_text(kKeys[static_cast<std::size_t>(record)]), padded(name, kNameField)});
+      format_of(kNameRecord),
+      Args{key_text(kKeys[static_cast<std::size_t>(record)]), padded(name, kNameField)});
   Text key(80), back(kNameField, "\x01");  // no name: a read that stores nothing fails
-  if (records.size() == 1 && read_list_text(records.front(), {key, back}) == 0 && back == name) return {};
+  if (records.size() == 1 && read_list_text(records.front(), {key, back}) == 0 && back == name)
+    return {};
   return std::string(kFieldLimits[static_cast<std::size_t>(record)]);
 }
 
@@ -356,9 +382,10 @@ std::string why_not_kept(Run& run, int record) {
   if (record == 3) return why_name_not_kept(record, run.st.files.fln_slot(kSlotParameterFile));
   if (record == 4) return why_name_not_kept(record, run.hdr.WrittenBy);
   std::vector<std::string> records;
-  answer_record(run, record, kSplitTypeKeyFile, [&](const Format& f, Args items, const Counts& counts) {
-    records = format_records(f, std::span<const Arg>(items.begin(), items.size()), counts);
-  });
+  answer_record(
+      run, record, kSplitTypeKeyFile, [&](const Format& f, Args items, const Counts& counts) {
+        records = format_records(f, std::span<const Arg>(items.begin(), items.size()), counts);
+      });
   if (records.size() == 1 && reads_back(run, record, records.front())) return {};
   return std::string(kFieldLimits[static_cast<std::size_t>(record)]);
 }

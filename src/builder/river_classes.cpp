@@ -51,8 +51,8 @@ void check_basin_entries(Io& io, const Store& st) {
   }
   if (bad == 0) return;
   io.print(kConsole, {});
-  stop("Program aborted: basin number " + std::to_string(bad) + " of wpp_responses.txt is set at rank " +
-       std::to_string(st.outlets.basin_element(bad)) +
+  stop("Program aborted: basin number " + std::to_string(bad) +
+       " of wpp_responses.txt is set at rank " + std::to_string(st.outlets.basin_element(bad)) +
        ", which is not a rank of the watershed (na = " + std::to_string(st.network.na) + ")");
 }
 

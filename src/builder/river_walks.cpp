@@ -229,7 +229,8 @@ BranchSearch longest_branch(const ElementLinks& links, std::span<const std::int3
   return result;
 }
 
-RiverPath mark_branch(const ElementLinks& links, int start, int k, std::span<std::int32_t> river_no) {
+RiverPath mark_branch(const ElementLinks& links, int start, int k,
+                      std::span<std::int32_t> river_no) {
   RiverPath path;
   if (start < 1 || start > links.na || river_no[at(start)] != 0) return path;
   int e = start;

@@ -71,8 +71,8 @@ RiverPath mark_main_river(const ElementLinks& links, int far, std::span<std::int
 // already has a river number (an element already on a river counts 1). No start
 // when al is below 1 (every length is then 0).
 struct BranchSearch {
-  int start = 0;     // the winner, 0 when none
-  int dead_end = 0;  // an element without receiver met before any river: no start
+  int start = 0;         // the winner, 0 when none
+  int dead_end = 0;      // an element without receiver met before any river: no start
   int bad_receiver = 0;  // an element whose next names no element
   int loop_start = 0;    // a start whose way down passes na elements
 };
@@ -82,6 +82,7 @@ BranchSearch longest_branch(const ElementLinks& links, std::span<const std::int3
 
 // Marks river k from `start` down to the element before the first one that already
 // has a river number. Nothing when the start is already on a river.
-RiverPath mark_branch(const ElementLinks& links, int start, int k, std::span<std::int32_t> river_no);
+RiverPath mark_branch(const ElementLinks& links, int start, int k,
+                      std::span<std::int32_t> river_no);
 
 }  // namespace wpp

@@ -39,7 +39,8 @@ void refuse_cr_only_lines(Run& run) {
   if (ios != 0 || first.find('\r') == std::string::npos) return;
   const std::string name = io.name_of(kUnitMap);
   io.print(kConsole, {"The lines of " + name + " end in a carriage return alone"});
-  io.print(kConsole, {"(the line end of old Macintosh systems), which this program does not read."});
+  io.print(kConsole,
+           {"(the line end of old Macintosh systems), which this program does not read."});
   io.print(kConsole, {"Please save the map file with line feed or carriage return and line feed"});
   io.print(kConsole, {"line ends and run again"});
   io.print(kConsole, {});
@@ -100,7 +101,8 @@ void open_run_files(Run& run) {
   open_map_file(run);
   refuse_cr_only_lines(run);
   open_parameter_file(run);
-  delete_old_output(io, kUnitOldNewMap, "new.map", "existing new.map file deleted", "replaced by new_format.map ");
+  delete_old_output(io, kUnitOldNewMap, "new.map", "existing new.map file deleted",
+                    "replaced by new_format.map ");
   open_listing(io, kUnitNewFormatShd, "new_format.shd", " Problems opening the NEW1.SHD file ");
   delete_old_output(io, kUnitOldFormatShd, "new.shd", "existing new.txt file deleted",
                     "replaced by new_format.map and old_format.map");

@@ -41,65 +41,67 @@ void read_run_options(Run& run) {
 }
 
 void write_banner(Io& io) {
-  const std::string version = banner_line("*                     Version ", kVersion, "                      *");
-  const std::string date = banner_line("*        based on the revisions up to ", kVersionDate, "       *");
+  const std::string version =
+      banner_line("*                     Version ", kVersion, "                      *");
+  const std::string date =
+      banner_line("*        based on the revisions up to ", kVersionDate, "       *");
   io.say(kConsole, {
-      "********************************************************",
-      "*                                                      *",
-      "*           RILLMARK hydrological model suite          *",
-      "*                                                      *",
-      "*       WPP - watershed basin preprocessor (C++)       *",
-      "*                                                      *",
-      version,
-      date,
-      "*                                                      *",
-      "*   builds new_shd.r2c from the basin map file         *",
-      "********************************************************",
-      "",
-  });
+                       "********************************************************",
+                       "*                                                      *",
+                       "*           RILLMARK hydrological model suite          *",
+                       "*                                                      *",
+                       "*       WPP - watershed basin preprocessor (C++)       *",
+                       "*                                                      *",
+                       version,
+                       date,
+                       "*                                                      *",
+                       "*   builds new_shd.r2c from the basin map file         *",
+                       "********************************************************",
+                       "",
+                   });
 }
 
 void write_notices(Io& io) {
   io.say(kConsole, {
-      "Please see file wpp_info.txt for information re: this run",
-      "",
-      "VERY IMPORTANT CHANGES:",
-      "",
-      "In the wshd.map file",
-      "the impervious area is now the LAST class - not the first",
-      "The no of classes is now the TOTAL number - including the",
-      "impervious class",
-      "",
-      "Please change the .map file accordingly if you have not",
-      "done so already - sorry for the inconvenience",
-      "",
-      "Program = modified to allow for non-contributing areas",
-      "The file nca.r2s is required - see RILLMARK manual",
-      "",
-      "Program = modified to allow for mean & max grid elev`s",
-      "The file dem.r2s is required - see RILLMARK manual",
-      "",
-      "Program = modified to insert frame headers as comments",
-      "To use olw way with no frame headers, ",
-      "Execute the program with argument ie. `wpp64x n`  ",
-      "                                  OR  `wpp64d n`  ",
-      "",
-  });
+                       "Please see file wpp_info.txt for information re: this run",
+                       "",
+                       "VERY IMPORTANT CHANGES:",
+                       "",
+                       "In the wshd.map file",
+                       "the impervious area is now the LAST class - not the first",
+                       "The no of classes is now the TOTAL number - including the",
+                       "impervious class",
+                       "",
+                       "Please change the .map file accordingly if you have not",
+                       "done so already - sorry for the inconvenience",
+                       "",
+                       "Program = modified to allow for non-contributing areas",
+                       "The file nca.r2s is required - see RILLMARK manual",
+                       "",
+                       "Program = modified to allow for mean & max grid elev`s",
+                       "The file dem.r2s is required - see RILLMARK manual",
+                       "",
+                       "Program = modified to insert frame headers as comments",
+                       "To use olw way with no frame headers, ",
+                       "Execute the program with argument ie. `wpp64x n`  ",
+                       "                                  OR  `wpp64d n`  ",
+                       "",
+                   });
 }
 
 void check_class_combine(Io& io) {
   if (Io::exists("class_combine.csv")) return;
   io.say(kConsole, {
-      "class_combine.csv not found",
-      "Would you like to continue without this file?",
-      "If yes, classes will be transfereed to the shd file",
-      "in the same order as the map file. Not a good idea",
-      "unless you have reordered the classes in the map file",
-      " with glaciers (if present) wetland, water & impervious",
-      "as the last classes.",
-      "",
-      "y/n ?",
-  });
+                       "class_combine.csv not found",
+                       "Would you like to continue without this file?",
+                       "If yes, classes will be transfereed to the shd file",
+                       "in the same order as the map file. Not a good idea",
+                       "unless you have reordered the classes in the map file",
+                       " with glaciers (if present) wetland, water & impervious",
+                       "as the last classes.",
+                       "",
+                       "y/n ?",
+                   });
   if (read_reply(io, "the answer to the class_combine.csv question") == Reply::no)
     stop("Program aborted in wpp @ 211");
 }

@@ -112,7 +112,8 @@ void write_pdl(Run& run) {
   static const Format& hash = format_of("(\"#\", A80)");
   static const Format& counted = format_of("(A23, I5)");
   auto real_line = [&](std::string_view label, float v) {
-    std::string tmpl = std::string("(\"") + std::string(label) + (latlong ? "\", F12.5)" : "\", F12.3)");
+    std::string tmpl =
+        std::string("(\"") + std::string(label) + (latlong ? "\", F12.5)" : "\", F12.3)");
     io.write(kUnitPdl, format_of(tmpl), {v});
   };
   auto comment = [&] { io.write(kUnitPdl, hash, Args{}); };
@@ -180,12 +181,12 @@ std::vector<OutputAttribute> output_attributes(int classes) {
 StationPlace window_centre(const Store& st) {
   const int nx = st.geometry.xcount - st.geometry.crop_west - st.geometry.crop_east;
   const int ny = st.geometry.ycount - st.geometry.crop_south - st.geometry.crop_north;
-  const float x =
-      (static_cast<float>(st.geometry.crop_west) + static_cast<float>(nx) * 0.5f) * st.geometry.xdelta +
-      st.geometry.xorigin;
-  const float y =
-      (static_cast<float>(st.geometry.crop_south) + static_cast<float>(ny) * 0.5f) * st.geometry.ydelta +
-      st.geometry.yorigin;
+  const float x = (static_cast<float>(st.geometry.crop_west) + static_cast<float>(nx) * 0.5f) *
+                      st.geometry.xdelta +
+                  st.geometry.xorigin;
+  const float y = (static_cast<float>(st.geometry.crop_south) + static_cast<float>(ny) * 0.5f) *
+                      st.geometry.ydelta +
+                  st.geometry.yorigin;
   return {x, y};
 }
 

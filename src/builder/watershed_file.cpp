@@ -161,10 +161,10 @@ void network_frame(Run& run, R2cWriter& out, const Window& w, int n, const G& g,
 void negative_slope_dialogue(Run& run, const Window& w) {
   Io& io = run.io;
   if (count_negative_slopes(run.st, w) == 0) return;
-  io.say(kConsole, {"", "-ve slopes found", "You must fix the drainage directions &/or elevations",
-                    "to fix the problem. However, you can allow wpp.exe to",
-                    "set these as the min. slope", "Would you like to proceed this way",
-                    "and accept responsibility  y/n"});
+  io.say(kConsole,
+         {"", "-ve slopes found", "You must fix the drainage directions &/or elevations",
+          "to fix the problem. However, you can allow wpp.exe to", "set these as the min. slope",
+          "Would you like to proceed this way", "and accept responsibility  y/n"});
   if (read_reply(io, "the answer on negative slopes") != Reply::yes) return;
   raise_negative_slopes(run.st, w, run.ans.min_allowed_slope);
   io.print(kConsole, {});
@@ -182,7 +182,8 @@ void fetch_frames(Run& run, R2cWriter& out, const Window& w) {
   static const Format& title = format_of("(A1, 1X, A20, I5)");
   for (int d = 1; d <= kFetchFrames; ++d) {
     const int n = 12 + d;
-    if (st.switches.frame_header_switch) run.io.write(kUnit, title, {"#", padded("fetch_2d", 20), d});
+    if (st.switches.frame_header_switch)
+      run.io.write(kUnit, title, {"#", padded("fetch_2d", 20), d});
     out.computed_rows(w, kFrames[static_cast<std::size_t>(n - 1)].layout,
                       [&](int i, std::span<float> v) { st.grids.ftch.row(i, w.first_col, d, v); });
     frame_written(run.io, n);
@@ -194,8 +195,8 @@ void land_cover_frames(Run& run, R2cWriter& out, const Window& w) {
   const Store& st = run.st;
   const int nsplit = run.ans.nsplit;
   if (nsplit >= 1) {
-    io.print(kConsole,
-             {st.geometry.crop_west, st.geometry.crop_east, st.geometry.ycount, st.geometry.xcount});
+    io.print(kConsole, {st.geometry.crop_west, st.geometry.crop_east, st.geometry.ycount,
+                        st.geometry.xcount});
     static const Format& nca_title = format_of("(A1, 1X, A4, A20)");
     for (int s = 1; s <= nsplit; ++s) {
       const Text& name = class_name(st, s);
@@ -203,7 +204,8 @@ void land_cover_frames(Run& run, R2cWriter& out, const Window& w) {
       // the rows of the first split class are announced on the console, in order
       if (s == 1)
         for (int i = w.first_row; i <= w.last_row; ++i)
-          io.print(kConsole, {i, 1, st.geometry.crop_west + 1, st.geometry.xcount - st.geometry.crop_east});
+          io.print(kConsole,
+                   {i, 1, st.geometry.crop_west + 1, st.geometry.xcount - st.geometry.crop_east});
       out.computed_rows(w, kClassLayout, [&](int i, std::span<float> v) {
         auto nca = w.columns(st.grids.nca.row(i));
         auto frac = w.columns(st.classes.classfrac.row(i, s));
@@ -229,7 +231,6 @@ void land_cover_frames(Run& run, R2cWriter& out, const Window& w) {
     frame_written(io, n);
   }
 }
-
 
 // `int_slope` is a grid of the basin's shape, all 0: frame 9 gives the slope at the
 // cells of the elements 1..naa.
@@ -269,7 +270,8 @@ void write_watershed_file(Run& run) {
   Io& io = run.io;
   Store& st = run.st;
   check_class_splits(run);
-  Grid<float> int_slope = element_frame_grid(st.geometry, "**Allocation failed for the slope frame of new_shd.r2c**");
+  Grid<float> int_slope =
+      element_frame_grid(st.geometry, "**Allocation failed for the slope frame of new_shd.r2c**");
   const Window w = output_window(st.geometry);
   open_watershed_file(io);
   try {

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "builder/run.hpp"
 #include "builder/listings.hpp"
+#include "builder/run.hpp"
 #include "common/grid.hpp"
 #include "common/units.hpp"
 #include "gridio/r2c_writer.hpp"

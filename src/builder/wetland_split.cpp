@@ -10,7 +10,8 @@ namespace wpp {
 namespace {
 
 void announce(Io& io, const SplitTypeAnswer& split_type) {
-  io.say(kConsole, {"", "NEW  June 22/11", "Wetland split options:", "Option 1: Old way - split % of wetland - 1% minimum",
+  io.say(kConsole, {"", "NEW  June 22/11",
+                    "Wetland split options:", "Option 1: Old way - split % of wetland - 1% minimum",
                     "Option 2: New way - split % =  max % wetland coupled",
                     "                  - wetland >  split % not coupled",
                     "                  - wetland <= split % all coupled", ""});
@@ -33,7 +34,8 @@ void split_cells(Run& run, int n, float s, SplitOption option) {
     for (int j = 1; j <= st.geometry.xcount; ++j) {
       const std::size_t k = static_cast<std::size_t>(j - 1);
       const float w = wetland[k];
-      const WetlandParts p = split_wetland(option, s, w, st.grids.frac_2d(i, j), st.grids.cellarea(i, j));
+      const WetlandParts p =
+          split_wetland(option, s, w, st.grids.frac_2d(i, j), st.grids.cellarea(i, j));
       uncoupled[k] = p.uncoupled;
       coupled[k] = p.coupled;
       if (p.listed) io.print(kConsole, {i, j, w, p.ratio, p.c, p.ratio, p.c, p.ratio, p.c});
@@ -90,8 +92,8 @@ void wetland_split(Run& run) {
     io.say(kConsole, {"", "If values appear above, coupled wetlands removed", ""});
     io.print(kConsole, {"The value entered for \"split\" =", to_integer(100.0f * s)});
     io.say(kConsole, {"Another land cover class was be added to the", "new_shd.r2c file",
-                      "Please ensure that the par & sdc files are modified", "to accomodate the extra wetland class",
-                      ""});
+                      "Please ensure that the par & sdc files are modified",
+                      "to accomodate the extra wetland class", ""});
     io.pause("33333");
   } else {
     for (int k = std::max(1, t - 1); k <= t + 1; ++k)
@@ -103,10 +105,11 @@ void wetland_split(Run& run) {
   io.print(kUnitInfo, {"Wetland split now incorporated"});
   for (int k = 1; k <= st.classes.ntype + 1; ++k) {
     io.print(kUnitInfo, {"frame", k});
-    io.write_items(
-        kUnitInfo, 1, st.geometry.ycount,
-        rows_per_block(9 * static_cast<std::size_t>(std::max(st.geometry.xcount, 0))),
-        [&](int i, RecordRoom& out) { write_into(out, frame_rows, {st.classes.classfrac.row(i, k)}); });
+    io.write_items(kUnitInfo, 1, st.geometry.ycount,
+                   rows_per_block(9 * static_cast<std::size_t>(std::max(st.geometry.xcount, 0))),
+                   [&](int i, RecordRoom& out) {
+                     write_into(out, frame_rows, {st.classes.classfrac.row(i, k)});
+                   });
     io.print(kConsole, {" frame= ", k, " written to wpp_info"});
   }
 }

@@ -43,7 +43,8 @@ int thread_count_from(const char* text, bool& valid) {
   const std::string_view t(text);
   int n = 0;
   const auto r = std::from_chars(t.data(), t.data() + t.size(), n);
-  if (t.empty() || r.ec != std::errc() || r.ptr != t.data() + t.size() || n < 1 || n > kMaxThreads) {
+  if (t.empty() || r.ec != std::errc() || r.ptr != t.data() + t.size() || n < 1 ||
+      n > kMaxThreads) {
     valid = false;
     return default_thread_count();
   }

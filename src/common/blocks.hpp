@@ -24,8 +24,8 @@
 #include <vector>
 
 #include "common/format.hpp"
-#include "common/row_writer.hpp"
 #include "common/function_ref.hpp"
+#include "common/row_writer.hpp"
 
 namespace wpp {
 

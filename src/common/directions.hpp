@@ -17,8 +17,8 @@ inline constexpr int kDirections = 8;
 // Indexed by code 1..8; entry 0 is unused.
 inline constexpr std::array<int, 9> kRowStep = {0, +1, 0, -1, -1, -1, 0, +1, +1};
 inline constexpr std::array<int, 9> kColStep = {0, +1, +1, +1, 0, -1, -1, -1, 0};
-inline constexpr std::array<bool, 9> kDiagonal = {false, true, false, true, false,
-                                                  true,  false, true, false};
+inline constexpr std::array<bool, 9> kDiagonal = {false, true,  false, true, false,
+                                                  true,  false, true,  false};
 
 inline constexpr bool is_direction(int code) { return code >= 1 && code <= kDirections; }
 

@@ -29,13 +29,14 @@ constexpr std::array<u128, kMaxPow5 + 1> kPow5 = [] {
 
 // 10**k for k = -39..39, the nearest doubles: only a first guess of a decade.
 constexpr int kDecadeBias = 39;
-constexpr double kDecade[] = {
-    1e-39, 1e-38, 1e-37, 1e-36, 1e-35, 1e-34, 1e-33, 1e-32, 1e-31, 1e-30, 1e-29, 1e-28, 1e-27,
-    1e-26, 1e-25, 1e-24, 1e-23, 1e-22, 1e-21, 1e-20, 1e-19, 1e-18, 1e-17, 1e-16, 1e-15, 1e-14,
-    1e-13, 1e-12, 1e-11, 1e-10, 1e-9, 1e-8, 1e-7, 1e-6, 1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1e0,
-    1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16,
-    1e17, 1e18, 1e19, 1e20, 1e21, 1e22, 1e23, 1e24, 1e25, 1e26, 1e27, 1e28, 1e29, 1e30, 1e31,
-    1e32, 1e33, 1e34, 1e35, 1e36, 1e37, 1e38, 1e39};
+constexpr double kDecade[] = {1e-39, 1e-38, 1e-37, 1e-36, 1e-35, 1e-34, 1e-33, 1e-32, 1e-31, 1e-30,
+                              1e-29, 1e-28, 1e-27, 1e-26, 1e-25, 1e-24, 1e-23, 1e-22, 1e-21, 1e-20,
+                              1e-19, 1e-18, 1e-17, 1e-16, 1e-15, 1e-14, 1e-13, 1e-12, 1e-11, 1e-10,
+                              1e-9,  1e-8,  1e-7,  1e-6,  1e-5,  1e-4,  1e-3,  1e-2,  1e-1,  1e0,
+                              1e1,   1e2,   1e3,   1e4,   1e5,   1e6,   1e7,   1e8,   1e9,   1e10,
+                              1e11,  1e12,  1e13,  1e14,  1e15,  1e16,  1e17,  1e18,  1e19,  1e20,
+                              1e21,  1e22,  1e23,  1e24,  1e25,  1e26,  1e27,  1e28,  1e29,  1e30,
+                              1e31,  1e32,  1e33,  1e34,  1e35,  1e36,  1e37,  1e38,  1e39};
 
 // A float taken apart. Values too small to be normal count as zero.
 struct Real {
@@ -158,9 +159,11 @@ bool scale_round(std::uint64_t m, int q, int s, std::uint64_t& y) {
   const int k = q - t;
   if (t > 38 || k > 103 || k < -38) return false;
   const u128 num = k >= 0 ? u128{m} << k : u128{m};
-  const u128 den = k >= 0 ? kPow5[static_cast<std::size_t>(t)] : kPow5[static_cast<std::size_t>(t)] << -k;
+  const u128 den =
+      k >= 0 ? kPow5[static_cast<std::size_t>(t)] : kPow5[static_cast<std::size_t>(t)] << -k;
   if ((num >> 64) == 0 && (den >> 64) == 0) {
-    const std::uint64_t n64 = static_cast<std::uint64_t>(num), d64 = static_cast<std::uint64_t>(den);
+    const std::uint64_t n64 = static_cast<std::uint64_t>(num),
+                        d64 = static_cast<std::uint64_t>(den);
     return round_half_even(n64 / d64, n64 % d64, d64, y);
   }
   return round_half_even(num / den, num % den, den, y);
@@ -200,7 +203,8 @@ class Significant {
 // pass what scale_round() takes.
 bool round_to_digits(const Real& r, int sig, std::uint64_t& y, int& e) {
   const float a = r.abs();
-  int e10 = ((static_cast<int>(r.magnitude() >> 23) - 127) * 1233) >> 12;  // floor(log10(a)), or one less
+  int e10 =
+      ((static_cast<int>(r.magnitude() >> 23) - 127) * 1233) >> 12;  // floor(log10(a)), or one less
   if (static_cast<double>(a) >= kDecade[e10 + 1 + kDecadeBias]) ++e10;
   for (int tries = 0; tries < 4; ++tries) {
     if (!scale_round(r.m(), r.q(), sig - 1 - e10, y)) return false;
@@ -222,7 +226,8 @@ Significant::Significant(const Real& r, int sig) {
   // d.ddd...e+xx from the library: very small values and many digits
   char buf[kCap + 16];
   const int shown = std::min(sig, kCap) - 1;
-  const auto res = std::to_chars(buf, buf + sizeof buf, r.abs(), std::chars_format::scientific, shown);
+  const auto res =
+      std::to_chars(buf, buf + sizeof buf, r.abs(), std::chars_format::scientific, shown);
   text_[0] = buf[0];
   if (shown > 0) std::memcpy(text_ + 1, buf + 2, static_cast<std::size_t>(shown));
   in_text_ = true;
@@ -284,7 +289,8 @@ bool put_general(char* field, int w, float v, int d) {
     fits = fw >= 1 && put_scaled(field, fw, r.neg, 0, sig - 1);
   } else {
     Significant s(r, sig);
-    if (s.e() < -1 || s.e() > sig - 1) return put_exponent(field, w, r.neg, false, s, d < 0 ? 0 : d);
+    if (s.e() < -1 || s.e() > sig - 1)
+      return put_exponent(field, w, r.neg, false, s, d < 0 ? 0 : d);
     fits = fw >= 1 && put_significant_fixed(field, fw, r.neg, s, sig);
   }
   if (fits) std::memset(field + fw, ' ', 4);
@@ -311,7 +317,9 @@ void stars(char* field, int w) {
   if (w > 0) std::memset(field, '*', static_cast<std::size_t>(w));
 }
 
-bool scaled_fixed(char* field, std::uint64_t y, int w, int d) { return put_scaled(field, w, false, y, d); }
+bool scaled_fixed(char* field, std::uint64_t y, int w, int d) {
+  return put_scaled(field, w, false, y, d);
+}
 
 void fixed_into(char* field, float v, int w, int d) {
   if (!put_fixed(field, w, v, d)) stars(field, w);

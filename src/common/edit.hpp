@@ -168,7 +168,8 @@ inline bool put_integer(char* field, std::int64_t v, int w, int m) {
   const bool neg = v < 0;
   std::uint64_t a = neg ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
   if constexpr (std::endian::native == std::endian::little) {
-    if (w >= 8 && a < 100000000 && m <= 8) return put_eight_digits(field, static_cast<std::uint32_t>(a), neg, w, m);
+    if (w >= 8 && a < 100000000 && m <= 8)
+      return put_eight_digits(field, static_cast<std::uint32_t>(a), neg, w, m);
   }
   const int n = m == 0 && v == 0 ? 0 : digit_count(a);
   const int digits = m > n ? m : n;

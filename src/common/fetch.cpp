@@ -18,7 +18,8 @@ void Fetch::row(int i, int first_col, int d, std::span<float> out) const {
   std::fill(out.begin(), out.end(), 0.0f);
   const std::int64_t from = (i - 1) * cols + (first_col - 1);
   const std::int64_t to = from + static_cast<std::int64_t>(out.size());
-  for (auto it = std::lower_bound(cells.begin(), cells.end(), from); it != cells.end() && *it < to; ++it)
+  for (auto it = std::lower_bound(cells.begin(), cells.end(), from); it != cells.end() && *it < to;
+       ++it)
     out[static_cast<std::size_t>(*it - from)] =
         values[static_cast<std::size_t>(it - cells.begin())][static_cast<std::size_t>(d - 1)];
 }

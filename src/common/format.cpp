@@ -48,7 +48,8 @@ Format::Format(std::string_view tmpl) : source_(tmpl) {
 
 void Format::find_row() {
   const std::size_t n = edits_.size();
-  if (n < 3 || edits_[0].op != Op::open || edits_[0].repeat < 1 || edits_[0].match != static_cast<int>(n - 1))
+  if (n < 3 || edits_[0].op != Op::open || edits_[0].repeat < 1 ||
+      edits_[0].match != static_cast<int>(n - 1))
     return;
   const Edit& e = edits_[n - 2];
   if ((e.op != Op::f && e.op != Op::i) || e.w < 1) return;
@@ -71,14 +72,16 @@ void Format::find_row() {
     const std::size_t head = r.op == Op::i ? field : field - static_cast<std::size_t>(r.d);
     r.stride = head <= 8 ? 8 : 16;
     r.fields.assign(kCommon * r.stride, ' ');
-    const std::uint64_t unit = r.op == Op::i ? 1 : static_cast<std::uint64_t>(edit::kFixedScale[r.d]);
+    const std::uint64_t unit =
+        r.op == Op::i ? 1 : static_cast<std::uint64_t>(edit::kFixedScale[r.d]);
     std::string whole(static_cast<std::size_t>(r.w), ' ');
     for (std::uint64_t q = 0; q < kCommon; ++q) {
       char* at = std::copy(r.prefix.begin(), r.prefix.end(), r.fields.data() + q * r.stride);
       if (r.op == Op::i) {
         edit::integer_into(at, static_cast<std::int64_t>(q), r.w, r.d);
       } else {
-        if (!edit::scaled_fixed(whole.data(), q * unit, r.w, r.d)) break;  // nor does any larger one fit
+        if (!edit::scaled_fixed(whole.data(), q * unit, r.w, r.d))
+          break;  // nor does any larger one fit
         std::copy_n(whole.data(), head - r.prefix.size(), at);
       }
       r.common = q + 1;
@@ -88,7 +91,8 @@ void Format::find_row() {
       r.tails.assign(unit * 4, ' ');
       for (std::uint64_t t = 0; t < unit; ++t) {
         std::uint64_t v = t;
-        for (int k = r.d - 1; k >= 0; --k, v /= 10) r.tails[t * 4 + static_cast<std::size_t>(k)] = static_cast<char>('0' + v % 10);
+        for (int k = r.d - 1; k >= 0; --k, v /= 10)
+          r.tails[t * 4 + static_cast<std::size_t>(k)] = static_cast<char>('0' + v % 10);
       }
     }
   }
@@ -188,13 +192,26 @@ void Format::parse_list(std::string_view s, std::size_t& k, bool top) {
         e.w = repeat;
         edits_.push_back(e);
         continue;
-      case 'A': e.op = Op::a; break;
-      case 'I': e.op = Op::i; break;
-      case 'F': e.op = Op::f; break;
-      case 'E': e.op = Op::e; break;
-      case 'G': e.op = Op::g; break;
-      case 'L': e.op = Op::l; break;
-      default: bad_template(s, std::string("unknown edit ") + c);
+      case 'A':
+        e.op = Op::a;
+        break;
+      case 'I':
+        e.op = Op::i;
+        break;
+      case 'F':
+        e.op = Op::f;
+        break;
+      case 'E':
+        e.op = Op::e;
+        break;
+      case 'G':
+        e.op = Op::g;
+        break;
+      case 'L':
+        e.op = Op::l;
+        break;
+      default:
+        bad_template(s, std::string("unknown edit ") + c);
     }
     int w = -1, d = -1;
     bool has_w = read_number(s, k, w);
@@ -260,7 +277,8 @@ void emit(const Format& f, const Format::Edit& e, const Value& v, std::string& r
       edit::text(rec, v.s, e.w);
       return;
     case Op::i:
-      if (v.kind != ValueKind::i4 && v.kind != ValueKind::i2) mismatch(f, e, "a non-integer under I");
+      if (v.kind != ValueKind::i4 && v.kind != ValueKind::i2)
+        mismatch(f, e, "a non-integer under I");
       edit::integer(rec, v.i, e.w, e.d);
       return;
     case Op::f:
@@ -285,7 +303,8 @@ void emit(const Format& f, const Format::Edit& e, const Value& v, std::string& r
       if (v.kind != ValueKind::logical) mismatch(f, e, "a non-logical under L");
       edit::logical(rec, v.l, e.w);
       return;
-    default: return;
+    default:
+      return;
   }
 }
 
@@ -309,7 +328,8 @@ void walk(const Format& f, const Counts& counts, HasMore has_more, Data data, Co
   for (;;) {
     if (pc >= n) {
       if (!has_more()) return;
-      if (!data_since_start) throw FormatError("record template " + f.source() + " has no edit for the items");
+      if (!data_since_start)
+        throw FormatError("record template " + f.source() + " has no edit for the items");
       data_since_start = false;
       revert();
       pc = f.reversion_point();
@@ -373,7 +393,9 @@ class SinkRoom final : public RecordRoom {
     if (buf_.size() < n) buf_.resize(n);
     return buf_.data();
   }
-  void end(char* p) override { sink_(std::string_view(buf_.data(), static_cast<std::size_t>(p - buf_.data()))); }
+  void end(char* p) override {
+    sink_(std::string_view(buf_.data(), static_cast<std::size_t>(p - buf_.data())));
+  }
 
  private:
   const RecordSink& sink_;
@@ -457,7 +479,8 @@ int store_field(const Format::Edit& e, std::string_view field, Slot s) {
       if (e.op != Op::l && e.op != Op::g) return kErrorSyntax;
       std::size_t k = field.find_first_not_of(' ');
       bool v = false;
-      if (k == std::string_view::npos || !edit::parse_logical(field.substr(k), v)) return kErrorSyntax;
+      if (k == std::string_view::npos || !edit::parse_logical(field.substr(k), v))
+        return kErrorSyntax;
       *static_cast<bool*>(s.p) = v;
       return 0;
     }
@@ -469,11 +492,13 @@ int store_field(const Format::Edit& e, std::string_view field, Slot s) {
 
 int store_integer(Slot s, std::int64_t v) {
   if (s.kind == ValueKind::i4) {
-    if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
+    if (v < std::numeric_limits<std::int32_t>::min() ||
+        v > std::numeric_limits<std::int32_t>::max())
       return kErrorConversion;
     *static_cast<std::int32_t*>(s.p) = static_cast<std::int32_t>(v);
   } else {
-    if (v < std::numeric_limits<std::int16_t>::min() || v > std::numeric_limits<std::int16_t>::max())
+    if (v < std::numeric_limits<std::int16_t>::min() ||
+        v > std::numeric_limits<std::int16_t>::max())
       return kErrorConversion;
     *static_cast<std::int16_t*>(s.p) = static_cast<std::int16_t>(v);
   }
@@ -537,7 +562,8 @@ int read_formatted(const Format& f, std::span<const Target> vars, const RecordSo
 std::vector<std::string> format_records(const Format& f, std::span<const Arg> args,
                                         const Counts& counts) {
   std::vector<std::string> out;
-  write_formatted(f, args, [&](std::string_view r) { out.emplace_back(r); }, counts);
+  write_formatted(
+      f, args, [&](std::string_view r) { out.emplace_back(r); }, counts);
   return out;
 }
 

@@ -44,10 +44,10 @@ class Format {
   struct Edit {
     explicit Edit(Op o) : op(o) {}
     Op op;
-    int w = -1;      // field width; -1 where the edit has none (A without width)
-    int d = -1;      // decimals, digits (Iw.m), or -1
-    int repeat = 1;  // for open: repeat count, or -1 - k for the k-th variable count
-    int match = -1;  // for open and close: index of the matching parenthesis
+    int w = -1;          // field width; -1 where the edit has none (A without width)
+    int d = -1;          // decimals, digits (Iw.m), or -1
+    int repeat = 1;      // for open: repeat count, or -1 - k for the k-th variable count
+    int match = -1;      // for open and close: index of the matching parenthesis
     bool group = false;  // for open: a parenthesised group (a reversion point)
     std::string text;    // for literal
   };

@@ -4,9 +4,9 @@
 // row and column 1 the western column, stored row after row (row-major), so a row
 // is a contiguous span and a loop over all cells in storage order runs i outer, j inner.
 
+#include <algorithm>
 #include <cassert>
 #include <cstddef>
-#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -165,7 +165,8 @@ struct Window {
   std::span<T> columns(std::span<T> whole_row) const {
     if (cols() == 0) return {};
     assert(first_col >= 1 && last_col <= static_cast<int>(whole_row.size()));
-    return whole_row.subspan(static_cast<std::size_t>(first_col - 1), static_cast<std::size_t>(cols()));
+    return whole_row.subspan(static_cast<std::size_t>(first_col - 1),
+                             static_cast<std::size_t>(cols()));
   }
 };
 

@@ -41,15 +41,17 @@ void stop_on_header_value(Io& io, std::string_view file, const HeaderValue& h,
   stop("Program aborted: " + shown(h) + " in " + f + ": " + std::string(cause));
 }
 
-void check_grid_counts(Io& io, std::string_view file, int xcount, const HeaderValue& x,
-                       int ycount, const HeaderValue& y, std::uint64_t file_size, int blocks) {
+void check_grid_counts(Io& io, std::string_view file, int xcount, const HeaderValue& x, int ycount,
+                       const HeaderValue& y, std::uint64_t file_size, int blocks) {
   // the largest INTEGER is left out: the rank grid has a spare row and column
   constexpr int kLargest = std::numeric_limits<std::int32_t>::max() - 1;
   if (xcount < 1 || xcount > kLargest)
-    stop_on_header_value(io, file, x, "the grid needs a whole number of columns from 1 to 2147483646");
+    stop_on_header_value(io, file, x,
+                         "the grid needs a whole number of columns from 1 to 2147483646");
   if (ycount < 1 || ycount > kLargest)
     stop_on_header_value(io, file, y, "the grid needs a whole number of rows from 1 to 2147483646");
-  const std::uint64_t cells = static_cast<std::uint64_t>(xcount) * static_cast<std::uint64_t>(ycount);
+  const std::uint64_t cells =
+      static_cast<std::uint64_t>(xcount) * static_cast<std::uint64_t>(ycount);
   const std::uint64_t per_block = file_size / static_cast<std::uint64_t>(blocks);
   if (cells <= per_block) return;
   const std::string f(trim_right(file));
@@ -57,7 +59,8 @@ void check_grid_counts(Io& io, std::string_view file, int xcount, const HeaderVa
   const std::string grid = std::to_string(xcount) + " x " + std::to_string(ycount);
   io.print(kConsole, {f + " holds " + size + " bytes: too few for a grid of"});
   io.print(kConsole, {grid + " cells (" + shown(x) + ", " + shown(y) + "),"});
-  io.print(kConsole, {"whose first " + std::to_string(blocks) + " block(s) need at least one byte per cell"});
+  io.print(kConsole,
+           {"whose first " + std::to_string(blocks) + " block(s) need at least one byte per cell"});
   io.print(kConsole, {"Please fix the counts in the header of the file"});
   io.print(kConsole, {});
   stop("Program aborted: " + f + " (" + size + " bytes) cannot hold a grid of " + grid +

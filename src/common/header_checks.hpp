@@ -28,8 +28,8 @@ std::uint64_t file_size_of(std::string_view name);
 
 // :xCount and :yCount: at least 1 each and below the largest INTEGER, and a grid
 // whose `blocks` blocks of at least one byte per cell fit in `file_size` bytes.
-void check_grid_counts(Io& io, std::string_view file, int xcount, const HeaderValue& x,
-                       int ycount, const HeaderValue& y, std::uint64_t file_size, int blocks);
+void check_grid_counts(Io& io, std::string_view file, int xcount, const HeaderValue& x, int ycount,
+                       const HeaderValue& y, std::uint64_t file_size, int blocks);
 
 // A cell size: a number above 0.
 void check_cell_size(Io& io, std::string_view file, float v, const HeaderValue& h);

@@ -21,13 +21,20 @@ namespace wpp {
 
 std::string stream_file_name(int unit) {
   switch (unit) {
-    case kUnitSideLog: return "wpp_side_log.txt";
-    case kUnitDrainErrors: return "wpp_drain_errors.txt";
-    case kUnitElementPairs: return "wpp_element_pairs.txt";
-    case kUnitLegacyMapCopy: return "new_format.map";
-    case kUnitOptimiserWarnings: return "wpp_optimiser_warnings.txt";
-    case kUnitFallback: return "wpp_fallback.txt";
-    default: return "wpp_unit_" + std::to_string(unit) + ".txt";
+    case kUnitSideLog:
+      return "wpp_side_log.txt";
+    case kUnitDrainErrors:
+      return "wpp_drain_errors.txt";
+    case kUnitElementPairs:
+      return "wpp_element_pairs.txt";
+    case kUnitLegacyMapCopy:
+      return "new_format.map";
+    case kUnitOptimiserWarnings:
+      return "wpp_optimiser_warnings.txt";
+    case kUnitFallback:
+      return "wpp_fallback.txt";
+    default:
+      return "wpp_unit_" + std::to_string(unit) + ".txt";
   }
 }
 
@@ -120,15 +127,15 @@ bool Io::held_elsewhere(int unit, const struct stat& st) const {
 
 // A file open on one unit is never replaced or deleted through another: whatever
 // reads it would lose its data. Names are compared by the file they lead to.
-void Io::refuse_if_held_elsewhere(int unit, const std::string& name, std::string_view action) const {
+void Io::refuse_if_held_elsewhere(int unit, const std::string& name,
+                                  std::string_view action) const {
   struct stat st {};
   if (::stat(name.c_str(), &st) != 0) return;
   for (const auto& [other, u] : units_) {
     if (other == unit || !u->same_file(st)) continue;
     throw IoFailure("wpp: cannot " + std::string(action) + " " + name + " (unit " +
-                    std::to_string(unit) + "): it is the file " + u->name() +
-                    " open on unit " + std::to_string(other) +
-                    "; please give the input another name");
+                    std::to_string(unit) + "): it is the file " + u->name() + " open on unit " +
+                    std::to_string(other) + "; please give the input another name");
   }
 }
 
@@ -356,7 +363,8 @@ int Io::write(int unit, const Format& f, std::span<const Arg> items, const Count
               int* iostat) {
   if (iostat) return *iostat = write_now(unit, f, items, counts);
   if (unit == kConsole) {
-    write_formatted(f, items, [&](std::string_view rec) { console_out(rec); }, counts);
+    write_formatted(
+        f, items, [&](std::string_view rec) { console_out(rec); }, counts);
   } else {
     write_into(unit_for_write(unit), f, items, counts);
   }
@@ -365,7 +373,8 @@ int Io::write(int unit, const Format& f, std::span<const Arg> items, const Count
 
 int Io::write_now(int unit, const Format& f, std::span<const Arg> items, const Counts& counts) {
   if (unit == kConsole) {
-    write_formatted(f, items, [&](std::string_view rec) { out_ << rec << '\n'; }, counts);
+    write_formatted(
+        f, items, [&](std::string_view rec) { out_ << rec << '\n'; }, counts);
     errno = 0;
     out_.flush();
     if (out_.fail() && !console_failed_) {
@@ -383,11 +392,13 @@ int Io::write_now(int unit, const Format& f, std::span<const Arg> items, const C
     it = units_.emplace(unit, std::make_unique<Unit>(name, 0, failed_)).first;
   } else if (!it->second->writing()) {
     struct stat st {};
-    if (::stat(it->second->name().c_str(), &st) == 0 && held_elsewhere(unit, st)) return kErrorHeldElsewhere;
+    if (::stat(it->second->name().c_str(), &st) == 0 && held_elsewhere(unit, st))
+      return kErrorHeldElsewhere;
   }
   Unit& u = *it->second;
   return u.write_now([&] {
-    write_formatted(f, items, [&](std::string_view rec) { u.write_record(rec); }, counts);
+    write_formatted(
+        f, items, [&](std::string_view rec) { u.write_record(rec); }, counts);
   });
 }
 

@@ -32,9 +32,9 @@
 
 #include "common/blocks.hpp"
 #include "common/format.hpp"
-#include "common/row_writer.hpp"
 #include "common/items.hpp"
 #include "common/list_io.hpp"
+#include "common/row_writer.hpp"
 #include "common/unit.hpp"
 #include "common/units.hpp"
 
@@ -69,8 +69,8 @@ class Io {
   Io& operator=(const Io&) = delete;
 
   // --- units
-  void open(int unit, std::string_view name, OpenStatus status, int* iostat = nullptr,
-            int recl = 0, OpenAction action = OpenAction::read_write);
+  void open(int unit, std::string_view name, OpenStatus status, int* iostat = nullptr, int recl = 0,
+            OpenAction action = OpenAction::read_write);
   // Closes a unit: what it wrote takes the file's name, or with `delete_file` the file
   // is deleted. A failure ends the run (IoFailure).
   void close(int unit, bool delete_file = false);
@@ -153,7 +153,8 @@ class Io {
   // The records of items from..to (rows, elements; counting down when from > to),
   // `per_block` items a block, formed on the run's threads: form(k, out) forms the
   // records of item k.
-  void write_items(int unit, int from, int to, int per_block, FunctionRef<void(int, RecordRoom&)> form);
+  void write_items(int unit, int from, int to, int per_block,
+                   FunctionRef<void(int, RecordRoom&)> form);
 
   // --- fixed-format records
   // One record as it stands (a record that a writer has formatted itself).

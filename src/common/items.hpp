@@ -62,7 +62,8 @@ class Arg {
   std::span<const T> run() const {
     if constexpr (std::is_same_v<T, float>) {
       if (kind_ != ValueKind::real) return {};
-      return array_ ? std::span<const T>(static_cast<const float*>(array_), n_) : std::span<const T>(&one_.r, 1);
+      return array_ ? std::span<const T>(static_cast<const float*>(array_), n_)
+                    : std::span<const T>(&one_.r, 1);
     } else if constexpr (std::is_same_v<T, std::int32_t>) {
       if (kind_ == ValueKind::i4 && array_) return {static_cast<const std::int32_t*>(array_), n_};
       if ((kind_ == ValueKind::i4 || kind_ == ValueKind::i2) && !array_) return {&one_.i, 1};
@@ -77,11 +78,20 @@ class Arg {
     if (!array_) return one_with_kind();
     Value v{kind_};
     switch (kind_) {
-      case ValueKind::i4: v.i = static_cast<const std::int32_t*>(array_)[k]; break;
-      case ValueKind::i2: v.i = static_cast<const std::int16_t*>(array_)[k]; break;
-      case ValueKind::real: v.r = static_cast<const float*>(array_)[k]; break;
-      case ValueKind::text: v.s = static_cast<const Text*>(array_)[k].view(); break;
-      case ValueKind::logical: break;
+      case ValueKind::i4:
+        v.i = static_cast<const std::int32_t*>(array_)[k];
+        break;
+      case ValueKind::i2:
+        v.i = static_cast<const std::int16_t*>(array_)[k];
+        break;
+      case ValueKind::real:
+        v.r = static_cast<const float*>(array_)[k];
+        break;
+      case ValueKind::text:
+        v.s = static_cast<const Text*>(array_)[k].view();
+        break;
+      case ValueKind::logical:
+        break;
     }
     return v;
   }
@@ -165,11 +175,16 @@ class Target {
   Slot at(std::size_t k) const {
     if (!array_) return {kind_, p_, finite_};
     switch (kind_) {
-      case ValueKind::i4: return {kind_, static_cast<std::int32_t*>(p_) + k, finite_};
-      case ValueKind::i2: return {kind_, static_cast<std::int16_t*>(p_) + k, finite_};
-      case ValueKind::real: return {kind_, static_cast<float*>(p_) + k, finite_};
-      case ValueKind::text: return {kind_, static_cast<Text*>(p_) + k, finite_};
-      case ValueKind::logical: return {kind_, static_cast<bool*>(p_) + k, finite_};
+      case ValueKind::i4:
+        return {kind_, static_cast<std::int32_t*>(p_) + k, finite_};
+      case ValueKind::i2:
+        return {kind_, static_cast<std::int16_t*>(p_) + k, finite_};
+      case ValueKind::real:
+        return {kind_, static_cast<float*>(p_) + k, finite_};
+      case ValueKind::text:
+        return {kind_, static_cast<Text*>(p_) + k, finite_};
+      case ValueKind::logical:
+        return {kind_, static_cast<bool*>(p_) + k, finite_};
     }
     return {kind_, p_, finite_};
   }

@@ -19,11 +19,16 @@ namespace {
 // The columns of a value's field; a text's own length.
 std::size_t field_width(const Value& v) {
   switch (v.kind) {
-    case ValueKind::i4: return edit::kListIntWidth;
-    case ValueKind::i2: return edit::kListShortWidth;
-    case ValueKind::real: return edit::kListRealWidth;
-    case ValueKind::logical: return edit::kListLogicalWidth;
-    case ValueKind::text: return v.s.size();
+    case ValueKind::i4:
+      return edit::kListIntWidth;
+    case ValueKind::i2:
+      return edit::kListShortWidth;
+    case ValueKind::real:
+      return edit::kListRealWidth;
+    case ValueKind::logical:
+      return edit::kListLogicalWidth;
+    case ValueKind::text:
+      return v.s.size();
   }
   return 0;
 }
@@ -65,10 +70,18 @@ char* ListRecords::form(char* p) {
       break;
     }
     switch (v.kind) {
-      case ValueKind::i4: edit::integer_into(p, v.i, edit::kListIntWidth); break;
-      case ValueKind::i2: edit::integer_into(p, v.i, edit::kListShortWidth); break;
-      case ValueKind::real: edit::list_real_into(p, v.r); break;
-      case ValueKind::logical: edit::logical_into(p, v.l, edit::kListLogicalWidth); break;
+      case ValueKind::i4:
+        edit::integer_into(p, v.i, edit::kListIntWidth);
+        break;
+      case ValueKind::i2:
+        edit::integer_into(p, v.i, edit::kListShortWidth);
+        break;
+      case ValueKind::real:
+        edit::list_real_into(p, v.r);
+        break;
+      case ValueKind::logical:
+        edit::logical_into(p, v.l, edit::kListLogicalWidth);
+        break;
       case ValueKind::text:
         if (blank) *p++ = ' ';
         if (!v.s.empty()) std::memcpy(p, v.s.data(), v.s.size());
@@ -96,7 +109,6 @@ void write_list(std::span<const Arg> args, int wrap, const RecordSink& sink) {
     sink(std::string_view(buf, static_cast<std::size_t>(end - buf)));
   }
 }
-
 
 namespace {
 
@@ -235,7 +247,8 @@ int ListReader::read(std::span<const Target> vars) {
       while (k < rec_.size() && rec_[k] >= '0' && rec_[k] <= '9') ++k;
       if (k > pos_ && k < rec_.size() && rec_[k] == '*') {
         std::int64_t r = 0;
-        if (!edit::parse_integer(rec_.substr(pos_, k - pos_), r) || r < 1) return status_ = kErrorSyntax;
+        if (!edit::parse_integer(rec_.substr(pos_, k - pos_), r) || r < 1)
+          return status_ = kErrorSyntax;
         count = static_cast<long>(std::min<std::int64_t>(r, std::numeric_limits<long>::max()));
         pos_ = k + 1;
         if (pos_ >= rec_.size() || ends_token(rec_[pos_])) {

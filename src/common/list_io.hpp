@@ -20,8 +20,8 @@
 #include <string_view>
 
 #include "common/format.hpp"
-#include "common/row_writer.hpp"
 #include "common/items.hpp"
+#include "common/row_writer.hpp"
 
 namespace wpp {
 

@@ -33,7 +33,9 @@ inline bool scale_finite(std::span<float> v, float factor) {
 // instructions per block of values: a whole grid costs less than one pass of reading it.
 inline bool all_finite(std::span<const float> v) {
   std::uint32_t seen = 0;
-  for (float x : v) seen |= static_cast<std::uint32_t>((std::bit_cast<std::uint32_t>(x) & 0x7f800000u) == 0x7f800000u);
+  for (float x : v)
+    seen |=
+        static_cast<std::uint32_t>((std::bit_cast<std::uint32_t>(x) & 0x7f800000u) == 0x7f800000u);
   return seen == 0;
 }
 

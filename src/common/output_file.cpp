@@ -44,7 +44,8 @@ int OutputFile::create_keeping(const std::string& name, std::uint64_t size) {
   std::uint64_t copied = 0;
   int err = 0;
   while (copied < size) {
-    const std::size_t want = size - copied < sizeof buf ? static_cast<std::size_t>(size - copied) : sizeof buf;
+    const std::size_t want =
+        size - copied < sizeof buf ? static_cast<std::size_t>(size - copied) : sizeof buf;
     const ssize_t n = ::pread(in, buf, want, static_cast<off_t>(copied));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
@@ -93,7 +94,8 @@ int take_name(const std::string& temp, const std::string& name) {
     return 0;
   }
   // no file of that name yet, or a file system that cannot exchange
-  if (errno != ENOENT && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return errno_or_eio();
+  if (errno != ENOENT && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+    return errno_or_eio();
   return std::rename(temp.c_str(), name.c_str()) == 0 ? 0 : errno_or_eio();
 }
 

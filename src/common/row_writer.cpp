@@ -34,7 +34,8 @@ char* put_real_fields(const Format::Row& t, const float* v, std::size_t n, char*
           const std::uint64_t q = y / kUnit;
           if (q < t.common) {
             std::memcpy(p, t.fields.data() + q * Stride, Stride);
-            if constexpr (D > 0) std::memcpy(p + field - D, t.tails.data() + (y - q * kUnit) * 4, 4);
+            if constexpr (D > 0)
+              std::memcpy(p + field - D, t.tails.data() + (y - q * kUnit) * 4, 4);
             continue;
           }
         }
@@ -71,7 +72,9 @@ struct RowItems {
   std::size_t count() const {
     std::size_t n = 0;
     for (const Arg& a : args) {
-      if (real ? a.kind() != ValueKind::real : (a.kind() != ValueKind::i4 && a.kind() != ValueKind::i2)) return 0;
+      if (real ? a.kind() != ValueKind::real
+               : (a.kind() != ValueKind::i4 && a.kind() != ValueKind::i2))
+        return 0;
       n += a.size();
     }
     return n;
@@ -79,7 +82,8 @@ struct RowItems {
 };
 
 template <std::size_t Stride>
-void write_row_records(const Format::Row& t, std::span<const Arg> args, std::size_t total, RecordRoom& out) {
+void write_row_records(const Format::Row& t, std::span<const Arg> args, std::size_t total,
+                       RecordRoom& out) {
   const std::size_t per_record = static_cast<std::size_t>(t.repeat);
   const std::size_t pre = t.prefix.size();
   const std::size_t field = pre + static_cast<std::size_t>(t.w);
@@ -98,12 +102,24 @@ void write_row_records(const Format::Row& t, std::span<const Arg> args, std::siz
       if (t.op == Format::Op::f) {
         const float* v = item.run<float>().data() + k;
         switch (Stride > 0 ? t.d : -1) {
-          case 0: p = put_real_fields<Stride, 0>(t, v, take, p); break;
-          case 1: p = put_real_fields<Stride, 1>(t, v, take, p); break;
-          case 2: p = put_real_fields<Stride, 2>(t, v, take, p); break;
-          case 3: p = put_real_fields<Stride, 3>(t, v, take, p); break;
-          case 4: p = put_real_fields<Stride, 4>(t, v, take, p); break;
-          default: p = put_real_fields<0, 0>(t, v, take, p); break;
+          case 0:
+            p = put_real_fields<Stride, 0>(t, v, take, p);
+            break;
+          case 1:
+            p = put_real_fields<Stride, 1>(t, v, take, p);
+            break;
+          case 2:
+            p = put_real_fields<Stride, 2>(t, v, take, p);
+            break;
+          case 3:
+            p = put_real_fields<Stride, 3>(t, v, take, p);
+            break;
+          case 4:
+            p = put_real_fields<Stride, 4>(t, v, take, p);
+            break;
+          default:
+            p = put_real_fields<0, 0>(t, v, take, p);
+            break;
         }
       } else if (std::span<const std::int32_t> r = item.run<std::int32_t>(); !r.empty()) {
         p = put_int_fields<Stride>(t, r.data() + k, take, p);
@@ -130,16 +146,23 @@ bool write_rows(const Format& f, std::span<const Arg> args, RecordRoom& out) {
   const std::size_t total = RowItems{args, t->op == Format::Op::f}.count();
   if (total == 0) return false;
   switch (t->stride) {
-    case 8: write_row_records<8>(*t, args, total, out); break;
-    case 16: write_row_records<16>(*t, args, total, out); break;
-    default: write_row_records<0>(*t, args, total, out); break;
+    case 8:
+      write_row_records<8>(*t, args, total, out);
+      break;
+    case 16:
+      write_row_records<16>(*t, args, total, out);
+      break;
+    default:
+      write_row_records<0>(*t, args, total, out);
+      break;
   }
   return true;
 }
 
 void write_into(RecordRoom& out, const Format& f, std::span<const Arg> args, const Counts& counts) {
   if (!write_rows(f, args, out))
-    write_formatted(f, args, [&](std::string_view rec) { out.put(rec); }, counts);
+    write_formatted(
+        f, args, [&](std::string_view rec) { out.put(rec); }, counts);
 }
 
 }  // namespace wpp

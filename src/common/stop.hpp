@@ -10,8 +10,8 @@ namespace wpp {
 
 // Exit statuses of the process.
 inline constexpr int kExitNormal = 0;
-inline constexpr int kExitStop = 1;       // a stop that aborts the run
-inline constexpr int kExitIoFailure = 2;  // a read, write, open or close failed
+inline constexpr int kExitStop = 1;           // a stop that aborts the run
+inline constexpr int kExitIoFailure = 2;      // a read, write, open or close failed
 inline constexpr int kExitInternalError = 3;  // a fault of the program itself
 
 // A stop with the program's stop text.

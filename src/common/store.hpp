@@ -83,11 +83,11 @@ enum class MapLayout { keyword, legacy };
 // The map file's layout and the header values other than the grid geometry.
 struct MapFile {
   MapLayout map_mode = MapLayout::legacy;  // as the map file's first line shows
-  int ncomment = 0;      // leading "#" lines of the map file
-  float cintv = 0;       // contour interval
-  float aimpr = 0;       // impervious area
-  float classcount = 0;  // the class count as the header gives it
-  float elvconv = 0;     // elevation conversion factor
+  int ncomment = 0;                        // leading "#" lines of the map file
+  float cintv = 0;                         // contour interval
+  float aimpr = 0;                         // impervious area
+  float classcount = 0;                    // the class count as the header gives it
+  float elvconv = 0;                       // elevation conversion factor
 };
 
 // Where the basin grid lies and how large its cells are: the projection and the
@@ -103,9 +103,9 @@ struct Geometry {
   Projection projection = Projection::unknown;
   float xorigin = 0, yorigin = 0, xdelta = 0, ydelta = 0;
   int xcount = 0, ycount = 0;
-  int cell_count = 0;    // xcount * ycount, kept for the legacy listings
-  float al = 0;          // nominal grid size, m
-  int echo_step = 0;     // al in whole km: coordinate step of the grid echo
+  int cell_count = 0;                    // xcount * ycount, kept for the legacy listings
+  float al = 0;                          // nominal grid size, m
+  int echo_step = 0;                     // al in whole km: coordinate step of the grid echo
   float cell_dx_km = 0, cell_dy_km = 0;  // geographic maps: cell size at the middle latitude
   // rows removed on the north and south sides, columns on the west and east sides;
   // all 0 unless cropping was accepted (2-byte counts, as the listings write them)

@@ -19,8 +19,8 @@
 #include <string_view>
 
 #include "common/format.hpp"
-#include "common/row_writer.hpp"
 #include "common/output_file.hpp"
+#include "common/row_writer.hpp"
 
 struct stat;
 

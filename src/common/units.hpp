@@ -21,9 +21,9 @@ inline constexpr int kUnitSsdata = 38;
 // new_shd.r2c, then new_ch_par.r2c
 inline constexpr int kUnitWatershed = 41;
 inline constexpr int kUnitChannelParameters = kUnitWatershed;
-inline constexpr int kUnitInfo = 51;            // wpp_info.txt, open to the end of the run
-inline constexpr int kUnitNetworkPoints = 92;   // next.xyz, then rank_n2.xyz
-inline constexpr int kUnitProfile = 98;         // profil01.dat .. profil10.dat, one at a time
+inline constexpr int kUnitInfo = 51;           // wpp_info.txt, open to the end of the run
+inline constexpr int kUnitNetworkPoints = 92;  // next.xyz, then rank_n2.xyz
+inline constexpr int kUnitProfile = 98;        // profil01.dat .. profil10.dat, one at a time
 
 // Unit 99 holds one short-lived file at a time. Over a run, in turn:
 // wpp_responses.txt (read or written), dem.r2s, class_combine.csv or
@@ -49,11 +49,12 @@ inline constexpr int kUnitOldNewMap = kUnitReachLocations;
 
 // --- streams written without an open (the files they land in: stream_file_name)
 
-inline constexpr int kUnitFallback = 90;       // records meant for the info file before it is opened
-inline constexpr int kUnitLegacyMapCopy = 93;  // a legacy-layout map rewritten in the keyword layout
-inline constexpr int kUnitSideLog = 94;        // "Error: ", "Warning: " and "Info: " lines
-inline constexpr int kUnitDrainErrors = 95;    // cells that do not drain to a lower cell
-inline constexpr int kUnitElementPairs = 96;   // element and its receiving element
+inline constexpr int kUnitFallback = 90;  // records meant for the info file before it is opened
+inline constexpr int kUnitLegacyMapCopy =
+    93;                                       // a legacy-layout map rewritten in the keyword layout
+inline constexpr int kUnitSideLog = 94;       // "Error: ", "Warning: " and "Info: " lines
+inline constexpr int kUnitDrainErrors = 95;   // cells that do not drain to a lower cell
+inline constexpr int kUnitElementPairs = 96;  // element and its receiving element
 inline constexpr int kUnitOptimiserWarnings = 97;
 
 // --- slots of the file-name table fln (1..601)

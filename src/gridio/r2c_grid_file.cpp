@@ -90,14 +90,13 @@ void write_header(R2cWriter& out, GridHeader& hdr, R2cLayers layers, bool debug)
   }
   out.blank_comment();
   if (hdr.UnitConversion != 0.0f) out.real(":UnitConversion", hdr.UnitConversion, 16, 6);
-  if (hdr.Name == "Snow Water Equivalent")
-    out.real(":InitHeatDeficit", hdr.InitHeatDeficit, 16, 6);
+  if (hdr.Name == "Snow Water Equivalent") out.real(":InitHeatDeficit", hdr.InitHeatDeficit, 16, 6);
   if (hdr.nhdrcomments > 0) {
     out.blank_comment();
     // the tables hold entries 1..size-1; a count beyond them has nothing to write
-    const int n = std::min<int>(hdr.nhdrcomments,
-                                static_cast<int>(std::min(hdr.hdrcomments.size(),
-                                                          hdr.hdrvalues.size())) - 1);
+    const int n =
+        std::min<int>(hdr.nhdrcomments,
+                      static_cast<int>(std::min(hdr.hdrcomments.size(), hdr.hdrvalues.size())) - 1);
     for (int k = 1; k <= n; ++k) {
       const auto kk = static_cast<std::size_t>(k);
       io.write(unit, comment, {hdr.hdrcomments[kk], hdr.hdrvalues[kk]});
@@ -119,8 +118,8 @@ void write_frame_line(Io& io, const GridHeader& hdr, int unit, int frame_no) {
 
 }  // namespace
 
-R2cGridFile::R2cGridFile(Io& io, int unit, std::string_view name, GridHeader& hdr,
-                         R2cLayers layers, bool debug)
+R2cGridFile::R2cGridFile(Io& io, int unit, std::string_view name, GridHeader& hdr, R2cLayers layers,
+                         bool debug)
     : out_(io, unit), hdr_(hdr), name_(name), layers_(layers) {
   assert(layers.kind == R2cLayers::Kind::classes || layers.count >= 1);
   int ios = 0;

@@ -135,7 +135,8 @@ void check_r2s_geometry(Io& io, const GridHeader& hdr, const std::vector<std::st
   check_finite(io, name, hdr.yOrigin, given(":yOrigin"));
 }
 
-void read_r2s(Io& io, Grid<float>& inarray, GridHeader& hdr, int unit_no, std::string_view filename1) {
+void read_r2s(Io& io, Grid<float>& inarray, GridHeader& hdr, int unit_no,
+              std::string_view filename1) {
   const std::string name30 = padded(filename1, 30);
   int ios = 0;
   io.open(unit_no, name30, OpenStatus::unknown, &ios);
@@ -146,9 +147,9 @@ void read_r2s(Io& io, Grid<float>& inarray, GridHeader& hdr, int unit_no, std::s
   }
   io.print(kConsole, {"opened unit =", unit_no, " filename =", name30});
 
-  const std::vector<std::string> lines = read_r2s_header(
-      io, hdr, unit_no, "the header of " + std::string(trim_right(name30)),
-      [&io](const Text& line) { io.print(kConsole, {line.view().substr(0, 70)}); });
+  const std::vector<std::string> lines =
+      read_r2s_header(io, hdr, unit_no, "the header of " + std::string(trim_right(name30)),
+                      [&io](const Text& line) { io.print(kConsole, {line.view().substr(0, 70)}); });
   check_projection(io, hdr);
   report_values(io, hdr);
   check_r2s_geometry(io, hdr, lines, trim_right(name30));

@@ -13,10 +13,9 @@
 #include <vector>
 
 #include "common/function_ref.hpp"
-#include "common/header_checks.hpp"
-
-#include "common/io.hpp"
 #include "common/grid.hpp"
+#include "common/header_checks.hpp"
+#include "common/io.hpp"
 #include "gridio/grid_header.hpp"
 
 namespace wpp {
@@ -51,6 +50,7 @@ void check_r2s_geometry(Io& io, const GridHeader& hdr, const std::vector<std::st
 // `inarray`. The caller makes sure the file exists. A grid value spelled as an
 // infinity or not-a-number stops the run, naming the file, the row, the line and the
 // value. `inarray` is created with the file's counts unless it already has them.
-void read_r2s(Io& io, Grid<float>& inarray, GridHeader& hdr, int unit_no, std::string_view filename1);
+void read_r2s(Io& io, Grid<float>& inarray, GridHeader& hdr, int unit_no,
+              std::string_view filename1);
 
 }  // namespace wpp

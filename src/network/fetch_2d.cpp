@@ -103,7 +103,8 @@ bool fetch_2d(const Grid<std::int32_t>& ireach, const ReachCells& reach,
     sweep_runs(ireach, reach.cells, d, run);
     const bool diagonal = kDiagonal[static_cast<std::size_t>(d)];
     for (std::size_t e = 0; e < ftch.cells.size(); ++e)
-      ftch.values[e][static_cast<std::size_t>(d - 1)] = fetch_of(run.data()[ftch.cells[e]], diagonal);
+      ftch.values[e][static_cast<std::size_t>(d - 1)] =
+          fetch_of(run.data()[ftch.cells[e]], diagonal);
   }
   return true;
 }

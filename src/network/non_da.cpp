@@ -18,14 +18,17 @@ namespace {
 class PixelCounter {
  public:
   PixelCounter(const GridHeader& h, const GridPlacement& basin, NcaCounts& counts)
-      : h_(h), basin_(basin), ones_(counts.ones), others_(counts.others),
-        rcp_ydelta_(1.0f / basin.ydelta), rcp_xdelta_(1.0f / basin.xdelta) {}
+      : h_(h),
+        basin_(basin),
+        ones_(counts.ones),
+        others_(counts.others),
+        rcp_ydelta_(1.0f / basin.ydelta),
+        rcp_xdelta_(1.0f / basin.xdelta) {}
 
   // The row buffer and the basin column of every pixel column (0 outside the grid,
   // mapped once); false when the memory cannot be had.
   bool create() {
-    if (h_.xCount > 0 && !memory_allows(8ull * static_cast<std::uint64_t>(h_.xCount)))
-      return false;
+    if (h_.xCount > 0 && !memory_allows(8ull * static_cast<std::uint64_t>(h_.xCount))) return false;
     if (!pixels_.create(h_.xCount) || !cell_col_.create(h_.xCount)) return false;
     std::int32_t* col = cell_col_.data();
     for (std::int64_t j = 1; j <= cell_col_.size(); ++j) {
@@ -66,8 +69,7 @@ class PixelCounter {
   // Cell index 1..count of a position in cell units, truncated toward zero; 0 when the
   // truncated value lies outside 0..count-1 (or the position is not a number).
   static int cell_index(float v, int count) {
-    if (count < 1 || !(v > -1.0f && static_cast<double>(v) < static_cast<double>(count)))
-      return 0;
+    if (count < 1 || !(v > -1.0f && static_cast<double>(v) < static_cast<double>(count))) return 0;
     return static_cast<int>(v) + 1;
   }
 

@@ -98,7 +98,8 @@ std::uint64_t* sort_by_elevation(RankKeys& rk) {
   const std::uint64_t* keys = rk.keys.get();
   for (std::size_t k = 0; k < n; ++k) {
     const std::uint32_t d = static_cast<std::uint32_t>(keys[k] >> 32) - lo;
-    for (int p = 0; p < passes; ++p) ++count[static_cast<std::size_t>(p)][(d >> (p * width)) & mask];
+    for (int p = 0; p < passes; ++p)
+      ++count[static_cast<std::size_t>(p)][(d >> (p * width)) & mask];
   }
 
   std::uint64_t* src = rk.keys.get();
@@ -261,7 +262,8 @@ class AreaWalk {
     if (!is_direction(d)) return false;
     tr = r + kRowStep[static_cast<std::size_t>(d)];
     tc = c + kColStep[static_cast<std::size_t>(d)];
-    if (tr < 2 || tr > ny_ - 1 || tc < 2 || tc > nx_ - 1) return false;  // edge cells take no inflow
+    if (tr < 2 || tr > ny_ - 1 || tc < 2 || tc > nx_ - 1)
+      return false;  // edge cells take no inflow
     const std::int32_t e = rank_[rank_index(tr, tc)];
     return e <= naa_ && e > x.element;
   }
@@ -318,8 +320,8 @@ Ranking rank_grids(const Grid<float>& elv, const Grid<float>& frac_2d, Grid<std:
                    std::span<std::int32_t> row, std::span<std::int32_t> col) {
   const int ny = elv.rows(), nx = elv.cols();
   const std::size_t cells = elv.size();
-  assert(cells == 0 || (frac_2d.rows() == ny && frac_2d.cols() == nx && rank.rows() >= ny &&
-                        rank.cols() >= nx));
+  assert(cells == 0 ||
+         (frac_2d.rows() == ny && frac_2d.cols() == nx && rank.rows() >= ny && rank.cols() >= nx));
   assert(cells <= kIndexMask);
   Ranking result;
   // the two key arrays are the ranking's only work memory; they go at the function's end

@@ -34,30 +34,30 @@ void copy_river_parameters(ParReader& r);  // the above, with its side-log warni
 // --- the validation sequence, in its order
 // A console record that only a run at debug level 2 writes, marking its place.
 void debug_record(ParReader& r, const char* text);
-void check_ak(ParReader& r);                // stop
-void check_akfs(ParReader& r);              // stop
-void check_fratio(ParReader& r);            // stop
-void check_fratiohgh(ParReader& r);         // stop
-void check_fratiolow(ParReader& r);         // stop
-void check_a7(ParReader& r);                // warning (checks_global.cpp)
-void correct_a3_a4(ParReader& r);           // optimiser runs
-void default_a9_a10(ParReader& r);          // defaults and an Enter wait
-void check_flz_pwr(ParReader& r);           // flz below 0 raised; pwr warning
-void check_widep(ParReader& r);             // stop
-void normalise_class_names(ParReader& r);   // (checks_names.cpp)
-void check_rec(ParReader& r);               // stop
-void check_water_class(ParReader& r);       // stop
-void reset_fmadjust(ParReader& r);          // (checks_global.cpp)
+void check_ak(ParReader& r);               // stop
+void check_akfs(ParReader& r);             // stop
+void check_fratio(ParReader& r);           // stop
+void check_fratiohgh(ParReader& r);        // stop
+void check_fratiolow(ParReader& r);        // stop
+void check_a7(ParReader& r);               // warning (checks_global.cpp)
+void correct_a3_a4(ParReader& r);          // optimiser runs
+void default_a9_a10(ParReader& r);         // defaults and an Enter wait
+void check_flz_pwr(ParReader& r);          // flz below 0 raised; pwr warning
+void check_widep(ParReader& r);            // stop
+void normalise_class_names(ParReader& r);  // (checks_names.cpp)
+void check_rec(ParReader& r);              // stop
+void check_water_class(ParReader& r);      // stop
+void reset_fmadjust(ParReader& r);         // (checks_global.cpp)
 void warn_water_fpet(ParReader& r);
 void raise_ffcap(ParReader& r);
-void check_spore(ParReader& r);             // stop
+void check_spore(ParReader& r);  // stop
 void cap_sublim_factor(ParReader& r);
-void floor_tempa3(ParReader& r);            // (checks_global.cpp)
+void floor_tempa3(ParReader& r);  // (checks_global.cpp)
 void raise_intcap_to_a11(ParReader& r);
 void raise_intcap(ParReader& r);
-void check_ak2(ParReader& r);               // stop
+void check_ak2(ParReader& r);  // stop
 void report_zero_flz(ParReader& r);
-void override_ddsflg(ParReader& r);         // ddsflg_override.txt, wetland copy (checks_names.cpp)
+void override_ddsflg(ParReader& r);  // ddsflg_override.txt, wetland copy (checks_names.cpp)
 void check_evaporation_method(ParReader& r);  // stops (checks_evaporation.cpp)
 
 }  // namespace wpp

@@ -19,7 +19,9 @@ namespace {
 
 int clamp_count(int n) { return n < 1 ? 0 : n; }
 int class_count(const ParReader& r) { return clamp_count(r.par.classcount); }
-int river_count(const ParReader& r) { return clamp_count(std::min(r.st.channel.nrvr, r.par.flz.size())); }
+int river_count(const ParReader& r) {
+  return clamp_count(std::min(r.st.channel.nrvr, r.par.flz.size()));
+}
 
 // An infiltration coefficient must be positive in every class but the water class
 // (whose own check wants it negative): classes 1..cc-2, then the impervious class cc,
@@ -76,21 +78,21 @@ void debug_record(ParReader& r, const char* text) {
 }
 
 void check_ak(ParReader& r) {
-  check_infiltration(r, r.par.ak,
-                     {"ak",
-                      {"Error: program aborted in read_par_parser @ 1347",
-                       "Error: program aborted in read_par_parser @ 1354"},
-                      {"program aborted in read_par_parser @ 1348",
-                       "program aborted in read_par_parser @ 1355"}});
+  check_infiltration(
+      r, r.par.ak,
+      {"ak",
+       {"Error: program aborted in read_par_parser @ 1347",
+        "Error: program aborted in read_par_parser @ 1354"},
+       {"program aborted in read_par_parser @ 1348", "program aborted in read_par_parser @ 1355"}});
 }
 
 void check_akfs(ParReader& r) {
-  check_infiltration(r, r.par.akfs,
-                     {"akfs",
-                      {"Error: program aborted in read_par_parser @ 1361",
-                       "Error: program aborted in read_par_parser @ 1368"},
-                      {"program aborted in read_par_parser @ 1361",
-                       "program aborted in read_par_parser @ 1369"}});
+  check_infiltration(
+      r, r.par.akfs,
+      {"akfs",
+       {"Error: program aborted in read_par_parser @ 1361",
+        "Error: program aborted in read_par_parser @ 1368"},
+       {"program aborted in read_par_parser @ 1361", "program aborted in read_par_parser @ 1369"}});
 }
 
 void check_fratio(ParReader& r) {
@@ -102,7 +104,8 @@ void check_fratio(ParReader& r) {
        "Program aborted in read_par_parser @ 1386"},
       [&](int i) { return v(i) < 0.001f || v(i) > 10.0f; },
       [&](int unit, int i, std::string_view prefix) {
-        r.io.print(unit, {std::string(prefix) + "fratio for class", i, "=", v(i), " out of range 0.01 - 10.0"});
+        r.io.print(unit, {std::string(prefix) + "fratio for class", i, "=", v(i),
+                          " out of range 0.01 - 10.0"});
       });
 }
 
@@ -114,7 +117,8 @@ void check_fratiohgh(ParReader& r) {
        "Program aborted in read_par_parser @ 1402"},
       [&](int i) { return v(i) > 10.0f; },
       [&](int unit, int i, std::string_view prefix) {
-        r.io.print(unit, {std::string(prefix) + "fratiohgh for class", i, " above range 0.01 - 10.0"});
+        r.io.print(unit,
+                   {std::string(prefix) + "fratiohgh for class", i, " above range 0.01 - 10.0"});
       });
 }
 
@@ -126,8 +130,8 @@ void check_fratiolow(ParReader& r) {
        "Program aborted in read_par_parser @ 1418"},
       [&](int i) { return v(i) < 0.01f; },
       [&](int unit, int i, std::string_view prefix) {
-        r.io.print(unit, {std::string(prefix) + "fratiolow for class", i, " below range 0.01 - 10.0",
-                          "Value =", v(i)});
+        r.io.print(unit, {std::string(prefix) + "fratiolow for class", i,
+                          " below range 0.01 - 10.0", "Value =", v(i)});
       });
 }
 
@@ -152,11 +156,12 @@ void check_flz_pwr(ParReader& r) {
 void check_widep(ParReader& r) {
   for (int i = 1; i <= river_count(r); ++i) {
     if (!(r.par.widep(i) <= 0.0f)) continue;
-    r.io.say(kConsole, {"Width/depth ratio must be specified when using", "Manning n as the roughness parameter.",
-                        "Please fix the par file", ""});
-    r.io.say(kUnitSideLog, {"Error: Width/depth ratio must be specified when using",
-                            "Error: Manning n as the roughness parameter.", "Error: Please fix the par file",
-                            "Error: program aborted in read_par_parser @ 1543"});
+    r.io.say(kConsole, {"Width/depth ratio must be specified when using",
+                        "Manning n as the roughness parameter.", "Please fix the par file", ""});
+    r.io.say(kUnitSideLog,
+             {"Error: Width/depth ratio must be specified when using",
+              "Error: Manning n as the roughness parameter.", "Error: Please fix the par file",
+              "Error: program aborted in read_par_parser @ 1543"});
     stop("Program aborted in rdpar @ 1543");
   }
 }
@@ -179,7 +184,8 @@ void check_water_class(ParReader& r) {
   const int w = cc - 1;
   if (!(p.ak(w) >= 0.0f || p.akfs(w) >= 0.0f)) return;
   Io& io = r.io;
-  io.say(kConsole, {"", "Error:", "Water class not specified", "ak and akfs NOT given a -ve value"});
+  io.say(kConsole,
+         {"", "Error:", "Water class not specified", "ak and akfs NOT given a -ve value"});
   io.print(kConsole, {"ak(", w, ") value found =", p.ak(w)});
   io.print(kConsole, {"akfs(", w, ") value found =", p.akfs(w)});
   io.print(kConsole, {"Please correct the par file"});
@@ -196,9 +202,9 @@ void warn_water_fpet(ParReader& r) {
   Io& io = r.io;
   io.say(kConsole, {"", "WARNING"});
   io.print(kConsole, {"Value for fpet for water class =", v});
-  io.say(kConsole, {"This value is multiplied by the pet for water", "so for this value there will be no evaporation",
-                    "from water bodies", "Reasonable values are 0.5-1.0", "Please change the par file accordingly",
-                    ""});
+  io.say(kConsole, {"This value is multiplied by the pet for water",
+                    "so for this value there will be no evaporation", "from water bodies",
+                    "Reasonable values are 0.5-1.0", "Please change the par file accordingly", ""});
 }
 
 void raise_ffcap(ParReader& r) {
@@ -218,7 +224,8 @@ void check_spore(ParReader& r) {
     const float v = r.par.spore(i);
     if (!(v <= 0.0f)) continue;
     r.io.print(kConsole, {"spore(", i, ")=", v});
-    r.io.say(kConsole, {" This value can not be .le. 0.0", " Please correct the parameter file", ""});
+    r.io.say(kConsole,
+             {" This value can not be .le. 0.0", " Please correct the parameter file", ""});
     stop("Program aborted in rdpar at ~1254");
   }
 }

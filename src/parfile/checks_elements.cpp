@@ -54,8 +54,9 @@ void floor_rlakehgh(ParReader& r) {
     if (!(v > kRlakeFloor)) continue;
     io.print(kConsole, {"Error:"});
     io.print(kConsole, {"rlakehgh for basin # ", i, " =", v, " >1.0E-08 "});
-    io.say(kConsole, {"rlakehgh lowered to 1.0E-08 to avoid instability", "Please change the par file to ",
-                      "switch to pond routing and avoid this message"});
+    io.say(kConsole,
+           {"rlakehgh lowered to 1.0E-08 to avoid instability", "Please change the par file to ",
+            "switch to pond routing and avoid this message"});
     v = kRlakeFloor;
   }
 }
@@ -68,9 +69,10 @@ ElementsWithoutClass place_river_parameters(const ParStore& p, Store& st) {
   for (int n = 1; n <= last; ++n) {
     const int k = st.channel.iak(n);
     if (k < 1 || k > nrvr) {
-      for (Vec<float>* g : {&st.channel.flz_g, &st.channel.pwr_g, &st.channel.r1n_g, &st.channel.r2n_g,
-                            &st.channel.mndr_g, &st.channel.aa2_g, &st.channel.aa3_g, &st.channel.aa4_g,
-                            &st.channel.widep_g, &st.channel.theta_g, &st.channel.kcond_g})
+      for (Vec<float>* g :
+           {&st.channel.flz_g, &st.channel.pwr_g, &st.channel.r1n_g, &st.channel.r2n_g,
+            &st.channel.mndr_g, &st.channel.aa2_g, &st.channel.aa3_g, &st.channel.aa4_g,
+            &st.channel.widep_g, &st.channel.theta_g, &st.channel.kcond_g})
         (*g)(n) = 0.0f;
       if (without.count++ == 0) {
         without.first = n;
@@ -101,9 +103,10 @@ void copy_river_parameters(ParReader& r) {
   const ElementsWithoutClass without = place_river_parameters(r.par, r.st);
   if (without.count == 0) return;
   r.io.print(kUnitSideLog,
-             {"Warning: " + std::to_string(without.count) + " element(s) with a river class outside 1.." +
-              std::to_string(r.st.channel.nrvr) + " (the first: element " + std::to_string(without.first) +
-              ", river class " + std::to_string(without.first_class) + ") receive channel parameters of 0"});
+             {"Warning: " + std::to_string(without.count) +
+              " element(s) with a river class outside 1.." + std::to_string(r.st.channel.nrvr) +
+              " (the first: element " + std::to_string(without.first) + ", river class " +
+              std::to_string(without.first_class) + ") receive channel parameters of 0"});
 }
 
 }  // namespace wpp

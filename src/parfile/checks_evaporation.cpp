@@ -19,9 +19,10 @@ constexpr float kDegreesPerMetre = 8.99928e-06f;
 void method_2(ParReader& r) {
   if (r.par.lat != 0.0f) return;
   r.io.say(kConsole, {"", "You have lat = 0.0  and flgevp2 = 2.0", "in the par file",
-                      "flgevp2 = 2.0 requires a value for the lat", "to use original monthly_climate_normals file",
-                      "the value of lat in the par file must be set as", "the mid north-south latitude of the watershed",
-                      ""});
+                      "flgevp2 = 2.0 requires a value for the lat",
+                      "to use original monthly_climate_normals file",
+                      "the value of lat in the par file must be set as",
+                      "the mid north-south latitude of the watershed", ""});
   stop("Program aborted in read_par_parser @ L1713");
 }
 
@@ -33,25 +34,28 @@ void method_4(ParReader& r) {
   // this check goes by the leading characters of the name (see projection_by_prefix)
   const Projection projection = projection_by_prefix(st.geometry.coordsys);
   if (projected(projection) && p.lat == 0.0f) {
-    io.say(kConsole, {"", "lat = 0 in the par file", "lat must have the value of the latitude of the",
-                      "midpoint of the watershed for UTM or Cartesian ", "coordinates", ""});
+    io.say(kConsole,
+           {"", "lat = 0 in the par file", "lat must have the value of the latitude of the",
+            "midpoint of the watershed for UTM or Cartesian ", "coordinates", ""});
     stop("Program aborted in read_par_parser @ L1739");
   }
-  io.say(kConsole, {"", "NEW:   flgevp2 = 4 option", "the general mid-basin lat parameter in the par file",
-                    "will be replaced by the lat for each grid.", ""});
+  io.say(kConsole,
+         {"", "NEW:   flgevp2 = 4 option", "the general mid-basin lat parameter in the par file",
+          "will be replaced by the lat for each grid.", ""});
   const int na = std::min(st.network.na, st.network.row.size());
   if (projection == Projection::latlong) {
     // the latitude of the centre of the last element's cell
     if (na >= 1)
-      p.lat = st.geometry.yorigin + st.geometry.ydelta * (static_cast<float>(st.network.row(na)) - 0.5f);
+      p.lat = st.geometry.yorigin +
+              st.geometry.ydelta * (static_cast<float>(st.network.row(na)) - 0.5f);
     return;
   }
   io.say(kConsole, {"", "NEW <<<<", "variable lat is calculated based on the latitude"});
   io.print(kConsole, {"of the origin given in the par file as", p.lat});
   float north = -90.0f;
   for (int n = 1; n <= na; ++n) {
-    const float lat =
-        p.lat + (st.geometry.ydelta * kDegreesPerMetre) * (static_cast<float>(st.network.row(n)) - 0.5f);
+    const float lat = p.lat + (st.geometry.ydelta * kDegreesPerMetre) *
+                                  (static_cast<float>(st.network.row(n)) - 0.5f);
     if (lat > north) north = lat;
   }
   io.print(kConsole, {"north-most latitude:", north});

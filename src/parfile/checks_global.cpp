@@ -18,8 +18,9 @@ void check_a7(ParReader& r) {
   r.io.say(kConsole, {" Value for weighting factor - old vs. new sca value",
                       " a7 not between 0.5-0.99in the par file"});
   static const Format& text = format_of("(A)");
-  for (const char* line : {"WARNING - in rdpar", "WARNING -Value for weighting factor - old vs. new sca value",
-                           "WARNING -a7 not between 0.5-0.99in the par file"})
+  for (const char* line :
+       {"WARNING - in rdpar", "WARNING -Value for weighting factor - old vs. new sca value",
+        "WARNING -a7 not between 0.5-0.99in the par file"})
     r.io.write(kUnitOptimiserWarnings, text, {line});
 }
 
@@ -44,17 +45,19 @@ void default_a9_a10(ParReader& r) {
   bool default_assumed = false;
   // the lower bound is 0.3 although the messages say 0.333
   if (p.a9 > 5.0f || p.a9 < 0.3f) {
-    io.say(kConsole, {"", " a9 (heat deficit / swe ratio outside range 0.333 - 5.0", " a9 = .333 assumed",
-                      " If this default value is unsuitable, please",
-                      " edit the wshd.par file and enter proper value", " between 0.333 and 5.0", ""});
+    io.say(kConsole,
+           {"", " a9 (heat deficit / swe ratio outside range 0.333 - 5.0", " a9 = .333 assumed",
+            " If this default value is unsuitable, please",
+            " edit the wshd.par file and enter proper value", " between 0.333 and 5.0", ""});
     p.a9 = 0.333f;
     default_assumed = true;
   }
   debug_record(r, "in rdpar @ 637");
   if (p.a10 > 3.0f || p.a10 < 0.5f) {
-    io.say(kConsole, {"", " a10 uz discharge exponent outside range 0.5 - 3.0", " a10 = 1.0 assumed",
-                      " If this default value is unsuitable, please",
-                      " edit the wshd.par file and enter proper value", " between 0.5 and 3.0", ""});
+    io.say(kConsole,
+           {"", " a10 uz discharge exponent outside range 0.5 - 3.0", " a10 = 1.0 assumed",
+            " If this default value is unsuitable, please",
+            " edit the wshd.par file and enter proper value", " between 0.5 and 3.0", ""});
     p.a10 = 1.0f;
     default_assumed = true;
   }
@@ -75,7 +78,8 @@ void reset_fmadjust(ParReader& r) {
   io.say(kConsole, {"fmadjust is set to 0.0", " because there are no limits set in wshd.par"});
   p.fmadjust = 0.0f;
   io.prompt(" hit enter to continue");
-  io.read(kConsole, std::span<const Target>(), nullptr, "the console line that continues after a pause");
+  io.read(kConsole, std::span<const Target>(), nullptr,
+          "the console line that continues after a pause");
 }
 
 void floor_tempa3(ParReader& r) {

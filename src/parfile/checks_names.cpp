@@ -22,12 +22,24 @@ struct StandardName {
 
 // In the order of the tests; each test sees what the ones before it wrote.
 constexpr std::array<StandardName, 18> kStandardNames{{
-    {"GLACIER", "glacier"}, {"glacier", "glacier"}, {"Glacier", "glacier"},
-    {" glacier", "glacier"}, {" GLACIER", "glacier"}, {" Glacier", "glacier"},
-    {"WETLAND", "wetland"}, {"wetland", "wetland"}, {"Wetland", "wetland"},
-    {" wetland", "wetland"}, {" WETLAND", "wetland"}, {" Wetland", "wetland"},
-    {"WATER", "water"},     {"water", "water"},     {"Water", "water"},
-    {" water", "water"},    {" WATER", "water"},    {" Water", "water"},
+    {"GLACIER", "glacier"},
+    {"glacier", "glacier"},
+    {"Glacier", "glacier"},
+    {" glacier", "glacier"},
+    {" GLACIER", "glacier"},
+    {" Glacier", "glacier"},
+    {"WETLAND", "wetland"},
+    {"wetland", "wetland"},
+    {"Wetland", "wetland"},
+    {" wetland", "wetland"},
+    {" WETLAND", "wetland"},
+    {" Wetland", "wetland"},
+    {"WATER", "water"},
+    {"water", "water"},
+    {"Water", "water"},
+    {" water", "water"},
+    {" WATER", "water"},
+    {" Water", "water"},
 }};
 
 constexpr std::string_view kOverrideFile = "ddsflg_override.txt";

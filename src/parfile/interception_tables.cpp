@@ -28,9 +28,9 @@ constexpr std::array<std::string_view, 12> kMonthlyEtKeys{
 void read_monthly_table(ParReader& r, int section, const std::array<std::string_view, 12>& names,
                         Grid<float>& table) {
   const ParKey keys[] = {
-      {names[0], table.row(1)},  {names[1], table.row(2)},  {names[2], table.row(3)},
-      {names[3], table.row(4)},  {names[4], table.row(5)},  {names[5], table.row(6)},
-      {names[6], table.row(7)},  {names[7], table.row(8)},  {names[8], table.row(9)},
+      {names[0], table.row(1)},  {names[1], table.row(2)},   {names[2], table.row(3)},
+      {names[3], table.row(4)},  {names[4], table.row(5)},   {names[5], table.row(6)},
+      {names[6], table.row(7)},  {names[7], table.row(8)},   {names[8], table.row(9)},
       {names[9], table.row(10)}, {names[10], table.row(11)}, {names[11], table.row(12)},
   };
   read_section_body(r, section, keys);

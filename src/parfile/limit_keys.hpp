@@ -30,7 +30,9 @@ class LimitKeys {
 
   // A further keyword of one of the section's stores (an older name), tested after
   // those of the table.
-  void add(std::string keyword, Vec<float>& store) { push(std::move(keyword), Target(store.all())); }
+  void add(std::string keyword, Vec<float>& store) {
+    push(std::move(keyword), Target(store.all()));
+  }
   void add(std::string keyword, float& store) { push(std::move(keyword), Target(store)); }
 
   // The keys, for read_section_body; valid while this object lives and gains no key.

@@ -77,10 +77,10 @@ void read_global_limits(ParReader& r) {
                 "Program aborted in read_par_parser @ 1259");
 
   if (p.smoothdist > p.radiusinflce / 2.0f) {
-    io.say(kConsole, {"", "WARNING: smoothing dist > radius of influence/2",
-                      "Likely will lead to problems in PCPGRD.exe", "and TGD.exe",
-                      "with no data written to file & program hanging",
-                      "Program continues with ddsflg = 1"});
+    io.say(kConsole,
+           {"", "WARNING: smoothing dist > radius of influence/2",
+            "Likely will lead to problems in PCPGRD.exe", "and TGD.exe",
+            "with no data written to file & program hanging", "Program continues with ddsflg = 1"});
     if (p.ddsflg == 0) {
       io.print(kConsole, {"Pls fix par file (Ctrl C) or hit enter to continue"});
       enter_wait(io, "paused, type [enter] to abort");

@@ -22,7 +22,8 @@ namespace wpp {
 enum class ParField { g12_3, f12_3 };
 
 enum class LimitPart { dlt, low, hgh };
-inline constexpr std::array<LimitPart, 3> kLimitParts{LimitPart::dlt, LimitPart::low, LimitPart::hgh};
+inline constexpr std::array<LimitPart, 3> kLimitParts{LimitPart::dlt, LimitPart::low,
+                                                      LimitPart::hgh};
 
 constexpr std::string_view limit_suffix(LimitPart part) {
   return part == LimitPart::dlt ? "dlt" : part == LimitPart::low ? "low" : "hgh";
@@ -33,12 +34,12 @@ struct LimitPreset {
 };
 
 struct LimitRow {
-  std::string_view stem;     // the keywords are ":" stem followed by dlt, low or hgh
-  std::string_view comment;  // the line written before the triplet; empty for none
-  int width;                 // the written labels are padded with blanks to this width
-  ParField field = ParField::g12_3;       // per-class lines only; one value is always G12.3
-  std::optional<LimitPreset> preset{};    // the defaults before a file is read; else zero
-  std::string_view heading{};             // a free-form line written before the comment
+  std::string_view stem;                // the keywords are ":" stem followed by dlt, low or hgh
+  std::string_view comment;             // the line written before the triplet; empty for none
+  int width;                            // the written labels are padded with blanks to this width
+  ParField field = ParField::g12_3;     // per-class lines only; one value is always G12.3
+  std::optional<LimitPreset> preset{};  // the defaults before a file is read; else zero
+  std::string_view heading{};           // a free-form line written before the comment
   // The sublimation bounds: kept per hour when the snow section gives rates, which
   // the file holds per day. The step is kept as the file gives it.
   bool per_hour_bounds = false;
@@ -46,16 +47,24 @@ struct LimitRow {
 
 // One value per land-cover class.
 inline constexpr std::array kHydrologicalLimits{
-    LimitRow{.stem = "fpet", .comment = "# interception evaporation factor * pet", .width = 18,
+    LimitRow{.stem = "fpet",
+             .comment = "# interception evaporation factor * pet",
+             .width = 18,
              .heading = "#VegetationParameters"},
     LimitRow{.stem = "ftall", .comment = "# reduction in PET for tall vegetation", .width = 18},
-    LimitRow{.stem = "fratio", .comment = "# multiplier for interception capacity", .width = 19,
+    LimitRow{.stem = "fratio",
+             .comment = "# multiplier for interception capacity",
+             .width = 19,
              .preset = LimitPreset{-1.0f, 0.1f, 10.0f}},
     // its comment line heads the section, as in files of earlier versions
     LimitRow{.stem = "rec", .comment = {}, .width = 18, .heading = "#SoilParameters"},
-    LimitRow{.stem = "ak", .comment = "# infiltration coefficient bare ground", .width = 18,
+    LimitRow{.stem = "ak",
+             .comment = "# infiltration coefficient bare ground",
+             .width = 18,
              .field = ParField::f12_3},
-    LimitRow{.stem = "akfs", .comment = "# infiltration coefficient snow covered ground", .width = 18,
+    LimitRow{.stem = "akfs",
+             .comment = "# infiltration coefficient snow covered ground",
+             .width = 18,
              .field = ParField::f12_3},
     LimitRow{.stem = "retn", .comment = "# upper zone retention mm", .width = 18},
     LimitRow{.stem = "ak2", .comment = "# recharge coefficient bare ground", .width = 18},
@@ -68,8 +77,14 @@ inline constexpr std::array kSnowLimits{
     LimitRow{.stem = "fm", .comment = "# melt factor mm/dC/hour", .width = 18},
     LimitRow{.stem = "base", .comment = "# base temperature dC", .width = 18},
     // the limits of the sublimation factor or rate, whichever the snow section gives
-    LimitRow{.stem = "sub", .comment = "# sublimation factor OR ratio", .width = 18, .per_hour_bounds = true},
-    LimitRow{.stem = "sdcd", .comment = "# sdcd", .width = 18, .preset = LimitPreset{-1.0f, 0.0f, 100.0f}},
+    LimitRow{.stem = "sub",
+             .comment = "# sublimation factor OR ratio",
+             .width = 18,
+             .per_hour_bounds = true},
+    LimitRow{.stem = "sdcd",
+             .comment = "# sdcd",
+             .width = 18,
+             .preset = LimitPreset{-1.0f, 0.0f, 100.0f}},
 };
 
 // One value per river class. "oefficient" and the narrower labels of r1n, aa2, aa3
@@ -81,15 +96,25 @@ inline constexpr std::array kRoutingLimits{
     LimitRow{.stem = "theta", .comment = "# wetland or bank porosity", .width = 18},
     LimitRow{.stem = "kcond", .comment = "# wetland/bank lateral conductivity", .width = 18},
     LimitRow{.stem = "rlake", .comment = "# in channel lake retardation coefficient", .width = 18},
-    LimitRow{.stem = "r1n", .comment = "# overbank retardation coefficient", .width = 16,
+    LimitRow{.stem = "r1n",
+             .comment = "# overbank retardation coefficient",
+             .width = 16,
              .preset = LimitPreset{-1.0f, 0.013f, 1.0f}},
-    LimitRow{.stem = "aa2", .comment = "# channel area constant", .width = 16,
+    LimitRow{.stem = "aa2",
+             .comment = "# channel area constant",
+             .width = 16,
              .preset = LimitPreset{-1.0f, 1.0f, 2.0f}},
-    LimitRow{.stem = "aa3", .comment = "# channel area coefficient", .width = 16,
+    LimitRow{.stem = "aa3",
+             .comment = "# channel area coefficient",
+             .width = 16,
              .preset = LimitPreset{-1.0f, 0.0f, 0.1f}},
-    LimitRow{.stem = "widep", .comment = "# width / depth ratio", .width = 18,
+    LimitRow{.stem = "widep",
+             .comment = "# width / depth ratio",
+             .width = 18,
              .preset = LimitPreset{-1.0f, 1.0f, 100.0f}},
-    LimitRow{.stem = "pool", .comment = "# pool (fill & spill) channel fraction", .width = 17,
+    LimitRow{.stem = "pool",
+             .comment = "# pool (fill & spill) channel fraction",
+             .width = 17,
              .preset = LimitPreset{-1.0f, 0.0f, 1.0f}},
 };
 
@@ -183,7 +208,9 @@ struct LimitName {
 template <class T>
 struct LimitTriplet {
   T dlt{}, low{}, hgh{};
-  T& operator[](LimitPart part) { return part == LimitPart::dlt ? dlt : part == LimitPart::low ? low : hgh; }
+  T& operator[](LimitPart part) {
+    return part == LimitPart::dlt ? dlt : part == LimitPart::low ? low : hgh;
+  }
   const T& operator[](LimitPart part) const {
     return part == LimitPart::dlt ? dlt : part == LimitPart::low ? low : hgh;
   }

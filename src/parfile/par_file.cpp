@@ -61,7 +61,9 @@ bool matches_marker(std::string_view line, const MarkerText& m) {
   return true;
 }
 
-std::string name_of_file(const ParReader& r) { return std::string(r.st.files.fln_slot(r.slot).trimmed()); }
+std::string name_of_file(const ParReader& r) {
+  return std::string(r.st.files.fln_slot(r.slot).trimmed());
+}
 
 // A warning on the console and on the side log.
 void warn_both(Io& io, const std::string& text) {
@@ -78,9 +80,9 @@ std::string line_no(int n) { return "line " + std::to_string(n); }
   // a keyword ends in a comma where that tells it from a longer one (":fm," and ":fmn")
   std::string_view keyword = key.text;
   if (keyword.ends_with(',')) keyword.remove_suffix(1);
-  const std::string where = "the parameter file " + name_of_file(r) + ", " + line_no(n) + " (" +
-                            std::string(keyword) + "): " +
-                            not_finite_cause(non_finite_spelling(r.parline[static_cast<std::size_t>(n)]));
+  const std::string where =
+      "the parameter file " + name_of_file(r) + ", " + line_no(n) + " (" + std::string(keyword) +
+      "): " + not_finite_cause(non_finite_spelling(r.parline[static_cast<std::size_t>(n)]));
   r.io.print(kConsole, {where});
   r.io.print(kConsole, {});
   r.io.print(kUnitSideLog, {"Error: " + where});
@@ -89,9 +91,13 @@ std::string line_no(int n) { return "line " + std::to_string(n); }
 
 }  // namespace
 
-std::string_view marker_name(int marker) { return kMarkers[static_cast<std::size_t>(marker)].written; }
+std::string_view marker_name(int marker) {
+  return kMarkers[static_cast<std::size_t>(marker)].written;
+}
 
-int ParReader::body_first(int section) const { return marker[static_cast<std::size_t>(2 * section - 1)] + 1; }
+int ParReader::body_first(int section) const {
+  return marker[static_cast<std::size_t>(2 * section - 1)] + 1;
+}
 
 int ParReader::body_last(int section) const {
   // a missing end marker counts as line 0: the body is empty
@@ -108,29 +114,32 @@ int read_keyword_line(ParReader& r, int n, const ParKey& key) {
   const std::string& line = r.parline[static_cast<std::size_t>(n)];
   const std::uint32_t length = r.line_length[static_cast<std::size_t>(n)];
   if (length > kParLineLength) {
-    r.io.print(kUnitSideLog, {"Warning: " + line_no(n) + " of the parameter file (" +
-                              std::string(key.text) + ") has " + std::to_string(length) +
-                              " characters; only the first " + std::to_string(kParLineLength) +
-                              " are read"});
+    r.io.print(kUnitSideLog,
+               {"Warning: " + line_no(n) + " of the parameter file (" + std::string(key.text) +
+                ") has " + std::to_string(length) + " characters; only the first " +
+                std::to_string(kParLineLength) + " are read"});
   }
   const Target vars[] = {Target(r.partoken), key.target.finite_only()};
   const int status = read_list_text(line, std::span<const Target>(vars));
   if (status == kErrorNotFinite) stop_on_non_finite(r, n, key);
   if (status != 0) {
     // a keyword line is the whole record of its read: running out of it means too few values
-    const std::string cause = (status == kEndOfFile ? std::string("too few values") : describe_status(status)) +
-                              " (status " + std::to_string(status) + ")";
+    const std::string cause =
+        (status == kEndOfFile ? std::string("too few values") : describe_status(status)) +
+        " (status " + std::to_string(status) + ")";
     if (n >= r.body_first(kApiSection) && n <= r.body_last(kApiSection)) {
       // the section has no check of its own: a failure stops the run at the land-cover
       // limits' check, under that section's name, so the warning names the line's own
       warn_both(r.io, "Warning: read error in " + std::string(marker_name(kApiStart)) + " on " +
                           line_no(n) + " (" + std::string(key.text) + "): " + cause);
     } else {
-      r.io.print(kUnitSideLog, {"Warning: read error on " + line_no(n) +
-                                " of the parameter file (" + std::string(key.text) + "): " + cause});
+      r.io.print(kUnitSideLog,
+                 {"Warning: read error on " + line_no(n) + " of the parameter file (" +
+                  std::string(key.text) + "): " + cause});
     }
     if (!key.with_status)
-      r.io.fail(r.unit, status, line_no(n) + " (" + std::string(key.text) + ") of the parameter file");
+      r.io.fail(r.unit, status,
+                line_no(n) + " (" + std::string(key.text) + ") of the parameter file");
   }
   if (key.with_status) r.parstatus = status;
   return status;
@@ -161,7 +170,8 @@ void check_section(ParReader& r, std::initializer_list<std::string_view> console
 
 void enter_wait(Io& io, std::string_view text) {
   io.write(kConsole, fmt<"(A)">(), {text});
-  io.read(kConsole, std::span<const Target>(), nullptr, "the console line that continues after a pause");
+  io.read(kConsole, std::span<const Target>(), nullptr,
+          "the console line that continues after a pause");
 }
 
 void open_par_file(ParReader& r) {
@@ -214,7 +224,8 @@ void buffer_par_file(ParReader& r) {
     const int n = ++r.parlinecount;
     record.clear();
     io.read_record(r.unit, record, &r.parstatus);
-    r.line_length.push_back(static_cast<std::uint32_t>(std::min<std::size_t>(record.size(), UINT32_MAX)));
+    r.line_length.push_back(
+        static_cast<std::uint32_t>(std::min<std::size_t>(record.size(), UINT32_MAX)));
     r.parline.emplace_back(record.data(), std::min(record.size(), kParLineLength));
     const std::string& line = r.parline.back();
     for (int m = 1; m <= kParMarkers; ++m) {
@@ -239,8 +250,9 @@ void warn_about_markers(ParReader& r) {
     const auto k = static_cast<std::size_t>(m);
     if (r.marker_count[k] < 2) continue;
     warn_both(io, "Warning: " + std::string(marker_name(m)) + " stands on " +
-                      std::to_string(r.marker_count[k]) + " lines (first " + line_no(r.marker_first[k]) +
-                      "); only the last one, " + line_no(r.marker[k]) + ", counts");
+                      std::to_string(r.marker_count[k]) + " lines (first " +
+                      line_no(r.marker_first[k]) + "); only the last one, " + line_no(r.marker[k]) +
+                      ", counts");
   }
   for (int s = 1; s <= kParSections; ++s) {
     const int start = r.marker[static_cast<std::size_t>(2 * s - 1)];
@@ -252,9 +264,10 @@ void warn_about_markers(ParReader& r) {
                         "; the section is not read");
     } else if (start == 0 && end != 0) {
       // the global limits are only read after their start marker
-      warn_both(io, "Warning: " + end_name + " on " + line_no(end) + " has no " + start_name +
-                        (s == kGlobalLimitsSection ? " before it; the section is not read"
-                                                   : " before it; the section is read from line 1"));
+      warn_both(io,
+                "Warning: " + end_name + " on " + line_no(end) + " has no " + start_name +
+                    (s == kGlobalLimitsSection ? " before it; the section is not read"
+                                               : " before it; the section is read from line 1"));
     } else if (end != 0 && end < start) {
       warn_both(io, "Warning: " + end_name + " on " + line_no(end) + " stands before " +
                         start_name + " on " + line_no(start) + "; the section is not read");
@@ -272,8 +285,9 @@ void store_header_comments(ParReader& r) {
       par.parcomment.emplace_back(kParCommentLength, line);
       continue;
     }
-    r.io.say(kConsole, {"max number of comments in the parfile ", "GlobalParameter section exceeds 100",
-                        "Rest of comments are not passed on"});
+    r.io.say(kConsole,
+             {"max number of comments in the parfile ", "GlobalParameter section exceeds 100",
+              "Rest of comments are not passed on"});
     enter_wait(r.io, "paused, type [enter] to continue");
   }
 }

@@ -29,20 +29,51 @@ inline constexpr int kMaxParLines = 100000;
 
 // The 26 section markers, in the order in which a line is compared with them.
 enum ParMarker : int {
-  kGlobalStart = 1, kGlobalEnd, kRoutingStart, kRoutingEnd, kHydroStart, kHydroEnd,
-  kSnowStart, kSnowEnd, kInterceptionStart, kInterceptionEnd, kEvapStart, kEvapEnd,
-  kOptStart, kOptEnd, kApiStart, kApiEnd, kHydroLimitsStart, kHydroLimitsEnd,
-  kGlobalSnowLimitsStart, kGlobalSnowLimitsEnd, kSnowLimitsStart, kSnowLimitsEnd,
-  kRoutingLimitsStart, kRoutingLimitsEnd, kGlobalLimitsStart, kGlobalLimitsEnd
+  kGlobalStart = 1,
+  kGlobalEnd,
+  kRoutingStart,
+  kRoutingEnd,
+  kHydroStart,
+  kHydroEnd,
+  kSnowStart,
+  kSnowEnd,
+  kInterceptionStart,
+  kInterceptionEnd,
+  kEvapStart,
+  kEvapEnd,
+  kOptStart,
+  kOptEnd,
+  kApiStart,
+  kApiEnd,
+  kHydroLimitsStart,
+  kHydroLimitsEnd,
+  kGlobalSnowLimitsStart,
+  kGlobalSnowLimitsEnd,
+  kSnowLimitsStart,
+  kSnowLimitsEnd,
+  kRoutingLimitsStart,
+  kRoutingLimitsEnd,
+  kGlobalLimitsStart,
+  kGlobalLimitsEnd
 };
 inline constexpr int kParMarkers = 26;
 
 // The sections, in the order in which they are parsed; section s is framed by the
 // markers 2s - 1 and 2s.
 enum ParSection : int {
-  kGlobalSection = 1, kRoutingSection, kHydroSection, kSnowSection, kInterceptionSection,
-  kEvapSection, kOptSection, kApiSection, kHydroLimitsSection, kGlobalSnowLimitsSection,
-  kSnowLimitsSection, kRoutingLimitsSection, kGlobalLimitsSection
+  kGlobalSection = 1,
+  kRoutingSection,
+  kHydroSection,
+  kSnowSection,
+  kInterceptionSection,
+  kEvapSection,
+  kOptSection,
+  kApiSection,
+  kHydroLimitsSection,
+  kGlobalSnowLimitsSection,
+  kSnowLimitsSection,
+  kRoutingLimitsSection,
+  kGlobalLimitsSection
 };
 inline constexpr int kParSections = 13;
 
@@ -63,8 +94,9 @@ struct ParReader {
   int unit;  // the unit the file is read on
   int slot;  // the file-name slot that holds its name
 
-  std::vector<std::string> parline{std::string()};  // lines 1..parlinecount (512 characters at most)
-  std::vector<std::uint32_t> line_length{0};        // each line's length before the cut
+  std::vector<std::string> parline{
+      std::string()};                         // lines 1..parlinecount (512 characters at most)
+  std::vector<std::uint32_t> line_length{0};  // each line's length before the cut
   int parlinecount = 0;
   std::array<int, kParMarkers + 1> marker{};  // line of each marker, 0 when absent
   std::array<int, kParMarkers + 1> marker_count{};

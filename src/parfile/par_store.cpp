@@ -83,8 +83,8 @@ void create_rivtype(Io& io, TextTable& rivtype, std::int64_t nrvr, Budget& budge
 void create_hydrological_arrays(Io& io, ParStore& p, std::int64_t n, Budget& budget) {
   if (p.ds.exists()) return;
   const std::initializer_list<Vec<float>*> parameters = {
-      &p.ds, &p.dsfs, &p.r3, &p.r4, &p.r3fs, &p.rec, &p.ak, &p.akfs, &p.retn, &p.ak2fs, &p.fpet,
-      &p.ftall, &p.fratio, &p.ak2};
+      &p.ds,   &p.dsfs, &p.r3,    &p.r4,   &p.r3fs,  &p.rec,    &p.ak,
+      &p.akfs, &p.retn, &p.ak2fs, &p.fpet, &p.ftall, &p.fratio, &p.ak2};
   bool ok = budget.allows(4 * (parameters.size() * static_cast<std::uint64_t>(n) + 5) +
                           bytes_of(p.hydrological_limits, n)) &&
             create_zeroed<float>(n, parameters) && create_zeroed<float>(5, {&p.chnl}) &&
@@ -93,7 +93,8 @@ void create_hydrological_arrays(Io& io, ParStore& p, std::int64_t n, Budget& bud
     io.print(kConsole, {"Error with allocation hydrological arrays @ 145"});
     stop("");
   }
-  ok = budget.allows(48 * static_cast<std::uint64_t>(n) + kNameBytes * static_cast<std::uint64_t>(n + 1)) &&
+  ok = budget.allows(48 * static_cast<std::uint64_t>(n) +
+                     kNameBytes * static_cast<std::uint64_t>(n + 1)) &&
        create_zeroed(p.intcap, 12, n) && create_names(p.parclassname, n);
   if (!ok) {
     say_side_log(io, {"Error: with allocation of hydrological arrays @ 157",
@@ -124,10 +125,10 @@ void create_areamelta(Io& io, ParStore& p, std::int64_t n, Budget& budget) {
 
 void create_evap_arrays(Io& io, ParStore& p, std::int64_t n, Budget& budget) {
   if (p.monthly_et.exists()) return;
-  bool ok = budget.allows(76 * static_cast<std::uint64_t>(n)) &&
-            create_zeroed(p.monthly_et, 12, n) &&
-            create_zeroed<float>(n, {&p.sublim_factor, &p.sublim_rate, &p.flint, &p.ffcap,
-                                     &p.fcap, &p.spore, &p.alb});
+  bool ok =
+      budget.allows(76 * static_cast<std::uint64_t>(n)) && create_zeroed(p.monthly_et, 12, n) &&
+      create_zeroed<float>(
+          n, {&p.sublim_factor, &p.sublim_rate, &p.flint, &p.ffcap, &p.fcap, &p.spore, &p.alb});
   if (ok) return;
   say_side_log(io, {"Error: error with allocation of evap arrays in read_par",
                     "Error: program aborted in read_par_parser @ 209"});
@@ -138,9 +139,9 @@ void create_area4_limits(Io& io, ParStore& p, std::int64_t n, Budget& budget) {
   if (p.routing_limits.triplets.front().dlt.exists()) return;
   bool ok = budget.allows(bytes_of(p.routing_limits, n)) && create_zeroed(n, p.routing_limits);
   if (ok) return;
-  say_side_log(io, {"Error: with allocation of area4 arrays in rdpar @ 524",
-                    "Error: Try setting numa = 0 in the par file",
-                    "Error: program aborted in rdpar @ 626"});
+  say_side_log(
+      io, {"Error: with allocation of area4 arrays in rdpar @ 524",
+           "Error: Try setting numa = 0 in the par file", "Error: program aborted in rdpar @ 626"});
   io.say(kConsole, {"Error with allocation of area4 arrays in rdpar @ 524",
                     "Try setting numa = 0 in the par file", ""});
   say_side_log(io, {"Error: program aborted in rdpar @ 626",
@@ -150,10 +151,10 @@ void create_area4_limits(Io& io, ParStore& p, std::int64_t n, Budget& budget) {
 
 void create_area4_parameters(Io& io, ParStore& p, std::int64_t n, Budget& budget) {
   if (p.flz.exists()) return;
-  bool ok = budget.allows(56 * static_cast<std::uint64_t>(n)) &&
-            create_zeroed<float>(n, {&p.flz, &p.pwr, &p.r1n, &p.r2n, &p.mndr, &p.aa2, &p.aa3,
-                                     &p.aa4, &p.theta, &p.widep, &p.kcond, &p.pool, &p.rlake,
-                                     &p.fpFactor});
+  bool ok =
+      budget.allows(56 * static_cast<std::uint64_t>(n)) &&
+      create_zeroed<float>(n, {&p.flz, &p.pwr, &p.r1n, &p.r2n, &p.mndr, &p.aa2, &p.aa3, &p.aa4,
+                               &p.theta, &p.widep, &p.kcond, &p.pool, &p.rlake, &p.fpFactor});
   if (ok) return;
   say_side_log(io, {"Error: with allocation of area4 arrays in rdpar -2",
                     "Error: program aborted in read_par_parser @ 255"});

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "common/grid.hpp"
-#include "common/text_table.hpp"
 #include "common/text.hpp"
+#include "common/text_table.hpp"
 #include "parfile/limit_tables.hpp"
 
 namespace wpp {
@@ -44,8 +44,8 @@ struct ParStore {
   Vec<float> snocap;        // largest snow water equivalent before redistribution
 
   // --- land-cover parameters, one entry per class
-  Vec<float> ds, dsfs, rec, ak, akfs, retn, ak2, ak2fs, r3, r3fs, r4, fpet, ftall, flint,
-      fcap, ffcap, spore, fratio;
+  Vec<float> ds, dsfs, rec, ak, akfs, retn, ak2, ak2fs, r3, r3fs, r4, fpet, ftall, flint, fcap,
+      ffcap, spore, fratio;
   std::vector<Text> parclassname;  // entries 1..classcount of 10 characters; index 0 unused
   Vec<float> chnl;                 // five channel roughness multipliers
 
@@ -63,13 +63,12 @@ struct ParStore {
   Grid<float> monthly_et;
 
   // --- river-class parameters, one entry per river class
-  Vec<float> flz, pwr, r1n, r2n, mndr, aa2, aa3, aa4, theta, widep, kcond, pool, rlake,
-      fpFactor;
+  Vec<float> flz, pwr, r1n, r2n, mndr, aa2, aa3, aa4, theta, widep, kcond, pool, rlake, fpFactor;
 
   // --- global parameters
   std::int32_t itype = 0, itrace = 0;
-  float a1 = 0, a2 = 0, a3 = 0, a4 = 0, a5 = 0, a6 = 0, a7 = 0, a8 = 0, a9 = 0, a10 = 0,
-        a11 = 0, a12 = 0;
+  float a1 = 0, a2 = 0, a3 = 0, a4 = 0, a5 = 0, a6 = 0, a7 = 0, a8 = 0, a9 = 0, a10 = 0, a11 = 0,
+        a12 = 0;
   float a13 = 0;  // written by the writer only
   float fmadjust = 0, fmalow = 0, fmahigh = 0, gladjust = 0, rlapse = 0, tlapse = 0, elvref = 0,
         rainsnowtemp = 0, radiusinflce = 0, smoothdist = 0, flgevp2 = 0, albe = 0, tempa2 = 0,
@@ -99,8 +98,8 @@ void create_areamelta_class_arrays(ParStore& par);
 // Creates the groups of the store that do not exist yet, zeroed, and sets the
 // defaults. `rivtype` is the basin store's table of river-class names (index 0
 // unused): created with `nrvr` entries when it does not exist, and grown to `nrvr`
-// entries when the builder made it shorter (a basin of more river classes than elements). Each group stops the run with its own
-// text when its memory cannot be had.
+// entries when the builder made it shorter (a basin of more river classes than elements). Each
+// group stops the run with its own text when its memory cannot be had.
 void create_par_store(Io& io, ParStore& par, TextTable& rivtype, int nrvr);
 
 }  // namespace wpp

@@ -44,19 +44,22 @@ void ParWriter::text(std::string_view line) const {
 
 void ParWriter::free_text(std::string_view line) const { io.print(unit, {line}); }
 
-void ParWriter::section(std::string_view start, std::string_view end, FunctionRef<void()> lines) const {
+void ParWriter::section(std::string_view start, std::string_view end,
+                        FunctionRef<void()> lines) const {
   text(start);
   lines();
   text(end);
   text("#");
 }
 
-void ParWriter::integer_line(std::string_view label, std::int32_t v, std::string_view comment) const {
+void ParWriter::integer_line(std::string_view label, std::int32_t v,
+                             std::string_view comment) const {
   static const Format& f = format_of("(A, I7, A)");
   io.write(unit, f, {label, v, comment});
 }
 
-void ParWriter::real_line(std::string_view label, float v, std::string_view comment, int decimals) const {
+void ParWriter::real_line(std::string_view label, float v, std::string_view comment,
+                          int decimals) const {
   static const Format& f3 = format_of("(A, F10.3, A)");
   static const Format& f6 = format_of("(A, F10.6, A)");
   io.write(unit, decimals == 6 ? f6 : f3, {label, v, comment});
@@ -80,7 +83,8 @@ void ParWriter::values(std::string_view label, std::span<const std::int32_t> v,
   io.write(unit, f, {label, v, comment}, {count_of(v.size())});
 }
 
-void ParWriter::names(std::string_view label, std::span<const Text> v, std::string_view comment) const {
+void ParWriter::names(std::string_view label, std::span<const Text> v,
+                      std::string_view comment) const {
   static const Format& f = format_of("(A, <n>(A10, '  ,'), A)");
   warn_if_too_long(label, v.size());
   io.write(unit, f, {label, v, comment}, {count_of(v.size())});
@@ -140,7 +144,8 @@ std::string_view name_fault(std::string_view name) {
   if (n.find(',') != std::string_view::npos) return "holds a comma";
   if (n.find('/') != std::string_view::npos) return "holds a slash";
   const std::size_t digits = n.find_first_not_of("0123456789");
-  if (digits > 0 && digits != std::string_view::npos && n[digits] == '*') return "begins with a repeat count";
+  if (digits > 0 && digits != std::string_view::npos && n[digits] == '*')
+    return "begins with a repeat count";
   return {};
 }
 
@@ -151,10 +156,10 @@ void warn_about_names(const ParWriter& w, std::span<const Text> names, std::stri
     const std::string_view fault = name_fault(names[k].view());
     if (fault.empty()) continue;
     w.io.print(kUnitSideLog, {"Warning: the " + std::string(what) + " name '" +
-                              std::string(trim_right(names[k].view())) + "' of " + std::string(what) + " " +
-                              std::to_string(k + 1) + " " + std::string(fault) +
-                              "; it is written as it stands, and reading " + w.name +
-                              " back would shift every later name"});
+                              std::string(trim_right(names[k].view())) + "' of " +
+                              std::string(what) + " " + std::to_string(k + 1) + " " +
+                              std::string(fault) + "; it is written as it stands, and reading " +
+                              w.name + " back would shift every later name"});
   }
 }
 

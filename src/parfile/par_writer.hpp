@@ -21,12 +21,12 @@ struct ParStore;
 struct ParWriter {
   Io& io;
   ParStore& par;
-  int unit;         // the unit the file is written on
-  int fln_no;       // the file-name slot: also selects the variant (kSlotParOptimiserOn ...)
-  int nrvr;         // river classes: values per river-class line
-  int classcount;   // land-cover classes: values per class line
-  std::string name;               // the file's name, for warnings
-  std::vector<Text> rivtype;      // river-class names 1..nrvr
+  int unit;          // the unit the file is written on
+  int fln_no;        // the file-name slot: also selects the variant (kSlotParOptimiserOn ...)
+  int nrvr;          // river classes: values per river-class line
+  int classcount;    // land-cover classes: values per class line
+  std::string name;  // the file's name, for warnings
+  std::vector<Text> rivtype;  // river-class names 1..nrvr
 
   std::span<const Text> class_names() const;
 
@@ -47,7 +47,8 @@ struct ParWriter {
   // per value, then the comment (none on limit lines).
   void values(std::string_view label, std::span<const float> v, std::string_view comment = {},
               ParField field = ParField::g12_3) const;
-  void values(std::string_view label, std::span<const std::int32_t> v, std::string_view comment) const;
+  void values(std::string_view label, std::span<const std::int32_t> v,
+              std::string_view comment) const;
   // Names of ten characters, each followed by two blanks and a comma.
   void names(std::string_view label, std::span<const Text> v, std::string_view comment = {}) const;
 

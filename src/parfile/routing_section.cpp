@@ -20,7 +20,8 @@ void stop_on_count_mismatch(ParReader& r) {
   const int parnrvr = r.par.parnrvr;
   if (parnrvr == nrvr) return;
   Io& io = r.io;
-  io.say(kConsole, {"", "No of river classes in the par file does not match", "the number in the shd file"});
+  io.say(kConsole,
+         {"", "No of river classes in the par file does not match", "the number in the shd file"});
   io.print(kConsole, {"shd file number =", nrvr});
   io.print(kConsole, {"par file number =", parnrvr});
   io.print(kConsole, {});
@@ -64,7 +65,8 @@ void read_routing_section(ParReader& r) {
     if (k == 0) stop_on_count_mismatch(r);
     if (k == 1)
       for (int i = 1; i <= nrvr; ++i)
-        r.st.channel.rivtype[static_cast<std::size_t>(i)] = names[static_cast<std::size_t>(i - 1)].view();
+        r.st.channel.rivtype[static_cast<std::size_t>(i)] =
+            names[static_cast<std::size_t>(i - 1)].view();
   });
   check_section(r, {"read error in :RoutingParameters"},
                 {"Error: read error in :RoutingParameters",

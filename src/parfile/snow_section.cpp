@@ -28,8 +28,9 @@ class SublimRateLine {
     read_list_text(r.parline[static_cast<std::size_t>(n)], std::span<const Target>(vars));
     ParStore& p = r.par;
     for (std::size_t i = 0; i < a_.size(); ++i) {
-      const bool untouched = std::bit_cast<std::uint32_t>(a_[i]) == std::bit_cast<std::uint32_t>(kPresetA) &&
-                             std::bit_cast<std::uint32_t>(b_[i]) == std::bit_cast<std::uint32_t>(kPresetB);
+      const bool untouched =
+          std::bit_cast<std::uint32_t>(a_[i]) == std::bit_cast<std::uint32_t>(kPresetA) &&
+          std::bit_cast<std::uint32_t>(b_[i]) == std::bit_cast<std::uint32_t>(kPresetB);
       if (!untouched) p.sublim_rate(static_cast<int>(i) + 1) = a_[i] * kPerHour;
       a_[i] = kPresetA;
       b_[i] = kPresetB;
@@ -79,10 +80,10 @@ void read_snow_section(ParReader& r) {
   for (int i = 1; i <= p.base.size(); ++i)
     if (p.base(i) > p.rainsnowtemp) p.rainsnowtemp = p.base(i);
 
-  check_section(r, {"error in :SnowParameters", ""},
-                {"Error: read error in :SnowParameters",
-                 "Error: program aborted in read_par_parser @ 763"},
-                "Program aborted in read_par_parser @ 764");
+  check_section(
+      r, {"error in :SnowParameters", ""},
+      {"Error: read error in :SnowParameters", "Error: program aborted in read_par_parser @ 763"},
+      "Program aborted in read_par_parser @ 764");
 
   // every depletion curve starts at no snow and no cover
   if (p.sdcsca.rows() == 2) {

@@ -18,8 +18,8 @@ constexpr int kFileNameLength = 256;
 constexpr float kParFileVersion = 10.1f;
 
 void stop_on_bad_slot(Io& io, int fln_no) {
-  const std::string text = "write_par: file-name slot " + std::to_string(fln_no) + " is outside 0 .. " +
-                           std::to_string(kFlnSlots);
+  const std::string text = "write_par: file-name slot " + std::to_string(fln_no) +
+                           " is outside 0 .. " + std::to_string(kFlnSlots);
   io.print(kConsole, {text});
   stop("Program aborted in write_par: no file-name slot " + std::to_string(fln_no));
 }
@@ -48,17 +48,19 @@ bool store_is_read(const ParStore& p, const Store& st, int nrvr, int classcount)
   const auto table = [](const Grid<float>& g, int rows, int cols) {
     return g.exists() && g.rows() == rows && g.cols() == cols;
   };
-  return per_class({&p.ds,    &p.dsfs,  &p.rec,   &p.ak,     &p.akfs, &p.retn,          &p.ak2,
-                    &p.ak2fs, &p.r3,    &p.r3fs,  &p.r4,     &p.fpet, &p.ftall,         &p.flint,
-                    &p.fcap,  &p.ffcap, &p.spore, &p.fratio, &p.fm,   &p.base,          &p.fmn,
-                    &p.uadj,  &p.tipm,  &p.rho,   &p.whcl,   &p.alb,  &p.sublim_factor, &p.sublim_rate,
-                    &p.snocap}) &&
+  return per_class({&p.ds,    &p.dsfs,          &p.rec,         &p.ak,    &p.akfs,
+                    &p.retn,  &p.ak2,           &p.ak2fs,       &p.r3,    &p.r3fs,
+                    &p.r4,    &p.fpet,          &p.ftall,       &p.flint, &p.fcap,
+                    &p.ffcap, &p.spore,         &p.fratio,      &p.fm,    &p.base,
+                    &p.fmn,   &p.uadj,          &p.tipm,        &p.rho,   &p.whcl,
+                    &p.alb,   &p.sublim_factor, &p.sublim_rate, &p.snocap}) &&
          sized(p.hydrological_limits, classcount) && sized(p.snow_limits, classcount) &&
-         per_river({&p.flz, &p.pwr, &p.r1n, &p.r2n, &p.mndr, &p.aa2, &p.aa3, &p.aa4, &p.theta, &p.widep,
-                    &p.kcond, &p.pool, &p.rlake, &p.fpFactor}) &&
-         sized(p.routing_limits, nrvr) && p.idump.size() == classcount && p.nsdc.size() == classcount &&
-         p.chnl.size() == 5 && table(p.sdcd, 2, classcount) && table(p.sdcsca, 2, classcount) &&
-         table(p.intcap, 12, classcount) && table(p.monthly_et, 12, classcount) &&
+         per_river({&p.flz, &p.pwr, &p.r1n, &p.r2n, &p.mndr, &p.aa2, &p.aa3, &p.aa4, &p.theta,
+                    &p.widep, &p.kcond, &p.pool, &p.rlake, &p.fpFactor}) &&
+         sized(p.routing_limits, nrvr) && p.idump.size() == classcount &&
+         p.nsdc.size() == classcount && p.chnl.size() == 5 && table(p.sdcd, 2, classcount) &&
+         table(p.sdcsca, 2, classcount) && table(p.intcap, 12, classcount) &&
+         table(p.monthly_et, 12, classcount) &&
          p.parclassname.size() == static_cast<std::size_t>(classcount) + 1 &&
          st.channel.rivtype.size() > static_cast<std::size_t>(nrvr);
 }
@@ -66,9 +68,10 @@ bool store_is_read(const ParStore& p, const Store& st, int nrvr, int classcount)
 void stop_on_open_failure(Io& io, const Text& name, int unit_no) {
   io.print(kConsole, {" Error opening", name.view()});
   io.print(kConsole, {"on unit=", unit_no});
-  io.say(kConsole, {"", "When this happens, output files ended up read only",
-                    "Delete all files in the debug directory & ",
-                    "delete all most recent output files in the ", "results directory and try again", ""});
+  io.say(kConsole,
+         {"", "When this happens, output files ended up read only",
+          "Delete all files in the debug directory & ",
+          "delete all most recent output files in the ", "results directory and try again", ""});
   stop(" Program aborted in write_par_10 @ ~104");
 }
 
@@ -92,7 +95,8 @@ void write_header(Io& io, int unit_no, const Text& name) {
   const DateTime now = io.now();
   const std::string_view d = now.date, t = now.time;
   io.write(unit_no, creation,
-           {d.substr(0, 4), d.substr(4, 2), d.substr(6, 2), t.substr(0, 2), t.substr(2, 2), t.substr(4, 2)});
+           {d.substr(0, 4), d.substr(4, 2), d.substr(6, 2), t.substr(0, 2), t.substr(2, 2),
+            t.substr(4, 2)});
 }
 
 }  // namespace
@@ -115,8 +119,9 @@ void write_par(Io& io, const Store& st, ParStore& par, int unit_no, int fln_no) 
   par.itype = to_integer(par.itype_before_read);
 
   // Slot 0 writes on the unit's current connection and names the file after it.
-  const Text name(kFileNameLength,
-                  fln_no == kSlotNone ? io.name_of(unit_no) : std::string(st.files.fln_slot(fln_no).view()));
+  const Text name(kFileNameLength, fln_no == kSlotNone
+                                       ? io.name_of(unit_no)
+                                       : std::string(st.files.fln_slot(fln_no).view()));
   if (fln_no != kSlotNone) {
     int ios = 0;
     io.open(unit_no, name.view(), OpenStatus::unknown, &ios, 0, OpenAction::write);

@@ -75,7 +75,8 @@ void write_hydrological_section(ParWriter& w) {
         {":r3,              ", p.r3.all(), "# overland flow roughness coefficient bare ground"},
         {":ds,              ", p.ds.all(), "# depression storage bare ground mm"},
         {":dsfs,            ", p.dsfs.all(), "# depression storage snow covered area mm"},
-        {":r3fs,            ", p.r3fs.all(), "# overland flow roughness coefficient snow covered grnd"},
+        {":r3fs,            ", p.r3fs.all(),
+         "# overland flow roughness coefficient snow covered grnd"},
         {":r4,              ", p.r4.all(), "# overland flow roughness coefficient impervious area"},
         {":flint,           ", p.flint.all(), "# interception flag  1=on  <1=off"},
         {":fcap,            ", p.fcap.all(), "# not used - replaced by retn (retention)"},
@@ -95,7 +96,8 @@ void write_snow_section(ParWriter& w) {
     if (p.sublimation_mode == SublimationMode::factor)
       w.values(":sublim_factor,   ", p.sublim_factor.all(), "# sublimation factor ratio", f);
     else
-      w.values(":sublim_rate,     ", times(p.sublim_rate.all(), kPerDay), "# sublimation rate mm/day", f);
+      w.values(":sublim_rate,     ", times(p.sublim_rate.all(), kPerDay),
+               "# sublimation rate mm/day", f);
     // row 2 of each depletion curve is the point the file gives; row 1 is always 0
     w.values(":sdcd,            ", p.sdcd.row(2), "# swe for 100% snow covered area", f);
     w.values(":fmn,             ", p.fmn.all(), "# -ve melt factor", f);
@@ -118,10 +120,12 @@ void write_interception_table(ParWriter& w) {
       ":IntCap_May,      ", ":IntCap_Jun,      ", ":IntCap_Jul,      ", ":IntCap_Aug,      ",
       ":IntCap_Sep,      ", ":IntCap_Oct,      ", ":IntCap_Nov,      ", ":IntCap_Dec,      "};
   static constexpr std::string_view kComments[12] = {
-      "# interception capacity jan mm", "# interception capacity feb mm", "# interception capacity mar mm",
-      "# interception capacity apr mm", "# interception capacity may mm", "# interception capacity jun mm",
-      "# interception capacity jul mm", "# interception capacity aug mm", "# interception capacity sep mm",
-      "# interception capacity oct mm", "# interception capacity nov mm", "# interception capacity dec mm"};
+      "# interception capacity jan mm", "# interception capacity feb mm",
+      "# interception capacity mar mm", "# interception capacity apr mm",
+      "# interception capacity may mm", "# interception capacity jun mm",
+      "# interception capacity jul mm", "# interception capacity aug mm",
+      "# interception capacity sep mm", "# interception capacity oct mm",
+      "# interception capacity nov mm", "# interception capacity dec mm"};
   const bool folded = w.fln_no == kSlotParFratioFolded;
   std::vector<float> month(static_cast<std::size_t>(w.classcount));
   // the marker keeps the trailing blank of files written by earlier versions

@@ -74,7 +74,8 @@ void write_optimiser_switches(ParWriter& w) {
     w.integer_line(":maxn,  ", p.maxn, ",# max no of trials");
     // only the two variants of the file carry the switch, each with its own value
     if (w.fln_no == kSlotParOptimiserOn || w.fln_no == kSlotParFratioFolded)
-      w.integer_line(":ddsflg,", w.fln_no == kSlotParOptimiserOn ? 1 : 0, ",# 0=single run  1=DDS ");
+      w.integer_line(":ddsflg,", w.fln_no == kSlotParOptimiserOn ? 1 : 0,
+                     ",# 0=single run  1=DDS ");
     w.integer_line(":errflg,", p.errflg, ",# 1=wMSE 2=SSE 3=wSSE 4=VOL ");
   });
 }

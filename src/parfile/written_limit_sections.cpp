@@ -20,7 +20,8 @@ void write_triplets(const ParWriter& w, const LimitSection<float, Rows>& s) {
 
 // `per_day`: what the bounds of a row kept per hour are multiplied by on their way to the file.
 template <const auto& Rows>
-void write_triplets(const ParWriter& w, const LimitSection<Vec<float>, Rows>& s, float per_day = 1.0f) {
+void write_triplets(const ParWriter& w, const LimitSection<Vec<float>, Rows>& s,
+                    float per_day = 1.0f) {
   for (std::size_t k = 0; k < Rows.size(); ++k) {
     const LimitTriplet<Vec<float>>& t = s.triplets[k];
     if (Rows[k].per_hour_bounds) {
@@ -39,7 +40,8 @@ void write_global_snow_limits(ParWriter& w) {
 }
 
 void write_global_limits(ParWriter& w) {
-  w.section(":GlobalParLimits", ":EndGlobalParLimits", [&] { write_triplets(w, w.par.global_limits); });
+  w.section(":GlobalParLimits", ":EndGlobalParLimits",
+            [&] { write_triplets(w, w.par.global_limits); });
 }
 
 void write_api_limits(ParWriter& w) {

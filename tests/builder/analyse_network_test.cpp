@@ -35,7 +35,8 @@ void chain(Store& st, int third = 5) {
 
 void choose(Store& st, const std::vector<int>& outlets) {
   st.outlets.no_outlets = static_cast<int>(outlets.size());
-  for (std::size_t k = 0; k < outlets.size(); ++k) st.outlets.lastgrid(static_cast<int>(k) + 1) = outlets[k];
+  for (std::size_t k = 0; k < outlets.size(); ++k)
+    st.outlets.lastgrid(static_cast<int>(k) + 1) = outlets[k];
 }
 
 struct InfoFile {
@@ -71,11 +72,11 @@ TEST(Outlets, EachOutletBecomesItsReceivingElement) {
   EXPECT_EQ(st.outlets.lastgrid(1), 3);
   EXPECT_EQ(st.outlets.lastgrid(2), 2);
   EXPECT_EQ(st.outlets.lastgrid(3), 5);
-  EXPECT_EQ(f.records(), (std::vector<std::string>{" revised outlet grids to receiving grids:",
-                                                   "            1           2  >            3",
-                                                   "            2           1  >            2",
-                                                   "            3           3  >            5",
-                                                   ""}));
+  EXPECT_EQ(f.records(),
+            (std::vector<std::string>{" revised outlet grids to receiving grids:",
+                                      "            1           2  >            3",
+                                      "            2           1  >            2",
+                                      "            3           3  >            5", ""}));
   EXPECT_TRUE(f.con.out.str().empty());
 }
 
@@ -88,14 +89,16 @@ TEST(Outlets, OutletWithoutReceiverInTheWatershedIsReportedThenTheRunStops) {
     int bad_receiver;
   };
   const std::vector<Case> cases = {
-      {"receiver beyond na", 6, {3, 1},
-       {" revised outlet grids to receiving grids:",
-        "            1           3  >            6",
+      {"receiver beyond na",
+       6,
+       {3, 1},
+       {" revised outlet grids to receiving grids:", "            1           3  >            6",
         "            2           1  >            2", ""},
        6},
-      {"outlet is itself a receiving element", 5, {1, 4},
-       {" revised outlet grids to receiving grids:",
-        "            1           1  >            2",
+      {"outlet is itself a receiving element",
+       5,
+       {1, 4},
+       {" revised outlet grids to receiving grids:", "            1           1  >            2",
         "            2           4  >            0", ""},
        0},
   };
@@ -114,13 +117,12 @@ TEST(Outlets, OutletWithoutReceiverInTheWatershedIsReportedThenTheRunStops) {
     }
     EXPECT_EQ(f.records(), c.info);
     EXPECT_EQ(f.con.lines(),
-              (std::vector<std::string>{
-                  " It looks like you have picked a lastgrid outside",
-                  " the original modelled watershed - in one of the ",
-                  " receiving grids. Please reselect more upstream",
-                  " na,naa,lastgrid           5           3" +
-                      format_text("(I12)", {c.bad_receiver}),
-                  ""}));
+              (std::vector<std::string>{" It looks like you have picked a lastgrid outside",
+                                        " the original modelled watershed - in one of the ",
+                                        " receiving grids. Please reselect more upstream",
+                                        " na,naa,lastgrid           5           3" +
+                                            format_text("(I12)", {c.bad_receiver}),
+                                        ""}));
   }
 }
 
@@ -145,10 +147,9 @@ TEST(Outlets, OutletNumberThatIsNoElementStopsBeforeAnyLookUp) {
     }
     EXPECT_TRUE(f.records().empty());
     EXPECT_EQ(st.outlets.lastgrid(1), c.outlets[0]) << "nothing revised";
-    EXPECT_EQ(f.con.lines(),
-              (std::vector<std::string>{
-                  " The outlet grid rank is not a rank of the watershed (1..na):",
-                  " outlet #,rank,na" + format_text("(3I12)", {c.k, e, 5})}));
+    EXPECT_EQ(f.con.lines(), (std::vector<std::string>{
+                                 " The outlet grid rank is not a rank of the watershed (1..na):",
+                                 " outlet #,rank,na" + format_text("(3I12)", {c.k, e, 5})}));
   }
 }
 

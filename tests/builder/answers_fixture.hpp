@@ -105,7 +105,8 @@ inline AnswerSnapshot snapshot(Run& run) {
   s.nca_fraction = st.grids.nca_fraction;
   s.nca_subtract = st.grids.nca_subtract;
   s.tailcount = st.outlets.tailcount;
-  for (int k = 2; k <= st.outlets.tailcount; ++k) s.basin_elements.push_back(st.outlets.basin_element(k));
+  for (int k = 2; k <= st.outlets.tailcount; ++k)
+    s.basin_elements.push_back(st.outlets.basin_element(k));
   return s;
 }
 
@@ -117,9 +118,9 @@ inline std::ostream& operator<<(std::ostream& o, const AnswerSnapshot& s) {
   for (int v : s.inlets) o << ' ' << v;
   o << ", split " << s.split << " type '" << s.split_type << "', slope " << s.min_allowed_slope
     << ", adjust '" << s.adjust_frac << "', choice " << s.nca_choice << ", percent "
-    << s.nca_percent << ", nsplit " << s.nsplit << ", dem '" << s.answer_dem
-    << "', nca_fraction " << s.nca_fraction << ", nca_subtract " << s.nca_subtract
-    << ", tailcount " << s.tailcount << ", entries";
+    << s.nca_percent << ", nsplit " << s.nsplit << ", dem '" << s.answer_dem << "', nca_fraction "
+    << s.nca_fraction << ", nca_subtract " << s.nca_subtract << ", tailcount " << s.tailcount
+    << ", entries";
   for (int e : s.basin_elements) o << ' ' << e;
   return o << '}';
 }

@@ -36,8 +36,8 @@ TEST(Bankfull, AMapEndingAfterTheClassBlocksGetsTheDefaultFromTheDrainageArea) {
   EXPECT_EQ(values(r.run.st.grids.bankfull), want);
   EXPECT_FLOAT_EQ(r.run.st.grids.bankfull(3, 2), 1.1f);  // da = 6 km2
   // the last class name's line stands in for the separator
-  EXPECT_EQ(r.console(), (Lines{"impervious" + std::string(70, ' '), " ios=          -1", "", "  No bankfull values found",
-                                "  Default assumed"}));
+  EXPECT_EQ(r.console(), (Lines{"impervious" + std::string(70, ' '), " ios=          -1", "",
+                                "  No bankfull values found", "  Default assumed"}));
   EXPECT_EQ(r.info(), (Lines{" passed line 1411", " passed line 1424", " passed line 1447"}));
 }
 
@@ -49,9 +49,10 @@ TEST(Bankfull, ABlockThatReadsCleanlyIsKept) {
     r.map({"Bankfull area", "5 6", "3,4", "1.5 2.5"}, mode);
     read_bankfull(r.run, kLastClassLine);
     EXPECT_EQ(values(r.run.st.grids.bankfull), (std::vector<float>{1.5f, 2.5f, 3, 4, 5, 6}));
-    EXPECT_EQ(r.console(), (Lines{"Bankfull area" + std::string(67, ' '), "", " Bankfull values found & will be used",
-                                  " Most people do not produce these values", " Did you?   Just checking.", "",
-                                  " Hit enter to continue"}));
+    EXPECT_EQ(r.console(), (Lines{"Bankfull area" + std::string(67, ' '), "",
+                                  " Bankfull values found & will be used",
+                                  " Most people do not produce these values",
+                                  " Did you?   Just checking.", "", " Hit enter to continue"}));
   }
 }
 
@@ -67,7 +68,8 @@ TEST(Bankfull, RowsWithValuesBeyondXCountAreWarnedOfOnce) {
         " WARNING: 2 rows of the bankfull block in blocks.map hold more than 2 values (:xCount);",
         " the values beyond are not read. First: grid row 3 (1 = southern row), line 2"};
     EXPECT_EQ(test::section(r.console(), warning[0], 3), join(warning, {""}));
-    EXPECT_EQ(r.info(), join(join({" passed line 1411"}, warning), {" passed line 1424", " passed line 1447"}));
+    EXPECT_EQ(r.info(), join(join({" passed line 1411"}, warning),
+                             {" passed line 1424", " passed line 1447"}));
   }
 }
 
@@ -83,7 +85,8 @@ TEST(Bankfull, DamagedUpperRowsAreReportedWhileTheLastRowDecides) {
   EXPECT_EQ(st.grids.bankfull(3, 1), 5.0f);  // read before the fault
   const Lines con = r.console();
   EXPECT_EQ(test::lines_from(con, " Hit enter to continue"),
-            (Lines{" Hit enter to continue", " Warning:           2 row(s) of the bankfull block could not be read,",
+            (Lines{" Hit enter to continue",
+                   " Warning:           2 row(s) of the bankfull block could not be read,",
                    " the first of them row           3 (rows are numbered from the south)",
                    " Such a row keeps the values read before the fault, 0 for the rest"}));
 }

@@ -16,7 +16,6 @@
 
 namespace wpp::test {
 
-
 // One element: its cell and the element its cell drains into (0 for none).
 struct Element {
   int row, col, next;
@@ -69,6 +68,5 @@ struct BlockRun {
   Console scratch;  // takes the lines of the grid creation
   wpp::Run run{con.io};
 };
-
 
 }  // namespace wpp::test

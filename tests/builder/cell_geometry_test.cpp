@@ -1,9 +1,10 @@
+#include "builder/cell_geometry.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-#include "builder/cell_geometry.hpp"
 #include "builder/nca_areas.hpp"
 #include "common/stop.hpp"
 #include "support/test_support.hpp"
@@ -80,7 +81,8 @@ TEST(CellGeometry, GeographicCellsTakeTheSizeAtTheirRowsNorthernEdge) {
       EXPECT_EQ(st.grids.frac_2d(i, j), 0.5f * st.grids.cellarea(i, 1));
     }
     if (i > 1) {
-      EXPECT_LT(st.grids.cellarea(i, 1), st.grids.cellarea(i - 1, 1));  // northern cells are smaller
+      EXPECT_LT(st.grids.cellarea(i, 1),
+                st.grids.cellarea(i - 1, 1));  // northern cells are smaller
     }
   }
   EXPECT_EQ(st.geometry.al, std::sqrt(st.grids.cellarea(2, 1)));  // the middle cell
@@ -123,15 +125,18 @@ TEST(CellGeometry, AnAreaBeyondTheRangeOfARealOrOfZeroStops) {
   const std::string fix_sizes = ": check :xDelta, :yDelta in basin.map";
   for (const Case& c : {
            Case{"UTM", 1000.0f, 3.4e36f,
-                "the basin area of the cell in grid row 2 (1 = southern row), column 3 is beyond the range of "
+                "the basin area of the cell in grid row 2 (1 = southern row), column 3 is beyond "
+                "the range of "
                 "a REAL: its basin fraction in basin.map is too large"},
            Case{"LATLONG", 0.01f, 3.4e36f,
-                "the basin area of the cell in grid row 2 (1 = southern row), column 3 is beyond the range of "
+                "the basin area of the cell in grid row 2 (1 = southern row), column 3 is beyond "
+                "the range of "
                 "a REAL: its basin fraction in basin.map is too large"},
            Case{"UTM", 1.0e20f, 0.5f, "the cell area is beyond the range of a REAL" + fix_sizes},
            Case{"CARTESIAN", 1.0e-30f, 0.5f, "the cell area is 0" + fix_sizes},
            Case{"LATLONG", 1.0e30f, 0.5f,
-                "the cell area of grid row 1 (1 = southern row) is beyond the range of a REAL: check :xDelta, "
+                "the cell area of grid row 1 (1 = southern row) is beyond the range of a REAL: "
+                "check :xDelta, "
                 ":yDelta and :yOrigin in basin.map"},
        }) {
     SCOPED_TRACE(c.where);
@@ -145,7 +150,8 @@ TEST(CellGeometry, AnAreaBeyondTheRangeOfARealOrOfZeroStops) {
       EXPECT_EQ(s.what(), "Program aborted: " + c.where);
       const std::vector<std::string> con = g.con.lines();
       ASSERT_GE(con.size(), 2u);
-      EXPECT_EQ(std::vector<std::string>(con.end() - 2, con.end()), (std::vector<std::string>{" " + c.where, ""}));
+      EXPECT_EQ(std::vector<std::string>(con.end() - 2, con.end()),
+                (std::vector<std::string>{" " + c.where, ""}));
     }
   }
 }
@@ -170,12 +176,11 @@ TEST(NcaAreas, TheReducedAreaOfEachCell) {
     float fraction, nca, frac, expected;
   };
   const float nan = std::numeric_limits<float>::quiet_NaN();
-  for (Case c : {Case{0.5f, 1.0f, 1.0e6f, 0.5e6f},   // half of an all non-contributing cell
-                 Case{1.0f, 0.25f, 1.0e6f, 0.75e6f},
-                 Case{0.5f, 1.0f, 0.0f, 1.0f},       // never below 1 m²
-                 Case{1.0f, 1.0f, 1.0e6f, 1.0f},
-                 Case{0.0f, 1.0f, 2.0e6f, 2.0e6f},   // 0 % takes nothing off
-                 Case{0.5f, nan, 1.0e6f, 1.0f}}) {   // a not-a-number product gives 1
+  for (Case c :
+       {Case{0.5f, 1.0f, 1.0e6f, 0.5e6f},  // half of an all non-contributing cell
+        Case{1.0f, 0.25f, 1.0e6f, 0.75e6f}, Case{0.5f, 1.0f, 0.0f, 1.0f},  // never below 1 m²
+        Case{1.0f, 1.0f, 1.0e6f, 1.0f}, Case{0.0f, 1.0f, 2.0e6f, 2.0e6f},  // 0 % takes nothing off
+        Case{0.5f, nan, 1.0e6f, 1.0f}}) {  // a not-a-number product gives 1
     Store st;
     st.geometry.ycount = st.geometry.xcount = 1;
     test::Console con;
@@ -224,8 +229,8 @@ TEST(NcaAreas, TheNcaAnswerResamplesNcaR2sAndReducesTheCellAreas) {
     prepare_nca_areas(g.run);
     const Store& st = g.run.st;
     EXPECT_EQ(st.grids.nca_subtract, c.file);
-    const std::vector<float> got = {st.grids.ncaarea(1, 1), st.grids.ncaarea(1, 2), st.grids.ncaarea(2, 1),
-                                    st.grids.ncaarea(2, 2)};
+    const std::vector<float> got = {st.grids.ncaarea(1, 1), st.grids.ncaarea(1, 2),
+                                    st.grids.ncaarea(2, 1), st.grids.ncaarea(2, 2)};
     EXPECT_EQ(got, c.expected.empty() ? std::vector<float>(4, 0.0f) : c.expected);
   }
 }
@@ -259,9 +264,9 @@ TEST(NcaAreas, WithoutTheNcaAnswerNothingIsTakenOff) {
   run.st.grids.nca_subtract = true;
   prepare_nca_areas(run);
   EXPECT_FALSE(run.st.grids.nca_subtract);
-  EXPECT_EQ(con.lines(), (std::vector<std::string>{"", " frac will NOT be adjusted for nca",
-                                                   " but the class areas may be depending on your answer",
-                                                   ""}));
+  EXPECT_EQ(con.lines(),
+            (std::vector<std::string>{"", " frac will NOT be adjusted for nca",
+                                      " but the class areas may be depending on your answer", ""}));
 }
 
 }  // namespace

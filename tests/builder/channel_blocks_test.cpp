@@ -1,6 +1,4 @@
 #include "builder/channel_blocks.hpp"
-#include "builder/river_classes.hpp"
-#include "builder/wind_fetch.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +6,8 @@
 #include <vector>
 
 #include "block_fixture.hpp"
+#include "builder/river_classes.hpp"
+#include "builder/wind_fetch.hpp"
 
 namespace wpp {
 namespace {
@@ -59,12 +59,13 @@ TEST(RemainingBlocks, ContourChannelAndReachBlocksAreReadAndEchoed) {
   EXPECT_EQ(rows_of(st.grids.contours, 3, 4), (Rows{{0, 1, 2, 0}, {0, 3, 4, 0}, {0, 0, 0, 0}}));
   EXPECT_EQ(rows_of(st.grids.channels, 3, 4), (Rows{{0, 1, 1, 0}, {0, 2, 5, 0}, {0, 0, 0, 0}}));
   EXPECT_EQ(rows_of(st.grids.ireach, 3, 4), (Rows{{0, 0, 0, 0}, {0, 7, 7, 0}, {0, 0, 0, 0}}));
-  EXPECT_EQ(r.info(), join(join(echo_of("Contours", {"   0   3   0   1   2   0", "   0   2   0   3   4   0",
-                                                     "   0   1   0   0   0   0"}),
-                                echo_of("Channels", {"   0   3   0   1   1   0", "   0   2   0   2   5   0",
-                                                     "   0   1   0   0   0   0"})),
-                           echo_of("Reach number", {"   0   3   0   0   0   0", "   0   2   0   7   7   0",
-                                                    "   0   1   0   0   0   0"})));
+  EXPECT_EQ(r.info(),
+            join(join(echo_of("Contours", {"   0   3   0   1   2   0", "   0   2   0   3   4   0",
+                                           "   0   1   0   0   0   0"}),
+                      echo_of("Channels", {"   0   3   0   1   1   0", "   0   2   0   2   5   0",
+                                           "   0   1   0   0   0   0"})),
+                 echo_of("Reach number", {"   0   3   0   0   0   0", "   0   2   0   7   7   0",
+                                          "   0   1   0   0   0   0"})));
   EXPECT_TRUE(r.console().empty());
 }
 
@@ -73,14 +74,15 @@ TEST(RemainingBlocks, ContourChannelAndReachBlocksAreReadAndEchoed) {
 TEST(RemainingBlocks, LegacyBlocksAreCopiedUnderTheirOwnTemplates) {
   BlockRun r;
   r.shape(2, 3);
-  r.map({"Contours", " 0 112", " 3 4 0", "Channels", " 0 1 1", " 2 5 0", "Reach number", " 0 0 0", "1010 0"},
+  r.map({"Contours", " 0 112", " 3 4 0", "Channels", " 0 1 1", " 2 5 0", "Reach number", " 0 0 0",
+         "1010 0"},
         'C');
   read_channel_blocks(r.run);
   EXPECT_EQ(rows_of(r.run.st.grids.contours, 2, 3), (Rows{{0, 1, 12}, {3, 4, 0}}));
   EXPECT_EQ(rows_of(r.run.st.grids.ireach, 2, 3), (Rows{{0, 0, 0}, {10, 10, 0}}));
   EXPECT_EQ(r.records("new_format.map"),
-            (Lines{padded("Contours", 80), "  0  1 12 ", "  3  4  0 ", padded("Channels", 80), " 0 1 1",
-                   " 2 5 0", padded("Reach number", 80), "  0  0  0 ", " 10 10  0 "}));
+            (Lines{padded("Contours", 80), "  0  1 12 ", "  3  4  0 ", padded("Channels", 80),
+                   " 0 1 1", " 2 5 0", padded("Reach number", 80), "  0  0  0 ", " 10 10  0 "}));
 }
 
 TEST(RemainingBlocks, ARowThatCannotBeReadStopsWithItsBlocksMessage) {
@@ -95,19 +97,26 @@ TEST(RemainingBlocks, ARowThatCannotBeReadStopsWithItsBlocksMessage) {
   const Lines short_reaches = {"Reach number", "0 0 0 0", "0 7 7 0"};
   for (const Case& c : {
            Case{bad_contours, ':', "  Problems reading the no countours on line           2",
-                "the contour block in blocks.map, grid row 2 (1 = southern row), line 3: a value is not a "
+                "the contour block in blocks.map, grid row 2 (1 = southern row), line 3: a value "
+                "is not a "
                 "whole number"},
-           Case{join(kContours, bad_channels), ':', "  Problems reading the no channels on line           3",
-                "the channel block in blocks.map, grid row 3 (1 = southern row), line 6: a value is not a "
+           Case{join(kContours, bad_channels), ':',
+                "  Problems reading the no channels on line           3",
+                "the channel block in blocks.map, grid row 3 (1 = southern row), line 6: a value "
+                "is not a "
                 "whole number"},
            Case{join(join(kContours, kChannels), short_reaches), ':',
                 "  Problems reading the reach no on line           1",
-                "the reach number block in blocks.map, grid row 1 (1 = southern row): the file ends after "
+                "the reach number block in blocks.map, grid row 1 (1 = southern row): the file "
+                "ends after "
                 "line 11"},
-           Case{{"Contours", " 0 1 2 0", " 0 3 4 0", " 0 0 0 0", "Channels", " 0 1 1 0", " 0 2 x 0"}, 'C',
-                "  Problems reading the no channels on line           2",
-                "the channel block in blocks.map, grid row 2 (1 = southern row), line 7: a value is not a "
-                "whole number"},
+           Case{
+               {"Contours", " 0 1 2 0", " 0 3 4 0", " 0 0 0 0", "Channels", " 0 1 1 0", " 0 2 x 0"},
+               'C',
+               "  Problems reading the no channels on line           2",
+               "the channel block in blocks.map, grid row 2 (1 = southern row), line 7: a value is "
+               "not a "
+               "whole number"},
        }) {
     SCOPED_TRACE(c.message);
     BlockRun r;
@@ -128,8 +137,8 @@ TEST(RemainingBlocks, TheWindFetchRunsOverTheReachesJustRead) {
   r.map(join(join(kContours, kChannels), kReaches));
   read_channel_blocks(r.run);
   wind_fetch(r.run);
-  EXPECT_EQ(r.console(), (Lines{" ntype=           5", " Gone to fetch", " reachcount=           7  in ftch",
-                                " Back from fetch", ""}));
+  EXPECT_EQ(r.console(), (Lines{" ntype=           5", " Gone to fetch",
+                                " reachcount=           7  in ftch", " Back from fetch", ""}));
   ASSERT_EQ(r.run.st.grids.ftch.rows, r.run.st.geometry.ycount);
   ASSERT_EQ(r.run.st.grids.ftch.cols, r.run.st.geometry.xcount);
   EXPECT_EQ(r.run.st.grids.ftch(2, 2, 2), 1.5f);  // the reach goes on one cell east
@@ -138,11 +147,13 @@ TEST(RemainingBlocks, TheWindFetchRunsOverTheReachesJustRead) {
 
 TEST(RemainingBlocks, FetchPlanesTooLargeForMemoryStopAfterTheReachCount) {
   BlockRun r;
-  r.run.st.geometry.xcount = r.run.st.geometry.ycount = 1000000;  // counts no machine holds nine planes of
+  r.run.st.geometry.xcount = r.run.st.geometry.ycount =
+      1000000;  // counts no machine holds nine planes of
   Stop s = stop_of([&] { wind_fetch(r.run); });
   EXPECT_STREQ(s.what(), "**Allocation failed  in fetch_2d @41**");
   EXPECT_EQ(s.status, kExitStop);
-  EXPECT_EQ(r.console(), (Lines{" ntype=           0", " Gone to fetch", " reachcount=           0  in ftch"}));
+  EXPECT_EQ(r.console(),
+            (Lines{" ntype=           0", " Gone to fetch", " reachcount=           0  in ftch"}));
 }
 
 }  // namespace

@@ -31,14 +31,20 @@ struct ChannelRun : test::BlockRun {
     network({{2, 1, 2}, {2, 2, 3}, {1, 3, 0}}, 2);
     st.network.na_new = 3;
     create_channel_vectors(st);
-    const std::vector<std::pair<Vec<float> ChannelParameters::*, std::pair<float, float>>> values = {
-        {&ChannelParameters::flz_g, {1.0e-5f, 2.5e-4f}}, {&ChannelParameters::pwr_g, {2.5f, 1.75f}},
-        {&ChannelParameters::r1n_g, {0.05f, 0.1f}},      {&ChannelParameters::r2n_g, {0.03f, 0.035f}},
-        {&ChannelParameters::mndr_g, {1.2f, 1.0f}},      {&ChannelParameters::aa2_g, {0.011f, 0.02f}},
-        {&ChannelParameters::aa3_g, {0.043f, 0.043f}},   {&ChannelParameters::aa4_g, {1.0f, 1.0f}},
-        {&ChannelParameters::theta_g, {0.5f, -0.5f}},    {&ChannelParameters::widep_g, {10.0f, 20.0f}},
-        {&ChannelParameters::kcond_g, {0.1f, -0.1f}},
-    };
+    const std::vector<std::pair<Vec<float> ChannelParameters::*, std::pair<float, float>>> values =
+        {
+            {&ChannelParameters::flz_g, {1.0e-5f, 2.5e-4f}},
+            {&ChannelParameters::pwr_g, {2.5f, 1.75f}},
+            {&ChannelParameters::r1n_g, {0.05f, 0.1f}},
+            {&ChannelParameters::r2n_g, {0.03f, 0.035f}},
+            {&ChannelParameters::mndr_g, {1.2f, 1.0f}},
+            {&ChannelParameters::aa2_g, {0.011f, 0.02f}},
+            {&ChannelParameters::aa3_g, {0.043f, 0.043f}},
+            {&ChannelParameters::aa4_g, {1.0f, 1.0f}},
+            {&ChannelParameters::theta_g, {0.5f, -0.5f}},
+            {&ChannelParameters::widep_g, {10.0f, 20.0f}},
+            {&ChannelParameters::kcond_g, {0.1f, -0.1f}},
+        };
     for (const auto& [v, pair] : values) {
       (st.channel.*v)(1) = pair.first;
       (st.channel.*v)(2) = pair.second;
@@ -59,7 +65,8 @@ TEST(ChannelParameters, SmallBasinMatchesAHandWrittenFile) {
   ASSERT_EQ(got.size(), want.size());
   for (std::size_t k = 0; k < got.size(); ++k) EXPECT_EQ(got[k], want[k]) << "line " << k + 1;
   Lines expected;
-  for (int f = 1; f <= 11; ++f) expected.push_back("  frame= " + format_text("(I12)", {f}) + "  written");
+  for (int f = 1; f <= 11; ++f)
+    expected.push_back("  frame= " + format_text("(I12)", {f}) + "  written");
   expected.insert(expected.end(), {"", " new_ch_par.r2c written", ""});
   EXPECT_EQ(r.console(), expected);
 }

@@ -50,8 +50,9 @@ TEST(ClassBlocks, ClassArraysBeyondTheMachineStop) {
   EXPECT_EQ(s.status, kExitStop);
 }
 
-const Lines kKeywordClasses = {"grass", "0 100 40", "0 12 0", "water     trailing words are ignored",
-                               "0 0 60", "0 88 0", "impervious", "0 0 0", "0 0 100"};
+const Lines kKeywordClasses = {
+    "grass",      "0 100 40", "0 12 0", "water     trailing words are ignored", "0 0 60", "0 88 0",
+    "impervious", "0 0 0",    "0 0 100"};
 
 // A free-form row that leaves a value unread (a null value, or a slash that ends the
 // row) gives that cell the value the class before had there, as the whole-number rows
@@ -80,38 +81,28 @@ TEST(ClassBlocks, KeywordLayoutReadsNamesAndWholeNumberPercentages) {
   EXPECT_EQ(plane_row(st, 1, 1), (std::vector<float>{0, 12.0f, 0}));
   EXPECT_EQ(plane_row(st, 1, 2), (std::vector<float>{0, 88, 0}));
   EXPECT_EQ(plane_row(st, 1, 3), (std::vector<float>{0, 0, 100}));
-  EXPECT_EQ(r.console(), (Lines{" Reading the class names as listed in the attribute list",
-                                " of the map file:",
-                                " map file class name:            1 grass               ",
-                                " map file class name:            2 water               ",
-                                " map file class name:            3 impervious          ",
-                                " Finished reading the class list in the map file"}));
-  EXPECT_EQ(r.info(), (Lines{" grass                class # read:             1",
-                             "   4   4    1    2    3",
-                             "   4   4    0    0    0",
-                             "   0   2   0. 100.  40.",
-                             "   0   1   0.  12.   0.",
-                             " water                class # read:             2",
-                             "   4   4    1    2    3",
-                             "   4   4    0    0    0",
-                             "   0   2   0.   0.  60.",
-                             "   0   1   0.  88.   0.",
-                             " impervious           class # read:             3",
-                             "   4   4    1    2    3",
-                             "   4   4    0    0    0",
-                             "   0   2   0.   0.   0.",
-                             "   0   1   0.   0. 100.",
-                             " map file read in",
-                             " map file read in",
-                             " map file read in"}));
+  EXPECT_EQ(r.console(),
+            (Lines{" Reading the class names as listed in the attribute list",
+                   " of the map file:", " map file class name:            1 grass               ",
+                   " map file class name:            2 water               ",
+                   " map file class name:            3 impervious          ",
+                   " Finished reading the class list in the map file"}));
+  EXPECT_EQ(r.info(),
+            (Lines{" grass                class # read:             1", "   4   4    1    2    3",
+                   "   4   4    0    0    0", "   0   2   0. 100.  40.", "   0   1   0.  12.   0.",
+                   " water                class # read:             2", "   4   4    1    2    3",
+                   "   4   4    0    0    0", "   0   2   0.   0.  60.", "   0   1   0.  88.   0.",
+                   " impervious           class # read:             3", "   4   4    1    2    3",
+                   "   4   4    0    0    0", "   0   2   0.   0.   0.", "   0   1   0.   0. 100.",
+                   " map file read in", " map file read in", " map file read in"}));
   EXPECT_FALSE(test::fs::exists(r.dir / "new_format.map"));
 }
 
 TEST(ClassBlocks, LegacyLayoutReadsFourColumnFieldsAndCopiesNamesAndRows) {
   BlockRun r;
   three_classes(r);
-  r.map({"grass", "   0 100  40", "   0  12   0", "water", "   0   0  60", "   0  88   0", "impervious",
-         "   0   0   0", "   0   0 100"},
+  r.map({"grass", "   0 100  40", "   0  12   0", "water", "   0   0  60", "   0  88   0",
+         "impervious", "   0   0   0", "   0   0 100"},
         'L');
   read_class_blocks(r.run);
   const Store& st = r.run.st;
@@ -119,7 +110,8 @@ TEST(ClassBlocks, LegacyLayoutReadsFourColumnFieldsAndCopiesNamesAndRows) {
   EXPECT_EQ(plane_row(st, 1, 3), (std::vector<float>{0, 0, 100}));
   EXPECT_EQ(r.records("new_format.map"),
             (Lines{" grass               ", "   0 100  40", "   0  12   0", " water               ",
-                   "   0   0  60", "   0  88   0", " impervious          ", "   0   0   0", "   0   0 100"}));
+                   "   0   0  60", "   0  88   0", " impervious          ", "   0   0   0",
+                   "   0   0 100"}));
 }
 
 TEST(ClassBlocks, ARowThatCannotBeReadStopsNamingTheClass) {
@@ -133,18 +125,26 @@ TEST(ClassBlocks, ARowThatCannotBeReadStopsNamingTheClass) {
   // the class name in 80 columns does not fit after the label: it takes a record of its own
   const Lines water = {"  in class= ", " water" + std::string(75, ' ')};
   for (const Case& c : {
-           Case{"a decimal value", join({"grass", "0 100 40", "0 12 0", "water"}, {"0 0 60", "0 12.5 0"}), ':',
-                "  Problems reading the class % on line           1",
-                "the class % block of class 2 (water) in blocks.map, grid row 1 (1 = southern row), "
-                "line 6: a value is not a whole number"},
-           Case{"the end of the file", {"grass", "0 100 40", "0 12 0", "water", "0 0 60"}, ':',
-                "  Problems reading the class % on line           1",
-                "the class % block of class 2 (water) in blocks.map, grid row 1 (1 = southern row): "
-                "the file ends after line 5"},
-           Case{"a legacy field", {"grass", "   0 100  40", "   0  12   0", "water", "   0 0.5   0"}, 'L',
-                "  Problems reading the class % on line           2",
-                "the class % block of class 2 (water) in blocks.map, grid row 2 (1 = southern row), "
-                "line 5: a value is not a whole number"},
+           Case{
+               "a decimal value",
+               join({"grass", "0 100 40", "0 12 0", "water"}, {"0 0 60", "0 12.5 0"}), ':',
+               "  Problems reading the class % on line           1",
+               "the class % block of class 2 (water) in blocks.map, grid row 1 (1 = southern row), "
+               "line 6: a value is not a whole number"},
+           Case{
+               "the end of the file",
+               {"grass", "0 100 40", "0 12 0", "water", "0 0 60"},
+               ':',
+               "  Problems reading the class % on line           1",
+               "the class % block of class 2 (water) in blocks.map, grid row 1 (1 = southern row): "
+               "the file ends after line 5"},
+           Case{
+               "a legacy field",
+               {"grass", "   0 100  40", "   0  12   0", "water", "   0 0.5   0"},
+               'L',
+               "  Problems reading the class % on line           2",
+               "the class % block of class 2 (water) in blocks.map, grid row 2 (1 = southern row), "
+               "line 5: a value is not a whole number"},
        }) {
     SCOPED_TRACE(c.what);
     BlockRun r;
@@ -153,7 +153,8 @@ TEST(ClassBlocks, ARowThatCannotBeReadStopsNamingTheClass) {
     Stop s = stop_of([&] { read_class_blocks(r.run); });
     EXPECT_EQ(s.what(), " Program aborted: " + c.detail);
     EXPECT_EQ(s.status, kExitStop);
-    EXPECT_EQ(test::lines_from(r.console(), c.row), join(join({c.row}, water), {" " + c.detail, ""}));
+    EXPECT_EQ(test::lines_from(r.console(), c.row),
+              join(join({c.row}, water), {" " + c.detail, ""}));
   }
 }
 
@@ -165,10 +166,8 @@ TEST(ClassBlocks, AMapThatEndsBeforeTheLastClassNameStops) {
   EXPECT_STREQ(s.what(), "Program aborted in wpp @ 1293");
   EXPECT_EQ(s.status, kExitStop);
   EXPECT_EQ(section(r.console(), " map file class name:            2 water               ", 6),
-            (Lines{" map file class name:            2 water               ",
-                   " ios=          -1",
-                   " premature end of file found in map file",
-                   " looking for class no. ii",
+            (Lines{" map file class name:            2 water               ", " ios=          -1",
+                   " premature end of file found in map file", " looking for class no. ii",
                    " no classes found =           2",
                    " classcount in the map file header =           3"}));
 }
@@ -176,7 +175,8 @@ TEST(ClassBlocks, AMapThatEndsBeforeTheLastClassNameStops) {
 TEST(ClassBlocks, AnUnreadableClassNameIsReportedAndTheRunGoesOn) {
   BlockRun r;
   three_classes(r);
-  r.map({"grass", "0 100 40", "0 12 0", "0*water", "0 0 60", "0 88 0", "impervious", "0 0 0", "0 0 100"});
+  r.map({"grass", "0 100 40", "0 12 0", "0*water", "0 0 60", "0 88 0", "impervious", "0 0 0",
+         "0 0 100"});
   read_class_blocks(r.run);
   EXPECT_EQ(r.run.st.classes.classname[2], "");
   EXPECT_EQ(plane_row(r.run.st, 1, 2), (std::vector<float>{0, 88, 0}));
@@ -184,7 +184,8 @@ TEST(ClassBlocks, AnUnreadableClassNameIsReportedAndTheRunGoesOn) {
   ASSERT_GE(con.size(), 6u);
   EXPECT_TRUE(con[3].starts_with(" ios=") && std::stoi(con[3].substr(5)) > 0) << con[3];
   EXPECT_EQ(Lines(con.begin() + 4, con.begin() + 6),
-            (Lines{" unknown error - program continues", " map file class name:            2                     "}));
+            (Lines{" unknown error - program continues",
+                   " map file class name:            2                     "}));
 }
 
 TEST(ClassBlocks, AMapHeaderWithFewerThanThreeClassesOrAnImpossibleCountStops) {

@@ -45,12 +45,14 @@ TEST(ClassFractions, PercentagesBecomeFractionsOfTheirSum) {
 TEST(ClassFractions, MatchTheCellByCellRuleBitForBit) {
   std::mt19937 rng(7);
   std::uniform_int_distribution<int> pct(0, 100);
-  for (const auto& [ny, nx, planes, classes] : std::vector<std::array<int, 4>>{{70, 71, 7, 6}, {3, 5000, 4, 4}}) {
+  for (const auto& [ny, nx, planes, classes] :
+       std::vector<std::array<int, 4>>{{70, 71, 7, 6}, {3, 5000, 4, 4}}) {
     Grid3<float> g;
     ASSERT_TRUE(g.create(ny, nx, planes));
     for (int k = 1; k <= planes; ++k)
       for (int i = 1; i <= ny; ++i)
-        for (int j = 1; j <= nx; ++j) g(i, j, k) = rng() % 5 == 0 ? 0.0f : static_cast<float>(pct(rng)) * 0.7f;
+        for (int j = 1; j <= nx; ++j)
+          g(i, j, k) = rng() % 5 == 0 ? 0.0f : static_cast<float>(pct(rng)) * 0.7f;
     Grid3<float> want;
     ASSERT_TRUE(want.create(ny, nx, planes));
     std::copy(g.data(), g.data() + g.size(), want.data());
@@ -95,15 +97,18 @@ TEST(ClassFractions, AllWaterWithoutAReachGetsALittleLand) {
   EXPECT_EQ(cell(st.classes.classfrac, 1, 3, 3), (std::vector<float>{0, 1, 0}));  // a lake
   EXPECT_EQ(cell(st.classes.classfrac, 1, 4, 3), (std::vector<float>{0, 1, 0}));  // no element
   EXPECT_EQ(w.r.console(),
-            (Lines{" A grid with 100% water has not been assigned ", " a reach number. Program will crash if you try",
-                   " to use a resume file", " Hit enter to continue but you have been warned",
+            (Lines{" A grid with 100% water has not been assigned ",
+                   " a reach number. Program will crash if you try", " to use a resume file",
+                   " Hit enter to continue but you have been warned",
                    " grid,row,col           1           1           1",
                    "            1  grid(s) with 100% water has(ve)", "  not been assigned ",
-                   " a reach number(s). The water class has been changed", " 99% and class 1 has been changed to 1%",
+                   " a reach number(s). The water class has been changed",
+                   " 99% and class 1 has been changed to 1%",
                    " Hit enter to continue but you have been warned AGAIN!"}));
-  EXPECT_EQ(w.r.info(), (Lines{" passed line 1375", " A grid with 100% water has not been assigned",
-                               " (a) reach number. Program will crash ", " if you try to use a resume file",
-                               " grid,row,col           1           1           1"}));
+  EXPECT_EQ(w.r.info(),
+            (Lines{" passed line 1375", " A grid with 100% water has not been assigned",
+                   " (a) reach number. Program will crash ", " if you try to use a resume file",
+                   " grid,row,col           1           1           1"}));
 }
 
 TEST(ClassFractions, TheWarningsComeOnceForAllCells) {
@@ -111,9 +116,12 @@ TEST(ClassFractions, TheWarningsComeOnceForAllCells) {
   w.r.run.st.classes.classfrac(1, 2, 1) = 0.0f;  // the second element's cell is all water too
   class_fractions(w.r.run);
   const Lines con = w.r.console();
-  EXPECT_EQ(std::count(con.begin(), con.end(), " Hit enter to continue but you have been warned"), 1);
-  EXPECT_EQ(std::count(con.begin(), con.end(), " grid,row,col           2           1           2"), 1);
-  EXPECT_EQ(std::count(con.begin(), con.end(), "            2  grid(s) with 100% water has(ve)"), 1);
+  EXPECT_EQ(std::count(con.begin(), con.end(), " Hit enter to continue but you have been warned"),
+            1);
+  EXPECT_EQ(std::count(con.begin(), con.end(), " grid,row,col           2           1           2"),
+            1);
+  EXPECT_EQ(std::count(con.begin(), con.end(), "            2  grid(s) with 100% water has(ve)"),
+            1);
 }
 
 TEST(ClassFractions, CellsAreListedInElementOrder) {
@@ -126,7 +134,8 @@ TEST(ClassFractions, CellsAreListedInElementOrder) {
   Lines listed;
   for (const std::string& line : w.r.console())
     if (line.starts_with(" grid,row,col")) listed.push_back(line);
-  EXPECT_EQ(listed, (Lines{" grid,row,col           1           1           4", " grid,row,col           3           1           2",
+  EXPECT_EQ(listed, (Lines{" grid,row,col           1           1           4",
+                           " grid,row,col           3           1           2",
                            " grid,row,col           4           1           1"}));
 }
 
@@ -141,8 +150,9 @@ TEST(ClassFractions, BasinCellsWithoutAnyCoverAreReported) {
   }
   class_fractions(w.r.run);
   EXPECT_EQ(cell(st.classes.classfrac, 1, 2, 3), (std::vector<float>{0, 0, 0}));
-  EXPECT_EQ(w.r.console(), (Lines{" Warning:           1 basin grid(s) without land cover",
-                                  " all classes 0; first grid,row,col           2           1           2"}));
+  EXPECT_EQ(w.r.console(),
+            (Lines{" Warning:           1 basin grid(s) without land cover",
+                   " all classes 0; first grid,row,col           2           1           2"}));
   EXPECT_EQ(w.r.info().back(), " Warning: grid(s) without land cover:           1");
 }
 

@@ -68,13 +68,17 @@ TEST(Crop, TypedCountsAreRefusedWhenNegativeBeyondTheBlankMarginOrLeavingNothing
       {0, 0, 0, 10, ""},
       {4, 4, 3, 10, ""},
       {-1, 4, 0, 10, rows + " (-1) can not be negative"},
-      {5, 4, 0, 10, rows + " (5) is larger than the 4 blank ones on that side: it would cut elements of the watershed"},
+      {5, 4, 0, 10,
+       rows + " (5) is larger than the 4 blank ones on that side: it would cut elements of the "
+              "watershed"},
       {6, 9, 4, 10, rows + " (6) leaves none of the 10 with the 4 removed on the other side"},
-      {2147483647, 2147483647, 2147483647, 10, rows + " (2147483647) leaves none of the 10 with the 2147483647 removed on the other side"},
+      {2147483647, 2147483647, 2147483647, 10,
+       rows + " (2147483647) leaves none of the 10 with the 2147483647 removed on the other side"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(crop_count_refusal("rows to remove in the south", c.count, c.blank, c.opposite, c.extent),
-              c.refusal);
+    EXPECT_EQ(
+        crop_count_refusal("rows to remove in the south", c.count, c.blank, c.opposite, c.extent),
+        c.refusal);
 }
 
 const Lines kQuestion = {" Would you like to remove blank rows & columns  y/n?",
@@ -91,7 +95,8 @@ struct CropRun : BlockRun {
   }
   Margins counts() const {
     const Store& st = run.st;
-    return {st.geometry.crop_south, st.geometry.crop_north, st.geometry.crop_west, st.geometry.crop_east};
+    return {st.geometry.crop_south, st.geometry.crop_north, st.geometry.crop_west,
+            st.geometry.crop_east};
   }
 };
 
@@ -123,20 +128,17 @@ TEST(Crop, AcceptedCountsAreReportedWithTheWindowSize) {
   CropRun r("y\ny\n");
   ask_cropping(r.run);
   EXPECT_EQ(r.counts(), (Margins{3, 3, 3, 3}));
-  Lines expected = test::join(kQuestion, {"", "", " Grid size for the .shd file has been reduced by", ""});
+  Lines expected =
+      test::join(kQuestion, {"", "", " Grid size for the .shd file has been reduced by", ""});
   expected = test::join(expected, summary(3, 3, 3, 3));
-  expected = test::join(expected, {"",
-                                   " Do you wish to proceed with these numbers? y/n",
-                                   " Use  n  if setting up a sub-basin and wish to use",
-                                   " the same domain as the whole shd file and use the",
-                                   " same precip & temperature files ",
-                                   " xcount=          22",
-                                   " ycount=          20",
-                                   "",
-                                   " There will now be           16  columns",
-                                   "                             14  rows and",
-                                   " This is done to reduce the size of the output files",
-                                   ""});
+  expected =
+      test::join(expected, {"", " Do you wish to proceed with these numbers? y/n",
+                            " Use  n  if setting up a sub-basin and wish to use",
+                            " the same domain as the whole shd file and use the",
+                            " same precip & temperature files ", " xcount=          22",
+                            " ycount=          20", "", " There will now be           16  columns",
+                            "                             14  rows and",
+                            " This is done to reduce the size of the output files", ""});
   EXPECT_EQ(r.console(), expected);
 }
 
@@ -145,20 +147,17 @@ TEST(Crop, TypedCountsReplaceTheComputedOnesAndARefusedCountIsAskedAgain) {
   ask_cropping(r.run);
   EXPECT_EQ(r.counts(), (Margins{5, 1, 0, 2}));
   const Lines console = r.console();
-  EXPECT_EQ(test::section(console, " Use same numbers as for the whole domain", 12),
-            (Lines{" Use same numbers as for the whole domain",
-                   "",
-                   " How many rows to remove in the north?",
-                   " How many rows to remove in the south?",
-                   " The number of rows to remove in the south (-2) can not be negative",
-                   " How many rows to remove in the south?",
-                   " The number of rows to remove in the south (6) is larger than the 5 blank ones on "
-                   "that side: it would cut elements of the watershed",
-                   " How many rows to remove in the south?",
-                   " How many columns to remove in the west?",
-                   " How many colums to remove in the east?",
-                   " xcount=          22",
-                   " ycount=          20"}));
+  EXPECT_EQ(
+      test::section(console, " Use same numbers as for the whole domain", 12),
+      (Lines{" Use same numbers as for the whole domain", "",
+             " How many rows to remove in the north?", " How many rows to remove in the south?",
+             " The number of rows to remove in the south (-2) can not be negative",
+             " How many rows to remove in the south?",
+             " The number of rows to remove in the south (6) is larger than the 5 blank ones on "
+             "that side: it would cut elements of the watershed",
+             " How many rows to remove in the south?", " How many columns to remove in the west?",
+             " How many colums to remove in the east?", " xcount=          22",
+             " ycount=          20"}));
   EXPECT_NE(std::find(console.begin(), console.end(), " There will now be           20  columns"),
             console.end());
 }
@@ -188,8 +187,8 @@ TEST(Crop, WindowCellsOfNoKeptElementAreClearedAndNothingElse) {
   for (Grid<float>* g : {&st.network.da, &st.grids.bankfull, &st.network.ChnlSlope, &st.grids.elv,
                          &st.network.ChnlLength, &st.grids.frac_2d, &st.network.da_nca})
     test::set_all(*g, 7.0f);
-  for (Grid<std::int32_t>* g :
-       {&st.network.next, &st.grids.rivclass, &st.grids.channels, &st.grids.ireach, &st.grids.contours})
+  for (Grid<std::int32_t>* g : {&st.network.next, &st.grids.rivclass, &st.grids.channels,
+                                &st.grids.ireach, &st.grids.contours})
     test::set_all(*g, 7);
   test::set_rows<std::int32_t>(st.network.rank, {{0, 0, 0, 0, 0},  //
                                                  {0, 1, 2, 0, 0},
@@ -204,8 +203,8 @@ TEST(Crop, WindowCellsOfNoKeptElementAreClearedAndNothingElse) {
                                                    {7, 7, 7, 0, 7},
                                                    {7, 0, 7, 0, 7},
                                                    {7, 7, 7, 7, 7}};
-  for (const Grid<float>* g : {&st.network.da, &st.grids.bankfull, &st.network.ChnlSlope, &st.grids.elv,
-                               &st.network.ChnlLength, &st.grids.frac_2d})
+  for (const Grid<float>* g : {&st.network.da, &st.grids.bankfull, &st.network.ChnlSlope,
+                               &st.grids.elv, &st.network.ChnlLength, &st.grids.frac_2d})
     EXPECT_EQ(test::rows_of(*g, 4, 5), cleared);
   const std::vector<std::vector<std::int32_t>> cleared_int = {{7, 0, 0, 0, 7},  //
                                                               {7, 7, 7, 0, 7},

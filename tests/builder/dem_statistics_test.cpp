@@ -17,7 +17,8 @@ namespace {
 
 // A basin as the cell geometry leaves it, in a working folder of its own.
 struct Basin {
-  Basin(int cols, int rows, float origin_x, float origin_y, float delta, const std::string& input = "")
+  Basin(int cols, int rows, float origin_x, float origin_y, float delta,
+        const std::string& input = "")
       : cwd(dir.path()), con(input), run(con.io) {
     create_fln(run.st);
     run.st.geometry.xcount = cols;
@@ -237,7 +238,8 @@ TEST(DemStatistics, PointsWithoutABasinCellAreSkipped) {
     b.write_dem(c.dem_origin, c.dem_origin, 50.0f, {{1, 2}, {3, 4}});
     dem_statistics(b.run);
     EXPECT_EQ(cells(b.sums().elv_npts), (std::vector<std::int32_t>{0, 0, 0, 0})) << c.what;
-    EXPECT_EQ(cells(b.run.st.grids.elv_mean), (std::vector<float>{-999, -999, -999, -999})) << c.what;
+    EXPECT_EQ(cells(b.run.st.grids.elv_mean), (std::vector<float>{-999, -999, -999, -999}))
+        << c.what;
   }
 }
 

@@ -1,3 +1,5 @@
+#include "builder/dialogue.hpp"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -5,7 +7,6 @@
 #include <vector>
 
 #include "builder/answers_fixture.hpp"
-#include "builder/dialogue.hpp"
 #include "builder/responses.hpp"
 #include "common/stop.hpp"
 
@@ -41,14 +42,21 @@ TEST(Dialogue, AnswersReplayToTheSameAnswers) {
     std::function<void(test::AnswerSnapshot&)> expect;
   };
   const Case cases[] = {
-      {"standard basin", {}, script({"50", "2", "0.0001", "n", "n", ""}),
+      {"standard basin",
+       {},
+       script({"50", "2", "0.0001", "n", "n", ""}),
        [](test::AnswerSnapshot&) {}},
-      {"outlet ranks read whole", {},
-       lines({"basin.map", "na", "NK", "2", "123456", "", "1", "43", "50", "2", "0.0001", "n", "n", ""}),
-       [](test::AnswerSnapshot& a) { a.outlets = {123456, 0}; }},
-      {"names and numbers as wide as the file holds", {"nca.r2s", std::string(36, 'b') + ".map"},
-       lines({std::string(36, 'b') + ".map", "na", std::string(40, 'N'), "1", "9999999", "0", "9999.999",
-              "1", "-999.999", "y", "99999", "y", ""}),
+      {"outlet ranks read whole",
+       {},
+       lines({"basin.map", "na", "NK", "2", "123456", "", "1", "43", "50", "2", "0.0001", "n", "n",
+              ""}),
+       [](test::AnswerSnapshot& a) {
+         a.outlets = {123456, 0};
+       }},
+      {"names and numbers as wide as the file holds",
+       {"nca.r2s", std::string(36, 'b') + ".map"},
+       lines({std::string(36, 'b') + ".map", "na", std::string(40, 'N'), "1", "9999999", "0",
+              "9999.999", "1", "-999.999", "y", "99999", "y", ""}),
        [](test::AnswerSnapshot& a) {
          a.mapfile = std::string(36, 'b') + ".map";
          a.initials = std::string(40, 'N');
@@ -62,7 +70,8 @@ TEST(Dialogue, AnswersReplayToTheSameAnswers) {
          a.nca_fraction = 1.0f;
          a.answer_dem = 'y';
        }},
-      {"no outlets, no inlets, no split, nca.r2s missing", {},
+      {"no outlets, no inlets, no split, nca.r2s missing",
+       {},
        lines({"basin.map", "na", "NK", "0", "0", "0", "1e-7", "y", "y", ""}),
        [](test::AnswerSnapshot& a) {
          a.outlets = {};
@@ -73,19 +82,24 @@ TEST(Dialogue, AnswersReplayToTheSameAnswers) {
          a.adjust_frac = 'y';  // kept: the warning says the areas are not used
          a.answer_dem = 'y';
        }},
-      {"split option other than 1 or 2", {}, script({"5", "3", "", "0.0001", "n", "n", ""}),
+      {"split option other than 1 or 2",
+       {},
+       script({"5", "3", "", "0.0001", "n", "n", ""}),
        [](test::AnswerSnapshot& a) {
          a.split = 5;
          a.split_type = '1';
        }},
-      {"nca option 1 with 0 %", {"nca.r2s"}, script({"50", "2", "0.0001", "y", "1", "0", "n", ""}),
+      {"nca option 1 with 0 %",
+       {"nca.r2s"},
+       script({"50", "2", "0.0001", "y", "1", "0", "n", ""}),
        [](test::AnswerSnapshot& a) {
          a.adjust_frac = 'y';
          a.nca_choice = 1;
          a.nca_fraction = 0;
          a.nca_subtract = true;
        }},
-      {"nca option 1 with 37.5 %", {"nca.r2s"},
+      {"nca option 1 with 37.5 %",
+       {"nca.r2s"},
        script({"50", "2", "0.0001", "y", "1", "37.5", "n", ""}),
        [](test::AnswerSnapshot& a) {
          a.adjust_frac = 'y';
@@ -94,7 +108,8 @@ TEST(Dialogue, AnswersReplayToTheSameAnswers) {
          a.nca_fraction = 0.375f;
          a.nca_subtract = true;
        }},
-      {"nca option 2 splits classes", {"nca.r2s", "dem.r2s"},
+      {"nca option 2 splits classes",
+       {"nca.r2s", "dem.r2s"},
        script({"50", "2", "0.0001", "y", "2", "2", "y", ""}),
        [](test::AnswerSnapshot& a) {
          a.adjust_frac = 'y';
@@ -103,13 +118,17 @@ TEST(Dialogue, AnswersReplayToTheSameAnswers) {
          a.nca_fraction = 1.0f;
          a.answer_dem = 'y';
        }},
-      {"nca option other than 1 or 2", {"nca.r2s"}, script({"50", "2", "0.0001", "y", "3", "n", ""}),
+      {"nca option other than 1 or 2",
+       {"nca.r2s"},
+       script({"50", "2", "0.0001", "y", "3", "n", ""}),
        [](test::AnswerSnapshot& a) {
          a.adjust_frac = 'y';
          a.nca_choice = 3;
          a.nca_fraction = 1.0f;
        }},
-      {"nca.r2s present but not wanted", {"nca.r2s"}, script({"50", "2", "0.0001", "n", "n", ""}),
+      {"nca.r2s present but not wanted",
+       {"nca.r2s"},
+       script({"50", "2", "0.0001", "n", "n", ""}),
        [](test::AnswerSnapshot&) {}},
   };
   for (const Case& c : cases) {
@@ -161,7 +180,8 @@ TEST(Dialogue, OutletAndInletNumbersAreReadWholeFromTheirLine) {
   };
   const char* const not_a_number = "value not of its variable's type while reading the rank of ";
   const char* const too_wide =
-      "cannot be kept in wpp_responses.txt (it holds element numbers of up to 7 characters, up to 9999999)";
+      "cannot be kept in wpp_responses.txt (it holds element numbers of up to 7 characters, up to "
+      "9999999)";
   const Case cases[] = {
       {"00000876", 876, ""},
       {"1200000", 1200000, ""},
@@ -215,7 +235,8 @@ TEST(Dialogue, OutletAndInletNumbersAreReadWholeFromTheirLine) {
 // Each answer that the response file could not hold stops the dialogue at once, with
 // the limit of its field; the file is not written, and one there stays as it was.
 TEST(Dialogue, AnswersTheResponseFileCannotHoldAreRefused) {
-  const std::string names = "it holds a name of up to 40 characters without blanks, commas, slashes or quotes";
+  const std::string names =
+      "it holds a name of up to 40 characters without blanks, commas, slashes or quotes";
   const std::string reals = "it holds numbers from -999.9999999 to 9999.9999999";
   const std::string one_char = "it holds one character other than a blank or a quote";
   struct Case {
@@ -233,22 +254,24 @@ TEST(Dialogue, AnswersTheResponseFileCannotHoldAreRefused) {
       {"map file name", lines({"\"a,b.map\""}), "a,b.map", names},
       {"map file name", lines({"'''quoted.map'"}), "'quoted.map", names},
       {"map file name", lines({","}), "", names},  // the answer left empty
-      {"parameter file name", lines({"basin.map", par41}), par41, "it has 41 characters, the file holds 40"},
+      {"parameter file name", lines({"basin.map", par41}), par41,
+       "it has 41 characters, the file holds 40"},
       {"name or initials", lines({"basin.map", "na", std::string(41, 'N')}), std::string(41, 'N'),
        "it has 41 characters, the file holds 40"},
       {"name or initials", lines({"basin.map", "na", "'N K'"}), "N K", names},
       {"wetland split", lines({"basin.map", "na", "NK", "0", "0", "12345"}), "12345", reals},
-      {"minimum allowable river slope", lines({"basin.map", "na", "NK", "0", "0", "0", "-1000"}), "-1000", reals},
-      {"answer on non-contributing areas", lines({"basin.map", "na", "NK", "0", "0", "0", "0.0001", "' '"}), " ",
-       one_char},
+      {"minimum allowable river slope", lines({"basin.map", "na", "NK", "0", "0", "0", "-1000"}),
+       "-1000", reals},
+      {"answer on non-contributing areas",
+       lines({"basin.map", "na", "NK", "0", "0", "0", "0.0001", "' '"}), " ", one_char},
       {"choice for non-contributing areas",
        lines({"basin.map", "na", "NK", "0", "0", "0", "0.0001", "y", "123456"}), "123456",
        "it holds whole numbers from -9999 to 99999"},
       {"number of classes to split",
        lines({"basin.map", "na", "NK", "0", "0", "0", "0.0001", "y", "2", "-1000"}), "-1000",
        "it holds whole numbers from -999 to 9999"},
-      {"answer on the DEM files", lines({"basin.map", "na", "NK", "0", "0", "0", "0.0001", "n", "''''"}), "'",
-       one_char},
+      {"answer on the DEM files",
+       lines({"basin.map", "na", "NK", "0", "0", "0", "0.0001", "n", "''''"}), "'", one_char},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what + ": " + c.input);
@@ -256,14 +279,14 @@ TEST(Dialogue, AnswersTheResponseFileCannotHoldAreRefused) {
     write_file(dir / "nca.r2s", "");
     write_file(dir / "wpp_responses.txt", "an older file\n");
     Session s(dir.path(), c.input);
-    EXPECT_EQ(outcome_of(s),
-              "Program aborted in wpp: the " + c.what + " cannot be kept in wpp_responses.txt (" + c.why + ")");
+    EXPECT_EQ(outcome_of(s), "Program aborted in wpp: the " + c.what +
+                                 " cannot be kept in wpp_responses.txt (" + c.why + ")");
     const std::vector<std::string> out = s.con.lines();
     ASSERT_GE(out.size(), 6u);
     EXPECT_EQ(std::vector<std::string>(out.end() - 6, out.end()),
-              (std::vector<std::string>{"", " The " + c.what + " cannot be kept in wpp_responses.txt:",
-                                        " " + c.given, " " + c.why,
-                                        " Please run again with an answer the file can hold", ""}));
+              (std::vector<std::string>{
+                  "", " The " + c.what + " cannot be kept in wpp_responses.txt:", " " + c.given,
+                  " " + c.why, " Please run again with an answer the file can hold", ""}));
     EXPECT_EQ(test::read_file(dir / "wpp_responses.txt"), "an older file\n");
   }
 }
@@ -277,7 +300,8 @@ TEST(Dialogue, EndOfConsoleInputOrAWrongAnswerEndsTheRun) {
       {lines({"basin.map", "na", "NK"}), "end of file while reading the number of sub-watersheds"},
       {lines({"basin.map", "na", "NK", "two"}),
        "value not of its variable's type while reading the number of sub-watersheds"},
-      {lines({"basin.map", "na", "NK", "2", "1482"}), "end of file while reading the rank of outlet 2"},
+      {lines({"basin.map", "na", "NK", "2", "1482"}),
+       "end of file while reading the rank of outlet 2"},
       {lines({"basin.map", "na", "NK", "1", "x1482"}), "while reading the rank of outlet 1"},
       {script({"half"}), "while reading the wetland split"},
       {script({"50", "2", "0.0001", "n"}), "end of file while reading the answer on the DEM files"},
@@ -326,11 +350,11 @@ TEST(Dialogue, ShowsTheRecordsOnTheConsoleWhenTheFileCannotBeOpened) {
   std::vector<std::string> expected = {"", " A new (Ver. 4) wpp_resonse.txt file will be created",
                                        " Any old file will be overwritted with:", ""};
   expected.insert(expected.end(), records.begin(), records.end());
-  for (const char* l : {"", "", " If you wish to keep the existing wpp_responses.txt,",
-                        " file, please move it now", "  Waiting  .......  hit return to continue",
-                        " Problems opening wpp_responses.txt",
-                        " Please ensure the file is not already open",
-                        " The answers will be shown on the screen only - hit return to continue"})
+  for (const char* l :
+       {"", "", " If you wish to keep the existing wpp_responses.txt,", " file, please move it now",
+        "  Waiting  .......  hit return to continue", " Problems opening wpp_responses.txt",
+        " Please ensure the file is not already open",
+        " The answers will be shown on the screen only - hit return to continue"})
     expected.push_back(l);
   expected.insert(expected.end(), records.begin(), records.end());
   expected.push_back("");

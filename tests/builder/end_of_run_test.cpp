@@ -28,7 +28,8 @@ struct EndRun : test::BlockRun {
   }
   void reaches() {
     const int reach[] = {1, 0, 1, 0, 2, 2, 2, 0};
-    for (int n = 1; n <= 8; ++n) run.st.grids.ireach(test::walk_row(n), test::walk_col(n)) = reach[n - 1];
+    for (int n = 1; n <= 8; ++n)
+      run.st.grids.ireach(test::walk_row(n), test::walk_col(n)) = reach[n - 1];
   }
   // Runs the step; the stop it ends with, if any.
   std::string end(int* status = nullptr) {
@@ -61,11 +62,10 @@ TEST(EndOfRun, SingleOutletWritesReachEndsProfilesAndTheSummary) {
             (Lines{record({2500.0f, 500.0f, 1}), record({6500.0f, 500.0f, 2})}));
 
   // river 1 from the farthest element down, with its chainage and elevation
-  const Lines river1 = {record({500.0f, 500.0f, 1, 5000.0f, 999.0f}),
-                        record({2500.0f, 500.0f, 1, 4000.0f, 997.0f}),
-                        record({4500.0f, 500.0f, 1, 3000.0f, 995.0f}),
-                        record({5500.0f, 500.0f, 1, 2000.0f, 994.0f}),
-                        record({6500.0f, 500.0f, 1, 1000.0f, 993.0f})};
+  const Lines river1 = {
+      record({500.0f, 500.0f, 1, 5000.0f, 999.0f}), record({2500.0f, 500.0f, 1, 4000.0f, 997.0f}),
+      record({4500.0f, 500.0f, 1, 3000.0f, 995.0f}), record({5500.0f, 500.0f, 1, 2000.0f, 994.0f}),
+      record({6500.0f, 500.0f, 1, 1000.0f, 993.0f})};
   EXPECT_EQ(r.records("river01.xyz"), river1);
   EXPECT_EQ(r.records("profil01.dat"), river1);
   EXPECT_EQ(r.records("river02.xyz"), (Lines{record({1500.0f, 500.0f, 2, 4000.0f, 998.0f}),
@@ -83,8 +83,10 @@ TEST(EndOfRun, SingleOutletWritesReachEndsProfilesAndTheSummary) {
                    " The rest of the program tends to work only if you have",
                    " a single watershed outlet", "", "",
                    " finished writing profil01.dat                                      "}));
-  EXPECT_EQ(test::section(out, " finished writing river10.xyz                                       ", 1)
-                .size(), 1u);
+  EXPECT_EQ(
+      test::section(out, " finished writing river10.xyz                                       ", 1)
+          .size(),
+      1u);
   EXPECT_EQ(test::section(out, " No. of errors found in the map file =            0", 8),
             (Lines{" No. of errors found in the map file =            0",
                    " No. of errors found in the map file =            0",

@@ -109,7 +109,8 @@ std::vector<bool> kept_the_slow_way(const std::vector<std::int32_t>& receiver, i
   for (int g : inlets)
     for (int n = g - 1; n >= 1; --n) {
       const int m = std::abs(at(next, n));
-      if (m >= 1 && m <= na && (inlet[static_cast<std::size_t>(m)] || cut[static_cast<std::size_t>(m)]))
+      if (m >= 1 && m <= na &&
+          (inlet[static_cast<std::size_t>(m)] || cut[static_cast<std::size_t>(m)]))
         cut[static_cast<std::size_t>(n)] = true;
     }
   std::vector<bool> r;
@@ -126,7 +127,8 @@ TEST(Extraction, OnePassPerMarkAgreesWithOutletByOutletOnRandomNetworks) {
     std::vector<std::int32_t> receiver(static_cast<std::size_t>(na), 0);
     for (int n = 1; n <= naa; ++n) receiver[static_cast<std::size_t>(n - 1)] = pick(n + 1, na);
     std::vector<std::int32_t> outlets;
-    for (int k = pick(1, 4); k > 0; --k) outlets.push_back(trial % 3 == 0 ? pick(1, na) : pick(1, std::max(1, naa)));
+    for (int k = pick(1, 4); k > 0; --k)
+      outlets.push_back(trial % 3 == 0 ? pick(1, na) : pick(1, std::max(1, naa)));
     std::vector<std::uint8_t> marks(static_cast<std::size_t>(na), 0);
     mark_kept(receiver, naa, outlets, marks);
     std::vector<std::int32_t> inlets;  // only kept elements may be inlets
@@ -149,7 +151,8 @@ struct ExtractionRun : BlockRun {
                          const std::vector<std::int32_t>& inlets = {}) {
     shape(1, 7);
     std::vector<Element> elements;
-    for (int n = 1; n <= 7; ++n) elements.push_back({1, n, kReceiver[static_cast<std::size_t>(n - 1)]});
+    for (int n = 1; n <= 7; ++n)
+      elements.push_back({1, n, kReceiver[static_cast<std::size_t>(n - 1)]});
     network(elements, kNaa);
     create_lastgrid(run.st);
     run.st.outlets.no_outlets = static_cast<int>(outlets.size());
@@ -177,21 +180,17 @@ TEST(Extraction, StepListsTheMarksAndRewritesTheGridsInTheNewNumbering) {
             (std::vector<float>{1, 0, 0, 1, 0, 0, 0}));
   EXPECT_EQ(st.network.newnum(3), 2);
   EXPECT_EQ(st.network.newnext(4), 4);
-  Lines expected = {" list of outlet grids:",
-                    "            1           3",
-                    "            2           5",
-                    "",
-                    " n,lg,lstgrid,i,j,rank,next"};
+  Lines expected = {" list of outlet grids:", "            1           3",
+                    "            2           5", "", " n,lg,lstgrid,i,j,rank,next"};
   for (int n = 1; n <= 7; ++n)
-    expected.push_back(format_text("(1X, 6I12)", {n, 3, 1, n, -n, -kReceiver[static_cast<std::size_t>(n - 1)]}));
-  expected = test::join(expected, {" lg,lstgrid,i,j,rank,next",
-                          "            1           3           1           3           3           6",
-                          "            2           5           1           5           5           7",
-                          " " + std::string(53, '*'),
-                          " rank",
-                          "    1    0    3    4    5    0    0",
-                          " next",
-                          "    3    0    6    5    7    0    0"});
+    expected.push_back(
+        format_text("(1X, 6I12)", {n, 3, 1, n, -n, -kReceiver[static_cast<std::size_t>(n - 1)]}));
+  expected = test::join(
+      expected, {" lg,lstgrid,i,j,rank,next",
+                 "            1           3           1           3           3           6",
+                 "            2           5           1           5           5           7",
+                 " " + std::string(53, '*'), " rank", "    1    0    3    4    5    0    0",
+                 " next", "    3    0    6    5    7    0    0"});
   EXPECT_EQ(r.info(), expected);
   EXPECT_TRUE(r.console().empty());
 }
@@ -213,8 +212,9 @@ TEST(Extraction, InletCutOffByAnotherInletStaysDroppedWithAWarning) {
   extract_subwatershed(r.run);
   EXPECT_EQ(r.run.st.network.na_new, 2);
   EXPECT_EQ(r.row(r.run.st.network.rank), (std::vector<std::int32_t>{0, 0, 0, 1, 2, 0, 0}));
-  EXPECT_EQ(r.console(), (Lines{" warning: inlet grid #           2           2",
-                                " drains into another inlet and is dropped with its upstream area"}));
+  EXPECT_EQ(r.console(),
+            (Lines{" warning: inlet grid #           2           2",
+                   " drains into another inlet and is dropped with its upstream area"}));
 }
 
 TEST(Extraction, BadAnswersStopWithAClearMessage) {
@@ -228,27 +228,51 @@ TEST(Extraction, BadAnswersStopWithAClearMessage) {
   };
   const std::string not_in = " is not inthe watershed.";
   const std::vector<Case> cases = {
-      {"no element at all", {1}, {}, 0,
+      {"no element at all",
+       {1},
+       {},
+       0,
        {" There is no element in the watershed: na =           0"},
-       "Program aborted in wpp: no element to extract a sub-watershed from", false},
-      {"an inlet above na", {7}, {8}, 7,
+       "Program aborted in wpp: no element to extract a sub-watershed from",
+       false},
+      {"an inlet above na",
+       {7},
+       {8},
+       7,
        {" the elements of the watershed are 1 to na:           7",
         " error: inlet grid #           1           8", not_in},
-       "Program aborted in wpp @ 2351", false},
-      {"an inlet below 1", {7}, {4, 0}, 7,
+       "Program aborted in wpp @ 2351",
+       false},
+      {"an inlet below 1",
+       {7},
+       {4, 0},
+       7,
        {" the elements of the watershed are 1 to na:           7",
         " error: inlet grid #           2           0", not_in},
-       "Program aborted in wpp @ 2351", false},
-      {"an outlet that is no element", {9}, {}, 7,
+       "Program aborted in wpp @ 2351",
+       false},
+      {"an outlet that is no element",
+       {9},
+       {},
+       7,
        {" error: outlet grid #           1           9",
         " is not an element of the watershed (1 to na):           7"},
-       "Program aborted: outlet grid #1 = 9 is not an element of the watershed", false},
-      {"an inlet in another branch", {3}, {4}, 7,
+       "Program aborted: outlet grid #1 = 9 is not an element of the watershed",
+       false},
+      {"an inlet in another branch",
+       {3},
+       {4},
+       7,
        {" error: inlet grid #           1           4", not_in},
-       "Program aborted in wpp @ 2351", true},
-      {"an inlet that is a receiving element outside the kept area", {5}, {6}, 7,
+       "Program aborted in wpp @ 2351",
+       true},
+      {"an inlet that is a receiving element outside the kept area",
+       {5},
+       {6},
+       7,
        {" error: inlet grid #           1           6", not_in},
-       "Program aborted in wpp @ 2351", true},
+       "Program aborted in wpp @ 2351",
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -272,8 +296,9 @@ TEST(Extraction, DebugLevelOnePausesAtEachStage) {
   ExtractionRun r({5});
   r.run.st.switches.iopt = 1;
   extract_subwatershed(r.run);
-  EXPECT_EQ(r.console(), (Lines{" Paused - hit enter to continue 32", " Paused - hit enter to continue 33",
-                                " Paused - hit enter to continue 4", " Paused - hit enter to continue 6"}));
+  EXPECT_EQ(r.console(),
+            (Lines{" Paused - hit enter to continue 32", " Paused - hit enter to continue 33",
+                   " Paused - hit enter to continue 4", " Paused - hit enter to continue 6"}));
 }
 
 }  // namespace

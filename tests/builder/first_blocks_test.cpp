@@ -92,9 +92,9 @@ TEST(FirstBlocks, KeywordLayout) {
 
 TEST(FirstBlocks, LegacyLayoutReadsFixedColumnsAndCopiesEveryBlock) {
   MapRun r;
-  const Lines blocks = {"elevations",       " 300 310 320 330", " 200 150 250 260", " 400 150 170 180",
-                        "fractions",        "   0   0   0   0", "   0 100  50   0", "   0 100 100   0",
-                        "directions",       " 0 0 0 0",         " 0 4 6 0",         " 0 8 2 0"};
+  const Lines blocks = {"elevations", " 300 310 320 330", " 200 150 250 260", " 400 150 170 180",
+                        "fractions",  "   0   0   0   0", "   0 100  50   0", "   0 100 100   0",
+                        "directions", " 0 0 0 0",         " 0 4 6 0",         " 0 8 2 0"};
   r.write_map(crlf(join(join({"legacy map"}, header(4, 3, {":elevConversion 0.5"})), blocks)));
   r.through_first_blocks();
   expect_fixture_grids(r.run.st);
@@ -103,11 +103,12 @@ TEST(FirstBlocks, LegacyLayoutReadsFixedColumnsAndCopiesEveryBlock) {
   Lines copied_blocks = test::lines_from(copy, ":endHeader          ");
   ASSERT_FALSE(copied_blocks.empty());
   copied_blocks.erase(copied_blocks.begin());
-  EXPECT_EQ(copied_blocks, (Lines{padded("elevations", 80),  // values as read, before the conversion
-                                  "  300.  310.  320.  330. ", "  200.  150.  250.  260. ",
-                                  "  400.  150.  170.  180. ", padded("fractions", 80),
-                                  "   0   0   0   0", "   0 100  50   0", "   0 100 100   0",
-                                  padded("directions", 80), " 0 0 0 0", " 0 4 6 0", " 0 8 2 0"}));
+  EXPECT_EQ(
+      copied_blocks,
+      (Lines{padded("elevations", 80),  // values as read, before the conversion
+             "  300.  310.  320.  330. ", "  200.  150.  250.  260. ", "  400.  150.  170.  180. ",
+             padded("fractions", 80), "   0   0   0   0", "   0 100  50   0", "   0 100 100   0",
+             padded("directions", 80), " 0 0 0 0", " 0 4 6 0", " 0 8 2 0"}));
 }
 
 TEST(FirstBlocks, ARowThatCannotBeReadStopsTheRun) {
@@ -128,26 +129,35 @@ TEST(FirstBlocks, ARowThatCannotBeReadStopsTheRun) {
   const Lines head = header(4, 3);
   for (const Case& c : {
            Case{keyword_map(head, bad_elv), "  Problems reading the elevations on line           3",
-                "the elevation block in basin.map, grid row 3 (1 = southern row), line 11: a value is "
+                "the elevation block in basin.map, grid row 3 (1 = southern row), line 11: a value "
+                "is "
                 "not a number"},
-           Case{keyword_map(head, kElevations, bad_frac), "  Problems reading the fractions in row           3",
-                "the fraction block in basin.map, grid row 3 (1 = southern row), line 16: a value is not "
+           Case{keyword_map(head, kElevations, bad_frac),
+                "  Problems reading the fractions in row           3",
+                "the fraction block in basin.map, grid row 3 (1 = southern row), line 16: a value "
+                "is not "
                 "a number"},
-           Case{keyword_map(head, kElevations, short_frac), "  Problems reading the fractions in row           1",
-                "the fraction block in basin.map, grid row 1 (1 = southern row), line 19: a value is not "
+           Case{keyword_map(head, kElevations, short_frac),
+                "  Problems reading the fractions in row           1",
+                "the fraction block in basin.map, grid row 1 (1 = southern row), line 19: a value "
+                "is not "
                 "a number"},
            Case{keyword_map(head, kElevations, kFractions, bad_dir),
                 "  Problems reading the directions on line           3",
-                "the drainage direction block in basin.map, grid row 3 (1 = southern row), line 20: a "
+                "the drainage direction block in basin.map, grid row 3 (1 = southern row), line "
+                "20: a "
                 "value is not a whole number"},
            Case{keyword_map(head, kElevations, kFractions, {":directions", "0 0 0 0", "0 4 6 0"}),
                 "  Problems reading the directions on line           1",
-                "the drainage direction block in basin.map, grid row 1 (1 = southern row): the file ends "
+                "the drainage direction block in basin.map, grid row 1 (1 = southern row): the "
+                "file ends "
                 "after line 21"},
-           Case{join(join({"legacy"}, head), {"elevations", " 300 310 320 330", " 200 1x0 250 260"}),
-                "  Problems reading the elevations on line           2",
-                "the elevation block in basin.map, grid row 2 (1 = southern row), line 13: a value is "
-                "not a number"},
+           Case{
+               join(join({"legacy"}, head), {"elevations", " 300 310 320 330", " 200 1x0 250 260"}),
+               "  Problems reading the elevations on line           2",
+               "the elevation block in basin.map, grid row 2 (1 = southern row), line 13: a value "
+               "is "
+               "not a number"},
        }) {
     SCOPED_TRACE(c.message);
     MapRun r;
@@ -169,11 +179,12 @@ TEST(FirstBlocks, ANegativeImperviousAreaBecomes100AfterAWarning) {
   EXPECT_EQ(r.run.st.map.aimpr, 100.0f);
   EXPECT_EQ(r.run.st.map.elvconv, 1.0f);  // a missing conversion factor counts as 1.0
   EXPECT_EQ(row(r.run.st.grids.elv, 3), (std::vector<float>{300, 310, 320, 330}));
-  EXPECT_EQ(test::lines_from(r.con.lines(), " WARNING"),
-            (Lines{" WARNING", " imperviousArea < 0 in the map file", " This will be replaced by 100",
-                   " I.e. impervious area in the shd file will be = ",
-                   " to impervious area in the map file", " Please fix map file to desired value",
-                   " Hit enter to continue - ctrl C to stop"}));
+  EXPECT_EQ(
+      test::lines_from(r.con.lines(), " WARNING"),
+      (Lines{
+          " WARNING", " imperviousArea < 0 in the map file", " This will be replaced by 100",
+          " I.e. impervious area in the shd file will be = ", " to impervious area in the map file",
+          " Please fix map file to desired value", " Hit enter to continue - ctrl C to stop"}));
 }
 
 TEST(FirstBlocks, LowestCell) {
@@ -216,7 +227,8 @@ TEST(FirstBlocks, AnElevationConvertedBeyondTheRangeOfARealStopsNamingItsCell) {
   r.write_map(crlf(keyword_map(header(4, 3, {":elevConversion 1e36"}))));
   const Stop s = stop_of([&] { r.through_first_blocks(); });
   const std::string where =
-      "the elevation of the cell in grid row 1 (1 = southern row), column 1 times :elevConversion 1e+36 in "
+      "the elevation of the cell in grid row 1 (1 = southern row), column 1 times :elevConversion "
+      "1e+36 in "
       "basin.map is beyond the range of a REAL";
   EXPECT_EQ(s.what(), "Program aborted: " + where);
   const Lines con = r.con.lines();
@@ -260,8 +272,8 @@ TEST(FirstBlocks, AnAreaBlockNeverGivesInfiniteOrNotANumberShares) {
 TEST(FirstBlocks, AnAreaBlockOnAGeographicGridUsesEachRowsOwnArea) {
   MapRun r;
   // 1/60 degree cells at 45 N: a little under 2.5 km² each
-  Lines head = {":Projection LATLONG", ":xOrigin -80.0", ":yOrigin 45.0", ":xCount 4",
-                ":yCount 3", ":xDelta 0.016666668", ":yDelta 0.016666668", ":endHeader"};
+  Lines head = {":Projection LATLONG", ":xOrigin -80.0",      ":yOrigin 45.0",       ":xCount 4",
+                ":yCount 3",           ":xDelta 0.016666668", ":yDelta 0.016666668", ":endHeader"};
   const Lines areas = {":areas", "-1 0 0 0", "0 2.4 1.0 0", "0 2.4 0.5 0"};
   r.write_map(crlf(keyword_map(head, kElevations, areas)));
   r.through_first_blocks();

@@ -47,9 +47,12 @@ TEST(Impervious, SubBasinSharesAreUsedUnderTheirOwnNumbers) {
                    "7 10\r\n\r\n");  // no cell has sub-basin 7
   impervious_share(r.run);
   const Store& st = r.run.st;
-  // sub-basin 0: unchanged; 1: keeps 40 %; 2: all moves to class 1; 3: no line, loses it; 4: keeps all
-  EXPECT_EQ(plane_row(st, 1), (std::vector<float>{10.0f, 10.0f + (1.0f - 0.01f * 40.0f) * 50.0f, 60.0f, 10.0f, 10.0f}));
-  EXPECT_EQ(plane_row(st, 3), (std::vector<float>{50.0f, 0.01f * 40.0f * 50.0f, 0.0f, 0.0f, 50.0f}));
+  // sub-basin 0: unchanged; 1: keeps 40 %; 2: all moves to class 1; 3: no line, loses it; 4: keeps
+  // all
+  EXPECT_EQ(plane_row(st, 1), (std::vector<float>{10.0f, 10.0f + (1.0f - 0.01f * 40.0f) * 50.0f,
+                                                  60.0f, 10.0f, 10.0f}));
+  EXPECT_EQ(plane_row(st, 3),
+            (std::vector<float>{50.0f, 0.01f * 40.0f * 50.0f, 0.0f, 0.0f, 50.0f}));
   EXPECT_EQ(plane_row(st, 2), (std::vector<float>(5, 0.0f)));
   EXPECT_EQ(st.map.aimpr, 30.0f);
   EXPECT_EQ(r.console(),
@@ -72,13 +75,18 @@ TEST(Impervious, PercentagesOutsideZeroToHundredStop) {
     float aimpr;
     const char* stop;
   };
-  for (const Case& c : {Case{"head\r\n1 40\r\n2 150\r\n", 0.0f,
-                             "Program aborted: SubBasinImpPc.txt line 3: impervious percentage 150 is outside 0..100"},
-                        Case{"head\r\n1 -5\r\n", 0.0f,
-                             "Program aborted: SubBasinImpPc.txt line 2: impervious percentage -5 is outside 0..100"},
-                        Case{"head\r\n1 nan\r\n", 0.0f,
-                             "Program aborted: SubBasinImpPc.txt line 2: impervious percentage nan is outside 0..100"},
-                        Case{"", 120.5f, "Program aborted: the map header's :imperviousArea 120.5 is above 100 %"}}) {
+  for (const Case& c :
+       {Case{"head\r\n1 40\r\n2 150\r\n", 0.0f,
+             "Program aborted: SubBasinImpPc.txt line 3: impervious percentage 150 is outside "
+             "0..100"},
+        Case{"head\r\n1 -5\r\n", 0.0f,
+             "Program aborted: SubBasinImpPc.txt line 2: impervious percentage -5 is outside "
+             "0..100"},
+        Case{"head\r\n1 nan\r\n", 0.0f,
+             "Program aborted: SubBasinImpPc.txt line 2: impervious percentage nan is outside "
+             "0..100"},
+        Case{"", 120.5f,
+             "Program aborted: the map header's :imperviousArea 120.5 is above 100 %"}}) {
     SCOPED_TRACE(c.stop);
     BlockRun r;
     five_cells(r);
@@ -108,11 +116,12 @@ TEST(Impervious, HeaderImperviousAreaAppliesToEveryCell) {
   EXPECT_EQ(st.map.aimpr, a);
   EXPECT_EQ(plane_row(st, 1), (std::vector<float>(5, 10.0f + (1.0f - a) * 50.0f)));
   EXPECT_EQ(plane_row(st, 3), (std::vector<float>(5, a * 50.0f)));
-  EXPECT_EQ(r.console(), (Lines{" Note:    impervious area > 0 in the header",
-                                "           70 % of the impervious class (urban)",
-                                " has been subtracted from class           3", " and added to class 1",
-                                " Class 1 should be a land cover compatible with",
-                                " the pervious areas in urban areas (eg. grass)", ""}));
+  EXPECT_EQ(r.console(),
+            (Lines{" Note:    impervious area > 0 in the header",
+                   "           70 % of the impervious class (urban)",
+                   " has been subtracted from class           3", " and added to class 1",
+                   " Class 1 should be a land cover compatible with",
+                   " the pervious areas in urban areas (eg. grass)", ""}));
 }
 
 TEST(Impervious, NoFileAndNoHeaderAreaChangeNothing) {

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "common/format.hpp"
-
 #include "common/stop.hpp"
 #include "watershed_fixture.hpp"
 
@@ -211,34 +210,51 @@ TEST(Listings, RowsFormedInPlaceAreTheTemplatesRecords) {
   const Format& old_wide = format_of("(3I5, F10.0, F10.2, F10.7, F7.1, 5I5, 99F5.2)");
   const Format& old_narrow = format_of("(3I5, F10.3, F10.5, F10.7, F7.1, 5I5, 99F5.2)");
   std::mt19937 g(7);
-  const float specials[] = {0.0f,   -0.0f,     0.125f,   -0.5f,    9.995f,    10.0f,
-                            10.5f,  1e6f,      -1e6f,    1e12f,    3.4e38f,   1e-20f,
-                            0.005f, 99999.5f,  -9999.5f, std::numeric_limits<float>::quiet_NaN(),
-                            std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
+  const float specials[] = {0.0f,
+                            -0.0f,
+                            0.125f,
+                            -0.5f,
+                            9.995f,
+                            10.0f,
+                            10.5f,
+                            1e6f,
+                            -1e6f,
+                            1e12f,
+                            3.4e38f,
+                            1e-20f,
+                            0.005f,
+                            99999.5f,
+                            -9999.5f,
+                            std::numeric_limits<float>::quiet_NaN(),
+                            std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity()};
   const std::int32_t ints[] = {0, 1, -1, 9999, 99999, 100000, -9999, -10000, 2147483647};
   auto real = [&] {
     return g() % 3 == 0 ? specials[g() % std::size(specials)]
-                        : std::ldexp(static_cast<float>(g() % 20001) - 10000.0f, static_cast<int>(g() % 30) - 20);
+                        : std::ldexp(static_cast<float>(g() % 20001) - 10000.0f,
+                                     static_cast<int>(g() % 30) - 20);
   };
-  auto integer = [&] { return g() % 2 ? ints[g() % std::size(ints)] : static_cast<std::int32_t>(g() % 200000) - 100000; };
+  auto integer = [&] {
+    return g() % 2 ? ints[g() % std::size(ints)] : static_cast<std::int32_t>(g() % 200000) - 100000;
+  };
   for (int k = 0; k < 20000; ++k) {
     std::vector<float> fr(static_cast<std::size_t>(g() % 100));
     for (float& v : fr) v = g() % 4 ? static_cast<float>(g() % 1000) / 999.0f : real();
-    const ListingRow r{integer(), integer(), integer(), integer(), real(), real(), real(),
-                       real(),    real(),    integer(), real(),    integer(), integer(), integer(),
-                       fr};
+    const ListingRow r{integer(), integer(), integer(), integer(), real(),
+                       real(),    real(),    real(),    real(),    integer(),
+                       real(),    integer(), integer(), integer(), fr};
     const bool wide = r.da > 10.0f;
     char buf[kListingRowChars];
     const std::string new_row(buf, new_format_row(buf, r));
     const std::string old_row(buf, old_format_row(buf, r));
     const std::span<const float> f(fr);
-    EXPECT_EQ(new_row, first_record(wide ? new_wide : new_narrow,
-                                      {r.newnum, r.newnext, r.row, r.col, r.da, r.bankfull, r.slope,
-                                           r.elv, r.length, r.rivclass, r.int_slope, r.channels,
-                                           r.ireach, f}));
+    EXPECT_EQ(new_row,
+              first_record(wide ? new_wide : new_narrow,
+                           {r.newnum, r.newnext, r.row, r.col, r.da, r.bankfull, r.slope, r.elv,
+                            r.length, r.rivclass, r.int_slope, r.channels, r.ireach, f}));
     EXPECT_EQ(old_row, first_record(wide ? old_wide : old_narrow,
-                                      {r.newnum, r.row, r.col, r.da, r.bankfull, r.slope, r.elv,
-                                           r.rivclass, r.contours, r.channels, r.newnext, r.ireach, f}));
+                                    {r.newnum, r.row, r.col, r.da, r.bankfull, r.slope, r.elv,
+                                     r.rivclass, r.contours, r.channels, r.newnext, r.ireach, f}));
     if (HasFailure()) break;
   }
 }

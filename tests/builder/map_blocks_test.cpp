@@ -1,9 +1,10 @@
+#include "builder/map_blocks.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-#include "builder/map_blocks.hpp"
 #include "map_fixture.hpp"
 
 namespace wpp {
@@ -58,8 +59,8 @@ TEST(MapBlocks, RowsWithValuesBeyondXCountGiveOneWarningForTheBlock) {
   struct Case {
     const char* what;
     std::vector<std::string> lines;
-    Rows rows;                           // north first
-    std::vector<std::string> warning;   // on the console and the info file
+    Rows rows;                         // north first
+    std::vector<std::string> warning;  // on the console and the info file
   };
   const std::string beyond = " the values beyond are not read. First: grid row ";
   for (const Case& c : {
@@ -70,12 +71,14 @@ TEST(MapBlocks, RowsWithValuesBeyondXCountGiveOneWarningForTheBlock) {
            Case{"two long rows, the first spread over two lines",
                 {"sep", "1 2", "3 33", "4 5 6", "7 8 9 99 999"},
                 {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}},
-                {" WARNING: 2 rows of the test block in blocks.map hold more than 3 values (:xCount);",
+                {" WARNING: 2 rows of the test block in blocks.map hold more than 3 values "
+                 "(:xCount);",
                  beyond + "3 (1 = southern row), line 3"}},
            Case{"copies of a repeat left over",
                 {"sep", "1 2 3", "4 5 6", "2*7 2*8"},
                 {{1, 2, 3}, {4, 5, 6}, {7, 7, 8}},
-                {" WARNING: 1 row of the test block in blocks.map holds more than 3 values (:xCount);",
+                {" WARNING: 1 row of the test block in blocks.map holds more than 3 values "
+                 "(:xCount);",
                  beyond + "1 (1 = southern row), line 4"}},
        }) {
     SCOPED_TRACE(c.what);
@@ -108,9 +111,9 @@ TEST(MapBlocks, AFailedRowGivesItsIndexAndStatus) {
     int row;
     int status;
   };
-  for (const Case& c : {Case{{"sep", "1 2", "3 x"}, 2, kErrorSyntax},
-                        Case{{"sep", "1 2", "3 4"}, 1, kEndOfFile},
-                        Case{{"sep", "1 2.5", "3 4", "5 6"}, 3, kErrorSyntax}}) {
+  for (const Case& c :
+       {Case{{"sep", "1 2", "3 x"}, 2, kErrorSyntax}, Case{{"sep", "1 2", "3 4"}, 1, kEndOfFile},
+        Case{{"sep", "1 2.5", "3 4", "5 6"}, 3, kErrorSyntax}}) {
     BlockRun b(2, 3, '#', crlf(c.lines));
     Grid<std::int32_t> g;
     g.create(3, 2);
@@ -143,14 +146,15 @@ TEST(MapBlocks, AnInfinityOrNotANumberFailsItsRowAndTheStopShowsItAsWritten) {
     Grid<float> g;
     g.create(2, 3);
     int status = 0;
-    const int i = read_map_block(b.con.io, b.st, g, {format_of("(999F4.0)"), format_of("(999F5.0)")},
-                                 "test block", status);
+    const int i = read_map_block(
+        b.con.io, b.st, g, {format_of("(999F4.0)"), format_of("(999F5.0)")}, "test block", status);
     EXPECT_EQ(i, c.row);
     EXPECT_EQ(status, kErrorNotFinite);
     const std::string where = "the test block in blocks.map, grid row " + std::to_string(c.row) +
-                              " (1 = southern row), line " + std::to_string(c.line) + ": the value " +
-                              c.spelling + " is not a finite number";
-    const Stop s = test::stop_of([&] { stop_on_map_row(b.con.io, "test block", i, status, false); });
+                              " (1 = southern row), line " + std::to_string(c.line) +
+                              ": the value " + c.spelling + " is not a finite number";
+    const Stop s =
+        test::stop_of([&] { stop_on_map_row(b.con.io, "test block", i, status, false); });
     EXPECT_EQ(s.what(), " Program aborted: " + where);
     EXPECT_EQ(s.status, kExitStop);
     EXPECT_EQ(b.con.lines(), (std::vector<std::string>{" " + where, ""}));
@@ -175,15 +179,16 @@ TEST(MapBlocks, AMissingSeparatorLineEndsTheRunWithADiagnostic) {
 
 TEST(MapBlocks, LegacyRowsAreReadInFixedColumnsAndCopied) {
   // (999F4.0): four columns a value, a point in the field wins over the template
-  BlockRun b(3, 2, ' ',
-             crlf({std::string(79, '.') + "|cut at column 80", " 12 3.5  -7", "1000  99   0 extra"}));
+  BlockRun b(
+      3, 2, ' ',
+      crlf({std::string(79, '.') + "|cut at column 80", " 12 3.5  -7", "1000  99   0 extra"}));
   Grid<float> g;
   g.create(2, 3);
   int status = 0;
-  ASSERT_EQ(read_map_block(b.con.io, b.st, g,
-                           {format_of("(999F4.0)"), format_of("(999(\" \", F5.0))")},
-                           "a legacy block", status),
-            0);
+  ASSERT_EQ(
+      read_map_block(b.con.io, b.st, g, {format_of("(999F4.0)"), format_of("(999(\" \", F5.0))")},
+                     "a legacy block", status),
+      0);
   EXPECT_EQ(std::vector<float>(g.row(2).begin(), g.row(2).end()),
             (std::vector<float>{12.0f, 3.5f, -7.0f}));
   EXPECT_EQ(std::vector<float>(g.row(1).begin(), g.row(1).end()),
@@ -204,7 +209,8 @@ TEST(MapBlocks, AnIntegerCopyOfARealRowTruncatesEachValue) {
                            "a legacy block", status),
             0);
   EXPECT_EQ(b.records("new_format.map"),
-            (std::vector<std::string>{padded("fractions", 80), "  99   0******** 100"}));  // -1e9 and 1e9 do not fit
+            (std::vector<std::string>{padded("fractions", 80),
+                                      "  99   0******** 100"}));  // -1e9 and 1e9 do not fit
 }
 
 TEST(MapBlocks, ALegacyRowThatFailsIsNotCopied) {
@@ -233,13 +239,13 @@ TEST(GridEcho, RealGridLayout) {
   g(2, 3) = 123456.0f;
   echo_grid(b.con.io, b.st.geometry, g, {"", " a title"}, 7);
   EXPECT_EQ(b.records("wpp_info.txt"), (std::vector<std::string>{
-                                               "",
-                                               " a title",
-                                               "   7   7    1    2    3",
-                                               "   4   4    0    2    4",
-                                               "   2   2 100.**********",  // values too wide for F5.0
-                                               "   0   1   0.  12.  -4.",
-                                           }));
+                                           "",
+                                           " a title",
+                                           "   7   7    1    2    3",
+                                           "   4   4    0    2    4",
+                                           "   2   2 100.**********",  // values too wide for F5.0
+                                           "   0   1   0.  12.  -4.",
+                                       }));
 }
 
 TEST(GridEcho, IntegerGridLayout) {
@@ -255,12 +261,12 @@ TEST(GridEcho, IntegerGridLayout) {
   g(2, 3) = 999;
   echo_grid(b.con.io, b.st.geometry, g, {"separator line as title"}, 4);
   EXPECT_EQ(b.records("wpp_info.txt"), (std::vector<std::string>{
-                                               "separator line as title",
-                                               "   4   4   1   2   3",
-                                               "   4   4   0  10  20",
-                                               "  10   2   8   0 999",
-                                               "   0   1   1  -2****",
-                                           }));
+                                           "separator line as title",
+                                           "   4   4   1   2   3",
+                                           "   4   4   0  10  20",
+                                           "  10   2   8   0 999",
+                                           "   0   1   1  -2****",
+                                       }));
 }
 
 TEST(GridEcho, RowsOfMoreThan999ValuesGoOnOverFurtherRecords) {

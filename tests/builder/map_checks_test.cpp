@@ -65,10 +65,10 @@ TEST(MapChecks, ReportEachFaultOnTheConsoleAndTheInfoFileThenPause) {
   const std::string see = "Please see new_format.shd file for -ve slope location";
   Lines console = test::join(faults, {higher5});
   console = test::join(console, outlet);
-  console = test::join(console, {"", see, higher6, "",
-                                 " These can be fatal errors  <<<<<<<<<<<<<<<<<<<<<<<<<<<",
-                                 " Please correct the map file to elliminate these errors", "",
-                                 " Hit enter to continue"});
+  console = test::join(
+      console,
+      {"", see, higher6, "", " These can be fatal errors  <<<<<<<<<<<<<<<<<<<<<<<<<<<",
+       " Please correct the map file to elliminate these errors", "", " Hit enter to continue"});
   EXPECT_EQ(m.console(), console);
 
   Lines info = {"",
@@ -114,25 +114,19 @@ TEST(MapChecks, NetworkWithoutReceivingElementsStopsAtTheFirstMissingReceiver) {
   ASSERT_GE(console.size(), 9u);
   EXPECT_EQ(Lines(console.end() - 9, console.end()),
             (Lines{"Please see new_format.shd file for -ve slope location",
-                   " fatal error - outlet elements have not been",
-                   " properly designated",
-                   " set frac of the recieving element = 0",
-                   " frac =  0.0000000E+00",
-                   " elevation of the receiving grid must be > 0.0",
-                   " location of outlet:",
+                   " fatal error - outlet elements have not been", " properly designated",
+                   " set frac of the recieving element = 0", " frac =  0.0000000E+00",
+                   " elevation of the receiving grid must be > 0.0", " location of outlet:",
                    " na, x,y  =           6           3           1   3000.000       2500.000    ",
                    " naa,x,y  =           6           3           1"}));
   const Lines info = m.info();
   ASSERT_GE(info.size(), 8u);
   EXPECT_EQ(Lines(info.end() - 8, info.end()),
             (Lines{"Please see new_format.shd file for -ve slope location",
-                   " fatal error - outlet elements have not been",
-                   " properly designated",
+                   " fatal error - outlet elements have not been", " properly designated",
                    " set frac of the recieving element = 0",
                    " elevation of the receiving grid must be > 0.0",
-                   " location of outlet:",
-                   " na  =           6",
-                   " naa =           6"}));
+                   " location of outlet:", " na  =           6", " naa =           6"}));
 }
 
 }  // namespace

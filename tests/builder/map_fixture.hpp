@@ -10,8 +10,8 @@
 #include "builder/cell_geometry.hpp"
 #include "builder/first_blocks.hpp"
 #include "builder/map_header.hpp"
-#include "builder/run_files.hpp"
 #include "builder/run.hpp"
+#include "builder/run_files.hpp"
 #include "common/stop.hpp"
 #include "gridio/grid_header.hpp"
 #include "support/test_support.hpp"
@@ -36,7 +36,6 @@ inline std::vector<std::string> utm_header(int x, int y) {
           ":elevConversion 1.0",
           ":endHeader"};
 }
-
 
 struct MapRun {
   explicit MapRun(const std::string& console_input = {}) : con(console_input) {
@@ -85,6 +84,5 @@ Stop stop_of(F&& step) {
   ADD_FAILURE() << "the step did not stop";
   return Stop("", -1);
 }
-
 
 }  // namespace wpp::test

@@ -129,7 +129,9 @@ TEST(OpenRunFiles, AMapWhoseLinesEndInCarriageReturnAloneStopsBeforeAnythingIsDe
       continue;
     }
     Stop s = stop_of([&] { open_run_files(r.run); });
-    EXPECT_STREQ(s.what(), "Program aborted: the lines of the map file basin.map end in a carriage return alone");
+    EXPECT_STREQ(
+        s.what(),
+        "Program aborted: the lines of the map file basin.map end in a carriage return alone");
     EXPECT_EQ(s.status, kExitStop);
     EXPECT_EQ(r.con.lines(),
               (std::vector<std::string>{
@@ -173,8 +175,9 @@ TEST(OpenRunFiles, AListingThatCannotBeOpenedStopsTheRun) {
     Stop s = stop_of([&] { open_run_files(r.run); });
     EXPECT_STREQ(s.what(), " Program WPP aborted");
     EXPECT_EQ(s.status, kExitStop);
-    EXPECT_EQ(test::lines_from(r.con.lines(), c.problem),
-              (std::vector<std::string>{c.problem, "  Possible cause: file open or read only", ""}));
+    EXPECT_EQ(
+        test::lines_from(r.con.lines(), c.problem),
+        (std::vector<std::string>{c.problem, "  Possible cause: file open or read only", ""}));
   }
 }
 
@@ -203,14 +206,14 @@ TEST(MapHeader, LeadingCommentLinesAreCountedStoredAndEchoed) {
   EXPECT_EQ(r.run.hdr.hdrcomments[4].trimmed(), "");
   const std::string pad39(39, ' ');
   const std::vector<std::string> echo = {
-      "#" + pad39 + padded("second comment, right half", 40),
-      "#" + pad39 + std::string(40, ' '),
+      "#" + pad39 + padded("second comment, right half", 40), "#" + pad39 + std::string(40, ' '),
       ":" + pad39 + std::string(40, ' '),  // the first keyword line ends the comments
   };
   const std::vector<std::string> con = r.con.lines();
   ASSERT_GE(con.size(), 7u);
   EXPECT_EQ(std::vector<std::string>(con.begin(), con.begin() + 7),
-            (std::vector<std::string>{" wshd_par.r2c not wanted for flowpath", "", " Ensim compatible free format map file expected", "",
+            (std::vector<std::string>{" wshd_par.r2c not wanted for flowpath", "",
+                                      " Ensim compatible free format map file expected", "",
                                       echo[0], echo[1], echo[2]}));
   const std::vector<std::string> info = r.info();
   ASSERT_GE(info.size(), 3u);
@@ -269,8 +272,8 @@ TEST(MapHeader, AMapOfCommentLinesOnlyStopsAtTheLineThatCannotBeRead) {
   EXPECT_EQ(s.status, kExitStop);
   EXPECT_EQ(test::lines_from(r.con.lines(), " error on line            3  of file"),
             (std::vector<std::string>{" error on line            3  of file",
-                                      " basin.map" + std::string(247, ' '), " Please update WPP.EXE",
-                                      ""}));
+                                      " basin.map" + std::string(247, ' '),
+                                      " Please update WPP.EXE", ""}));
 }
 
 // ---------------------------------------------------------------- keywords
@@ -298,7 +301,9 @@ TEST(MapHeader, KeywordGrammar) {
       {":Zone and :ZoneNumber both set the zone",
        {":Projection UTM", ":ZoneNumber 17"},
        [](const Store& st) { EXPECT_EQ(st.geometry.zone, "17"); }},
-      {":Zone", {":Projection UTM", ":Zone 18"}, [](const Store& st) { EXPECT_EQ(st.geometry.zone, "18"); }},
+      {":Zone",
+       {":Projection UTM", ":Zone 18"},
+       [](const Store& st) { EXPECT_EQ(st.geometry.zone, "18"); }},
       {":Datum also matches :DatumName",
        {":Projection UTM", ":DatumName NAD83"},
        [](const Store& st) { EXPECT_EQ(st.geometry.datum1, "NAD83"); }},
@@ -321,9 +326,9 @@ TEST(MapHeader, KeywordGrammar) {
        {":Projection UTM", ":classCount 7.9"},
        [](const Store& st) { EXPECT_EQ(st.classes.ntype, 6); }},
       {"every value",
-       {":Projection UTM", ":xOrigin 1.5", ":yOrigin -2.5", ":xCount 11", ":yCount 12", ":xDelta 250",
-        ":yDelta 500.0", ":contourInterval 2.5", ":imperviousArea 12.5", ":classCount 4",
-        ":elevConversion 0.3048", "#:xCount 99 a comment is skipped"},
+       {":Projection UTM", ":xOrigin 1.5", ":yOrigin -2.5", ":xCount 11", ":yCount 12",
+        ":xDelta 250", ":yDelta 500.0", ":contourInterval 2.5", ":imperviousArea 12.5",
+        ":classCount 4", ":elevConversion 0.3048", "#:xCount 99 a comment is skipped"},
        [](const Store& st) {
          EXPECT_EQ(st.geometry.xorigin, 1.5f);
          EXPECT_EQ(st.geometry.yorigin, -2.5f);
@@ -344,7 +349,8 @@ TEST(MapHeader, KeywordGrammar) {
       MapRun r;
       // a grid of one cell before the case's lines, which may replace its values;
       // the file's last line stands for the blocks, which must fit in the file
-      r.write_map(crlf(join(join(kOneCell, c.lines), {end, ":xCount 999", std::string(1000, '0')})));
+      r.write_map(
+          crlf(join(join(kOneCell, c.lines), {end, ":xCount 999", std::string(1000, '0')})));
       r.through_header();
       c.check(r.run.st);
       EXPECT_NE(r.run.st.geometry.xcount, 999) << "read past " << end;
@@ -358,28 +364,42 @@ TEST(MapHeader, ValuesThatCannotSizePlaceOrScaleTheGridStopBeforeAnythingIsCreat
     std::string stop;                // after "Program aborted: "
   };
   const std::string room(60, '0');  // the blocks of a 3 x 2 grid fit in the file
-  for (const Case& c : {
-           Case{{":xCount 0"}, ":xCount 0 in basin.map: the grid needs a whole number of columns from 1 to 2147483646"},
-           Case{{":xCount -4"}, ":xCount -4 in basin.map: the grid needs a whole number of columns from 1 to 2147483646"},
-           Case{{":yCount 0"}, ":yCount 0 in basin.map: the grid needs a whole number of rows from 1 to 2147483646"},
-           Case{{":xCount 2147483647"},
-                ":xCount 2147483647 in basin.map: the grid needs a whole number of columns from 1 to 2147483646"},
-           Case{{":xCount 100000", ":yCount 100000"},
-                "basin.map (205 bytes) cannot hold a grid of 100000 x 100000 cells (:xCount 100000, :yCount 100000)"},
-           Case{{":xDelta 0"}, ":xDelta 0 in basin.map: the cell size must be a number above 0"},
-           Case{{":yDelta -1000"}, ":yDelta -1000 in basin.map: the cell size must be a number above 0"},
-           Case{{":xDelta NaN"}, ":xDelta NaN in basin.map: the cell size must be a number above 0"},
-           Case{{":yDelta inf"}, ":yDelta inf in basin.map: the cell size must be a number above 0"},
-           Case{{":xOrigin nan"}, ":xOrigin nan in basin.map: the value must be a number"},
-           Case{{":yOrigin -inf"}, ":yOrigin -inf in basin.map: the value must be a number"},
-           Case{{":elevConversion -1"}, ":elevConversion -1 in basin.map: the value must be a number of 0 or more"},
-           Case{{":elevConversion NaN"}, ":elevConversion NaN in basin.map: the value must be a number of 0 or more"},
-           Case{{":imperviousArea NaN"}, ":imperviousArea NaN in basin.map: the value must be a number"},
-       }) {
+  for (
+      const Case& c : {
+          Case{{":xCount 0"},
+               ":xCount 0 in basin.map: the grid needs a whole number of columns from 1 to "
+               "2147483646"},
+          Case{{":xCount -4"},
+               ":xCount -4 in basin.map: the grid needs a whole number of columns from 1 to "
+               "2147483646"},
+          Case{
+              {":yCount 0"},
+              ":yCount 0 in basin.map: the grid needs a whole number of rows from 1 to 2147483646"},
+          Case{{":xCount 2147483647"},
+               ":xCount 2147483647 in basin.map: the grid needs a whole number of columns from 1 "
+               "to 2147483646"},
+          Case{{":xCount 100000", ":yCount 100000"},
+               "basin.map (205 bytes) cannot hold a grid of 100000 x 100000 cells (:xCount 100000, "
+               ":yCount 100000)"},
+          Case{{":xDelta 0"}, ":xDelta 0 in basin.map: the cell size must be a number above 0"},
+          Case{{":yDelta -1000"},
+               ":yDelta -1000 in basin.map: the cell size must be a number above 0"},
+          Case{{":xDelta NaN"}, ":xDelta NaN in basin.map: the cell size must be a number above 0"},
+          Case{{":yDelta inf"}, ":yDelta inf in basin.map: the cell size must be a number above 0"},
+          Case{{":xOrigin nan"}, ":xOrigin nan in basin.map: the value must be a number"},
+          Case{{":yOrigin -inf"}, ":yOrigin -inf in basin.map: the value must be a number"},
+          Case{{":elevConversion -1"},
+               ":elevConversion -1 in basin.map: the value must be a number of 0 or more"},
+          Case{{":elevConversion NaN"},
+               ":elevConversion NaN in basin.map: the value must be a number of 0 or more"},
+          Case{{":imperviousArea NaN"},
+               ":imperviousArea NaN in basin.map: the value must be a number"},
+      }) {
     SCOPED_TRACE(c.stop);
     MapRun r;
-    std::vector<std::string> head = {":Projection UTM", ":xCount 3", ":yCount 2", ":xDelta 100",
-                                     ":yDelta 100", ":classCount 3", ":elevConversion 0"};
+    std::vector<std::string> head = {":Projection UTM",  ":xCount 3",   ":yCount 2",
+                                     ":xDelta 100",      ":yDelta 100", ":classCount 3",
+                                     ":elevConversion 0"};
     r.write_map(crlf(join(join(head, c.lines), {":endHeader", room})));
     Stop s = stop_of([&] { r.through_header(); });
     EXPECT_EQ(s.status, kExitStop);
@@ -400,9 +420,15 @@ TEST(MapHeader, AMissingOrUnreadableValueOrEndLineEndsTheRunWithADiagnostic) {
     const char* expected;
   };
   for (const Case& c : {
-           Case{{":Projection UTM", ":xCount"}, "end of file while reading the value of :xCount on line 2 of the map file (unit 31, file basin.map)"},
-           Case{{":Projection UTM", ":yCount 4.5", ":endHeader"}, "value not of its variable's type while reading the value of :yCount on line 2 of the map file (unit 31, file basin.map)"},
-           Case{{":Projection UTM", ":xCount 4"}, "end of file while reading the keyword header of the map file (unit 31, file basin.map)"},
+           Case{{":Projection UTM", ":xCount"},
+                "end of file while reading the value of :xCount on line 2 of the map file (unit "
+                "31, file basin.map)"},
+           Case{{":Projection UTM", ":yCount 4.5", ":endHeader"},
+                "value not of its variable's type while reading the value of :yCount on line 2 of "
+                "the map file (unit 31, file basin.map)"},
+           Case{{":Projection UTM", ":xCount 4"},
+                "end of file while reading the keyword header of the map file (unit 31, file "
+                "basin.map)"},
        }) {
     MapRun r;
     r.write_map(crlf(c.lines));
@@ -422,12 +448,14 @@ TEST(MapHeader, ProjectionTest) {
     Projection projection;
   };
   const Projection none = Projection::unknown;
-  for (Case c : {Case{"UTM", "UTM", Projection::utm}, Case{"CARTESIAN", "CARTESIAN", Projection::cartesian},
-                 Case{"Cartesian", "CARTESIAN", Projection::cartesian},
-                 Case{"LATLONG", "LATLONG", Projection::latlong}, Case{"LatLong", "LATLONG", Projection::latlong},
-                 // taken by their leading characters, they stand for none of the three
-                 Case{"UTM83", "UTM83", none}, Case{"LatLongWGS", "LatLongWGS", none},
-                 Case{"utm", nullptr, none}, Case{"Geographic", nullptr, none}}) {
+  for (Case c :
+       {Case{"UTM", "UTM", Projection::utm}, Case{"CARTESIAN", "CARTESIAN", Projection::cartesian},
+        Case{"Cartesian", "CARTESIAN", Projection::cartesian},
+        Case{"LATLONG", "LATLONG", Projection::latlong},
+        Case{"LatLong", "LATLONG", Projection::latlong},
+        // taken by their leading characters, they stand for none of the three
+        Case{"UTM83", "UTM83", none}, Case{"LatLongWGS", "LatLongWGS", none},
+        Case{"utm", nullptr, none}, Case{"Geographic", nullptr, none}}) {
     SCOPED_TRACE(c.given);
     MapRun r;
     r.write_map(crlf(join(kOneCell, {std::string(":Projection ") + c.given, ":endHeader"})));
@@ -441,11 +469,10 @@ TEST(MapHeader, ProjectionTest) {
     EXPECT_STREQ(s.what(), "Program aborted @ 407");
     EXPECT_EQ(s.status, kExitStop);
     EXPECT_EQ(test::lines_from(r.con.lines(), "  Valid format"),
-              (std::vector<std::string>{"  Valid format",
-                                        " (UTM, CARTESIAN, LatLong or LATLONG) not found",
-                                        " format found is ***" + padded(c.given, 10) + "***", "",
-                                        " If wrong, please assign a Projection (coordsys)",
-                                        " in Green Kenue", ""}));
+              (std::vector<std::string>{
+                  "  Valid format", " (UTM, CARTESIAN, LatLong or LATLONG) not found",
+                  " format found is ***" + padded(c.given, 10) + "***", "",
+                  " If wrong, please assign a Projection (coordsys)", " in Green Kenue", ""}));
   }
 }
 
@@ -510,11 +537,11 @@ TEST(MapHeader, SplitBecomesAFractionWithinZeroAndOne) {
 TEST(MapHeader, ALegacyMapGetsItsHeaderInTheKeywordFormInItsCopy) {
   {
     MapRun r;
-    r.write_map(crlf({"legacy map", ":Projection UTM", ":Ellipsoid NAD83", ":Zone 17",
-                      ":xOrigin 436000", ":yOrigin 4790000.5", ":xCount 12", ":yCount 8",
-                      ":xDelta 1000", ":yDelta 1000", ":contourInterval 10",
-                      ":imperviousArea 3", ":classCount 6.9", ":elevConversion 0.5",
-                      ":endHeader", std::string(1000, '0')}));
+    r.write_map(
+        crlf({"legacy map", ":Projection UTM", ":Ellipsoid NAD83", ":Zone 17", ":xOrigin 436000",
+              ":yOrigin 4790000.5", ":xCount 12", ":yCount 8", ":xDelta 1000", ":yDelta 1000",
+              ":contourInterval 10", ":imperviousArea 3", ":classCount 6.9", ":elevConversion 0.5",
+              ":endHeader", std::string(1000, '0')}));
     r.through_header();
     EXPECT_EQ(r.records("new_format.map"),
               (std::vector<std::string>{

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <sstream>
 #include <limits>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -111,7 +111,8 @@ class ReadNcaGrid : public ::testing::Test {
     for (int i = 1; i <= st.grids.nca.rows(); ++i) {
       ASSERT_EQ(st.grids.nca.cols(), static_cast<int>(expected[i - 1].size()));
       for (int j = 1; j <= st.grids.nca.cols(); ++j)
-        EXPECT_FLOAT_EQ(st.grids.nca(i, j), expected[i - 1][j - 1]) << "cell (" << i << ", " << j << ")";
+        EXPECT_FLOAT_EQ(st.grids.nca(i, j), expected[i - 1][j - 1])
+            << "cell (" << i << ", " << j << ")";
     }
   }
 
@@ -199,14 +200,15 @@ TEST_F(ReadNcaGrid, ConsoleInfoHeadingAndPointFileOfARun) {
   EXPECT_EQ(test::read_records(dir_ / "wpp_info.txt"),
             (std::vector<std::string>{"    class   col  row   total   # in class"}));
   // one record per cell, south row first, at the cell centres
-  EXPECT_EQ(test::read_records(dir_ / "nca.xyz"), (std::vector<std::string>{
-                                                       "    105.0000       205.0000      0.0000000E+00",
-                                                       "    115.0000       205.0000      0.0000000E+00",
-                                                       "    125.0000       205.0000      0.0000000E+00",
-                                                       "    105.0000       215.0000      0.0000000E+00",
-                                                       "    115.0000       215.0000       1.000000    ",
-                                                       "    125.0000       215.0000      0.0000000E+00",
-                                                   }));
+  EXPECT_EQ(test::read_records(dir_ / "nca.xyz"),
+            (std::vector<std::string>{
+                "    105.0000       205.0000      0.0000000E+00",
+                "    115.0000       205.0000      0.0000000E+00",
+                "    125.0000       205.0000      0.0000000E+00",
+                "    105.0000       215.0000      0.0000000E+00",
+                "    115.0000       215.0000       1.000000    ",
+                "    125.0000       215.0000      0.0000000E+00",
+            }));
 }
 
 TEST_F(ReadNcaGrid, EachPixelCountsInTheCellOfItsNorthEastCorner) {
@@ -225,19 +227,32 @@ TEST_F(ReadNcaGrid, EachPixelCountsInTheCellOfItsNorthEastCorner) {
   // pixels of 6 around a basin of 10: corners at -10 (outside), -4, 2, 8 (row or
   // column 1) and 14 (row or column 2)
   Rows south_west = {
-      {0, 0, 0, 0, 0},
-      {0, 0, 1, 1, 1},
-      {0, 1, 1, 1, 1},
-      {0, 1, 1, 1, 1},
-      {0, 1, 1, 1, 3},
+      {0, 0, 0, 0, 0}, {0, 0, 1, 1, 1}, {0, 1, 1, 1, 1}, {0, 1, 1, 1, 1}, {0, 1, 1, 1, 3},
   };
   const std::vector<Case> cases = {
-      {"the basin's own cells: pixel (i, j) lands in cell (i + 1, j + 1)", 3, 3, 1, 0, 1,
+      {"the basin's own cells: pixel (i, j) lands in cell (i + 1, j + 1)",
+       3,
+       3,
+       1,
+       0,
+       1,
        {{0, 1, 9}, {5, 1, 9}, {0, 0, 0}},
        {{0, 0, 0}, {0, 1, 0}, {0, 1, 0}}},
-      {"ten pixels per cell side", 2, 2, 10, 0, 1, ten,
+      {"ten pixels per cell side",
+       2,
+       2,
+       10,
+       0,
+       1,
+       ten,
        {{0.0f, 9.0f / 90.0f}, {9.0f / 90.0f, 19.0f / 100.0f}}},
-      {"corners less than a cell south-west of the origin", 2, 2, 10, -16, 6, south_west,
+      {"corners less than a cell south-west of the origin",
+       2,
+       2,
+       10,
+       -16,
+       6,
+       south_west,
        {{1.0f / 9.0f, 0}, {0, 1}}},
       {"a grid far outside the basin", 2, 2, 10, 1.0e30f, 1, {{0, 0}, {0, 0}}, {{0, 0}, {0, 0}}},
   };
@@ -265,7 +280,8 @@ TEST_F(ReadNcaGrid, PixelRowsAreFreeFormAndEachStartsOnANewRecord) {
       {"one record per row", " 0 1 9\n 5 1 9\n 0 0 0\n", plain},
       {"rows spanning records, extra values discarded", " 0\n 1,9 4 4\n 5 1\n\n 9\n 0 0 0\n",
        plain},
-      {"a slash leaves the rest of the row 0, not the row before", " 0 1 9\n 5 /\n 0 0 0\n",
+      {"a slash leaves the rest of the row 0, not the row before",
+       " 0 1 9\n 5 /\n 0 0 0\n",
        {{0, 0, 0}, {0, 1, 0}, {0, 1, 1}}},
   };
   for (const Case& c : cases) {
@@ -307,7 +323,8 @@ TEST_F(ReadNcaGrid, HeaderEchoFollowsTheProjection) {
     write_nca(f.text());
     run();
     const std::vector<std::string> lines = con.lines();
-    const auto at = std::find(lines.begin(), lines.end(), " opened input file:nca.r2s                                 ");
+    const auto at = std::find(lines.begin(), lines.end(),
+                              " opened input file:nca.r2s                                 ");
     ASSERT_NE(at, lines.end());
     std::vector<std::string> echo(at + 2, at + 2 + static_cast<long>(c.echo.size()) + 1);
     std::vector<std::string> expected = c.echo;
@@ -380,7 +397,8 @@ TEST_F(ReadNcaGrid, OpenAndAllocationFailuresStopWithTheirTexts) {
   EXPECT_EQ(stop_text(), "Program aborted in non_da @ 49");
   const std::vector<std::string> lines = con.lines();
   ASSERT_GE(lines.size(), 2u);
-  EXPECT_EQ(lines[lines.size() - 2], " problems opening file= nca.r2s                                 ");
+  EXPECT_EQ(lines[lines.size() - 2],
+            " problems opening file= nca.r2s                                 ");
   EXPECT_EQ(lines.back(), "");
 
   test::fs::remove(dir_ / "nca.r2s");
@@ -396,8 +414,12 @@ TEST_F(ReadNcaGrid, APixelGeometryThatCannotSizeOrPlaceThePixelsStops) {
     std::string stop;  // after "Program aborted: "
   };
   for (const Case& c : {
-           Case{0, 0, 1, 0, ":xCount 0 in nca.r2s: the grid needs a whole number of columns from 1 to 2147483646"},
-           Case{2, -2, 1, 0, ":yCount -2 in nca.r2s: the grid needs a whole number of rows from 1 to 2147483646"},
+           Case{0, 0, 1, 0,
+                ":xCount 0 in nca.r2s: the grid needs a whole number of columns from 1 to "
+                "2147483646"},
+           Case{
+               2, -2, 1, 0,
+               ":yCount -2 in nca.r2s: the grid needs a whole number of rows from 1 to 2147483646"},
            // a small file whose header promises a grid of gigabytes
            Case{100000, 100000, 1, 0,
                 "nca.r2s (536 bytes) cannot hold a grid of 100000 x 100000 cells "

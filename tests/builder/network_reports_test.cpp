@@ -93,7 +93,8 @@ TEST(RankAndReport, AnInfiniteDrainageAreaStopsNamingTheCellWhereItBegins) {
     FAIL() << "no stop";
   } catch (const Stop& s) {
     const std::string where =
-        "the drainage area of the cell in grid row 3 (1 = southern row), column 2 (grid rank 1) is beyond "
+        "the drainage area of the cell in grid row 3 (1 = southern row), column 2 (grid rank 1) is "
+        "beyond "
         "the range of a REAL: the basin fractions upstream of it are too large";
     EXPECT_EQ(s.what(), "Program aborted: " + where);
     EXPECT_EQ(con.lines(), (std::vector<std::string>{" " + where, ""}));
@@ -222,8 +223,7 @@ TEST(LinkAndWrite, FirstDrainErrorOfTheRunWritesTheBlockLaterOnesOneLine) {
   };
   const std::vector<Case> cases = {
       {0,
-       {" ERROR: grid does not drain to lower grid",
-        " next(i,j) set to n+1 <<<<<<FIX FIX FIX",
+       {" ERROR: grid does not drain to lower grid", " next(i,j) set to n+1 <<<<<<FIX FIX FIX",
         " please fix - location n,row,col,next(i,j)/    1    1    1    0",
         " please fix - location n,row,col,next(i,j)/    3    1    4    2"}},
       {4,
@@ -240,8 +240,7 @@ TEST(LinkAndWrite, FirstDrainErrorOfTheRunWritesTheBlockLaterOnesOneLine) {
     EXPECT_EQ(link_and_close(st, c.nerr_before), c.nerr_before + 2);
     EXPECT_EQ(read_records("wpp_drain_errors.txt"), c.records);
     EXPECT_EQ(read_records("wpp_element_pairs.txt"),
-              (std::vector<std::string>{"            1           2",
-                                        "            2           3",
+              (std::vector<std::string>{"            1           2", "            2           3",
                                         "            3           4"}));
   }
 }
@@ -256,7 +255,8 @@ TEST(LinkAndWrite, KeepsTheLinksInTheStoreAndWritesNoDrainErrorsWhenThereAreNone
   st.network.naa = 1;
   EXPECT_EQ(link_and_close(st, 0, 0.001f), 0);
   EXPECT_EQ(rows_of(st.network.next, 1, 3), (std::vector<std::vector<int32_t>>{{2, 0, 0}}));
-  EXPECT_EQ(rows_of(st.network.ChnlLength, 1, 3), (std::vector<std::vector<float>>{{1000, 999, 999}}));
+  EXPECT_EQ(rows_of(st.network.ChnlLength, 1, 3),
+            (std::vector<std::vector<float>>{{1000, 999, 999}}));
   EXPECT_EQ(rows_of(st.network.ChnlSlope, 1, 3), (std::vector<std::vector<float>>{{0.006f, 0, 0}}));
   EXPECT_FALSE(std::filesystem::exists("wpp_drain_errors.txt"));
   EXPECT_EQ(read_records("wpp_element_pairs.txt"),
@@ -304,22 +304,20 @@ TEST(LinkAndWrite, PointFilesGiveEveryCellAndEveryBasinElement) {
     return std::string(" ") + x + y + format_text("(3I12)", {rank, next, 0});
   };
   // x at the cell centre, y a quarter of the cell above the row's south edge
-  EXPECT_EQ(read_records("next.xyz"),
-            (std::vector<std::string>{
-                record("   105.0000    ", "   205.0000    ", 3, 4),
-                record("   115.0000    ", "   205.0000    ", 4, 5),
-                record("   125.0000    ", "   205.0000    ", 5, 0),
-                record("   105.0000    ", "   225.0000    ", 1, 2),
-                record("   115.0000    ", "   225.0000    ", 2, 4),
-                record("   125.0000    ", "   225.0000    ", 0, 0),
-            }));
-  EXPECT_EQ(read_records("rank_n2.xyz"),
-            (std::vector<std::string>{
-                record("   105.0000    ", "   225.0000    ", 1, 2),
-                record("   115.0000    ", "   225.0000    ", 2, 4),
-                record("   105.0000    ", "   205.0000    ", 3, 4),
-                record("   115.0000    ", "   205.0000    ", 4, 5),
-            }));
+  EXPECT_EQ(read_records("next.xyz"), (std::vector<std::string>{
+                                          record("   105.0000    ", "   205.0000    ", 3, 4),
+                                          record("   115.0000    ", "   205.0000    ", 4, 5),
+                                          record("   125.0000    ", "   205.0000    ", 5, 0),
+                                          record("   105.0000    ", "   225.0000    ", 1, 2),
+                                          record("   115.0000    ", "   225.0000    ", 2, 4),
+                                          record("   125.0000    ", "   225.0000    ", 0, 0),
+                                      }));
+  EXPECT_EQ(read_records("rank_n2.xyz"), (std::vector<std::string>{
+                                             record("   105.0000    ", "   225.0000    ", 1, 2),
+                                             record("   115.0000    ", "   225.0000    ", 2, 4),
+                                             record("   105.0000    ", "   205.0000    ", 3, 4),
+                                             record("   115.0000    ", "   205.0000    ", 4, 5),
+                                         }));
 }
 
 TEST(LinkAndWrite, PointRecordsAreTheFreeFormRecordsOfTheirValuesInEveryNumberForm) {
@@ -343,14 +341,13 @@ TEST(LinkAndWrite, PointRecordsAreTheFreeFormRecordsOfTheirValuesInEveryNumberFo
     int nerr = 0;
     link_and_write(con.io, st, 1.0e-7f, nerr);
     for (int j = 1; j <= 4; ++j)
-      con.io.print(50,
-                   {(static_cast<float>(j - 1) + 0.5f) * g.xdelta + g.xorigin,
-                    (0.0f + 0.25f) * g.ydelta + g.yorigin, st.network.rank(1, j), st.network.next(1, j), 0});
+      con.io.print(50, {(static_cast<float>(j - 1) + 0.5f) * g.xdelta + g.xorigin,
+                        (0.0f + 0.25f) * g.ydelta + g.yorigin, st.network.rank(1, j),
+                        st.network.next(1, j), 0});
     con.io.close_all();
     const auto expected = read_records(stream_file_name(50));
     EXPECT_EQ(read_records("next.xyz"), expected);
-    EXPECT_EQ(read_records("rank_n2.xyz"),
-              (std::vector<std::string>{expected[0], expected[1]}));
+    EXPECT_EQ(read_records("rank_n2.xyz"), (std::vector<std::string>{expected[0], expected[1]}));
   }
 }
 

@@ -1,9 +1,10 @@
 // The parameter file's place in a run: the class count, the per-class arrays the
 // reader fills, and which file names are read as parameter files.
 
+#include "builder/parameter_file.hpp"
+
 #include <gtest/gtest.h>
 
-#include "builder/parameter_file.hpp"
 #include "common/stop.hpp"
 #include "common/units.hpp"
 #include "support/test_support.hpp"
@@ -18,19 +19,28 @@ TEST(ParameterFileName, TheExtensionAfterTheLastPointOfTheFilesOwnName) {
     const char* name;
     bool csv;
   } cases[] = {
-      {"basin.csv", true},        {"./basin.csv", true},         {"basin.v2.csv", true},
-      {"../runs.d/basin.csv   ", true}, {"basin.par", false},    {"basin.CSV", false},
-      {"basin", false},           {"runs.csv/basin", false},     {"basin.csvx", false},
-      {"basin.", false},          {"", false},
+      {"basin.csv", true},
+      {"./basin.csv", true},
+      {"basin.v2.csv", true},
+      {"../runs.d/basin.csv   ", true},
+      {"basin.par", false},
+      {"basin.CSV", false},
+      {"basin", false},
+      {"runs.csv/basin", false},
+      {"basin.csvx", false},
+      {"basin.", false},
+      {"", false},
   };
   for (const auto& c : cases) EXPECT_EQ(is_parameter_file_name(c.name), c.csv) << c.name;
 }
 
 TEST(ParameterFileName, OnlyNaNOrNoneOrABlankAnswerNamesNoFile) {
-  for (const char* none : {"na", "n", "none", "NA", "Na", "N", "None", "NONE", "", "    ", "na    ", " none "})
+  for (const char* none :
+       {"na", "n", "none", "NA", "Na", "N", "None", "NONE", "", "    ", "na    ", " none "})
     EXPECT_FALSE(names_a_parameter_file(none)) << "'" << none << "'";
   // the first letter decides nothing: these are files like any other
-  for (const char* file : {"nile_par.csv", "new_shd.r2c", "nan", "nones", "n.csv", "na.csv", "basin.csv", "NA1"})
+  for (const char* file :
+       {"nile_par.csv", "new_shd.r2c", "nan", "nones", "n.csv", "na.csv", "basin.csv", "NA1"})
     EXPECT_TRUE(names_a_parameter_file(file)) << file;
 }
 
@@ -44,11 +54,13 @@ struct HandOff {
   // A basin of `ntype` + 1 land-cover classes and the example's three river classes;
   // `par` names the parameter file (a copy of the example's), `parflag` says whether
   // the builder opened one.
-  HandOff(int ntype, const std::string& par, bool parflag, int iopt = 0, const std::string& input = {}) {
+  HandOff(int ntype, const std::string& par, bool parflag, int iopt = 0,
+          const std::string& input = {}) {
     test::ScopedCwd cwd(dir.path());
     test::fs::create_directory(dir / "runs.d");
     for (const char* copy : {"basin.v2.csv", "runs.d/basin.csv", "basin.par"})
-      test::fs::copy_file(test::source_dir() / "examples/snake_river/snake_river_par.csv", dir / copy);
+      test::fs::copy_file(test::source_dir() / "examples/snake_river/snake_river_par.csv",
+                          dir / copy);
     test::Console con(input);
     Run run(con.io);
     create_fln(run.st);

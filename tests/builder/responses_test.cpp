@@ -1,3 +1,5 @@
+#include "builder/responses.hpp"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -5,7 +7,6 @@
 #include <vector>
 
 #include "builder/answers_fixture.hpp"
-#include "builder/responses.hpp"
 #include "common/stop.hpp"
 
 namespace wpp {
@@ -43,7 +44,8 @@ TEST(ChooseResponseFile, ReplaysOnlyAFileWhoseFirstValueIsTheVersionKey) {
   };
   const Case cases[] = {
       {"absent", nullptr, false, " wpp_responses.txt  NOT found"},
-      {"written by the program", "version_#                     4\r\n", true, " Found wpp_responses.txt"},
+      {"written by the program", "version_#                     4\r\n", true,
+       " Found wpp_responses.txt"},
       {"leading blanks", "   version_#  4\n", true, " Found wpp_responses.txt"},
       {"nine characters decide", "version_#_old 3\n", true, " Found wpp_responses.txt"},
       {"older format", "map_file_name   basin.map\r\n", false, " Found wpp_responses.txt"},
@@ -245,20 +247,36 @@ TEST(ReplayAnswers, ReadsTheBasinNumberTail) {
     std::string tail;
     int tailcount;
     std::vector<std::pair<int, int>> entries;  // the element and the number after it
-    std::string heading_echo;  // the console record of the heading
+    std::string heading_echo;                  // the console record of the heading
   };
   const std::string blank20(21, ' ');
   const Case cases[] = {
       {"exactly fourteen records", "", 0, {}, blank20},
       {"heading only", "Basin_numbers\r\n", 0, {}, " Basin_numbers       "},
-      {"two entries and a number left over", "Basin_numbers 1 2\r\n1482 7\r\n1043   7\r\n5\r\n", 3,
-       {{1482, 7}, {1043, 7}}, " Basin_numbers       "},
-      {"one entry per line", "heading\r\n1482 7 1043 7\r\n", 2, {{1482, 7}}, " heading             "},
-      {"an entry spread over two lines", "heading\r\n1482\r\n7\r\n", 2, {{1482, 7}},
+      {"two entries and a number left over",
+       "Basin_numbers 1 2\r\n1482 7\r\n1043   7\r\n5\r\n",
+       3,
+       {{1482, 7}, {1043, 7}},
+       " Basin_numbers       "},
+      {"one entry per line",
+       "heading\r\n1482 7 1043 7\r\n",
+       2,
+       {{1482, 7}},
        " heading             "},
-      {"an unreadable value ends the tail", "heading\r\n1482 7\r\n1043 x\r\n99 9\r\n", 2,
-       {{1482, 7}}, " heading             "},
-      {"a long heading is echoed with 20 characters", "abcdefghijklmnopqrstuvwxyz\r\n", 0, {},
+      {"an entry spread over two lines",
+       "heading\r\n1482\r\n7\r\n",
+       2,
+       {{1482, 7}},
+       " heading             "},
+      {"an unreadable value ends the tail",
+       "heading\r\n1482 7\r\n1043 x\r\n99 9\r\n",
+       2,
+       {{1482, 7}},
+       " heading             "},
+      {"a long heading is echoed with 20 characters",
+       "abcdefghijklmnopqrstuvwxyz\r\n",
+       0,
+       {},
        " abcdefghijklmnopqrst"},
   };
   for (const Case& c : cases) {
@@ -291,7 +309,8 @@ TEST(ReplayAnswers, ReadsTheBasinNumberTail) {
 TEST(ReplayAnswers, HoldsNinetyNineBasinNumberEntries) {
   TempDir dir;
   std::string tail = "heading\r\n";
-  for (int k = 2; k <= 100; ++k) tail += std::to_string(1000 + k) + " " + std::to_string(k) + "\r\n";
+  for (int k = 2; k <= 100; ++k)
+    tail += std::to_string(1000 + k) + " " + std::to_string(k) + "\r\n";
   write_file(dir / "wpp_responses.txt", crlf(standard_records()) + tail);
   write_file(dir / "basin.map", "");
   Session s(dir.path(), "");
@@ -328,14 +347,29 @@ TEST(ReplayAnswers, StopsOnMissingFilesAndValuesOutOfRange) {
     bool outlet_count = false;         // the stop comes before an outlet is stored
   };
   const Case cases[] = {
-      {"map file missing", [](Records&) {}, "", {}, "Program aborted @ 212",
+      {"map file missing",
+       [](Records&) {},
+       "",
+       {},
+       "Program aborted @ 212",
        {" file:" + padded("basin.map", 60), " not found - please check name"}},
-      {"parameter file nan missing", [](Records& r) { r[2] = "par_file_name  nan"; }, "",
-       {"basin.map"}, "Program aborted @ 220", {" file not found - please check name"}},
-      {"parameter file nile_par.csv missing", [](Records& r) { r[2] = "par_file_name  nile_par.csv"; }, "",
-       {"basin.map"}, "Program aborted @ 220", {" file not found - please check name"}},
+      {"parameter file nan missing",
+       [](Records& r) { r[2] = "par_file_name  nan"; },
+       "",
+       {"basin.map"},
+       "Program aborted @ 220",
+       {" file not found - please check name"}},
+      {"parameter file nile_par.csv missing",
+       [](Records& r) { r[2] = "par_file_name  nile_par.csv"; },
+       "",
+       {"basin.map"},
+       "Program aborted @ 220",
+       {" file not found - please check name"}},
       {"a record without its value shifts the later ones",
-       [](Records& r) { r[2] = "par_file_name"; }, "", {"basin.map"}, "Program aborted @ 220",
+       [](Records& r) { r[2] = "par_file_name"; },
+       "",
+       {"basin.map"},
+       "Program aborted @ 220",
        {" file not found - please check name"}},
       {"percent above 100",
        [](Records& r) {
@@ -343,22 +377,42 @@ TEST(ReplayAnswers, StopsOnMissingFilesAndValuesOutOfRange) {
          r[10] = "nca_choice_1|2  1";
          r[11] = "%_to_use(choice_1)  100.5";
        },
-       "", {"basin.map", "nca.r2s"}, "Program aborted @49", {}},
+       "",
+       {"basin.map", "nca.r2s"},
+       "Program aborted @49",
+       {}},
       {"percent below 0",
        [](Records& r) {
          r[9] = "adjust_frac_y|n  y";
          r[10] = "nca_choice_1|2  1";
          r[11] = "%_to_use(choice_1)  -0.5";
        },
-       "", {"basin.map", "nca.r2s"}, "Program aborted @ 50", {}},
+       "",
+       {"basin.map", "nca.r2s"},
+       "Program aborted @ 50",
+       {}},
       {"101 outlets",
-       [](Records& r) { r[4] = "no_outlets_&_locations  101" + numbers(1, 101); }, "",
-       {"basin.map"}, "Too many outlets: 101 given, at most 100", {}, true},
-      {"100 inlets", [](Records& r) { r[5] = "no_inlets_&_locations  100" + numbers(1, 100); }, "",
-       {"basin.map"}, "Too many inlets: 100 given, at most 99", {}},
-      {"negative outlet count", [](Records& r) { r[4] = "no_outlets_&_locations  -1 5"; }, "",
-       {"basin.map"}, "The number of outlets cannot be negative: -1 given", {}, true},
-      {"100 basin-number entries", [](Records&) {},
+       [](Records& r) { r[4] = "no_outlets_&_locations  101" + numbers(1, 101); },
+       "",
+       {"basin.map"},
+       "Too many outlets: 101 given, at most 100",
+       {},
+       true},
+      {"100 inlets",
+       [](Records& r) { r[5] = "no_inlets_&_locations  100" + numbers(1, 100); },
+       "",
+       {"basin.map"},
+       "Too many inlets: 100 given, at most 99",
+       {}},
+      {"negative outlet count",
+       [](Records& r) { r[4] = "no_outlets_&_locations  -1 5"; },
+       "",
+       {"basin.map"},
+       "The number of outlets cannot be negative: -1 given",
+       {},
+       true},
+      {"100 basin-number entries",
+       [](Records&) {},
        [] {
          std::string t = "heading\r\n";
          for (int k = 2; k <= 101; ++k) t += std::to_string(k) + " 1\r\n";
@@ -401,7 +455,8 @@ TEST(ReplayAnswers, AnUnreadableRecordEndsTheRunNamingTheRecord) {
        "while reading record 1 (version_#) of wpp_responses.txt"},
       {"outlet count not a number", [](Records& r) { r[4] = "no_outlets_&_locations  two"; },
        "while reading record 5 (no_outlets_&_locations) of wpp_responses.txt"},
-      {"fewer outlet numbers than the count", [](Records& r) { r[4] = "no_outlets_&_locations  3 1 2"; },
+      {"fewer outlet numbers than the count",
+       [](Records& r) { r[4] = "no_outlets_&_locations  3 1 2"; },
        "value not of its variable's type while reading record 5 (no_outlets_&_locations)"},
       {"slope not a number", [](Records& r) { r[8] = "min_allowed_slope  flat"; },
        "while reading record 9 (min_allowed_slope) of wpp_responses.txt"},

@@ -24,7 +24,8 @@ using Rows = std::vector<std::vector<std::int32_t>>;
 //   row 3:  1 . . 2        element 1 drains to 3, 2 to 4,
 //   row 2:  . 3 4 .        3 and 4 to 5, 5 to the receiving element 6
 //   row 1:  . 5 6 .
-const std::vector<Element> kBranches = {{3, 1, 3}, {3, 4, 4}, {2, 2, 5}, {2, 3, 5}, {1, 2, 6}, {1, 3, 0}};
+const std::vector<Element> kBranches = {{3, 1, 3}, {3, 4, 4}, {2, 2, 5},
+                                        {2, 3, 5}, {1, 2, 6}, {1, 3, 0}};
 
 // The river-class block of that grid: classes 1, 2 and 5 (3 and 4 occur nowhere), the
 // receiving element's cell 1.
@@ -61,9 +62,10 @@ TEST(RiverClasses, NrvrIsTheLargestClassOfTheWholeGrid) {
     Lines rows;
     int nrvr;
   };
-  for (const Case& c : {Case{{"1 1 1 1", "1 1 1 1", "1 1 1 1"}, 1},
-                        Case{{"0 0 0 0", "0 0 0 0", "0 0 0 9"}, 9},  // a cell outside the basin counts
-                        Case{{"0 -3 0 0", "0 0 0 0", "0 0 0 0"}, 0}}) {
+  for (const Case& c :
+       {Case{{"1 1 1 1", "1 1 1 1", "1 1 1 1"}, 1},
+        Case{{"0 0 0 0", "0 0 0 0", "0 0 0 9"}, 9},  // a cell outside the basin counts
+        Case{{"0 -3 0 0", "0 0 0 0", "0 0 0 0"}, 0}}) {
     BlockRun r;
     r.shape(3, 4);
     r.map(test::join({"rc"}, c.rows));
@@ -78,9 +80,11 @@ TEST(RiverClasses, LegacyRowsAreCopiedToTheConvertedMapAndTheConsole) {
   r.network(kBranches, 5);
   r.map({"River class", " 1 0 0 2", " 0 5 2 0", " 0 110 0"}, 'R');
   read_river_classes(r.run);
-  EXPECT_EQ(rows_of(r.run.st.grids.rivclass, 3, 4), (Rows{{1, 0, 0, 2}, {0, 5, 2, 0}, {0, 1, 10, 0}}));
+  EXPECT_EQ(rows_of(r.run.st.grids.rivclass, 3, 4),
+            (Rows{{1, 0, 0, 2}, {0, 5, 2, 0}, {0, 1, 10, 0}}));
   EXPECT_EQ(r.run.st.channel.nrvr, 10);
-  EXPECT_EQ(r.records("new_format.map"), (Lines{padded("River class", 80), " 1 0 0 2", " 0 5 2 0", " 0 110 0"}));
+  EXPECT_EQ(r.records("new_format.map"),
+            (Lines{padded("River class", 80), " 1 0 0 2", " 0 5 2 0", " 0 110 0"}));
   EXPECT_EQ(section(r.console(), "            4           3", 5),
             (Lines{"            4           3", " 1 0 0 2", " 0 5 2 0", " 0 110 0",
                    " No of river classes found in the map file =          10"}));
@@ -94,15 +98,24 @@ TEST(RiverClasses, ARowThatCannotBeReadStops) {
     std::string cause;    // after the row: the file's line and what went wrong
   };
   for (const Case& c : {
-           Case{{"rc", "1 0 0 2", "0 x 2 0", "0 1 1 0"}, ':', "  Problems reading the river class on line           2",
+           Case{{"rc", "1 0 0 2", "0 x 2 0", "0 1 1 0"},
+                ':',
+                "  Problems reading the river class on line           2",
                 "2 (1 = southern row), line 3: a value is not a whole number"},
-           Case{{"rc", "1 0 0 2", "0 5 2 0"}, ':', "  Problems reading the river class on line           1",
+           Case{{"rc", "1 0 0 2", "0 5 2 0"},
+                ':',
+                "  Problems reading the river class on line           1",
                 "1 (1 = southern row): the file ends after line 3"},
-           Case{{"rc", "1 0 0 2", "0 1.5 2 0", "0 1 1 0"}, ':', "  Problems reading the river class on line           2",
+           Case{{"rc", "1 0 0 2", "0 1.5 2 0", "0 1 1 0"},
+                ':',
+                "  Problems reading the river class on line           2",
                 "2 (1 = southern row), line 3: a value is not a whole number"},
-           Case{{"rc", " 1 0 0 2", " 0 5 2 0", " 0 1 x 0"}, 'R', "  Problems reading the river class on line           1",
+           Case{{"rc", " 1 0 0 2", " 0 5 2 0", " 0 1 x 0"},
+                'R',
+                "  Problems reading the river class on line           1",
                 "1 (1 = southern row), line 4: a value is not a whole number"},
-           Case{{"rc", "1 0 0 2", "0 1 2 0", "0 1 99999999999 0"}, ':',
+           Case{{"rc", "1 0 0 2", "0 1 2 0", "0 1 99999999999 0"},
+                ':',
                 "  Problems reading the river class on line           1",
                 "1 (1 = southern row), line 4: a value is out of range"},
        }) {
@@ -128,15 +141,12 @@ TEST(RiverClasses, AnElementWithoutAValidClassIsReportedAndTheRunGoesOn) {
   read_river_classes(r.run);
   EXPECT_EQ(r.run.st.channel.iak(3), 0);
   EXPECT_EQ(r.run.st.channel.iak(4), 7);
-  EXPECT_EQ(section(r.console(), " Hit enter if ok", 8),
-            (Lines{" Hit enter if ok",
-                   " iak value not defined rank=           3           0",
-                   " please correct the map file",
-                   " Paused - hit enter to continue",
-                   " iak value not defined rank=           4           7",
-                   " please correct the map file",
-                   " Paused - hit enter to continue",
-                   " nrvr=           7"}));
+  EXPECT_EQ(
+      section(r.console(), " Hit enter if ok", 8),
+      (Lines{" Hit enter if ok", " iak value not defined rank=           3           0",
+             " please correct the map file", " Paused - hit enter to continue",
+             " iak value not defined rank=           4           7", " please correct the map file",
+             " Paused - hit enter to continue", " nrvr=           7"}));
 }
 
 TEST(RiverClasses, BasinNumbersSpreadUpstreamToTheNearestEntryDownstream) {
@@ -149,14 +159,26 @@ TEST(RiverClasses, BasinNumbersSpreadUpstreamToTheNearestEntryDownstream) {
   };
   for (const Case& c : {
            Case{"branches that join below both keep their own numbers",
-                kBranches, 5, {3, 4}, {{2, 1, 1, 3}, {1, 2, 3, 1}, {1, 1, 1, 1}}},
+                kBranches,
+                5,
+                {3, 4},
+                {{2, 1, 1, 3}, {1, 2, 3, 1}, {1, 1, 1, 1}}},
            Case{"an entry upstream of another is taken over by it, its own cell included",
-                kBranches, 5, {5, 3}, {{2, 1, 1, 2}, {1, 2, 2, 1}, {1, 2, 1, 1}}},
+                kBranches,
+                5,
+                {5, 3},
+                {{2, 1, 1, 2}, {1, 2, 2, 1}, {1, 2, 1, 1}}},
            Case{"an entry on a receiving element numbers everything that drains to it",
-                kBranches, 5, {6}, {{2, 1, 1, 2}, {1, 2, 2, 1}, {1, 2, 2, 1}}},
+                kBranches,
+                5,
+                {6},
+                {{2, 1, 1, 2}, {1, 2, 2, 1}, {1, 2, 2, 1}}},
            // without a receiving cell the last element was repaired to drain into na + 1
            Case{"a receiver beyond na gives no number",
-                {{3, 1, 2}, {2, 2, 3}, {1, 3, 4}}, 3, {2}, {{2, 1, 1, 1}, {1, 2, 1, 1}, {1, 1, 1, 1}}},
+                {{3, 1, 2}, {2, 2, 3}, {1, 3, 4}},
+                3,
+                {2},
+                {{2, 1, 1, 1}, {1, 2, 1, 1}, {1, 1, 1, 1}}},
        }) {
     SCOPED_TRACE(c.what);
     BlockRun r;
@@ -182,25 +204,18 @@ TEST(RiverClasses, BasinNumbersReplaceTheMapsClassesWithAWarning) {
   EXPECT_EQ(st.channel.nrvr, 4);
   EXPECT_EQ(std::vector<std::int32_t>(st.channel.iak.data(), st.channel.iak.data() + 6),
             (std::vector<std::int32_t>{2, 3, 2, 3, 1, 0}));
-  EXPECT_EQ(section(r.console(), " WARNING:  !!!", 19),
-            (Lines{" WARNING:  !!!",
-                   " Found entries to set the basin numbers",
-                   " at the end of the wpp_responses.txt file",
-                   " ALL BASIN NO`S WILL BE SET TO 1 !!!",
-                   " and then replaced by the entries in the ",
-                   " wpp_responses.txt file",
-                   " Save your old file if needed again",
-                   " Hit enter if ok   @ 1456",
-                   "            2           3",
-                   "            2           2           2",
-                   "            2           2           2           2",
-                   "            3           4",
-                   "            3           2           3",
-                   "            3           2           3           3",
-                   " No of river classes found in the map file =           4",
-                   " This should match the number specified in the par file",
-                   "",
-                   " Hit enter if ok"}));
+  EXPECT_EQ(
+      section(r.console(), " WARNING:  !!!", 19),
+      (Lines{" WARNING:  !!!", " Found entries to set the basin numbers",
+             " at the end of the wpp_responses.txt file", " ALL BASIN NO`S WILL BE SET TO 1 !!!",
+             " and then replaced by the entries in the ", " wpp_responses.txt file",
+             " Save your old file if needed again", " Hit enter if ok   @ 1456",
+             "            2           3", "            2           2           2",
+             "            2           2           2           2", "            3           4",
+             "            3           2           3",
+             "            3           2           3           3",
+             " No of river classes found in the map file =           4",
+             " This should match the number specified in the par file", "", " Hit enter if ok"}));
 }
 
 TEST(RiverClasses, ABasinNumberEntryThatIsNoElementStopsBeforeAnythingChanges) {
@@ -211,10 +226,12 @@ TEST(RiverClasses, ABasinNumberEntryThatIsNoElementStopsBeforeAnythingChanges) {
   give_entries(r.run.st, {3, 0, 7});
   Stop s = stop_of([&] { read_river_classes(r.run); });
   EXPECT_EQ(s.status, kExitStop);
-  EXPECT_STREQ(s.what(),
-               "Program aborted: basin number 3 of wpp_responses.txt is set at rank 0, which is not a "
-               "rank of the watershed (na = 6)");
-  EXPECT_EQ(rows_of(r.run.st.grids.rivclass, 3, 4), (Rows{{1, 0, 0, 2}, {0, 5, 2, 0}, {0, 1, 1, 0}}));
+  EXPECT_STREQ(
+      s.what(),
+      "Program aborted: basin number 3 of wpp_responses.txt is set at rank 0, which is not a "
+      "rank of the watershed (na = 6)");
+  EXPECT_EQ(rows_of(r.run.st.grids.rivclass, 3, 4),
+            (Rows{{1, 0, 0, 2}, {0, 5, 2, 0}, {0, 1, 1, 0}}));
   EXPECT_EQ(section(r.console(), " A basin number entry at the end of wpp_responses.txt", 5),
             (Lines{" A basin number entry at the end of wpp_responses.txt",
                    " names a grid that is not a rank of the watershed (1..na):",

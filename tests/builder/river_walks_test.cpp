@@ -196,7 +196,8 @@ TEST(RiverWalks, AgreeWithOneWalkPerStartOnRandomNetworks) {
     for (int n = 1; n < naa; ++n) {
       // mostly into a basin element downstream; sometimes straight into the outlet
       const int top = joins_at_outlet && rng() % 10 == 0 ? na : naa;
-      next[static_cast<std::size_t>(n - 1)] = n + 1 + static_cast<int>(rng() % static_cast<unsigned>(top - n));
+      next[static_cast<std::size_t>(n - 1)] =
+          n + 1 + static_cast<int>(rng() % static_cast<unsigned>(top - n));
     }
     next[static_cast<std::size_t>(naa - 1)] = na;
     if (rng() % 4 == 0) {

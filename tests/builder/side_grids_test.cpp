@@ -74,12 +74,12 @@ TEST(SideGrids, WithDemTheElevationGridsComeFirstUnderTheDemsProjection) {
   SideGridRun r;
   r.dem();
   write_side_grids(r.run);
-  EXPECT_EQ(r.data_rows("elv_means.r2c"), (Lines{"   102.25   103.25   104.25",
-                                                 "   202.25   203.25   204.25"}));
-  EXPECT_EQ(r.data_rows("elv_max.r2c"), (Lines{"  1002.00  1003.00  1004.00",
-                                               "  2002.00  2003.00  2004.00"}));
-  EXPECT_EQ(r.data_rows("frac_sum.r2c"), (Lines{"     0.90     1.00     0.50",
-                                                "     0.00     0.30     1.00"}));
+  EXPECT_EQ(r.data_rows("elv_means.r2c"),
+            (Lines{"   102.25   103.25   104.25", "   202.25   203.25   204.25"}));
+  EXPECT_EQ(r.data_rows("elv_max.r2c"),
+            (Lines{"  1002.00  1003.00  1004.00", "  2002.00  2003.00  2004.00"}));
+  EXPECT_EQ(r.data_rows("frac_sum.r2c"),
+            (Lines{"     0.90     1.00     0.50", "     0.00     0.30     1.00"}));
   const Lines max = r.records("elv_max.r2c");
   EXPECT_EQ(max[13], ":Name                         max grid elevations                     ");
   EXPECT_EQ(max[16], ":Ellipsoid          GRS80     ");
@@ -102,7 +102,8 @@ TEST(SideGrids, EmptyWindowWritesHeadersOnly) {
 }
 
 TEST(SideGrids, MapZoneTextGivesItsLeadingNumber) {
-  for (const auto& [text, zone] : {std::pair{"11", 11}, std::pair{" 7N", 7}, std::pair{"unknown", 0}}) {
+  for (const auto& [text, zone] :
+       {std::pair{"11", 11}, std::pair{" 7N", 7}, std::pair{"unknown", 0}}) {
     Store st;
     name_projection(st.geometry, "UTM");
     st.geometry.datum1 = "WGS84";

@@ -23,8 +23,9 @@ TEST_F(StartUp, CommandLineArgumentSetsTheFrameHeaderSwitchAndTheDebugLevel) {
     bool frame_switch;
     int iopt;
   };
-  for (const Case& c : {Case{{}, true, -1}, Case{{"n"}, false, 0}, Case{{"no"}, false, 2}, Case{{"N"}, true, 0},
-                        Case{{"1"}, true, 0}, Case{{"12"}, true, 2}, Case{{"nabc", "x"}, false, 4}}) {
+  for (const Case& c :
+       {Case{{}, true, -1}, Case{{"n"}, false, 0}, Case{{"no"}, false, 2}, Case{{"N"}, true, 0},
+        Case{{"1"}, true, 0}, Case{{"12"}, true, 2}, Case{{"nabc", "x"}, false, 4}}) {
     test::Console con("\n");
     con.io.set_arguments(c.args);
     wpp::Run run(con.io);
@@ -55,11 +56,16 @@ TEST_F(StartUp, BannerAndNoticesThenThePause) {
   }
   EXPECT_EQ(l[11], "");
   std::vector<std::string> notices(l.begin() + 12, l.end());
-  std::vector<std::string> want = {
-      " Please see file wpp_info.txt for information re: this run", "", " VERY IMPORTANT CHANGES:", "",
-      " In the wshd.map file", " the impervious area is now the LAST class - not the first",
-      " The no of classes is now the TOTAL number - including the", " impervious class", "",
-      " Please change the .map file accordingly if you have not"};
+  std::vector<std::string> want = {" Please see file wpp_info.txt for information re: this run",
+                                   "",
+                                   " VERY IMPORTANT CHANGES:",
+                                   "",
+                                   " In the wshd.map file",
+                                   " the impervious area is now the LAST class - not the first",
+                                   " The no of classes is now the TOTAL number - including the",
+                                   " impervious class",
+                                   "",
+                                   " Please change the .map file accordingly if you have not"};
   ASSERT_GT(notices.size(), want.size());
   EXPECT_TRUE(std::equal(want.begin(), want.end(), notices.begin()));
   auto find = [&](const std::string& s) { return std::find(l.begin(), l.end(), s) - l.begin(); };
@@ -82,8 +88,8 @@ TEST_F(StartUp, MissingClassCombineTableAsksWhetherToGoOn) {
     const char* answer;
     bool stops;
   };
-  for (Case c : {Case{"no", true}, Case{"n", true}, Case{"nope", true}, Case{"y", false}, Case{"N", false},
-                 Case{"x", false}}) {
+  for (Case c : {Case{"no", true}, Case{"n", true}, Case{"nope", true}, Case{"y", false},
+                 Case{"N", false}, Case{"x", false}}) {
     test::Console con(std::string("\n") + c.answer + "\n");
     wpp::Run run(con.io);
     bool stopped = false;
@@ -98,13 +104,14 @@ TEST_F(StartUp, MissingClassCombineTableAsksWhetherToGoOn) {
     std::vector<std::string> l = con.lines();
     ASSERT_GE(l.size(), 9u);
     std::vector<std::string> tail(l.end() - 9, l.end());
-    EXPECT_EQ(tail, (std::vector<std::string>{
-                        " class_combine.csv not found", " Would you like to continue without this file?",
-                        " If yes, classes will be transfereed to the shd file",
-                        " in the same order as the map file. Not a good idea",
-                        " unless you have reordered the classes in the map file",
-                        "  with glaciers (if present) wetland, water & impervious", " as the last classes.", "",
-                        " y/n ?"}));
+    EXPECT_EQ(tail,
+              (std::vector<std::string>{" class_combine.csv not found",
+                                        " Would you like to continue without this file?",
+                                        " If yes, classes will be transfereed to the shd file",
+                                        " in the same order as the map file. Not a good idea",
+                                        " unless you have reordered the classes in the map file",
+                                        "  with glaciers (if present) wetland, water & impervious",
+                                        " as the last classes.", "", " y/n ?"}));
   }
 }
 

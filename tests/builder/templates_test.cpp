@@ -38,8 +38,8 @@ TEST(TemplateFiles, BothFilesMatchHandWrittenOnes) {
   write_templates(b.run);
   EXPECT_EQ(b.records("rmk_spec.new"), expected("rmk_spec_one_class.new"));
   EXPECT_EQ(b.records("new.pdl"), expected("new_utm_cropped.pdl"));
-  EXPECT_EQ(b.console(), (Lines{" NCA class count           0", " waiting", " rmk_spec.new  written",
-                                " new.pdl  written", ""}));
+  EXPECT_EQ(b.console(), (Lines{" NCA class count           0", " waiting",
+                                " rmk_spec.new  written", " new.pdl  written", ""}));
 }
 
 TEST(TemplateFiles, AttributeCountsAndClassLinesFollowTheClassColumns) {
@@ -90,7 +90,8 @@ TEST(TemplateFiles, GeographicWindowWritesFiveDecimalsAndCentresTheStations) {
   EXPECT_EQ(pdl[11], ":xDelta                  0.25000");
   EXPECT_EQ(pdl[12], ":yDelta                  0.25000");
   // the centre of 10 x 4 cells of 0.25 degrees: 1.25 east and 0.5 north of the corner
-  EXPECT_EQ(pdl[28], "     -119.       50.  centerville 0.000E+00 0.000E+00 0.000E+00 0.000E+00  0");
+  EXPECT_EQ(pdl[28],
+            "     -119.       50.  centerville 0.000E+00 0.000E+00 0.000E+00 0.000E+00  0");
   const StationPlace c = window_centre(st);
   EXPECT_EQ(c.x, -119.25f);
   EXPECT_EQ(c.y, 49.5f);
@@ -112,9 +113,9 @@ TEST(TemplateFiles, UnopenableAttributeFileIsSkippedUnopenablePointLayoutStops) 
     cropped_basin(b.run.st);
     std::filesystem::create_directory(b.dir / "rmk_spec.new");
     write_templates(b.run);
-    EXPECT_EQ(b.console(), (Lines{"  unable to open a new rmk_spec.new file",
-                                  "  program not aborted but file not written", "",
-                                  " new.pdl  written", ""}));
+    EXPECT_EQ(b.console(),
+              (Lines{"  unable to open a new rmk_spec.new file",
+                     "  program not aborted but file not written", "", " new.pdl  written", ""}));
     EXPECT_EQ(b.records("new.pdl"), expected("new_utm_cropped.pdl"));
   }
   {

@@ -50,10 +50,12 @@ inline void extract(Store& st, const std::vector<bool>& kept) {
   for (int n = 1; n <= st.network.na; ++n) {
     const int i = st.network.row(n), j = st.network.col(n);
     const int old_next = st.network.next(i, j);
-    st.network.newnext(n) =
-        n <= st.network.naa && st.network.newnum(n) > 0 && old_next > 0 ? st.network.newnum(old_next) : 0;
+    st.network.newnext(n) = n <= st.network.naa && st.network.newnum(n) > 0 && old_next > 0
+                                ? st.network.newnum(old_next)
+                                : 0;
     st.network.rank(i, j) = st.network.newnum(n);
-    if (n <= st.network.naa) st.network.next(i, j) = st.network.newnum(n) > 0 ? st.network.newnext(n) : 0;
+    if (n <= st.network.naa)
+      st.network.next(i, j) = st.network.newnum(n) > 0 ? st.network.newnext(n) : 0;
     if (st.network.newnext(n) == 0) st.grids.frac_2d(i, j) = 0.0f;
   }
 }

@@ -65,21 +65,20 @@ Lines utm_header() {
       ":yOrigin              4800000.00000",
       H,
   };
-  for (const char* a :
-       {"1 Rank", "2 Next", "3 DA", "4 Bankfull", "5 ChnlSlope", "6 Elev", "7 ChnlLength", "8 IAK",
-        "9 IntSlope", "10 Chnl", "11 Reach", "12 GridArea", "13 FetchNE", "14 FetchE",
-        "15 FetchSE", "16 FetchS", "17 FetchSW", "18 FetchW", "19 FetchNW", "20 FetchN"})
+  for (const char* a : {"1 Rank",    "2 Next",       "3 DA",       "4 Bankfull", "5 ChnlSlope",
+                        "6 Elev",    "7 ChnlLength", "8 IAK",      "9 IntSlope", "10 Chnl",
+                        "11 Reach",  "12 GridArea",  "13 FetchNE", "14 FetchE",  "15 FetchSE",
+                        "16 FetchS", "17 FetchSW",   "18 FetchW",  "19 FetchNW", "20 FetchN"})
     h.push_back(padded(std::string(":AttributeName ") + a, 30));
-  for (const char* l : {":AttributeName 21 forest              ",
-                              ":AttributeName 22 wetland             ",
-                              ":AttributeName 23 water               ",
-                              ":AttributeName 24 impervious          "})
+  for (const char* l :
+       {":AttributeName 21 forest              ", ":AttributeName 22 wetland             ",
+        ":AttributeName 23 water               ", ":AttributeName 24 impervious          "})
     h.push_back(l);
-  for (const std::string& l : {H, std::string(":xCount                        4"),
-                              std::string(":yCount                        3"),
-                              std::string(":xDelta                  1000.00000"),
-                              std::string(":yDelta                  1000.00000"), H,
-                              padded(":EndHeader", 40)})
+  for (const std::string& l :
+       {H, std::string(":xCount                        4"),
+        std::string(":yCount                        3"),
+        std::string(":xDelta                  1000.00000"),
+        std::string(":yDelta                  1000.00000"), H, padded(":EndHeader", 40)})
     h.push_back(l);
   return h;
 }
@@ -158,12 +157,11 @@ TEST(WatershedFile, GeographicSplitClassesWithoutFrameHeaders) {
   want[26] = ":Projection         LATLONG   ";
   want.erase(want.begin() + 27);  // no zone line
   want.erase(want.begin() + 52, want.begin() + 56);
-  want.insert(want.begin() + 52, {":AttributeName 21 forest              ",
-                                  ":AttributeName 22 nca_forest              ",
-                                  ":AttributeName 23 wetland             ",
-                                  ":AttributeName 24 nca_wetland             ",
-                                  ":AttributeName 25 water               ",
-                                  ":AttributeName 26 impervious          "});
+  want.insert(
+      want.begin() + 52,
+      {":AttributeName 21 forest              ", ":AttributeName 22 nca_forest              ",
+       ":AttributeName 23 wetland             ", ":AttributeName 24 nca_wetland             ",
+       ":AttributeName 25 water               ", ":AttributeName 26 impervious          "});
   EXPECT_EQ(head, want);
   const Lines data(file.begin() + static_cast<std::ptrdiff_t>(head.size()), file.end());
   EXPECT_EQ(data.size(), 26u * 3);
@@ -193,8 +191,8 @@ TEST(WatershedFile, ElementNumberFieldsWidenWithTheElementCount) {
     std::int32_t na_new;
     int width;
   };
-  for (const Case& c : {Case{9999, 5}, Case{10000, 6}, Case{99999, 6}, Case{100000, 7},
-                        Case{1000000, 8}}) {
+  for (const Case& c :
+       {Case{9999, 5}, Case{10000, 6}, Case{99999, 6}, Case{100000, 7}, Case{1000000, 8}}) {
     const RowLayout f = element_number_layout(c.na_new);
     EXPECT_EQ(f.edit, RowLayout::Edit::integer);
     EXPECT_EQ(f.w, c.width) << c.na_new;
@@ -289,8 +287,8 @@ TEST(WatershedFile, StopsLeaveAnEarlierFileInPlace) {
     int nsplit;
     const char* stop_text;
   };
-  for (const Case& c : {Case{4, "Program aborted in WPP @ 2504"}, Case{-1, "Program aborted in WPP @ 2504"},
-                        Case{1, "nca not allocated"}}) {
+  for (const Case& c : {Case{4, "Program aborted in WPP @ 2504"},
+                        Case{-1, "Program aborted in WPP @ 2504"}, Case{1, "nca not allocated"}}) {
     WatershedRun w;
     test::write_file(w.dir / "new_shd.r2c", "earlier\r\n");
     w.run.ans.nsplit = c.nsplit;

@@ -37,7 +37,8 @@ struct WatershedRun {
     st.network.rank(2, 2) = 1, st.network.rank(1, 2) = 2;
     st.network.next(2, 2) = 2;
     st.network.newnum(1) = 1, st.network.newnum(2) = 2;
-    st.network.newnext(1) = 2, st.network.newnext(2) = 7;  // the listing clears the outlet's receiver
+    st.network.newnext(1) = 2,
+    st.network.newnext(2) = 7;  // the listing clears the outlet's receiver
     st.outlets.lastgrid(1) = 2;
     st.outlets.no_outlets = 1;
     st.grids.contours.fill(0);

@@ -33,14 +33,15 @@ TEST(WetlandSplit, OneCellUnderEitherOption) {
            Case{SplitOption::share_of_wetland, 0.5f, 0.1f, 8100.0f, 8100.0f, 0.1f, 0.0f, true},
            Case{SplitOption::share_of_wetland, 0.5f, 0.0f, 8100.0f, 8100.0f, 0.0f, 0.0f, false},
            Case{SplitOption::share_of_wetland, 0.5f, 40.0f, 4050.0f, 8100.0f, 20.0f, 20.0f, false},
-           Case{SplitOption::share_of_wetland, 0.3f, 40.0f, 8100.0f, 8100.0f, (1.0f - 0.3f) * 40.0f, 0.3f * 40.0f, false},
+           Case{SplitOption::share_of_wetland, 0.3f, 40.0f, 8100.0f, 8100.0f, (1.0f - 0.3f) * 40.0f,
+                0.3f * 40.0f, false},
            // a cell area of 0: c is not a finite number and the share is split all the same
            Case{SplitOption::share_of_wetland, 0.5f, 40.0f, 0.0f, 0.0f, 20.0f, 20.0f, false},
            Case{SplitOption::share_of_wetland, 0.5f, 40.0f, 100.0f, 0.0f, 20.0f, 20.0f, false},
            Case{SplitOption::share_of_wetland, 0.5f, 40.0f, nan, 8100.0f, 20.0f, 20.0f, false},
        }) {
-    SCOPED_TRACE(testing::Message() << static_cast<int>(c.option) << " s=" << c.s << " w=" << c.w << " frac="
-                                    << c.frac << " area=" << c.area);
+    SCOPED_TRACE(testing::Message() << static_cast<int>(c.option) << " s=" << c.s << " w=" << c.w
+                                    << " frac=" << c.frac << " area=" << c.area);
     const WetlandParts p = split_wetland(c.option, c.s, c.w, c.frac, c.area);
     EXPECT_EQ(p.uncoupled, c.uncoupled);
     EXPECT_EQ(p.coupled, c.coupled);
@@ -88,10 +89,10 @@ TEST(WetlandSplit, OptionTwoAddsACoupledClassAndLakesTurnItIntoWater) {
   EXPECT_EQ(st.classes.ntype, 4);
   EXPECT_FALSE(st.classes.classpct.exists());  // classfrac holds the classes now
   EXPECT_EQ(frac_row(st, 1), (std::vector<float>{10, 20, 30, 40}));
-  EXPECT_EQ(frac_row(st, 2), (std::vector<float>{15, 0, 15, 0}));            // uncoupled
-  EXPECT_EQ(frac_row(st, 3), (std::vector<float>{25, 10, 0, 0.1f}));         // coupled
-  EXPECT_EQ(frac_row(st, 4), (std::vector<float>{5, 5, 30, 5}));             // water
-  EXPECT_EQ(frac_row(st, 5), (std::vector<float>{1, 1, 1, 1}));              // impervious
+  EXPECT_EQ(frac_row(st, 2), (std::vector<float>{15, 0, 15, 0}));     // uncoupled
+  EXPECT_EQ(frac_row(st, 3), (std::vector<float>{25, 10, 0, 0.1f}));  // coupled
+  EXPECT_EQ(frac_row(st, 4), (std::vector<float>{5, 5, 30, 5}));      // water
+  EXPECT_EQ(frac_row(st, 5), (std::vector<float>{1, 1, 1, 1}));       // impervious
   EXPECT_EQ(st.classes.classname[1], "grass");
   EXPECT_EQ(st.classes.classname[2], "wetland");
   EXPECT_EQ(st.classes.classname[3], "wetland");
@@ -99,24 +100,29 @@ TEST(WetlandSplit, OptionTwoAddsACoupledClassAndLakesTurnItIntoWater) {
   EXPECT_EQ(st.classes.classname[5], "impervious");
 
   const Lines info = r.info();
-  EXPECT_EQ(section(info, " Wetland stuff:", 6),
-            (Lines{" Wetland stuff:",
-                   "            1           1           1  0.2500000       15.00000       25.00000    ",
-                   "            2           1           2  0.2500000      0.0000000E+00   10.00000    ",
-                   "            3           1           3  0.2500000       15.00000       25.00000    ",
-                   "            4           1           4  0.2500000      0.0000000E+00  0.1000000    ",
-                   " Wetland split now incorporated"}));
+  EXPECT_EQ(
+      section(info, " Wetland stuff:", 6),
+      (Lines{" Wetland stuff:",
+             "            1           1           1  0.2500000       15.00000       25.00000    ",
+             "            2           1           2  0.2500000      0.0000000E+00   10.00000    ",
+             "            3           1           3  0.2500000       15.00000       25.00000    ",
+             "            4           1           4  0.2500000      0.0000000E+00  0.1000000    ",
+             " Wetland split now incorporated"}));
   EXPECT_EQ(test::lines_from(info, " frame           3"),
-            (Lines{" frame           3", "   25.000   10.000    0.000    0.100 ", " frame           4",
-                   "    5.000    5.000   30.000    5.000 ", " frame           5", "    1.000    1.000    1.000    1.000 "}));
+            (Lines{" frame           3", "   25.000   10.000    0.000    0.100 ",
+                   " frame           4", "    5.000    5.000   30.000    5.000 ",
+                   " frame           5", "    1.000    1.000    1.000    1.000 "}));
   const Lines con = r.console();
-  EXPECT_EQ(section(con, " You have entered 2", 2),
-            (Lines{" You have entered 2", "         row      column     class%     frac    criteria"}));
+  EXPECT_EQ(
+      section(con, " You have entered 2", 2),
+      (Lines{" You have entered 2", "         row      column     class%     frac    criteria"}));
   EXPECT_EQ(section(con, " If values appear above, coupled wetlands removed", 9),
             (Lines{" If values appear above, coupled wetlands removed", "",
-                   " The value entered for \"split\" =          25", " Another land cover class was be added to the",
-                   " new_shd.r2c file", " Please ensure that the par & sdc files are modified",
-                   " to accomodate the extra wetland class", "", " Paused - hit enter to continue 33333"}));
+                   " The value entered for \"split\" =          25",
+                   " Another land cover class was be added to the", " new_shd.r2c file",
+                   " Please ensure that the par & sdc files are modified",
+                   " to accomodate the extra wetland class", "",
+                   " Paused - hit enter to continue 33333"}));
   EXPECT_EQ(test::lines_from(con, "  frame=            5  written to wpp_info").size(), 1u);
 }
 
@@ -155,8 +161,10 @@ TEST(WetlandSplit, WithoutASplitTheClassesAreCopied) {
   EXPECT_EQ(frac_row(st, 4), (std::vector<float>{1, 1, 1, 1}));
   EXPECT_EQ(frac_row(st, 5), (std::vector<float>(4, -1.0f)));  // the spare plane is not touched
   EXPECT_EQ(st.classes.classname[4], "impervious");
-  EXPECT_EQ(r.console(), (Lines{"  frame=            1  written to wpp_info", "  frame=            2  written to wpp_info",
-                                "  frame=            3  written to wpp_info", "  frame=            4  written to wpp_info"}));
+  EXPECT_EQ(r.console(), (Lines{"  frame=            1  written to wpp_info",
+                                "  frame=            2  written to wpp_info",
+                                "  frame=            3  written to wpp_info",
+                                "  frame=            4  written to wpp_info"}));
   EXPECT_EQ(r.info().front(), " Wetland split now incorporated");
 }
 

@@ -2,6 +2,8 @@
 // any number of threads, a bounded number of blocks in flight, and a failure in any
 // block ending the job cleanly.
 
+#include "common/blocks.hpp"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -10,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "common/blocks.hpp"
 #include "common/io.hpp"
 #include "support/test_support.hpp"
 
@@ -24,7 +25,8 @@ const auto form_records = [](std::size_t b, BlockOutputs out) {
   const int n = static_cast<int>(g() % 41);
   for (std::size_t k = 0; k < out.size(); ++k)
     for (int r = 0; r < n; ++r)
-      out[k].record(std::to_string(k) + ":" + std::to_string(b) + ":" + std::string(g() % 300, 'x'));
+      out[k].record(std::to_string(k) + ":" + std::to_string(b) + ":" +
+                    std::string(g() % 300, 'x'));
 };
 
 std::vector<std::string> run_blocks(int threads, std::size_t count, std::size_t outputs) {

@@ -38,10 +38,11 @@ std::string field_of(int w, Into into) {
 // Finite reals that are not subnormal, of every kind the rounding cares about.
 std::vector<float> real_values(std::uint32_t seed, int n) {
   std::mt19937 rng(seed);
-  std::vector<float> v = {0.0f,        -0.0f,      0.5f,       -0.5f,      0.05f,     0.25f,       2.5f,
-                          12.5f,       13.5f,      0.125f,     9.995f,     99999.99f, 999.9999f,   0.0999999f,
-                          0.1f,        1.0f,       9.9999995f, 1.0e7f,     9999999.0f, 16777216.0f, 1.0e15f,
-                          1.0e-37f,    1.0e38f,    3.4028235e38f, 1.1754944e-38f, 0.099999994f, 0.95f};
+  std::vector<float> v = {
+      0.0f,     -0.0f,   0.5f,          -0.5f,          0.05f,        0.25f,       2.5f,
+      12.5f,    13.5f,   0.125f,        9.995f,         99999.99f,    999.9999f,   0.0999999f,
+      0.1f,     1.0f,    9.9999995f,    1.0e7f,         9999999.0f,   16777216.0f, 1.0e15f,
+      1.0e-37f, 1.0e38f, 3.4028235e38f, 1.1754944e-38f, 0.099999994f, 0.95f};
   // the values on either side of the edges where rounding to s digits carries into a
   // further digit, (10**s - 1/2) * 10**k, and of the powers of ten
   for (int k = -38; k <= 38; ++k)
@@ -63,7 +64,8 @@ std::vector<float> real_values(std::uint32_t seed, int n) {
         x = std::ldexp(static_cast<float>(rng() % 16777216), static_cast<int>(rng() % 70) - 50);
         break;
       case 2:  // short decimals, as data holds them
-        x = static_cast<float>(static_cast<int>(rng() % 2000001) - 1000000) / static_cast<float>(1u << (rng() % 12));
+        x = static_cast<float>(static_cast<int>(rng() % 2000001) - 1000000) /
+            static_cast<float>(1u << (rng() % 12));
         break;
       default:  // whole numbers of every size, halves among them
         x = std::ldexp(static_cast<float>(rng() % 16777216), static_cast<int>(rng() % 20) - 1);
@@ -78,7 +80,8 @@ std::vector<float> real_values(std::uint32_t seed, int n) {
 // "" when an edit appended to a text and (w >= 1) written in place both give the field
 // of the emitter it replaced, else what they gave.
 template <class T>
-std::string mismatch(void (*before)(std::string&, T, int, int), void (*appended)(std::string&, T, int, int),
+std::string mismatch(void (*before)(std::string&, T, int, int),
+                     void (*appended)(std::string&, T, int, int),
                      void (*in_place)(char*, T, int, int), T v, int w, int d) {
   std::string want;
   before(want, v, w, d);
@@ -92,18 +95,31 @@ std::string mismatch(void (*before)(std::string&, T, int, int), void (*appended)
 
 TEST(IntegerFields, InPlaceMatchesTheStringEmitter) {
   std::mt19937_64 rng(3);
-  std::vector<std::int64_t> values = {0, 1, -1, 9, 10, 99, 100, -100, 999999, 1000000, 2147483647, -2147483648LL,
+  std::vector<std::int64_t> values = {0,
+                                      1,
+                                      -1,
+                                      9,
+                                      10,
+                                      99,
+                                      100,
+                                      -100,
+                                      999999,
+                                      1000000,
+                                      2147483647,
+                                      -2147483648LL,
                                       std::numeric_limits<std::int64_t>::max(),
                                       std::numeric_limits<std::int64_t>::min() + 1};
   for (int k = 0; k < 20000; ++k) {
     const int digits = static_cast<int>(rng() % 19);
-    std::int64_t v = static_cast<std::int64_t>(rng() % static_cast<std::uint64_t>(std::pow(10.0, digits) + 1));
+    std::int64_t v =
+        static_cast<std::int64_t>(rng() % static_cast<std::uint64_t>(std::pow(10.0, digits) + 1));
     values.push_back(rng() % 3 == 0 ? -v : v);
   }
   for (std::int64_t v : values)
     for (int w = 0; w <= 22; ++w)
       for (int m : {-1, 0, 1, 2, 3, 5, 8, 12, 21})
-        ASSERT_EQ(mismatch<std::int64_t>(old::integer, edit::integer, edit::integer_into, v, w, m), "")
+        ASSERT_EQ(mismatch<std::int64_t>(old::integer, edit::integer, edit::integer_into, v, w, m),
+                  "")
             << v << " I" << w << "." << m;
 }
 
@@ -113,7 +129,8 @@ TEST(FixedFields, InPlaceMatchesTheStringEmitter) {
     for (int k = 0; k < 12; ++k) {
       const int d = static_cast<int>(rng() % 21);  // the library's path beyond 8 decimals
       const int w = k == 0 ? 0 : static_cast<int>(rng() % 48) + 1;
-      ASSERT_EQ(mismatch(old::fixed, edit::fixed, edit::fixed_into, v, w, d), "") << v << " F" << w << "." << d;
+      ASSERT_EQ(mismatch(old::fixed, edit::fixed, edit::fixed_into, v, w, d), "")
+          << v << " F" << w << "." << d;
     }
 }
 
@@ -147,7 +164,9 @@ TEST(ListRealFields, InPlaceMatchesTheStringEmitter) {
   for (float v : real_values(404, 300000)) {
     std::string want;
     old::list_real(want, v);
-    ASSERT_EQ(field_of(edit::kListRealWidth, [&](char* f, int) { edit::list_real_into(f, v); }), want) << v;
+    ASSERT_EQ(field_of(edit::kListRealWidth, [&](char* f, int) { edit::list_real_into(f, v); }),
+              want)
+        << v;
   }
 }
 
@@ -157,10 +176,13 @@ TEST(RealFields, InfinityAndNotANumber) {
   for (float v : {kInf, -kInf, nan, -nan})
     for (int w = 1; w <= 12; ++w)
       for (int d : {0, 1, 3, 7}) {
-        EXPECT_EQ(mismatch(old::fixed, edit::fixed, edit::fixed_into, v, w, d), "") << v << " F" << w;
-        EXPECT_EQ(mismatch(old::exponent, edit::exponent, edit::exponent_into, v, w, d), "") << v << " E" << w;
+        EXPECT_EQ(mismatch(old::fixed, edit::fixed, edit::fixed_into, v, w, d), "")
+            << v << " F" << w;
+        EXPECT_EQ(mismatch(old::exponent, edit::exponent, edit::exponent_into, v, w, d), "")
+            << v << " E" << w;
         if (w != 4) {
-          EXPECT_EQ(mismatch(old::general, edit::general, edit::general_into, v, w, d), "") << v << " G" << w;
+          EXPECT_EQ(mismatch(old::general, edit::general, edit::general_into, v, w, d), "")
+              << v << " G" << w;
         }
       }
   EXPECT_EQ(field_of(9, [](char* f, int w) { edit::exponent_into(f, -kInf, w, 3); }), "-Infinity");
@@ -170,7 +192,8 @@ TEST(RealFields, InfinityAndNotANumber) {
   for (float v : {kInf, -kInf, nan}) {
     std::string want;
     old::list_real(want, v);
-    EXPECT_EQ(field_of(edit::kListRealWidth, [&](char* f, int) { edit::list_real_into(f, v); }), want);
+    EXPECT_EQ(field_of(edit::kListRealWidth, [&](char* f, int) { edit::list_real_into(f, v); }),
+              want);
   }
 }
 
@@ -194,7 +217,8 @@ TEST(RealFields, SubnormalsAreWrittenAsZero) {
     EXPECT_EQ(field_of(edit::kListRealWidth, [&](char* f, int) { edit::list_real_into(f, s); }),
               s > 0 ? "  0.0000000E+00" : " -0.0000000E+00");
   }
-  EXPECT_EQ(field_of(10, [&](char* f, int w) { edit::exponent_into(f, -tiny, w, 3); }), "-0.000E+00");
+  EXPECT_EQ(field_of(10, [&](char* f, int w) { edit::exponent_into(f, -tiny, w, 3); }),
+            "-0.000E+00");
 }
 
 // The fields that the rules call out, checked by hand.
@@ -327,7 +351,9 @@ TEST(FreeFormRecords, SameRecordsAsTheWriterBefore) {
     std::vector<std::int16_t> shorts(rng() % 12);
     for (auto& x : shorts) x = static_cast<std::int16_t>(rng());
     std::vector<std::string> words;
-    for (int k = 0; k < 8; ++k) words.push_back(std::string(rng() % 3 == 0 ? rng() % 120 : rng() % 12, static_cast<char>('a' + k)));
+    for (int k = 0; k < 8; ++k)
+      words.push_back(
+          std::string(rng() % 3 == 0 ? rng() % 120 : rng() % 12, static_cast<char>('a' + k)));
     std::vector<Text> texts;
     for (int k = 0; k < 3; ++k) texts.emplace_back(rng() % 30, words[rng() % words.size()]);
 
@@ -335,15 +361,33 @@ TEST(FreeFormRecords, SameRecordsAsTheWriterBefore) {
     const int n = static_cast<int>(rng() % 12);
     for (int k = 0; k < n; ++k) {
       switch (rng() % 9) {
-        case 0: items.emplace_back(static_cast<std::int32_t>(rng())); break;
-        case 1: items.emplace_back(static_cast<std::int16_t>(rng())); break;
-        case 2: items.emplace_back(reals[rng() % reals.size()]); break;
-        case 3: items.emplace_back(rng() % 2 == 0); break;
-        case 4: items.emplace_back(std::string_view(words[rng() % words.size()])); break;
-        case 5: items.emplace_back(std::span<const std::int32_t>(ints)); break;
-        case 6: items.emplace_back(std::span<const float>(row)); break;
-        case 7: items.emplace_back(std::span<const std::int16_t>(shorts)); break;
-        default: items.emplace_back(std::span<const Text>(texts)); break;
+        case 0:
+          items.emplace_back(static_cast<std::int32_t>(rng()));
+          break;
+        case 1:
+          items.emplace_back(static_cast<std::int16_t>(rng()));
+          break;
+        case 2:
+          items.emplace_back(reals[rng() % reals.size()]);
+          break;
+        case 3:
+          items.emplace_back(rng() % 2 == 0);
+          break;
+        case 4:
+          items.emplace_back(std::string_view(words[rng() % words.size()]));
+          break;
+        case 5:
+          items.emplace_back(std::span<const std::int32_t>(ints));
+          break;
+        case 6:
+          items.emplace_back(std::span<const float>(row));
+          break;
+        case 7:
+          items.emplace_back(std::span<const std::int16_t>(shorts));
+          break;
+        default:
+          items.emplace_back(std::span<const Text>(texts));
+          break;
       }
     }
     for (int wrap : {kWrapConsole, kWrapListing, static_cast<int>(rng() % 40), -1}) {
@@ -351,7 +395,8 @@ TEST(FreeFormRecords, SameRecordsAsTheWriterBefore) {
       ASSERT_EQ(written(items, wrap), want) << "round " << round << " wrap " << wrap;
       ExactRoom room;
       print_into(room, items, wrap);
-      ASSERT_EQ(room.records, items.empty() ? Records{""} : want) << "round " << round << " wrap " << wrap;
+      ASSERT_EQ(room.records, items.empty() ? Records{""} : want)
+          << "round " << round << " wrap " << wrap;
     }
   }
 }
@@ -380,8 +425,10 @@ TEST(FreeFormRecords, RecordsFormedIntoTheCallersBuffer) {
     if (!ra.done()) got.emplace_back(ba.data(), ra.form(ba.data()));
     if (!rb.done()) got.emplace_back(bb.data(), rb.form(bb.data()));
   }
-  EXPECT_EQ(got, (Records{" row   1.000000       2.000000       3.000000       4.000000       5.000000    ",
-                          "            7 T end", "    6.000000    "}));
+  EXPECT_EQ(
+      got,
+      (Records{" row   1.000000       2.000000       3.000000       4.000000       5.000000    ",
+               "            7 T end", "    6.000000    "}));
   ListRecords none({}, kWrapConsole);
   ASSERT_FALSE(none.done());
   char one[2];

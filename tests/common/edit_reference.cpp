@@ -306,7 +306,8 @@ void list_real(std::string& out, float v) {
   signed_field(out, std::signbit(v), body, kListRealWidth);
 }
 
-void write_list(std::span<const Arg> args, int wrap, const std::function<void(std::string_view)>& sink) {
+void write_list(std::span<const Arg> args, int wrap,
+                const std::function<void(std::string_view)>& sink) {
   std::string rec;
   rec.assign(1, ' ');
   bool after_number = false;
@@ -316,9 +317,15 @@ void write_list(std::span<const Arg> args, int wrap, const std::function<void(st
     std::size_t before = rec.size();
     bool fresh = before == 1;
     switch (v.kind) {
-      case ValueKind::i4: integer(rec, v.i, edit::kListIntWidth); break;
-      case ValueKind::i2: integer(rec, v.i, edit::kListShortWidth); break;
-      case ValueKind::real: list_real(rec, v.r); break;
+      case ValueKind::i4:
+        integer(rec, v.i, edit::kListIntWidth);
+        break;
+      case ValueKind::i2:
+        integer(rec, v.i, edit::kListShortWidth);
+        break;
+      case ValueKind::real:
+        list_real(rec, v.r);
+        break;
       case ValueKind::logical:
         rec.append(edit::kListLogicalWidth - 1, ' ');
         rec.push_back(v.l ? 'T' : 'F');

@@ -19,6 +19,7 @@ void general(std::string& out, float v, int w, int d);
 void list_real(std::string& out, float v);
 void stars(std::string& out, int w);
 bool scaled_fixed(char* field, std::uint64_t y, int w, int d);
-void write_list(std::span<const Arg> args, int wrap, const std::function<void(std::string_view)>& sink);
+void write_list(std::span<const Arg> args, int wrap,
+                const std::function<void(std::string_view)>& sink);
 
 }  // namespace wpp::test::string_edits

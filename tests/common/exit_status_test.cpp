@@ -1,12 +1,13 @@
 // How a run ends, as its exit status and the message on standard error, and what
 // becomes of the files its units still hold.
 
+#include "common/exit_status.hpp"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 
-#include "common/exit_status.hpp"
 #include "common/format.hpp"
 #include "support/test_support.hpp"
 
@@ -28,8 +29,8 @@ TEST(ExitStatus, EachWayOfEndingGivesItsStatusAndMessage) {
       {"normal end", [](Io&) {}, 0, "", true},
       {"stop", [](Io&) { stop("Program aborted in wpp @ 211"); }, 1,
        "Program aborted in wpp @ 211\n", true},
-      {"normal stop", [](Io&) { stop_normal("Normal ending @ 3807"); }, 0,
-       "Normal ending @ 3807\n", true},
+      {"normal stop", [](Io&) { stop_normal("Normal ending @ 3807"); }, 0, "Normal ending @ 3807\n",
+       true},
       {"failed read",
        [](Io& io) {
          int v = 0;

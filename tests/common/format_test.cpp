@@ -73,8 +73,9 @@ TEST(Templates, ItemsAndLiteralsInOrder) {
             (Records{" outlet grid rank,row,col,frac    7    2    3    0"}));
   EXPECT_EQ(records("(A20, I5, 5X, A40)", {":AttributeName      ", 1, "masl"}),
             (Records{":AttributeName          1     " + std::string(36, ' ') + "masl"}));
-  EXPECT_EQ(records("(A4, \"-\", A2, \"-\", A2, 2X, A2, \":\", A2)", {"2026", "12", "17", "19", "49"}),
-            (Records{"2026-12-17  19:49"}));
+  EXPECT_EQ(
+      records("(A4, \"-\", A2, \"-\", A2, 2X, A2, \":\", A2)", {"2026", "12", "17", "19", "49"}),
+      (Records{"2026-12-17  19:49"}));
   EXPECT_EQ(records("(I4, \"/\", I2.2, \"/\", I2.2)", {2026, 1, 7}), (Records{"2026/01/07"}));
   EXPECT_EQ(records("(L3, A)", {true, "x"}), (Records{"  Tx"}));
 }
@@ -117,7 +118,8 @@ TEST(Templates, ReversionRestartsAtTheLastTopLevelGroupWithItsCount) {
   EXPECT_EQ(records("(I2, I3)", {1, 2, 3}), (Records{" 1  2", " 3"}));
   // a row longer than the repeat count continues on further records
   std::vector<float> row(1001, 1.5f);
-  Records r = format_records(format_of("(999(1X, F10.3))"), std::vector<Arg>{std::span<const float>(row)});
+  Records r =
+      format_records(format_of("(999(1X, F10.3))"), std::vector<Arg>{std::span<const float>(row)});
   ASSERT_EQ(r.size(), 2u);
   EXPECT_EQ(r[0].size(), 999u * 11);
   EXPECT_EQ(r[1], "      1.500      1.500");
@@ -129,7 +131,8 @@ TEST(Templates, ReversionRestartsAtTheLastTopLevelGroupWithItsCount) {
 
 TEST(Templates, RepeatCountsFromAVariable) {
   std::vector<std::int32_t> outlets = {2, 1482, 1043};
-  EXPECT_EQ(records("(A23, <m>I8)", {"no_outlets_&_locations        ", std::span<const std::int32_t>(outlets)},
+  EXPECT_EQ(records("(A23, <m>I8)",
+                    {"no_outlets_&_locations        ", std::span<const std::int32_t>(outlets)},
                     Counts{3}),
             (Records{"no_outlets_&_locations        2    1482    1043"}));
   EXPECT_EQ(records("(A23, <m>I8)", {"no_outlets_&_locations        ", 0}, Counts{1}),
@@ -166,9 +169,10 @@ TEST(FixedReads, IntegerFields) {
     std::int32_t want;
     int status;
   };
-  for (Case c : {Case{"123456", "(I5)", 12345, 0}, Case{"", "(I5)", 0, 0}, Case{"   42", "(I5)", 42, 0},
-                 Case{"1 2", "(I3)", 12, 0}, Case{" -7", "(I3)", -7, 0}, Case{"12a45", "(I5)", 0, kErrorSyntax},
-                 Case{"1.5", "(I3)", 0, kErrorSyntax}}) {
+  for (Case c :
+       {Case{"123456", "(I5)", 12345, 0}, Case{"", "(I5)", 0, 0}, Case{"   42", "(I5)", 42, 0},
+        Case{"1 2", "(I3)", 12, 0}, Case{" -7", "(I3)", -7, 0},
+        Case{"12a45", "(I5)", 0, kErrorSyntax}, Case{"1.5", "(I3)", 0, kErrorSyntax}}) {
     std::int32_t v = 0;
     int st = read_formatted_text(c.text, format_of(c.tmpl), std::vector<Target>{Target(v)});
     EXPECT_EQ(st, c.status) << c.text;
@@ -184,11 +188,13 @@ TEST(FixedReads, RealFields) {
     const char* tmpl;
     float want;
   };
-  for (Case c : {Case{"  12", "(F4.0)", 12.0f}, Case{" 3.5", "(F4.0)", 3.5f}, Case{"  -1", "(F4.0)", -1.0f},
-                 Case{"  125", "(F5.2)", 1.25f}, Case{"1.5E2", "(F5.0)", 150.0f}, Case{"   ", "(F3.0)", 0.0f},
+  for (Case c : {Case{"  12", "(F4.0)", 12.0f}, Case{" 3.5", "(F4.0)", 3.5f},
+                 Case{"  -1", "(F4.0)", -1.0f}, Case{"  125", "(F5.2)", 1.25f},
+                 Case{"1.5E2", "(F5.0)", 150.0f}, Case{"   ", "(F3.0)", 0.0f},
                  Case{" 15E1", "(F5.1)", 15.0f}, Case{"1.5+2", "(F5.0)", 150.0f}}) {
     float v = -9;
-    EXPECT_EQ(read_formatted_text(c.text, format_of(c.tmpl), std::vector<Target>{Target(v)}), 0) << c.text;
+    EXPECT_EQ(read_formatted_text(c.text, format_of(c.tmpl), std::vector<Target>{Target(v)}), 0)
+        << c.text;
     EXPECT_EQ(v, c.want) << c.text;
   }
 }
@@ -207,9 +213,10 @@ TEST(FixedReads, RowsTextsAndShortRecords) {
   EXPECT_EQ(dirs, (std::vector<std::int32_t>{1, 8, 5}));
 
   Text mode(1), rest(40);
-  EXPECT_EQ(read_formatted_text("#" + std::string(40, 'a') + std::string(39, 'b'), format_of("(A1, A79)"),
-                                std::vector<Target>{Target(mode), Target(rest)}),
-            0);
+  EXPECT_EQ(
+      read_formatted_text("#" + std::string(40, 'a') + std::string(39, 'b'), format_of("(A1, A79)"),
+                          std::vector<Target>{Target(mode), Target(rest)}),
+      0);
   EXPECT_EQ(mode, "#");
   EXPECT_EQ(rest.view(), std::string(1, 'a') + std::string(39, 'b'));  // the rightmost 40
 
@@ -227,12 +234,15 @@ TEST(FixedReads, SlashAndReversionTakeFurtherRecordsAndTheEndOfFileIsReported) {
     return true;
   };
   std::vector<std::int32_t> v(4, 0);
-  EXPECT_EQ(read_formatted(format_of("(2I2)"), std::vector<Target>{Target(std::span<std::int32_t>(v))}, source), 0);
+  EXPECT_EQ(read_formatted(format_of("(2I2)"),
+                           std::vector<Target>{Target(std::span<std::int32_t>(v))}, source),
+            0);
   EXPECT_EQ(v, (std::vector<std::int32_t>{1, 2, 3, 4}));
   Text t(3);
   std::int32_t n = 0;
-  EXPECT_EQ(read_formatted(format_of("(A3, /, I2)"), std::vector<Target>{Target(t), Target(n)}, source),
-            kEndOfFile);
+  EXPECT_EQ(
+      read_formatted(format_of("(A3, /, I2)"), std::vector<Target>{Target(t), Target(n)}, source),
+      kEndOfFile);
   EXPECT_EQ(t, "end");
 }
 

@@ -20,9 +20,11 @@ TEST(IoFlush, WhatWasWrittenCanBeReadInTheTemporaryWhileTheUnitStaysOpen) {
   EXPECT_FALSE(test::fs::exists(dir / "wpp_info.txt"));
   con.io.print(51, {"second"});
   con.io.flush();
-  EXPECT_EQ(test::read_records(dir / "wpp_info.txt.new"), (std::vector<std::string>{" first", " second"}));
+  EXPECT_EQ(test::read_records(dir / "wpp_info.txt.new"),
+            (std::vector<std::string>{" first", " second"}));
   con.io.close(51);
-  EXPECT_EQ(test::read_records(dir / "wpp_info.txt"), (std::vector<std::string>{" first", " second"}));
+  EXPECT_EQ(test::read_records(dir / "wpp_info.txt"),
+            (std::vector<std::string>{" first", " second"}));
   EXPECT_FALSE(test::fs::exists(dir / "wpp_info.txt.new"));
 }
 

@@ -4,7 +4,6 @@
 // blocks an open or a read.
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 

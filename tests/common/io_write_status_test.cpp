@@ -41,7 +41,9 @@ TEST_F(IoWriteStatus, AnOpenForWritingFailsOnAFileThatCannotBeWritten) {
     con.io.open(40, "locked.csv", OpenStatus::unknown, nullptr, 0, OpenAction::write);
     ADD_FAILURE() << "the open went through";
   } catch (const IoFailure& e) {
-    EXPECT_NE(std::string(e.what()).find("locked.csv on unit 40: Permission denied"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("locked.csv on unit 40: Permission denied"),
+              std::string::npos)
+        << e.what();
   }
   // an open that does not say it is for writing still takes the file (to read it)
   con.io.open(40, "locked.csv", OpenStatus::unknown, &ios);

@@ -1,7 +1,5 @@
 #include "common/list_io.hpp"
 
-#include "common/edit.hpp"
-
 #include <gtest/gtest.h>
 
 #include <charconv>
@@ -9,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+
+#include "common/edit.hpp"
 
 namespace wpp {
 namespace {
@@ -43,9 +43,11 @@ TEST(FreeFormWriter, FieldsOfEachType) {
       {"4-byte integer", list({123}), {"          123"}},
       {"2-byte integer", list({std::int16_t{-45}}), {"     -45"}},
       {"logical", list({true}), {"  T"}},
-      {"text after a number gets a blank", list({"na,naa,lastgrid", 5, 4, "outlets"}),
+      {"text after a number gets a blank",
+       list({"na,naa,lastgrid", 5, 4, "outlets"}),
        {" na,naa,lastgrid           5           4 outlets"}},
-      {"texts join without a blank", list({"Please enter the rank of", 2, " outlet(s):"}),
+      {"texts join without a blank",
+       list({"Please enter the rank of", 2, " outlet(s):"}),
        {" Please enter the rank of           2  outlet(s):"}},
       {"text then real", list({"xorigin=", 659486.0f}), {" xorigin=   659486.0    "}},
   };
@@ -132,9 +134,9 @@ TEST(FreeFormReader, NumberSpellings) {
     const char* text;
     float want;
   };
-  for (Case c : {Case{"1.5e3", 1500.0f}, Case{"1.5E+3", 1500.0f}, Case{"1d3", 1000.0f}, Case{"+5", 5.0f},
-                 Case{"1.5+3", 1500.0f}, Case{"-.5", -0.5f}, Case{".5", 0.5f}, Case{"7", 7.0f},
-                 Case{"5.", 5.0f}, Case{"1e-50", 0.0f}, Case{"0.1", 0.1f}}) {
+  for (Case c : {Case{"1.5e3", 1500.0f}, Case{"1.5E+3", 1500.0f}, Case{"1d3", 1000.0f},
+                 Case{"+5", 5.0f}, Case{"1.5+3", 1500.0f}, Case{"-.5", -0.5f}, Case{".5", 0.5f},
+                 Case{"7", 7.0f}, Case{"5.", 5.0f}, Case{"1e-50", 0.0f}, Case{"0.1", 0.1f}}) {
     float v = -1;
     EXPECT_EQ(read(c.text, {v}), 0) << c.text;
     EXPECT_EQ(v, c.want) << c.text;
@@ -187,15 +189,13 @@ TEST(FreeFormReader, ValuesLeftAfterARowAreThoseTheStatementDiscards) {
     bool left;
   };
   for (const Case& c : {
-           Case{{"1 2 3"}, false},
-           Case{{"1 2 3 ,  "}, false},        // a separator is no value
-           Case{{"1 2 3 / 4 5"}, false},      // nor what follows a slash
-           Case{{"1 2", "3"}, false},         // the row ends with its last record
+           Case{{"1 2 3"}, false}, Case{{"1 2 3 ,  "}, false},  // a separator is no value
+           Case{{"1 2 3 / 4 5"}, false},                        // nor what follows a slash
+           Case{{"1 2", "3"}, false},                           // the row ends with its last record
            Case{{"1 2", "3 4"}, true},
-           Case{{"1.5 2 3 x"}, true},         // a text counts: it would have been read
-           Case{{"2*1 2*3"}, true},           // one copy of 3 left over
-           Case{{"1 2 3*3"}, true},
-           Case{{"1 2 /"}, false},            // the slash ended the statement early
+           Case{{"1.5 2 3 x"}, true},  // a text counts: it would have been read
+           Case{{"2*1 2*3"}, true},    // one copy of 3 left over
+           Case{{"1 2 3*3"}, true}, Case{{"1 2 /"}, false},  // the slash ended the statement early
        }) {
     SCOPED_TRACE(c.lines[0]);
     std::size_t k = 0;
@@ -253,13 +253,15 @@ TEST(FreeFormWriter, RealFieldAgreesWithTheGeneralConversion) {
     seed = seed * 1664525u + 1013904223u;
     return seed;
   };
-  std::vector<float> values = {0.1f, 0.099999994f, 0.09999999f, 9999999.0f, 9999999.5f, 1.0e7f,
-                               0.0999999985f, 99999.995f, 0.0f, -0.0f, 1.0f, 0.01f};
+  std::vector<float> values = {0.1f,       0.099999994f, 0.09999999f,   9999999.0f,
+                               9999999.5f, 1.0e7f,       0.0999999985f, 99999.995f,
+                               0.0f,       -0.0f,        1.0f,          0.01f};
   for (int k = 0; k < 200000; ++k) {
     std::uint32_t bits = next();
     float v;
     std::memcpy(&v, &bits, sizeof v);
-    if (k % 3 == 0) v = std::ldexp(static_cast<float>(next() % 16777216), static_cast<int>(next() % 60) - 40);
+    if (k % 3 == 0)
+      v = std::ldexp(static_cast<float>(next() % 16777216), static_cast<int>(next() % 60) - 40);
     if (std::isfinite(v) && std::fpclassify(v) != FP_SUBNORMAL) values.push_back(v);
   }
   for (float v : values) {
@@ -302,7 +304,8 @@ TEST(FreeFormReader, ArraysMixPlainNumbersWithEveryOtherForm) {
       return true;
     };
     std::vector<float> row(6, -1.0f);
-    EXPECT_EQ(read_list(std::vector<Target>{Target(std::span<float>(row))}, source), c.status) << c.lines[0];
+    EXPECT_EQ(read_list(std::vector<Target>{Target(std::span<float>(row))}, source), c.status)
+        << c.lines[0];
     EXPECT_EQ(row, c.want) << c.lines[0];
   }
   // integer rows: a decimal value is not an integer

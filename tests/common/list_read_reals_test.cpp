@@ -29,20 +29,20 @@ TEST(ListReadReals, PlainAndFortranSpellingsAndSeparators) {
       {"  812.34\t0.25\r", kEndOfFile, {812.34f, 0.25f, kKept}},
       {"1.5,2.5,3.5", 0, {1.5f, 2.5f, 3.5f}},
       {"1.5 , 2.5 ,3.5", 0, {1.5f, 2.5f, 3.5f}},
-      {"1.5,,3.5", 0, {1.5f, kKept, 3.5f}},         // two commas: unchanged
-      {"1.5/ 2.5 3.5", 0, {1.5f, kKept, kKept}},     // a slash right after a number ends the read
+      {"1.5,,3.5", 0, {1.5f, kKept, 3.5f}},       // two commas: unchanged
+      {"1.5/ 2.5 3.5", 0, {1.5f, kKept, kKept}},  // a slash right after a number ends the read
       {"1.5 2.5/", 0, {1.5f, 2.5f, kKept}},
       {".5 5. -.5", 0, {0.5f, 5.0f, -0.5f}},
       {"1e3 1.5E-2 -2e+1", 0, {1000.0f, 0.015f, -20.0f}},
-      {"+7 +1.5 +0", 0, {7.0f, 1.5f, 0.0f}},         // a leading plus
-      {"1.5d2 2D-1 3q0", 0, {150.0f, 0.2f, 3.0f}},   // D and Q exponents
-      {"1.5-3 2+2 1", 0, {0.0015f, 200.0f, 1.0f}},   // an exponent that is only a sign
-      {"3*2.5", 0, {2.5f, 2.5f, 2.5f}},              // repeat counts
+      {"+7 +1.5 +0", 0, {7.0f, 1.5f, 0.0f}},        // a leading plus
+      {"1.5d2 2D-1 3q0", 0, {150.0f, 0.2f, 3.0f}},  // D and Q exponents
+      {"1.5-3 2+2 1", 0, {0.0015f, 200.0f, 1.0f}},  // an exponent that is only a sign
+      {"3*2.5", 0, {2.5f, 2.5f, 2.5f}},             // repeat counts
       {"2*4 9", 0, {4.0f, 4.0f, 9.0f}},
       {"2* 9", 0, {kKept, kKept, 9.0f}},
       {"1e-40 -1e-40 1e-50", 0, {0.0f, -0.0f, 0.0f}},  // too small to be normal: zero
       {"inf -inf 1", 0, {inf, -inf, 1.0f}},
-      {"1 2 3 4 5", 0, {1.0f, 2.0f, 3.0f}},          // the rest of the record is dropped
+      {"1 2 3 4 5", 0, {1.0f, 2.0f, 3.0f}},  // the rest of the record is dropped
       {"'1.5' 2 3", kErrorSyntax, {kKept, kKept, kKept}},
       {"1.5x 2 3", kErrorSyntax, {kKept, kKept, kKept}},
       {"1.5*2 2 3", kErrorSyntax, {kKept, kKept, kKept}},
@@ -80,7 +80,8 @@ TEST(ListReadReals, AFiniteOnlyVariableRefusesInfinityAndNotANumberAndKeepsItsVa
   };
   for (const Case& c : cases) {
     std::vector<float> v(3, kKept);
-    EXPECT_EQ(read_list_text(c.text, {Target(std::span<float>(v)).finite_only()}), c.status) << c.text;
+    EXPECT_EQ(read_list_text(c.text, {Target(std::span<float>(v)).finite_only()}), c.status)
+        << c.text;
     EXPECT_EQ(v, c.values) << c.text;
   }
   float one = kKept;
@@ -89,12 +90,14 @@ TEST(ListReadReals, AFiniteOnlyVariableRefusesInfinityAndNotANumberAndKeepsItsVa
 
   for (const char* field : {" INF", "-inf", " NaN"}) {
     float f = kKept;
-    EXPECT_EQ(read_formatted_text(field, format_of("(F4.0)"), std::vector<Target>{Target(f).finite_only()}),
+    EXPECT_EQ(read_formatted_text(field, format_of("(F4.0)"),
+                                  std::vector<Target>{Target(f).finite_only()}),
               kErrorNotFinite)
         << field;
     EXPECT_EQ(f, kKept);
     // any other real still reads them
-    EXPECT_EQ(read_formatted_text(field, format_of("(F4.0)"), std::vector<Target>{Target(f)}), 0) << field;
+    EXPECT_EQ(read_formatted_text(field, format_of("(F4.0)"), std::vector<Target>{Target(f)}), 0)
+        << field;
     EXPECT_FALSE(std::isfinite(f)) << field;
   }
 }

@@ -24,9 +24,10 @@ TEST(NonFinite, TheSpellingIsFoundAsWrittenAndOnlyAsAWholeValue) {
            Case{"1,2,-Infinity,4", "-Infinity"},
            Case{"3*nan 4", "nan"},
            Case{"1 NaN(0x7f) 2", "NaN(0x7f)"},
-           Case{"1 nan( 2", "nan"},                          // no closing parenthesis: the word alone
-           Case{"   0   0  12-inf   3", "-inf"},               // glued to a fixed-width neighbour
-           Case{":flz,   0.1, +inf, # Infiltration", "+inf"},  // the keyword and comment words are no value
+           Case{"1 nan( 2", "nan"},               // no closing parenthesis: the word alone
+           Case{"   0   0  12-inf   3", "-inf"},  // glued to a fixed-width neighbour
+           Case{":flz,   0.1, +inf, # Infiltration",
+                "+inf"},  // the keyword and comment words are no value
            Case{":Infiltration, 1.0, 2.0", ""},
            Case{"banana nanny info 1.5 2", ""},
            Case{"", ""},

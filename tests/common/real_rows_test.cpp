@@ -25,7 +25,8 @@ std::string reference_fixed(float v, int w, int d) {
   std::string s = buf;
   if (d == 0) s += ".";
   // the zero before the point may go when the field is short, unless it is the only digit
-  if (static_cast<int>(s.size()) > w && s.size() > 2 && s.starts_with("0.") && static_cast<int>(s.size()) - 1 <= w)
+  if (static_cast<int>(s.size()) > w && s.size() > 2 && s.starts_with("0.") &&
+      static_cast<int>(s.size()) - 1 <= w)
     s.erase(0, 1);
   if (static_cast<int>(s.size()) > w) return std::string(static_cast<std::size_t>(w), '*');
   return std::string(static_cast<std::size_t>(w) - s.size(), ' ') + s;
@@ -45,13 +46,15 @@ std::vector<std::string> walked(std::string_view tmpl, const std::vector<Arg>& a
 
 TEST(RealRows, FixedFieldsOfPlainValuesMatchTheExactConversion) {
   std::mt19937 rng(11);
-  std::vector<float> values = {0.0f, 0.5f, 1.5f, 2.5f, 0.05f, 0.0005f, 0.25f, 99.5f, 999.5f, 1e-7f, 1e6f, 3e9f, 1e15f,
-                               16777216.0f, 0.125f, 0.375f, 12.345f, 100.0f};
+  std::vector<float> values = {0.0f,  0.5f,        1.5f,   2.5f,   0.05f,   0.0005f,
+                               0.25f, 99.5f,       999.5f, 1e-7f,  1e6f,    3e9f,
+                               1e15f, 16777216.0f, 0.125f, 0.375f, 12.345f, 100.0f};
   std::uniform_real_distribution<float> small(0.0f, 1.0f), mid(0.0f, 1000.0f);
   for (int k = 0; k < 1500; ++k) {
     values.push_back(small(rng));
     values.push_back(mid(rng));
-    values.push_back(std::ldexp(static_cast<float>(rng() % 4096), -static_cast<int>(rng() % 14)));  // exact ties
+    values.push_back(
+        std::ldexp(static_cast<float>(rng() % 4096), -static_cast<int>(rng() % 14)));  // exact ties
     values.push_back(static_cast<float>(rng() % 200000) / 1000.0f);
   }
   for (float v : values)
@@ -71,18 +74,22 @@ TEST(RealRows, RowsInOneRunMatchTheTemplateWalk) {
   std::mt19937 rng(5);
   std::uniform_real_distribution<float> pct(-5.0f, 150.0f);
   // values whose rounding carries into the next whole part, or out of the table
-  std::vector<float> pool = {0.0f,     -0.0f,    -0.5f,   1e9f,     -1e9f,   inf,       -inf,
-                             std::numeric_limits<float>::quiet_NaN(), 0.0004f, 99999.0f, 0.99995f, 9999.9995f,
-                             9999.5f,  10000.0f, 9.9996f, 0.00005f, 0.5f,    1e-30f,    999.9999f};
+  std::vector<float> pool = {0.0f,    -0.0f,    -0.5f,    1e9f,
+                             -1e9f,   inf,      -inf,     std::numeric_limits<float>::quiet_NaN(),
+                             0.0004f, 99999.0f, 0.99995f, 9999.9995f,
+                             9999.5f, 10000.0f, 9.9996f,  0.00005f,
+                             0.5f,    1e-30f,   999.9999f};
   std::uniform_real_distribution<float> wide(0.0f, 20000.0f);
   for (int k = 0; k < 2500; ++k) pool.push_back(k % 5 == 4 ? wide(rng) : pct(rng));
-  for (const char* tmpl : {"(999F5.0)", "(999(\" \", F8.3))", "(3F4.1)", "(2(' x', F6.2))", "(5F4.3)", "(2(1X, F5.1))",
-                           "(4(' ab', F12.4))", "(3F3.2)", "(7F9.5)", "(6F2.0)", "(999(\" \", F17.3))"}) {
+  for (const char* tmpl :
+       {"(999F5.0)", "(999(\" \", F8.3))", "(3F4.1)", "(2(' x', F6.2))", "(5F4.3)", "(2(1X, F5.1))",
+        "(4(' ab', F12.4))", "(3F3.2)", "(7F9.5)", "(6F2.0)", "(999(\" \", F17.3))"}) {
     const Format& f = format_of(tmpl);
     for (std::size_t n : {1u, 2u, 3u, 5u, 6u, 998u, 999u, 1000u, 1998u, 2500u}) {
       SCOPED_TRACE(testing::Message() << tmpl << " with " << n << " values");
       std::vector<float> v(pool.begin(), pool.begin() + static_cast<std::ptrdiff_t>(n));
-      const std::vector<std::string> fast = format_records(f, std::vector<Arg>{std::span<const float>(v)});
+      const std::vector<std::string> fast =
+          format_records(f, std::vector<Arg>{std::span<const float>(v)});
       EXPECT_EQ(fast, walked(tmpl, std::vector<Arg>(v.begin(), v.end())));
     }
   }
@@ -91,7 +98,8 @@ TEST(RealRows, RowsInOneRunMatchTheTemplateWalk) {
   for (int y = 0; y <= 10001; ++y) dense.push_back(static_cast<float>(y));
   for (int y = 0; y <= 20000; ++y) dense.push_back(static_cast<float>(y) / 10000.0f);
   for (int y = 0; y <= 10000; ++y) dense.push_back(5000.0f + static_cast<float>(y) / 1000.0f);
-  for (const char* tmpl : {"(999F5.0)", "(999(\" \", F8.3))", "(4(' ab', F12.4))", "(9F7.2)", "(3F3.1)"}) {
+  for (const char* tmpl :
+       {"(999F5.0)", "(999(\" \", F8.3))", "(4(' ab', F12.4))", "(9F7.2)", "(3F3.1)"}) {
     SCOPED_TRACE(tmpl);
     const Format& f = format_of(tmpl);
     EXPECT_EQ(format_records(f, std::vector<Arg>{std::span<const float>(dense)}),
@@ -105,27 +113,34 @@ TEST(RealRows, RowsInOneRunMatchTheTemplateWalk) {
 }
 
 TEST(IntegerRows, RowsInOneRunMatchTheTemplateWalk) {
-  constexpr std::int32_t lo = std::numeric_limits<std::int32_t>::min(), hi = std::numeric_limits<std::int32_t>::max();
+  constexpr std::int32_t lo = std::numeric_limits<std::int32_t>::min(),
+                         hi = std::numeric_limits<std::int32_t>::max();
   std::mt19937 rng(17);
   std::uniform_int_distribution<std::int32_t> wide(-200000, 200000), small(0, 120), any(lo, hi);
   // zero, negatives, values too wide for their field (asterisks), the ends of the table
-  std::vector<std::int32_t> pool = {0, -1, 1, -9, 9, 99, 100, -99, 999, 1000, 9999, 10000, -9999, -10000, 99999, 100000,
-                                    lo, hi, -32768, 32767};
-  for (int k = 0; k < 2500; ++k) pool.push_back(k % 3 == 0 ? wide(rng) : k % 3 == 1 ? small(rng) : any(rng) / (1 << (k % 31)));
+  std::vector<std::int32_t> pool = {0,     -1,     1,    -9,   9,      99,    100,
+                                    -99,   999,    1000, 9999, 10000,  -9999, -10000,
+                                    99999, 100000, lo,   hi,   -32768, 32767};
+  for (int k = 0; k < 2500; ++k)
+    pool.push_back(k % 3 == 0 ? wide(rng) : k % 3 == 1 ? small(rng) : any(rng) / (1 << (k % 31)));
   std::vector<std::int32_t> dense(10010);  // every field of the tables
   for (std::size_t k = 0; k < dense.size(); ++k) dense[k] = static_cast<std::int32_t>(k) - 5;
-  for (const char* tmpl : {"(999I5)", "(999I4)", "(9995I5)", "(999(\" \", I2))", "(999I2)", "(999(I4))", "(3I1)",
-                           "(5I3.2)", "(2(' x', I6.4))", "(4I0.0)", "(4(' abcdefgh', I9))", "(2I12)"}) {
+  for (const char* tmpl :
+       {"(999I5)", "(999I4)", "(9995I5)", "(999(\" \", I2))", "(999I2)", "(999(I4))", "(3I1)",
+        "(5I3.2)", "(2(' x', I6.4))", "(4I0.0)", "(4(' abcdefgh', I9))", "(2I12)"}) {
     const Format& f = format_of(tmpl);
     for (std::size_t n : {1u, 2u, 3u, 5u, 6u, 998u, 999u, 1000u, 1998u, 2500u}) {
       SCOPED_TRACE(testing::Message() << tmpl << " with " << n << " values");
       std::vector<std::int32_t> v(pool.begin(), pool.begin() + static_cast<std::ptrdiff_t>(n));
-      const std::vector<std::string> expected = walked(tmpl, std::vector<Arg>{std::span<const std::int32_t>(v)});
+      const std::vector<std::string> expected =
+          walked(tmpl, std::vector<Arg>{std::span<const std::int32_t>(v)});
       EXPECT_EQ(format_records(f, std::vector<Arg>{std::span<const std::int32_t>(v)}), expected);
       EXPECT_EQ(format_records(f, std::vector<Arg>(v.begin(), v.end())), expected);
       // two leading numbers and a row, as the grid echoes write them
       if (n > 2) {
-        EXPECT_EQ(format_records(f, std::vector<Arg>{v[0], v[1], std::span<const std::int32_t>(v).subspan(2)}), expected);
+        EXPECT_EQ(format_records(
+                      f, std::vector<Arg>{v[0], v[1], std::span<const std::int32_t>(v).subspan(2)}),
+                  expected);
       }
       // 2-byte integers
       std::vector<std::int16_t> s(v.size());
@@ -150,9 +165,11 @@ TEST(IntegerRows, RowsInOneRunMatchTheTemplateWalk) {
 
 TEST(IntegerRows, ARealAmongIntegersIsRefusedAsByTheTemplateWalk) {
   const std::vector<std::int32_t> v = {1, 2, 3};
-  EXPECT_THROW(format_records(format_of("(999I5)"), std::vector<Arg>{std::span<const std::int32_t>(v), 1.5f}),
+  EXPECT_THROW(format_records(format_of("(999I5)"),
+                              std::vector<Arg>{std::span<const std::int32_t>(v), 1.5f}),
                FormatError);
-  EXPECT_THROW(format_records(format_of("(999F5.0)"), std::vector<Arg>{1.5f, std::span<const std::int32_t>(v)}),
+  EXPECT_THROW(format_records(format_of("(999F5.0)"),
+                              std::vector<Arg>{1.5f, std::span<const std::int32_t>(v)}),
                FormatError);
 }
 

@@ -1,10 +1,11 @@
+#include "common/store.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <utility>
 
 #include "common/stop.hpp"
-#include "common/store.hpp"
 #include "support/test_support.hpp"
 
 namespace wpp {
@@ -16,7 +17,8 @@ TEST(Store, Area17ZeroesItsMembersAndGivesRankASpareRowAndColumn) {
   st.geometry.xcount = 4;
   st.geometry.ycount = 3;
   create_basin_grids(con.io, st);
-  EXPECT_EQ(con.lines(), (std::vector<std::string>{" before allocating area17", " area17 allocated"}));
+  EXPECT_EQ(con.lines(),
+            (std::vector<std::string>{" before allocating area17", " area17 allocated"}));
   EXPECT_EQ(st.network.rank.rows(), 4);
   EXPECT_EQ(st.network.rank.cols(), 5);
   EXPECT_EQ(st.network.rank(4, 5), 0);  // the spare row and column hold no element
@@ -103,7 +105,8 @@ TEST(Store, GridsAndVectorsStartAtZero) {
   st.geometry.ycount = 200;
   test::Console con;
   create_basin_grids(con.io, st);
-  for (const Grid<float>* g : {&st.grids.elv, &st.grids.ncaarea, &st.network.ChnlLength, &st.grids.cellarea})
+  for (const Grid<float>* g :
+       {&st.grids.elv, &st.grids.ncaarea, &st.network.ChnlLength, &st.grids.cellarea})
     EXPECT_TRUE(std::all_of(g->data(), g->data() + g->size(), [](float v) { return v == 0.0f; }));
   EXPECT_TRUE(std::all_of(st.network.rank.data(), st.network.rank.data() + st.network.rank.size(),
                           [](std::int32_t v) { return v == 0; }));

@@ -2,9 +2,8 @@
 // killed leaves every output either as it was before the run or complete from the
 // run, and no temporary once a later run has ended; every failure is reported.
 
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
@@ -96,10 +95,11 @@ TEST(AllOrNothing, AFileSizeLimitAnywhereInTheRunFailsItAndLeavesEveryOutputWhol
   // limits below the smallest output, between the sizes of the outputs, and just
   // below the largest (the info file, written to the end of the run)
   std::size_t largest = 0;
-  for (const auto& [name, content] : complete_outputs()) largest = std::max(largest, content.size());
-  for (const rlim_t limit : {rlim_t{512}, rlim_t{8} << 10, rlim_t{30} << 10, rlim_t{64} << 10,
-                             rlim_t{100} << 10, rlim_t{116} << 10, rlim_t{200} << 10,
-                             rlim_t{largest - 100}}) {
+  for (const auto& [name, content] : complete_outputs())
+    largest = std::max(largest, content.size());
+  for (const rlim_t limit :
+       {rlim_t{512}, rlim_t{8} << 10, rlim_t{30} << 10, rlim_t{64} << 10, rlim_t{100} << 10,
+        rlim_t{116} << 10, rlim_t{200} << 10, rlim_t{largest - 100}}) {
     SCOPED_TRACE(limit);
     BasinWithEarlierOutputs b;
     const test::ProcessResult r =
@@ -140,15 +140,17 @@ TEST(AllOrNothing, AFolderThatTakesNoNewFileStopsTheRunBeforeAnythingChanges) {
   ASSERT_EQ(::chmod(b.dir.path().c_str(), 0555), 0);
   // the superuser writes anywhere: the run is made by another user then
   const bool root = ::geteuid() == 0;
-  const test::ProcessResult r = test::run_wpp(b.dir.path(), test::example_input(kBasin), {}, [root] {
-    if (root && ::setuid(65534) != 0) _exit(125);
-  });
+  const test::ProcessResult r =
+      test::run_wpp(b.dir.path(), test::example_input(kBasin), {}, [root] {
+        if (root && ::setuid(65534) != 0) _exit(125);
+      });
   ::chmod(b.dir.path().c_str(), 0755);
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "Program aborted: no file can be created in the folder " + b.dir.path().string() +
-                       " (Permission denied)\n");
-  EXPECT_NE(r.out.find(" The run writes its outputs there: please run it in a folder you can write to"),
-            std::string::npos)
+  EXPECT_EQ(r.err, "Program aborted: no file can be created in the folder " +
+                       b.dir.path().string() + " (Permission denied)\n");
+  EXPECT_NE(
+      r.out.find(" The run writes its outputs there: please run it in a folder you can write to"),
+      std::string::npos)
       << r.out;
   std::map<std::string, std::string> after;
   for (const std::string& name : names_in(b.dir.path())) after[name] = read_file(b.dir / name);

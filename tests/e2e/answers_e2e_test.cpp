@@ -18,10 +18,9 @@ namespace {
 namespace fs = std::filesystem;
 using test::read_file;
 using test::run_wpp;
-using test::TempDir;
 using test::split_lines;
+using test::TempDir;
 using test::write_file;
-
 
 // The console lines from the line `first` up to and including the line `last`.
 std::vector<std::string> section(const std::string& out, const std::string& first,
@@ -217,16 +216,17 @@ TEST(AnswersRun, DialogueBranchesShowTheirTexts) {
     std::vector<std::string> answers;
     std::vector<std::vector<std::string>> shown;  // runs of consecutive console lines
     std::vector<std::string> not_shown;
-    std::vector<std::string> file;                 // records 5 .. 14 of the file
+    std::vector<std::string> file;  // records 5 .. 14 of the file
   };
   const Case cases[] = {
       {"no outlets, no inlets, no split, nca.r2s missing, dem.r2s present",
        {"dem.r2s"},
        {"basin.map", "na", "NK", "0", "0", "0", "0.001", "y", "Y", ""},
-       {{" Please enter the rank of           0  outlet(s):", "", " example:  1482", " example:  1043",
-         " example:  1899", "", " Similarly,"},
+       {{" Please enter the rank of           0  outlet(s):", "", " example:  1482",
+         " example:  1043", " example:  1899", "", " Similarly,"},
         {" Please enter the rank of           0  inlet(s) ", "", "  example:   482",
-         "  example:    43", "  example:    99", "", "", " Enter the split: % of wetland coupled to channel"},
+         "  example:    43", "  example:    99", "", "",
+         " Enter the split: % of wetland coupled to channel"},
         {" Split = ?", "", "  Often DEM have flat spots filled and you end up with"},
         {" To incorporate nca`s an nca.r2s file is required", "", "", " WARNING:",
          " nca.2rs file not found", "", " non-contributing areas will not be incorporated",
@@ -246,8 +246,8 @@ TEST(AnswersRun, DialogueBranchesShowTheirTexts) {
        {},
        {"basin.map", "na", "NK", "0", "0", "5", "3", "", "0.0001", "n", "n", ""},
        {{" Enter 1 or 2", " You have entered 3", " invaled answer", " default = 1 assumed",
-         " Please edit wpp_response.txt to correct this", " Hit enter to continue with this entry", "",
-         "  Often DEM have flat spots filled and you end up with"}},
+         " Please edit wpp_response.txt to correct this", " Hit enter to continue with this entry",
+         "", "  Often DEM have flat spots filled and you end up with"}},
        {},
        {"no_outlets_&_locations        0", "no_inlets_&_locations         0",
         "wetland_split_%                  5.0000000", "split_type_1~2                1",
@@ -257,17 +257,27 @@ TEST(AnswersRun, DialogueBranchesShowTheirTexts) {
       {"nca option 1",
        {"nca.r2s"},
        {"basin.map", "na", "NK", "0", "0", "0", "0.0001", "y", "1", "50", "n", ""},
-       {{" To incorporate nca`s an nca.r2s file is required", "", "", " nca.r2s file found",
+       {{" To incorporate nca`s an nca.r2s file is required",
+         "",
+         "",
+         " nca.r2s file found",
          " You have 2 choices for using the non contr. area",
-         " 1. simply reduce the value of frac for each cell", "    by it`s % non-contributing",
-         "    No extra classes.", "    nca(s) is (are) eliminated from the modelling", " OR",
+         " 1. simply reduce the value of frac for each cell",
+         "    by it`s % non-contributing",
+         "    No extra classes.",
+         "    nca(s) is (are) eliminated from the modelling",
+         " OR",
          " 2. divide up to 3 land cover classes into contr.",
          "    and non-contr. using the % non-contr.",
          "    These will be additional classes which need to be",
          "    accounted for in the par file. Thus these nca`s",
-         "    can be made to contribute during very wet years", "",
-         " Continue with adjustment of frac?", " 1 = choice # 1", " 2 = choice # 2",
-         " What % of the nca would you like to use?", " acceptable range 0%-100%",
+         "    can be made to contribute during very wet years",
+         "",
+         " Continue with adjustment of frac?",
+         " 1 = choice # 1",
+         " 2 = choice # 2",
+         " What % of the nca would you like to use?",
+         " acceptable range 0%-100%",
          " Do you want to create  new"}},
        {" non-contributing areas will not be incorporated"},
        {"no_outlets_&_locations        0", "no_inlets_&_locations         0",
@@ -297,7 +307,8 @@ TEST(AnswersRun, DialogueBranchesShowTheirTexts) {
     TempDir dir;
     basin_folder(dir, c.files);
     auto r = run_wpp(dir.path(), input_lines(c.answers));
-    auto shown = section(r.out, " wpp_responses.txt  NOT found", " New wpp_response.txt file written");
+    auto shown =
+        section(r.out, " wpp_responses.txt  NOT found", " New wpp_response.txt file written");
     for (const auto& seq : c.shown) EXPECT_TRUE(holds_sequence(shown, seq)) << seq.front();
     for (const auto& l : c.not_shown)
       for (const auto& s : shown) EXPECT_FALSE(s.starts_with(l)) << s;
@@ -313,13 +324,14 @@ TEST(AnswersRun, AnOldResponseFileIsReplacedAfterThePause) {
   write_file(dir / "wpp_responses.txt", "map_file_name  old.map\r\npar_file_name  na\r\n");
   auto r = run_wpp(dir.path(), input_lines(kStandardAnswers));
   auto shown = split_lines(r.out);
-  EXPECT_TRUE(holds_sequence(shown, {" Found wpp_responses.txt", " Old format wpp_responses.txt file found",
-                                     " Please create a new file by answering the following:",
-                                     " Opened wpp_responses.txt", ""}));
-  EXPECT_TRUE(holds_sequence(shown, {" If you wish to keep the existing wpp_responses.txt,",
-                                     " file, please move it now",
-                                     "  Waiting  .......  hit return to continue", "",
-                                     " New wpp_response.txt file written"}));
+  EXPECT_TRUE(holds_sequence(
+      shown,
+      {" Found wpp_responses.txt", " Old format wpp_responses.txt file found",
+       " Please create a new file by answering the following:", " Opened wpp_responses.txt", ""}));
+  EXPECT_TRUE(holds_sequence(
+      shown,
+      {" If you wish to keep the existing wpp_responses.txt,", " file, please move it now",
+       "  Waiting  .......  hit return to continue", "", " New wpp_response.txt file written"}));
   EXPECT_EQ(read_file(dir / "wpp_responses.txt"), kStandardFile);
 }
 
@@ -334,46 +346,90 @@ TEST(AnswersRun, StopsWithTheStopTextAndStatusOne) {
   };
   const std::string std_file = kStandardFile;
   const Case cases[] = {
-      {"response file cannot be opened", {}, "<dir>", {}, "Program aborted in wpp @ 247",
+      {"response file cannot be opened",
+       {},
+       "<dir>",
+       {},
+       "Program aborted in wpp @ 247",
        {" Found wpp_responses.txt", " Old format wpp_responses.txt file found",
-        " Please create a new file by answering the following:", " Problem opening wpp_responses.txt", ""}},
-      {"101 outlets", {}, nullptr, {"basin.map", "na", "NK", "101"},
-       "Too many outlets: 101 given, at most 100", {" (to NOT remove downstream gridsenter 0)"}},
-      {"negative number of outlets", {}, nullptr, {"basin.map", "na", "NK", "-2"},
-       "The number of outlets cannot be negative: -2 given", {" (to NOT remove downstream gridsenter 0)"}},
-      {"100 inlets", {}, nullptr, {"basin.map", "na", "NK", "0", "100"},
-       "Too many inlets: 100 given, at most 99", {" to be modelled:"}},
-      {"nca percent above 100", {"nca.r2s"}, nullptr,
-       {"basin.map", "na", "NK", "0", "0", "0", "0.0001", "y", "1", "100.01"}, "Program aborted @49",
+        " Please create a new file by answering the following:",
+        " Problem opening wpp_responses.txt", ""}},
+      {"101 outlets",
+       {},
+       nullptr,
+       {"basin.map", "na", "NK", "101"},
+       "Too many outlets: 101 given, at most 100",
+       {" (to NOT remove downstream gridsenter 0)"}},
+      {"negative number of outlets",
+       {},
+       nullptr,
+       {"basin.map", "na", "NK", "-2"},
+       "The number of outlets cannot be negative: -2 given",
+       {" (to NOT remove downstream gridsenter 0)"}},
+      {"100 inlets",
+       {},
+       nullptr,
+       {"basin.map", "na", "NK", "0", "100"},
+       "Too many inlets: 100 given, at most 99",
+       {" to be modelled:"}},
+      {"nca percent above 100",
+       {"nca.r2s"},
+       nullptr,
+       {"basin.map", "na", "NK", "0", "0", "0", "0.0001", "y", "1", "100.01"},
+       "Program aborted @49",
        {" What % of the nca would you like to use?", " acceptable range 0%-100%"}},
-      {"nca percent below 0", {"nca.r2s"}, nullptr,
-       {"basin.map", "na", "NK", "0", "0", "0", "0.0001", "y", "1", "-1"}, "Program aborted @ 50",
+      {"nca percent below 0",
+       {"nca.r2s"},
+       nullptr,
+       {"basin.map", "na", "NK", "0", "0", "0", "0.0001", "y", "1", "-1"},
+       "Program aborted @ 50",
        {" What % of the nca would you like to use?", " acceptable range 0%-100%"}},
-      {"nca percent not a number", {"nca.r2s"}, nullptr,
+      {"nca percent not a number",
+       {"nca.r2s"},
+       nullptr,
        {"basin.map", "na", "NK", "0", "0", "0", "0.0001", "y", "1", "NaN"},
        "Program aborted @49: the % of the nca to use (%_to_use(choice_1)) is not a number",
        {" acceptable range 0%-100%", " The % of the nca to use is not a number: nan"}},
-      {"four classes to split", {"nca.r2s"}, nullptr,
-       {"basin.map", "na", "NK", "0", "0", "0", "0.0001", "y", "2", "4"}, "Program aborted at 920",
+      {"four classes to split",
+       {"nca.r2s"},
+       nullptr,
+       {"basin.map", "na", "NK", "0", "0", "0", "0.0001", "y", "2", "4"},
+       "Program aborted at 920",
        {" How many?", "", " WHOAH!!!!", " 3 is the maximum allowed"}},
-      {"map file name longer than the response file holds", {}, nullptr, {std::string(54, 'm') + ".map"},
-       "Program aborted in wpp: the map file name cannot be kept in wpp_responses.txt (it has 58 characters, "
+      {"map file name longer than the response file holds",
+       {},
+       nullptr,
+       {std::string(54, 'm') + ".map"},
+       "Program aborted in wpp: the map file name cannot be kept in wpp_responses.txt (it has 58 "
+       "characters, "
        "the file holds 40)",
-       {" Enter the basin (map) file name:", "", " The map file name cannot be kept in wpp_responses.txt:",
+       {" Enter the basin (map) file name:", "",
+        " The map file name cannot be kept in wpp_responses.txt:",
         " " + std::string(54, 'm') + ".map", " it has 58 characters, the file holds 40",
         " Please run again with an answer the file can hold", ""}},
-      {"outlet number wider than the response file holds", {}, nullptr,
+      {"outlet number wider than the response file holds",
+       {},
+       nullptr,
        {"basin.map", "na", "NK", "1", "12345678"},
-       "Program aborted in wpp: the rank of outlet 1 cannot be kept in wpp_responses.txt (it holds element "
+       "Program aborted in wpp: the rank of outlet 1 cannot be kept in wpp_responses.txt (it holds "
+       "element "
        "numbers of up to 7 characters, up to 9999999)",
        {" enter outlet grid #           1", "",
         " The rank of outlet 1 cannot be kept in wpp_responses.txt:", " 12345678",
         " it holds element numbers of up to 7 characters, up to 9999999",
         " Please run again with an answer the file can hold", ""}},
-      {"replayed map file missing", {}, kStandardFile, {}, "Program aborted @ 212",
-       {" Found wpp_responses.txt", " file:" + padded("basin.map", 60), " not found - please check name"}},
-      {"replayed parameter file missing", {"basin.map"},
-       "version_# 4\nmap_file_name basin.map\npar_file_name nan\n", {}, "Program aborted @ 220",
+      {"replayed map file missing",
+       {},
+       kStandardFile,
+       {},
+       "Program aborted @ 212",
+       {" Found wpp_responses.txt", " file:" + padded("basin.map", 60),
+        " not found - please check name"}},
+      {"replayed parameter file missing",
+       {"basin.map"},
+       "version_# 4\nmap_file_name basin.map\npar_file_name nan\n",
+       {},
+       "Program aborted @ 220",
        {" file not found - please check name"}},
   };
   for (const Case& c : cases) {
@@ -389,7 +445,8 @@ TEST(AnswersRun, StopsWithTheStopTextAndStatusOne) {
     EXPECT_EQ(r.err, c.stop_text + "\n");
     auto out = split_lines(r.out);
     ASSERT_GE(out.size(), c.last_lines.size());
-    EXPECT_EQ(std::vector<std::string>(out.end() - static_cast<std::ptrdiff_t>(c.last_lines.size()), out.end()),
+    EXPECT_EQ(std::vector<std::string>(out.end() - static_cast<std::ptrdiff_t>(c.last_lines.size()),
+                                       out.end()),
               c.last_lines);
   }
 }
@@ -403,13 +460,21 @@ TEST(AnswersRun, AnUnreadableAnswerEndsTheRunWithStatusTwo) {
   };
   const Case cases[] = {
       {"replayed record not a number",
-       "version_# 4\nmap_file_name basin.map\npar_file_name na\ninitial NK\nno_outlets_&_locations x\n", {},
+       "version_# 4\nmap_file_name basin.map\npar_file_name na\ninitial NK\nno_outlets_&_locations "
+       "x\n",
+       {},
        "record 5 (no_outlets_&_locations) of wpp_responses.txt"},
-      {"replayed file ends early", "version_# 4\nmap_file_name basin.map\npar_file_name na\n", {},
+      {"replayed file ends early",
+       "version_# 4\nmap_file_name basin.map\npar_file_name na\n",
+       {},
        "end of file while reading record 4 (initial) of wpp_responses.txt"},
-      {"console input ends", nullptr, {"basin.map", "na", "NK", "1"},
+      {"console input ends",
+       nullptr,
+       {"basin.map", "na", "NK", "1"},
        "end of file while reading the rank of outlet 1"},
-      {"an inlet line that is not one whole number", nullptr, {"basin.map", "na", "NK", "0", "1", "43,"},
+      {"an inlet line that is not one whole number",
+       nullptr,
+       {"basin.map", "na", "NK", "0", "1", "43,"},
        "value not of its variable's type while reading the rank of inlet 1"},
   };
   for (const Case& c : cases) {
@@ -441,14 +506,17 @@ TEST(AnswersRun, ReplayEchoesTheAnswersAndTheBasinNumbers) {
 TEST(AnswersRun, AFileWrittenByTheDialogueReplaysToTheSameAnswers) {
   TempDir dir;
   basin_folder(dir, {"basin.map", "nca.r2s"});
-  const std::vector<std::string> answers = {"basin.map", "na", "JQ", "3", "77", "123456", "", "2",
-                                            "5", "99999", "12.5", "1", "1e-7", "y", "1", "62.5", "y", ""};
+  const std::vector<std::string> answers = {"basin.map", "na", "JQ", "3",     "77",   "123456",
+                                            "",          "2",  "5",  "99999", "12.5", "1",
+                                            "1e-7",      "y",  "1",  "62.5",  "y",    ""};
   auto asked = run_wpp(dir.path(), input_lines(answers));
   const std::string written = read_file(dir / "wpp_responses.txt");
-  auto dialogue_echo = section(asked.out, "version_#                     4", "create_max|mean.r2c_y~n       y");
+  auto dialogue_echo =
+      section(asked.out, "version_#                     4", "create_max|mean.r2c_y~n       y");
 
   auto replayed = run_wpp(dir.path(), "\n\n\n");
-  auto replay_echo = section(replayed.out, "version_#                     4", "create_max|mean.r2c_y~n       y");
+  auto replay_echo =
+      section(replayed.out, "version_#                     4", "create_max|mean.r2c_y~n       y");
   ASSERT_EQ(dialogue_echo.size(), 14u);
   ASSERT_EQ(replay_echo.size(), 14u);
   dialogue_echo[7].replace(0, 14, "split_type_1|2");

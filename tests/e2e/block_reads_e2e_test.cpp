@@ -75,7 +75,8 @@ TEST(BlockReads, ADamagedBlockStopsNamingTheBlockRowLineAndCauseAndLeavesTheMap)
     };
   };
   const std::string& map_name = "snake_river.map";
-  const Lines map = map_lines(test::read_file(test::source_dir() / "examples/snake_river" / map_name));
+  const Lines map =
+      map_lines(test::read_file(test::source_dir() / "examples/snake_river" / map_name));
   const auto line_of = [&](const std::string& title, int k) {
     return std::to_string(title_of(map, title) + 1 + static_cast<std::size_t>(k));
   };
@@ -84,16 +85,23 @@ TEST(BlockReads, ADamagedBlockStopsNamingTheBlockRowLineAndCauseAndLeavesTheMap)
                 change_value("Elevation (m)", 5, "1O0.5"),
                 "the elevation block in snake_river.map, grid row 34 (1 = southern row), line " +
                     line_of("Elevation (m)", 5) + ": a value is not a number"},
-           Case{"a decimal class percentage", "snake_river", "snake_river.map", change_value("forest", 2, "12.5"),
-                "the class % block of class 3 (forest) in snake_river.map, grid row 37 (1 = southern row), "
-                "line " + line_of("forest", 2) + ": a value is not a whole number"},
+           Case{"a decimal class percentage", "snake_river", "snake_river.map",
+                change_value("forest", 2, "12.5"),
+                "the class % block of class 3 (forest) in snake_river.map, grid row 37 (1 = "
+                "southern row), "
+                "line " +
+                    line_of("forest", 2) + ": a value is not a whole number"},
            Case{"a map that ends inside the direction block", "snake_river", "snake_river.map",
                 [&](const std::string&) {
-                  const std::size_t title = title_of(map, "Drainage direction (1=NE 2=E 3=SE 4=S 5=SW 6=W 7=NW 8=N)");
-                  return joined(Lines(map.begin(), map.begin() + static_cast<std::ptrdiff_t>(title + 11)));
+                  const std::size_t title =
+                      title_of(map, "Drainage direction (1=NE 2=E 3=SE 4=S 5=SW 6=W 7=NW 8=N)");
+                  return joined(
+                      Lines(map.begin(), map.begin() + static_cast<std::ptrdiff_t>(title + 11)));
                 },
-                "the drainage direction block in snake_river.map, grid row 28 (1 = southern row): the file "
-                "ends after line " + line_of("Drainage direction (1=NE 2=E 3=SE 4=S 5=SW 6=W 7=NW 8=N)", 10)},
+                "the drainage direction block in snake_river.map, grid row 28 (1 = southern row): "
+                "the file "
+                "ends after line " +
+                    line_of("Drainage direction (1=NE 2=E 3=SE 4=S 5=SW 6=W 7=NW 8=N)", 10)},
        }) {
     SCOPED_TRACE(c.what);
     BasinRun run(c.example, c.map, c.edit);
@@ -114,8 +122,9 @@ TEST(BlockReads, ALegacyMapRowThatCannotBeReadGivesItsLine) {
   });
   const Lines map = map_lines(run.map_text);
   const std::string line = std::to_string(title_of(map, "River class") + 4);
-  const std::string detail = "the river class block in snake_river_legacy.map, grid row 36 (1 = southern row), line " +
-                             line + ": a value is not a whole number";
+  const std::string detail =
+      "the river class block in snake_river_legacy.map, grid row 36 (1 = southern row), line " +
+      line + ": a value is not a whole number";
   EXPECT_EQ(run.r.status, 1);
   EXPECT_EQ(run.r.err, " Program aborted: " + detail + "\n");
   EXPECT_EQ(test::read_file(run.dir / "snake_river_legacy.map"), run.map_text);
@@ -126,9 +135,11 @@ TEST(BlockReads, AMapWhoseLinesEndInCarriageReturnAloneIsNamedAsSuch) {
                [](const std::string& text) { return joined(map_lines(text), "\r"); });
   EXPECT_EQ(run.r.status, 1);
   EXPECT_EQ(run.r.err,
-            "Program aborted: the lines of the map file snake_river.map end in a carriage return alone\n");
+            "Program aborted: the lines of the map file snake_river.map end in a carriage return "
+            "alone\n");
   const Lines con = run.console();
-  EXPECT_NE(std::find(con.begin(), con.end(), " The lines of snake_river.map end in a carriage return alone"),
+  EXPECT_NE(std::find(con.begin(), con.end(),
+                      " The lines of snake_river.map end in a carriage return alone"),
             con.end());
   EXPECT_EQ(test::read_file(run.dir / "snake_river.map"), run.map_text);
   // nothing of the run was begun: no earlier output is replaced
@@ -148,7 +159,8 @@ TEST(BlockReads, RowsWithValuesBeyondXCountAreReadAsBeforeWithOneWarningPerBlock
   EXPECT_EQ(extra.r.status, 0);
   const std::string line = std::to_string(title_of(map_lines(extra.map_text), contours) + 4);
   const Lines warning = {
-      " WARNING: 3 rows of the contour block in snake_river.map hold more than 34 values (:xCount);",
+      " WARNING: 3 rows of the contour block in snake_river.map hold more than 34 values "
+      "(:xCount);",
       " the values beyond are not read. First: grid row " + std::to_string(kRows - 3 + 1) +
           " (1 = southern row), line " + line};
   EXPECT_EQ(test::section(extra.console(), warning[0], 2), warning);

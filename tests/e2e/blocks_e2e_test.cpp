@@ -70,7 +70,8 @@ Lines int_echo(const std::string& title, int lead, const Values& rows) {
 Lines class_echo(const std::string& name, int c, const Values& rows) {
   char head[64];
   std::snprintf(head, sizeof head, " %-20s class # read:  %12d", name.c_str(), c);
-  Lines r = {head, fields("%4d", {kColumns + 1, kColumns + 1}) + fields("%5d", counting(1, kColumns, 1)),
+  Lines r = {head,
+             fields("%4d", {kColumns + 1, kColumns + 1}) + fields("%5d", counting(1, kColumns, 1)),
              fields("%4d", {kColumns + 1, kColumns + 1}) + fields("%5d", counting(0, kColumns, 0))};
   for (int i = kRows; i >= 1; --i)
     r.push_back(fields("%4d", {0, i}) + fields("%4d.", rows[static_cast<std::size_t>(kRows - i)]));
@@ -159,8 +160,8 @@ TEST(BlocksRun, LegacyExampleEchoesTheSameAndCopiesEveryBlock) {
   EXPECT_EQ(slice(run.info, find_line(run.info, pad80("River class")), want.size()), want);
 
   // the river-class rows go to the console as read, under (999I2)
-  const Lines legacy_map =
-      split_lines(test::read_file(test::source_dir() / "examples/snake_river_legacy/snake_river_legacy.map"));
+  const Lines legacy_map = split_lines(
+      test::read_file(test::source_dir() / "examples/snake_river_legacy/snake_river_legacy.map"));
   const Lines legacy_rows = slice(legacy_map, find_line(legacy_map, "River class") + 1, kRows);
   Lines con = {kCounts};
   con.insert(con.end(), legacy_rows.begin(), legacy_rows.end());
@@ -208,12 +209,14 @@ int drains_to(const std::map<int, int>& next, int target, int other) {
 TEST(BlocksRun, BasinNumbersOfTheResponseFileReplaceTheRiverClasses) {
   // two elements of the example on branches that join below both (at element 882)
   ExampleRun run("snake_river", "basin numbers\r\n 871 1\r\n 821 2\r\n");
-  EXPECT_EQ(slice(run.console, find_line(run.console, " WARNING:  !!!"), 8),
-            (Lines{" WARNING:  !!!", " Found entries to set the basin numbers",
-                   " at the end of the wpp_responses.txt file", " ALL BASIN NO`S WILL BE SET TO 1 !!!",
-                   " and then replaced by the entries in the ", " wpp_responses.txt file",
-                   " Save your old file if needed again", " Hit enter if ok   @ 1456"}));
-  EXPECT_NE(find_line(run.console, " No of river classes found in the map file =           4"), run.console.size());
+  EXPECT_EQ(
+      slice(run.console, find_line(run.console, " WARNING:  !!!"), 8),
+      (Lines{" WARNING:  !!!", " Found entries to set the basin numbers",
+             " at the end of the wpp_responses.txt file", " ALL BASIN NO`S WILL BE SET TO 1 !!!",
+             " and then replaced by the entries in the ", " wpp_responses.txt file",
+             " Save your old file if needed again", " Hit enter if ok   @ 1456"}));
+  EXPECT_NE(find_line(run.console, " No of river classes found in the map file =           4"),
+            run.console.size());
 
   std::map<int, int> next;
   for (const std::string& line : test::read_records(run.dir / "rank_n2.xyz")) {
@@ -247,11 +250,11 @@ TEST(BlocksRun, AMapWithFewerThanThreeClassesStopsBeforeTheGridsAreCreated) {
   const std::string from = ":classCount          6";
   map.replace(map.find(from), from.size(), ":classCount          2");
   test::write_file(dir / "snake_river.map", map);
-  test::ProcessResult r =
-      test::run_wpp(dir.path(), test::example_input("snake_river"));
+  test::ProcessResult r = test::run_wpp(dir.path(), test::example_input("snake_river"));
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err,
-            "Program aborted: the map file needs at least 3 land cover classes (:classCount), it gives 2\n");
+            "Program aborted: the map file needs at least 3 land cover classes (:classCount), it "
+            "gives 2\n");
   const Lines con = split_lines(r.out);
   EXPECT_NE(find_line(con, " Number of land cover classes in the map file = 2"), con.size());
   EXPECT_EQ(r.out.find("before allocating area17"), std::string::npos);

@@ -29,9 +29,10 @@ struct WholeRun {
       std::string responses;
       std::istringstream s(test::read_file(dir / "wpp_responses.txt"));
       for (std::string line; std::getline(s, line);)
-        responses += (line.rfind("no_outlets", 0) == 0 ? "no_outlets_&_locations        " + outlets + "\r"
-                                                        : line) +
-                     "\n";
+        responses +=
+            (line.rfind("no_outlets", 0) == 0 ? "no_outlets_&_locations        " + outlets + "\r"
+                                              : line) +
+            "\n";
       test::write_file(dir / "wpp_responses.txt", responses);
       input = std::string(300, 'y');
       for (std::size_t k = 1; k < input.size(); k += 2) input[k] = '\n';
@@ -44,13 +45,14 @@ struct WholeRun {
 
 const std::vector<std::string>& files_of_a_run() {
   static const std::vector<std::string> files = [] {
-    std::vector<std::string> f = {
-        "wpp_info.txt", "ssdata.out", "next.xyz", "rank_n2.xyz", "nca.xyz",
-        "new_format.shd", "old_format.shd", "new_shd.r2c", "elv_means.r2c", "elv_max.r2c",
-        "frac_sum.r2c", "new_ch_par.r2c", "rmk_spec.new", "new.pdl", "1D_reach_locations.xyz"};
+    std::vector<std::string> f = {"wpp_info.txt",   "ssdata.out",   "next.xyz",
+                                  "rank_n2.xyz",    "nca.xyz",      "new_format.shd",
+                                  "old_format.shd", "new_shd.r2c",  "elv_means.r2c",
+                                  "elv_max.r2c",    "frac_sum.r2c", "new_ch_par.r2c",
+                                  "rmk_spec.new",   "new.pdl",      "1D_reach_locations.xyz"};
     for (int k = 1; k <= 10; ++k) {
-      const std::string two = std::string(1, static_cast<char>('0' + k / 10)) +
-                              static_cast<char>('0' + k % 10);
+      const std::string two =
+          std::string(1, static_cast<char>('0' + k / 10)) + static_cast<char>('0' + k % 10);
       f.push_back("profil" + two + ".dat");
       f.push_back("river" + two + ".xyz");
     }

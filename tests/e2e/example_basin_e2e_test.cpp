@@ -63,7 +63,9 @@ TEST(ExampleBasin, ConsoleShowsTheRunsSteps) {
 
 TEST(ExampleBasin, InfoFileHasTheFirstEchoes) {
   std::vector<std::string> info = test::read_records(keyword_run().dir / "wpp_info.txt");
-  auto has = [&](const std::string& s) { return std::find(info.begin(), info.end(), s) != info.end(); };
+  auto has = [&](const std::string& s) {
+    return std::find(info.begin(), info.end(), s) != info.end();
+  };
   EXPECT_TRUE(has(" fraction of the elemement within the basin"));
   EXPECT_TRUE(has(" drainage directions"));
   EXPECT_TRUE(has(" 1=ne,2=e,3=se,4=s,5=sw,6=w,7=nw,8=n"));
@@ -115,10 +117,10 @@ TEST(ExampleBasin, TheConvertedCopyOfTheLegacyMapRunsAsTheLegacyMapItself) {
   test::fs::copy_file(legacy.dir / "new_format.map", dir / "converted.map");
   std::string responses = test::read_file(dir / "wpp_responses.txt");
   const std::string old_name = "snake_river_legacy.map";
-  responses.replace(responses.find(old_name), old_name.size(), padded("converted.map", old_name.size()));
+  responses.replace(responses.find(old_name), old_name.size(),
+                    padded("converted.map", old_name.size()));
   test::write_file(dir / "wpp_responses.txt", responses);
-  test::ProcessResult copy = test::run_wpp(
-      dir.path(), test::example_input("snake_river_legacy"));
+  test::ProcessResult copy = test::run_wpp(dir.path(), test::example_input("snake_river_legacy"));
 
   EXPECT_EQ(copy.status, legacy.result.status);
   EXPECT_EQ(copy.err, legacy.result.err);

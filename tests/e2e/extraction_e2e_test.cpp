@@ -26,7 +26,7 @@ constexpr int kColumns = 34;
 constexpr int kRows = 38;
 constexpr int kChosenOutlet = 876;  // drains into 879, on the river
 constexpr int kOutlet = 879;
-constexpr int kInlet = 807;         // a branch that joins the river above 879
+constexpr int kInlet = 807;  // a branch that joins the river above 879
 
 struct Cell {
   int row = 0, col = 0, next = 0;
@@ -116,7 +116,8 @@ TEST(ExtractionE2e, OutletAndInletCutASubWatershedAndTheBlankMarginsGo) {
 
   // blank margins less the two rows or columns that stay
   auto crop = [](int blank) { return blank >= 3 ? blank - 2 : 0; };
-  const int n = crop(kRows - north), s = crop(south - 1), w = crop(west - 1), e = crop(kColumns - east);
+  const int n = crop(kRows - north), s = crop(south - 1), w = crop(west - 1),
+            e = crop(kColumns - east);
   EXPECT_GT(n + s + w + e, 0);
   const Lines console = test::split_lines(run.out);
   EXPECT_EQ(test::section(console, " Grid size for the .shd file has been reduced by", 6),
@@ -125,21 +126,26 @@ TEST(ExtractionE2e, OutletAndInletCutASubWatershedAndTheBlankMarginsGo) {
                    " No. of rows removed south side = " + format_text("(I7)", {s}),
                    " No. of columns removed west side = " + format_text("(I7)", {w}),
                    " No. of columns removed east side = " + format_text("(I7)", {e})}));
-  EXPECT_EQ(test::section(console, " There will now be " + format_text("(I12)", {kColumns - w - e}) +
-                                       "  columns", 1).size(), 1u);
-  EXPECT_EQ(test::section(console, std::string(19, ' ') + format_text("(I12)", {kRows - n - s}) +
-                                       "  rows and", 1).size(), 1u);
+  EXPECT_EQ(test::section(
+                console,
+                " There will now be " + format_text("(I12)", {kColumns - w - e}) + "  columns", 1)
+                .size(),
+            1u);
+  EXPECT_EQ(
+      test::section(console,
+                    std::string(19, ' ') + format_text("(I12)", {kRows - n - s}) + "  rows and", 1)
+          .size(),
+      1u);
 }
-
 
 // The dialogue's answers for the example basin, one outlet typed as `outlet_line` and
 // no inlet; every question and pause after the dialogue answered n.
 std::string example_dialogue(const std::string& outlet_line) {
   std::string s = "\n";  // the start-up pause
-  for (const std::string& a : {std::string("snake_river.map"), std::string("snake_river_par.csv"),
-                               std::string("NK"), std::string("1"), outlet_line, std::string("0"),
-                               std::string("0"), std::string("0.0001"), std::string("y"), std::string("1"),
-                               std::string("50"), std::string("y")})
+  for (const std::string& a :
+       {std::string("snake_river.map"), std::string("snake_river_par.csv"), std::string("NK"),
+        std::string("1"), outlet_line, std::string("0"), std::string("0"), std::string("0.0001"),
+        std::string("y"), std::string("1"), std::string("50"), std::string("y")})
     s += a + "\n";
   for (int k = 0; k < 300; ++k) s += "n\n";
   return s;
@@ -155,9 +161,12 @@ TEST(ExtractionE2e, ATypedOutletNumberIsReadWholeFromItsLine) {
     const char* record5;   // as the response file keeps it
   };
   const Case cases[] = {
-      {"00000876", "", "            1         876  >          879", "no_outlets_&_locations        1     876"},
-      {"  876 ", "", "            1         876  >          879", "no_outlets_&_locations        1     876"},
-      {"1200000", "Program aborted: outlet grid #1 = 1200000 is not a rank of the watershed (na = 898)\n",
+      {"00000876", "", "            1         876  >          879",
+       "no_outlets_&_locations        1     876"},
+      {"  876 ", "", "            1         876  >          879",
+       "no_outlets_&_locations        1     876"},
+      {"1200000",
+       "Program aborted: outlet grid #1 = 1200000 is not a rank of the watershed (na = 898)\n",
        nullptr, "no_outlets_&_locations        1 1200000"},
       {"", "", nullptr, "no_outlets_&_locations        1       0"},  // no outlet: the whole basin
   };
@@ -172,9 +181,11 @@ TEST(ExtractionE2e, ATypedOutletNumberIsReadWholeFromItsLine) {
     EXPECT_EQ(test::read_records(dir / "wpp_responses.txt").at(4), c.record5);
     const Lines info = test::read_records(dir / "wpp_info.txt");
     if (c.revision)
-      EXPECT_EQ(test::section(info, " revised outlet grids to receiving grids:", 2).at(1), c.revision);
+      EXPECT_EQ(test::section(info, " revised outlet grids to receiving grids:", 2).at(1),
+                c.revision);
     else
-      EXPECT_EQ(std::count(info.begin(), info.end(), " revised outlet grids to receiving grids:"), 0);
+      EXPECT_EQ(std::count(info.begin(), info.end(), " revised outlet grids to receiving grids:"),
+                0);
   }
 }
 
@@ -188,10 +199,13 @@ constexpr int kBig = 320;
 std::string big_basin_map() {
   std::string map =
       ":FileType map  ASCII  EnSim 1.0\n:Projection UTM\n:Ellipsoid GRS80\n:Zone 17\n"
-      ":xOrigin 500000.0\n:yOrigin 4800000.0\n:xCount " + std::to_string(kBig) + "\n:yCount " +
-      std::to_string(kBig) + "\n:xDelta 100.0\n:yDelta 100.0\n:contourInterval 10.0\n"
+      ":xOrigin 500000.0\n:yOrigin 4800000.0\n:xCount " +
+      std::to_string(kBig) + "\n:yCount " + std::to_string(kBig) +
+      "\n:xDelta 100.0\n:yDelta 100.0\n:contourInterval 10.0\n"
       ":imperviousArea 0.0\n:classCount 3\n:elevConversion 1.0\n:endHeader\n";
-  const auto inside = [](int i, int j) { return i >= 2 && i <= kBig - 1 && j >= 2 && j <= kBig - 1; };
+  const auto inside = [](int i, int j) {
+    return i >= 2 && i <= kBig - 1 && j >= 2 && j <= kBig - 1;
+  };
   const auto outlet = [](int i, int j) { return i == 2 && j == kBig; };
   const auto block = [&](const std::string& title, const std::function<long(int, int)>& value) {
     map += title + "\n";
@@ -233,7 +247,8 @@ TEST(ExtractionE2e, AnOutletNumberAbove99999IsTypedAndCutsItsSubWatershed) {
   ASSERT_EQ(run.err, "");
   ASSERT_EQ(run.status, 0);
 
-  EXPECT_EQ(test::read_records(dir / "wpp_responses.txt").at(4), "no_outlets_&_locations        1  100587");
+  EXPECT_EQ(test::read_records(dir / "wpp_responses.txt").at(4),
+            "no_outlets_&_locations        1  100587");
   const Lines info = test::read_records(dir / "wpp_info.txt");
   EXPECT_EQ(test::section(info, " revised outlet grids to receiving grids:", 2).at(1),
             format_text("(1X, 2I12, A, I12)", {1, chosen, "  > ", receiver}));
@@ -241,7 +256,8 @@ TEST(ExtractionE2e, AnOutletNumberAbove99999IsTypedAndCutsItsSubWatershed) {
   // up to column 100 and the columns above it, 2..100
   const Lines shd = test::read_records(dir / "new_shd.r2c");
   const int kept = (100 - 1) * kRowsPerColumn;
-  EXPECT_LT(test::find_line(shd, ":TotalNumOfGrids    " + format_text("(I12)", {kept})), shd.size());
+  EXPECT_LT(test::find_line(shd, ":TotalNumOfGrids    " + format_text("(I12)", {kept})),
+            shd.size());
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 // leaves the response file as it was.
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,20 +22,14 @@ using test::read_file;
 using test::write_file;
 
 std::string responses(const std::string& map, char adjust_frac = 'n') {
-  return crlf({"version_#                     4",
-               "map_file_name                 " + map,
-               "par_file_name                 na",
-               "initial                       NK",
-               "no_outlets_&_locations        0",
-               "no_inlets_&_locations         0",
-               "wetland_split_%                 0.0000000",
-               "split_type_1~2                1",
+  return crlf({"version_#                     4", "map_file_name                 " + map,
+               "par_file_name                 na", "initial                       NK",
+               "no_outlets_&_locations        0", "no_inlets_&_locations         0",
+               "wetland_split_%                 0.0000000", "split_type_1~2                1",
                "min_allowed_slope                0.0001000",
                std::string("adjust_frac_y|n               ") + adjust_frac,
-               "nca_choice_1|2                1",
-               "%_to_use(choice_1)              50.0000000",
-               "nca_classes(1-3)(choice_2)    0",
-               "create_max|mean.r2c_y~n       n"});
+               "nca_choice_1|2                1", "%_to_use(choice_1)              50.0000000",
+               "nca_classes(1-3)(choice_2)    0", "create_max|mean.r2c_y~n       n"});
 }
 
 // The legacy example with its map under another name: the name as the response file
@@ -55,8 +48,8 @@ struct LegacyBasin {
 TEST(FileSafety, AMapWithTheNameOfAnOutputStopsTheRunAndIsKept) {
   // new_format.map was cut to nothing (bus error), new.map deleted, wpp_info.txt
   // overwritten: now each stops before anything is written
-  for (const std::string name : {"new_format.map", "new.map", "wpp_info.txt", "new_format.shd",
-                                 "wpp_side_log.txt"}) {
+  for (const std::string name :
+       {"new_format.map", "new.map", "wpp_info.txt", "new_format.shd", "wpp_side_log.txt"}) {
     SCOPED_TRACE(name);
     LegacyBasin b(name);
     test::ProcessResult r = test::run_wpp(b.dir.path(), "\n\n\n\n");
@@ -80,8 +73,9 @@ TEST(FileSafety, AMapThatIsAnOutputUnderAnotherNameStopsTheRun) {
   ASSERT_EQ(::link((b.dir / "basin.map").c_str(), (b.dir / "new_format.map").c_str()), 0);
   test::ProcessResult r = test::run_wpp(b.dir.path(), "\n\n\n\n");
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.out.find(" The map file basin.map\n is the file new_format.map, which this run writes"),
-            std::string::npos)
+  EXPECT_NE(
+      r.out.find(" The map file basin.map\n is the file new_format.map, which this run writes"),
+      std::string::npos)
       << r.out;
   EXPECT_EQ(read_file(b.dir / "basin.map"), b.map);
 }
@@ -145,8 +139,9 @@ TEST(FileSafety, ADialogueDoesNotWriteItsAnswersOverTheMapItWasGiven) {
   test::ProcessResult r =
       test::run_wpp(dir.path(), "\nwpp_responses.txt\nna\nNK\n0\n0\n0\n0.0001\nn\nn\n\n\n");
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "Program aborted: The map file wpp_responses.txt would be overwritten or "
-                   "deleted by this run - please rename it\n");
+  EXPECT_EQ(r.err,
+            "Program aborted: The map file wpp_responses.txt would be overwritten or "
+            "deleted by this run - please rename it\n");
   EXPECT_EQ(read_file(dir / "wpp_responses.txt"), "not a response file\r\n");
 }
 
@@ -168,25 +163,32 @@ TEST(FileSafety, EachBadHeaderOrAnswerStopsWithItsFileAndCauseAndChangesNoInput)
   };
   const char* map = "snake_river.map";
   for (const Case& c : {
-           Case{map, ":xCount", ":xCount 0", ":xCount 0 in snake_river.map: the grid needs a whole number of columns"},
+           Case{map, ":xCount", ":xCount 0",
+                ":xCount 0 in snake_river.map: the grid needs a whole number of columns"},
            Case{map, ":xCount", ":xCount -34", ":xCount -34 in snake_river.map"},
            Case{map, ":xCount", "#", ":xCount missing in snake_river.map"},
-           Case{map, ":yCount", ":yCount 0", ":yCount 0 in snake_river.map: the grid needs a whole number of rows"},
+           Case{map, ":yCount", ":yCount 0",
+                ":yCount 0 in snake_river.map: the grid needs a whole number of rows"},
            Case{map, ":xCount", ":xCount 2147483647", ":xCount 2147483647 in snake_river.map"},
            Case{map, ":yCount", ":yCount 100000",
                 "snake_river.map (68717 bytes) cannot hold a grid of 34 x 100000 cells"},
-           Case{map, ":xDelta", ":xDelta 0", ":xDelta 0 in snake_river.map: the cell size must be a number above 0"},
+           Case{map, ":xDelta", ":xDelta 0",
+                ":xDelta 0 in snake_river.map: the cell size must be a number above 0"},
            Case{map, ":yDelta", ":yDelta -90", ":yDelta -90 in snake_river.map"},
            Case{map, ":xDelta", ":xDelta NaN", ":xDelta NaN in snake_river.map"},
-           Case{map, ":xOrigin", ":xOrigin nan", ":xOrigin nan in snake_river.map: the value must be a number"},
+           Case{map, ":xOrigin", ":xOrigin nan",
+                ":xOrigin nan in snake_river.map: the value must be a number"},
            Case{map, ":elevConversion", ":elevConversion -1",
                 ":elevConversion -1 in snake_river.map: the value must be a number of 0 or more"},
            Case{map, ":classCount", ":classCount 2147483647",
-                ":classCount 2147483647 in snake_river.map: the file (68726 bytes) cannot hold so many class blocks"},
-           Case{map, ":classCount", ":classCount NaN", ":classCount NaN in snake_river.map: the value must be a number"},
+                ":classCount 2147483647 in snake_river.map: the file (68726 bytes) cannot hold so "
+                "many class blocks"},
+           Case{map, ":classCount", ":classCount NaN",
+                ":classCount NaN in snake_river.map: the value must be a number"},
            Case{"nca.r2s", ":xCount", ":xCount             100000",
                 "nca.r2s (21838 bytes) cannot hold a grid of 100000 x 109 cells"},
-           Case{"nca.r2s", ":yDelta", ":yDelta             0", ":yDelta 0 in nca.r2s: the cell size"},
+           Case{"nca.r2s", ":yDelta", ":yDelta             0",
+                ":yDelta 0 in nca.r2s: the cell size"},
            Case{"dem.r2s", ":yCount", ":yCount 0", ":yCount 0 in dem.r2s"},
            Case{"dem.r2s", ":xDelta", ":xDelta -10", ":xDelta -10 in dem.r2s: the cell size"},
            Case{"wpp_responses.txt", "%_to_use", "%_to_use(choice_1)              NaN",
@@ -199,14 +201,15 @@ TEST(FileSafety, EachBadHeaderOrAnswerStopsWithItsFileAndCauseAndChangesNoInput)
     test::copy_example("snake_river", dir.path());
     test::write_file(dir / c.file, with_line(read_file(dir / c.file), c.start, c.line));
     std::vector<std::string> inputs;
-    for (const char* f : {"snake_river.map", "nca.r2s", "dem.r2s", "wpp_responses.txt", "class_combine.csv"})
+    for (const char* f :
+         {"snake_river.map", "nca.r2s", "dem.r2s", "wpp_responses.txt", "class_combine.csv"})
       inputs.push_back(read_file(dir / f));
-    test::ProcessResult r = test::run_wpp(
-        dir.path(), test::example_input("snake_river"));
+    test::ProcessResult r = test::run_wpp(dir.path(), test::example_input("snake_river"));
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
     std::size_t k = 0;
-    for (const char* f : {"snake_river.map", "nca.r2s", "dem.r2s", "wpp_responses.txt", "class_combine.csv"})
+    for (const char* f :
+         {"snake_river.map", "nca.r2s", "dem.r2s", "wpp_responses.txt", "class_combine.csv"})
       EXPECT_EQ(read_file(dir / f), inputs[k++]) << f;
   }
 }

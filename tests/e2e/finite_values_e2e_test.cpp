@@ -62,7 +62,8 @@ void set_token(std::string& line, std::size_t k, const std::string& value) {
 std::vector<fs::path> outputs(const fs::path& dir, const std::set<std::string>& inputs) {
   std::vector<fs::path> out;
   for (const auto& e : fs::directory_iterator(dir))
-    if (e.is_regular_file() && !inputs.contains(e.path().filename().string())) out.push_back(e.path());
+    if (e.is_regular_file() && !inputs.contains(e.path().filename().string()))
+      out.push_back(e.path());
   return out;
 }
 
@@ -85,7 +86,8 @@ struct Case {
   // edits the input and returns the detail of the stop text (after "Program aborted: ")
   std::function<std::string(FileLines&)> edit;
   const char* prefix = "Program aborted: ";
-  const char* console = nullptr;  // the console line that names the fault; " " + the detail when null
+  const char* console =
+      nullptr;  // the console line that names the fault; " " + the detail when null
   std::function<void(const fs::path&)> prepare = {};  // runs on the folder before the edit
 };
 
@@ -95,9 +97,9 @@ std::string block_value(FileLines& f, const std::string& title, const std::strin
                         std::size_t token, const std::string& value) {
   const std::size_t line = f.find(title) + static_cast<std::size_t>(k);
   set_token(f.lines[line], token, value);
-  return "the " + block + " in " + f.path.filename().string() + ", grid row " + std::to_string(kRows - k + 1) +
-         " (1 = southern row), line " + std::to_string(line + 1) + ": the value " + value +
-         " is not a finite number";
+  return "the " + block + " in " + f.path.filename().string() + ", grid row " +
+         std::to_string(kRows - k + 1) + " (1 = southern row), line " + std::to_string(line + 1) +
+         ": the value " + value + " is not a finite number";
 }
 
 // Value `token` of grid row r (1 = south, one line a row) of an r2s file.
@@ -112,45 +114,59 @@ std::string grid_value(FileLines& f, int r, std::size_t token, const std::string
 TEST(FiniteValues, AnInfinityOrNotANumberStopsTheRunAndReachesNoOutput) {
   const Case cases[] = {
       {"INF map elevation, keyword layout", "snake_river", "snake_river.map",
-       [](FileLines& f) { return block_value(f, "Elevation (m)", "elevation block", 10, 8, "INF"); }, kMapRow},
+       [](FileLines& f) {
+         return block_value(f, "Elevation (m)", "elevation block", 10, 8, "INF");
+       },
+       kMapRow},
       {"INF map elevation, legacy layout", "snake_river_legacy", "snake_river_legacy.map",
        [](FileLines& f) {
          // fixed columns of four: field 25 of the line of row 37
          const std::size_t line = f.find("Elevation (0.25 m)") + 2;
          f.lines[line].replace(24 * 4, 4, " INF");
-         return "the elevation block in snake_river_legacy.map, grid row 37 (1 = southern row), line " +
+         return "the elevation block in snake_river_legacy.map, grid row 37 (1 = southern row), "
+                "line " +
                 std::to_string(line + 1) + ": the value INF is not a finite number";
        },
        kMapRow},
       {"-Infinity basin fraction", "snake_river", "snake_river.map",
-       [](FileLines& f) { return block_value(f, "Basin fraction (%)", "fraction block", 12, 20, "-Infinity"); },
+       [](FileLines& f) {
+         return block_value(f, "Basin fraction (%)", "fraction block", 12, 20, "-Infinity");
+       },
        kMapRow},
-      {"NaN bankfull area, legacy layout (read free-form)", "snake_river_legacy", "snake_river_legacy.map",
+      {"NaN bankfull area, legacy layout (read free-form)", "snake_river_legacy",
+       "snake_river_legacy.map",
        [](FileLines& f) {
          return block_value(f, "Bankfull cross-section area (m2)", "bankfull block", 10, 3, "NaN");
        },
        kMapRow},
-      {"INF cell of dem.r2s", "snake_river", "dem.r2s", [](FileLines& f) { return grid_value(f, 6, 1, "INF"); }},
-      {"nan cell of dem.r2s", "snake_river", "dem.r2s", [](FileLines& f) { return grid_value(f, 50, 96, "nan"); }},
+      {"INF cell of dem.r2s", "snake_river", "dem.r2s",
+       [](FileLines& f) { return grid_value(f, 6, 1, "INF"); }},
+      {"nan cell of dem.r2s", "snake_river", "dem.r2s",
+       [](FileLines& f) { return grid_value(f, 50, 96, "nan"); }},
       // its pixels are whole numbers: named like the DEM's all the same
-      {"-inf pixel of nca.r2s", "snake_river", "nca.r2s", [](FileLines& f) { return grid_value(f, 3, 0, "-inf"); }},
+      {"-inf pixel of nca.r2s", "snake_river", "nca.r2s",
+       [](FileLines& f) { return grid_value(f, 3, 0, "-inf"); }},
       {"nan for :flz in the parameter file", "snake_river", "snake_river_par.csv",
        [](FileLines& f) {
          const std::size_t line = f.find(":flz,", true);
-         f.lines[line] = ":flz,                0.100E-04,   nan,   0.100E-04,# lower zone oefficient";
+         f.lines[line] =
+             ":flz,                0.100E-04,   nan,   0.100E-04,# lower zone oefficient";
          return "the parameter file snake_river_par.csv, line " + std::to_string(line + 1) +
                 " (:flz): the value nan is not a finite number";
        }},
-      {"a basin fraction of 3.4e38 % (a basin area beyond the range)", "snake_river", "snake_river.map",
+      {"a basin fraction of 3.4e38 % (a basin area beyond the range)", "snake_river",
+       "snake_river.map",
        [](FileLines& f) {
          set_token(f.lines[f.find("Basin fraction (%)") + 2], 32, "3.4e38");
-         return std::string("the basin area of the cell in grid row 37 (1 = southern row), column 33 is beyond "
-                            "the range of a REAL: its basin fraction in snake_river.map is too large");
+         return std::string(
+             "the basin area of the cell in grid row 37 (1 = southern row), column 33 is beyond "
+             "the range of a REAL: its basin fraction in snake_river.map is too large");
        }},
       {"a parameter file named new_shd.r2c, an output", "snake_river", "new_shd.r2c",
        [](FileLines&) {
          return std::string(
-             "The parameter file new_shd.r2c would be overwritten or deleted by this run - please rename it");
+             "The parameter file new_shd.r2c would be overwritten or deleted by this run - please "
+             "rename it");
        },
        "Program aborted: ", " has the name of a file that this run writes or deletes",
        // the answer names it, and it is an input: the run would write over it
@@ -163,7 +179,8 @@ TEST(FiniteValues, AnInfinityOrNotANumberStopsTheRunAndReachesNoOutput) {
     test::copy_example(c.example, dir.path());
     if (c.prepare) c.prepare(dir.path());
     std::set<std::string> inputs;
-    for (const auto& e : fs::directory_iterator(dir.path())) inputs.insert(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(dir.path()))
+      inputs.insert(e.path().filename().string());
     FileLines edited(dir / c.edited);
     const std::string detail = c.edit(edited);
     edited.save();
@@ -173,7 +190,8 @@ TEST(FiniteValues, AnInfinityOrNotANumberStopsTheRunAndReachesNoOutput) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, c.prefix + detail + "\n");
     const Lines con = test::split_lines(r.out);
-    EXPECT_NE(std::find(con.begin(), con.end(), c.console ? std::string(c.console) : " " + detail), con.end());
+    EXPECT_NE(std::find(con.begin(), con.end(), c.console ? std::string(c.console) : " " + detail),
+              con.end());
     EXPECT_EQ(test::read_file(dir / c.edited), input_text);
     for (const fs::path& out : outputs(dir.path(), inputs))
       EXPECT_FALSE(std::regex_search(test::read_file(out), non_finite)) << out.filename();
@@ -202,7 +220,8 @@ TEST(FiniteValues, AParameterFileWhoseNameBeginsWithNIsReadLikeAnyOther) {
   const std::string grid = test::read_file(dir / "new_ch_par.r2c");
   EXPECT_NE(grid.find(":SourceFileName     nile_par.csv"), std::string::npos);
   EXPECT_EQ(channel_grid(grid),
-            channel_grid(test::read_file(test::source_dir() / "tests/e2e/golden/snake_river/new_ch_par.r2c")));
+            channel_grid(test::read_file(test::source_dir() /
+                                         "tests/e2e/golden/snake_river/new_ch_par.r2c")));
   EXPECT_EQ(test::read_file(dir / "nile_par.csv"), par);
 }
 

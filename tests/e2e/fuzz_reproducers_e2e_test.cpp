@@ -48,14 +48,16 @@ TEST(FuzzReproducers, EveryRunEndsInANormalEndAStopOrADiagnostic) {
       if (!h.file) {
         if (input.empty()) continue;
         fs::remove(dir / "class_combine.csv");
-        name = (static_cast<unsigned char>(input[0]) & 1) ? "class_combine.txt" : "class_combine.csv";
+        name =
+            (static_cast<unsigned char>(input[0]) & 1) ? "class_combine.txt" : "class_combine.csv";
         input.erase(0, 1);
       }
       test::write_file(dir / name, input);
       const test::ProcessResult r = test::run_wpp(
-          dir.path(), test::read_file(test::source_dir() / "examples" / (std::string(h.basin) + ".input")));
-      EXPECT_TRUE(r.status == 0 || r.status == 1 || r.status == 2)
-          << "status " << r.status << "\n" << r.err;
+          dir.path(),
+          test::read_file(test::source_dir() / "examples" / (std::string(h.basin) + ".input")));
+      EXPECT_TRUE(r.status == 0 || r.status == 1 || r.status == 2) << "status " << r.status << "\n"
+                                                                   << r.err;
       ++runs;
     }
   }

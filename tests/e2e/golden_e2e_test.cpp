@@ -34,8 +34,7 @@ TEST_P(GoldenRun, EveryFileTheRunWritesMatchesItsGoldenFile) {
   test::TempDir dir;
   test::copy_example(basin, dir.path());
   const auto inputs = files_in(dir.path());
-  const test::ProcessResult r = test::run_wpp(
-      dir.path(), test::example_input(basin));
+  const test::ProcessResult r = test::run_wpp(dir.path(), test::example_input(basin));
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
 
@@ -65,9 +64,9 @@ TEST_P(GoldenRun, EveryFileTheRunWritesMatchesItsGoldenFile) {
       std::size_t k = 0;
       while (k < a.size() && k < b.size() && a[k] == b[k]) ++k;
       EXPECT_TRUE(masked(w->second) == g->second)
-          << "first difference on line " << k + 1 << ":\n  run:    "
-          << (k < a.size() ? a[k] : "(end of file)") << "\n  golden: "
-          << (k < b.size() ? b[k] : "(end of file)");
+          << "first difference on line " << k + 1
+          << ":\n  run:    " << (k < a.size() ? a[k] : "(end of file)")
+          << "\n  golden: " << (k < b.size() ? b[k] : "(end of file)");
     }
   }
 }

@@ -38,7 +38,8 @@ Values numbers(const Lines& rows) {
 
 // The class block `name` of the keyword example map.
 Values class_block(const std::string& name) {
-  const Lines map = split_lines(test::read_file(test::source_dir() / "examples/snake_river/snake_river.map"));
+  const Lines map =
+      split_lines(test::read_file(test::source_dir() / "examples/snake_river/snake_river.map"));
   return numbers(slice(map, find_line(map, name) + 1, kRows));
 }
 
@@ -63,7 +64,8 @@ std::string f5(const std::vector<float>& row) {
 // An example's run, optionally with a class_combine.csv table of its own and a wetland
 // split of `split` per cent coupled to the channel.
 struct LandRun : test::ExampleRun {
-  explicit LandRun(const std::string& example, const std::string& table = {}, const std::string& split = {})
+  explicit LandRun(const std::string& example, const std::string& table = {},
+                   const std::string& split = {})
       : test::ExampleRun(example, [&](const test::fs::path& folder) {
           if (!table.empty()) test::write_file(folder / "class_combine.csv", table);
           if (!split.empty()) {
@@ -72,7 +74,9 @@ struct LandRun : test::ExampleRun {
               const std::size_t at = answers.find(key);
               const std::size_t end = answers.find('\n', at);
               const std::string value = std::string(key) == "wetland_split_%" ? split : "2";
-              answers.replace(at, end - at, std::string(key) + std::string(30 - std::string(key).size(), ' ') + value + "\r");
+              answers.replace(
+                  at, end - at,
+                  std::string(key) + std::string(30 - std::string(key).size(), ' ') + value + "\r");
             }
             test::write_file(folder / "wpp_responses.txt", answers);
           }
@@ -96,14 +100,16 @@ TEST(LandCoverRun, BothExampleLayoutsGoThroughTheBankfullBlock) {
     EXPECT_EQ(run.result.status, 0);
     expect_in_order(run.console,
                     {" classes found =           6 new_class_count=           6",
-                     " There will be           6  classes in the shd file", " End of map file reached and classes combined",
-                     " Note:    impervious area > 0 in the header", "           60 % of the impervious class (urban)",
+                     " There will be           6  classes in the shd file",
+                     " End of map file reached and classes combined",
+                     " Note:    impervious area > 0 in the header",
+                     "           60 % of the impervious class (urban)",
                      "  frame=            6  written to wpp_info",
-                     "Bankfull cross-section area (m2)" + std::string(48, ' '), " Bankfull values found & will be used",
-                     " Hit enter to continue"});
+                     "Bankfull cross-section area (m2)" + std::string(48, ' '),
+                     " Bankfull values found & will be used", " Hit enter to continue"});
     EXPECT_EQ(std::count(run.console.begin(), run.console.end(), " Default assumed"), 0);
-    expect_in_order(run.info, {" Wetland split now incorporated", " passed line 1375", " passed line 1411",
-                               " passed line 1424", " passed line 1447"});
+    expect_in_order(run.info, {" Wetland split now incorporated", " passed line 1375",
+                               " passed line 1411", " passed line 1424", " passed line 1447"});
   }
 }
 
@@ -113,8 +119,7 @@ TEST(LandCoverRun, AMapEndingAfterTheClassBlocksTakesTheDefaultBankfull) {
   std::string map = test::read_file(dir / "snake_river.map");
   map.erase(map.find("Bankfull cross-section area"));
   test::write_file(dir / "snake_river.map", map);
-  const test::ProcessResult r =
-      test::run_wpp(dir.path(), test::example_input("snake_river"));
+  const test::ProcessResult r = test::run_wpp(dir.path(), test::example_input("snake_river"));
   EXPECT_EQ(r.status, 0);
   const Lines con = split_lines(r.out);
   EXPECT_EQ(slice(con, find_line(con, " ios=          -1"), 4),
@@ -138,12 +143,14 @@ TEST(LandCoverRun, ATableThatMergesTwoClassesEchoesTheMergedPlanes) {
 
   // the combined planes, north first, named as the table says
   const Values grass = class_block("grass");
-  std::vector<Values> planes = {add(grass, class_block("crops")), class_block("forest"), class_block("wetland"),
-                                class_block("water"), class_block("impervious")};
+  std::vector<Values> planes = {add(grass, class_block("crops")), class_block("forest"),
+                                class_block("wetland"), class_block("water"),
+                                class_block("impervious")};
   Lines want = {" New class count classes"};
   for (std::size_t k = 0; k < planes.size(); ++k) {
     char head[64];
-    std::snprintf(head, sizeof head, "                          newclass no%12d", static_cast<int>(k + 1));
+    std::snprintf(head, sizeof head, "                          newclass no%12d",
+                  static_cast<int>(k + 1));
     want.push_back(head);
     for (const auto& row : planes[k]) want.push_back(f5(row));
   }
@@ -152,22 +159,32 @@ TEST(LandCoverRun, ATableThatMergesTwoClassesEchoesTheMergedPlanes) {
   EXPECT_EQ(run.info[find_line(run.info, "                             class no           1") + 1],
             f5(grass.back()));
 
-  EXPECT_EQ(slice(run.console, find_line(run.console, " There will be           6  classes in the shd file"), 9),
-            (Lines{" There will be           6  classes in the shd file", " class_combine_version" + std::string(29, ' '),
-                   " old_class_name" + std::string(36, ' '), "            1           1 open                ",
-                   "            2           1 open                ", "            3           2 forest              ",
-                   "            4           3 fen                 ", "            5           4 water               ",
+  EXPECT_EQ(slice(run.console,
+                  find_line(run.console, " There will be           6  classes in the shd file"), 9),
+            (Lines{" There will be           6  classes in the shd file",
+                   " class_combine_version" + std::string(29, ' '),
+                   " old_class_name" + std::string(36, ' '),
+                   "            1           1 open                ",
+                   "            2           1 open                ",
+                   "            3           2 forest              ",
+                   "            4           3 fen                 ",
+                   "            5           4 water               ",
                    "            6           5 urban               "}));
   // six entries for six map classes: no warning; the split adds a class to the five
   EXPECT_EQ(std::count(run.console.begin(), run.console.end(), " " + std::string(45, '!')), 0);
-  expect_in_order(run.console, {" You have entered 2", " The value entered for \"split\" =          25",
-                                "  frame=            6  written to wpp_info", " Bankfull values found & will be used"});
-  EXPECT_EQ(std::count(run.console.begin(), run.console.end(), "  frame=            7  written to wpp_info"), 0);
+  expect_in_order(
+      run.console,
+      {" You have entered 2", " The value entered for \"split\" =          25",
+       "  frame=            6  written to wpp_info", " Bankfull values found & will be used"});
+  EXPECT_EQ(std::count(run.console.begin(), run.console.end(),
+                       "  frame=            7  written to wpp_info"),
+            0);
 
   // The rules only move shares between classes: in every cell the six frames add up to
   // the map's total (100 in the basin), within the rounding of F8.3.
   Values total = grass;
-  for (const char* c : {"crops", "forest", "wetland", "water", "impervious"}) total = add(total, class_block(c));
+  for (const char* c : {"crops", "forest", "wetland", "water", "impervious"})
+    total = add(total, class_block(c));
   Values frame_sum(kRows, std::vector<float>(kColumns, 0.0f));
   for (int k = 1; k <= 6; ++k) {
     const std::size_t at = find_line(run.info, " frame" + std::string(11, ' ') + std::to_string(k));
@@ -182,7 +199,8 @@ TEST(LandCoverRun, ATableThatMergesTwoClassesEchoesTheMergedPlanes) {
   for (int i = 0; i < kRows; ++i)
     for (int j = 0; j < kColumns; ++j) {
       const float want_sum = total[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
-      EXPECT_NEAR(frame_sum[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)], want_sum, 0.003f)
+      EXPECT_NEAR(frame_sum[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)], want_sum,
+                  0.003f)
           << "row " << kRows - i << " column " << j + 1;
       basin += want_sum == 100.0f;
     }

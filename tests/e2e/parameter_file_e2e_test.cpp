@@ -32,8 +32,11 @@ TEST(ExampleParameterFile, BothExamplesReadTheirParameterFile) {
     // the example's values keep every check quiet: no error or warning on the side log
     const Lines side_log = test::read_records(dir / "wpp_side_log.txt");
     ASSERT_FALSE(side_log.empty());
-    EXPECT_EQ(side_log.front(), " Info: Opened unit          32 fln=snake_river_par.csv           ");
-    for (const std::string& l : side_log) EXPECT_TRUE(l.find("Error") == std::string::npos && l.find("Warning") == std::string::npos) << l;
+    EXPECT_EQ(side_log.front(),
+              " Info: Opened unit          32 fln=snake_river_par.csv           ");
+    for (const std::string& l : side_log)
+      EXPECT_TRUE(l.find("Error") == std::string::npos && l.find("Warning") == std::string::npos)
+          << l;
     EXPECT_FALSE(test::fs::exists(dir / "wpp_optimiser_warnings.txt"));
     EXPECT_EQ(test::read_file(dir / "snake_river_par.csv"), par_before);
   }
@@ -80,8 +83,12 @@ TEST(ExampleParameterFile, ElementsCarryTheParametersOfTheirRiverClass) {
   // The highest cell, the basin's outlet cell, a cell two columns east of it and the
   // three lake cells, with their river classes as the map's block gives them (classes
   // grow with drainage area: the river and its lake are class 3).
-  const std::array<int, 6> elements = {1, element_at(24, 3), element_at(24, 5),
-                                       element_at(20, 8), element_at(19, 9), element_at(19, 10)};
+  const std::array<int, 6> elements = {1,
+                                       element_at(24, 3),
+                                       element_at(24, 5),
+                                       element_at(20, 8),
+                                       element_at(19, 9),
+                                       element_at(19, 10)};
   const std::array<int, 6> classes = {1, 3, 2, 3, 3, 3};
   for (std::size_t e = 0; e < elements.size(); ++e) {
     const int n = elements[e];
@@ -93,7 +100,8 @@ TEST(ExampleParameterFile, ElementsCarryTheParametersOfTheirRiverClass) {
   // and every element of the basin agrees with its class
   for (int n = 1; n <= st.network.naa; ++n) {
     ASSERT_TRUE(st.channel.iak(n) >= 1 && st.channel.iak(n) <= 3) << n;
-    ASSERT_EQ(element_values(st, n), kClassValues[static_cast<std::size_t>(st.channel.iak(n))]) << n;
+    ASSERT_EQ(element_values(st, n), kClassValues[static_cast<std::size_t>(st.channel.iak(n))])
+        << n;
   }
 }
 

@@ -68,8 +68,10 @@ std::string unattended_command() {
 test::ProcessResult run_unattended(const fs::path& dir) {
   std::string command = unattended_command();
   const std::size_t at = command.find(kProgramInReadme);
-  if (at == std::string::npos) ADD_FAILURE() << "no unattended command";
-  else command.replace(at, kProgramInReadme.size(), "'" + std::string(WPP_BINARY) + "'");
+  if (at == std::string::npos)
+    ADD_FAILURE() << "no unattended command";
+  else
+    command.replace(at, kProgramInReadme.size(), "'" + std::string(WPP_BINARY) + "'");
   return test::run_program("/bin/sh", dir, "", {"-c", command});
 }
 

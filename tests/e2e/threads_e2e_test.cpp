@@ -62,8 +62,8 @@ void expect_same_for_any_thread_count(const std::function<void(const fs::path&)>
 TEST(Threads, TheExampleBasinsGiveTheSameBytesOnAnyNumberOfThreads) {
   for (const std::string basin : {"snake_river", "snake_river_legacy"}) {
     SCOPED_TRACE(basin);
-    expect_same_for_any_thread_count(
-        [&](const fs::path& dir) { test::copy_example(basin, dir); }, test::example_input(basin));
+    expect_same_for_any_thread_count([&](const fs::path& dir) { test::copy_example(basin, dir); },
+                                     test::example_input(basin));
   }
 }
 

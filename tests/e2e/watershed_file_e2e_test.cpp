@@ -20,10 +20,11 @@ struct ExampleRun {
   explicit ExampleRun(const std::string& example, const std::vector<std::string>& args = {})
       : name(example) {
     test::copy_example(example, dir.path());
-    r = test::run_wpp(dir.path(),
-                      test::example_input(name), args);
+    r = test::run_wpp(dir.path(), test::example_input(name), args);
   }
-  std::string produced(const std::string& file) const { return masked(test::read_file(dir / file)); }
+  std::string produced(const std::string& file) const {
+    return masked(test::read_file(dir / file));
+  }
   std::string expected(const std::string& file) const {
     return masked(test::read_file(test::source_dir() / "tests/e2e/golden" / name / file));
   }

@@ -95,7 +95,8 @@ TEST(R2cGridFile, SideGridMatchesTheExpectedFileLineByLine) {
   EXPECT_EQ(split(written), split(expected));
   EXPECT_EQ(written, expected);
   // the clock's date, not the mask, went into the file
-  EXPECT_TRUE(has_line(read_records(dir / "elv_means.r2c"), ":CreationDate       2026-12-17  19:49"));
+  EXPECT_TRUE(
+      has_line(read_records(dir / "elv_means.r2c"), ":CreationDate       2026-12-17  19:49"));
 }
 
 TEST(R2cGridFile, ClosingRecordsGoToTheInfoFileAndTheSideLog) {
@@ -113,8 +114,7 @@ TEST(R2cGridFile, ClosingRecordsGoToTheInfoFileAndTheSideLog) {
   // the side log wraps at 80 columns: the long name goes on a record of its own
   EXPECT_EQ(read_records(dir / "wpp_side_log.txt"),
             (std::vector<std::string>{" Info: Closed unit           99  Filename= ",
-                                      " " + name72 + "fr #",
-                                      "            1           1"}));
+                                      " " + name72 + "fr #", "            1           1"}));
 }
 
 TEST(R2cGridFile, HeaderLinesFollowTheRecord) {
@@ -125,33 +125,50 @@ TEST(R2cGridFile, HeaderLinesFollowTheRecord) {
     std::vector<std::string> absent;
   };
   const Case cases[] = {
-      {"UTM: ellipsoid and zone", [](SideGrid&) {},
-       {":Ellipsoid          GRS80", ":Zone                             17"}, {}},
-      {"UTM83 counts as UTM", [](SideGrid& g) { g.hdr.Projection = "UTM83"; },
-       {":Ellipsoid", ":Zone"}, {}},
-      {"LatLong: ellipsoid only", [](SideGrid& g) { g.hdr.Projection = "LatLong"; },
-       {":Ellipsoid          GRS80"}, {":Zone"}},
-      {"LATLONG: neither", [](SideGrid& g) { g.hdr.Projection = "LATLONG"; }, {},
+      {"UTM: ellipsoid and zone",
+       [](SideGrid&) {},
+       {":Ellipsoid          GRS80", ":Zone                             17"},
+       {}},
+      {"UTM83 counts as UTM",
+       [](SideGrid& g) { g.hdr.Projection = "UTM83"; },
+       {":Ellipsoid", ":Zone"},
+       {}},
+      {"LatLong: ellipsoid only",
+       [](SideGrid& g) { g.hdr.Projection = "LatLong"; },
+       {":Ellipsoid          GRS80"},
+       {":Zone"}},
+      {"LATLONG: neither",
+       [](SideGrid& g) { g.hdr.Projection = "LATLONG"; },
+       {},
        {":Ellipsoid", ":Zone"}},
-      {"CARTESIAN: neither", [](SideGrid& g) { g.hdr.Projection = "CARTESIAN"; }, {},
+      {"CARTESIAN: neither",
+       [](SideGrid& g) { g.hdr.Projection = "CARTESIAN"; },
+       {},
        {":Ellipsoid", ":Zone"}},
       {"no unit conversion at 0", [](SideGrid&) {}, {}, {":UnitConversion"}},
       {"a negative unit conversion is written",
        [](SideGrid& g) { g.hdr.UnitConversion = -1.5f; },
-       {":UnitConversion            -1.500000"}, {}},
+       {":UnitConversion            -1.500000"},
+       {}},
       {"snow water equivalent carries the heat deficit",
        [](SideGrid& g) {
          g.hdr.Name = "Snow Water Equivalent";
          g.hdr.InitHeatDeficit = 2.25f;
        },
-       {":InitHeatDeficit" + std::string(12, ' ') + "2.250000"}, {}},
-      {"another name has no heat deficit", [](SideGrid& g) { g.hdr.Name = "Snow Water"; }, {},
+       {":InitHeatDeficit" + std::string(12, ' ') + "2.250000"},
+       {}},
+      {"another name has no heat deficit",
+       [](SideGrid& g) { g.hdr.Name = "Snow Water"; },
+       {},
        {":InitHeatDeficit"}},
-      {"weight", [](SideGrid& g) { g.hdr.Weight = -3; }, {":Weight used                      -3"},
+      {"weight",
+       [](SideGrid& g) { g.hdr.Weight = -3; },
+       {":Weight used                      -3"},
        {}},
       {"source file of 30 characters stands right-aligned under A40",
        [](SideGrid& g) { g.hdr.SourceFile = "abcdefghijklmnopqrstuvwxyz0123"; },
-       {":SourceFile" + std::string(29, ' ') + "abcdefghijklmnopqrstuvwxyz0123"}, {}},
+       {":SourceFile" + std::string(29, ' ') + "abcdefghijklmnopqrstuvwxyz0123"},
+       {}},
   };
   for (const Case& c : cases) {
     test::TempDir dir;
@@ -226,9 +243,9 @@ TEST(R2cGridFile, HeaderCommentsAndDebugLines) {
     }
     const auto console = g.con.lines();
     EXPECT_EQ(console.front(), "");
-    EXPECT_NE(std::find(console.begin(), console.end(),
-                        padded("# second", 40) + "       1.5000000"),
-              console.end());
+    EXPECT_NE(
+        std::find(console.begin(), console.end(), padded("# second", 40) + "       1.5000000"),
+        console.end());
     ASSERT_GE(side.size(), 2u);
     EXPECT_EQ(side[0], " Info: In write_r2c opened unit=          99");
     EXPECT_EQ(side[1], " Info: filename=" + padded("grid.r2c", 50));
@@ -265,11 +282,17 @@ TEST(R2cGridFile, FramesEachHaveAFrameLineAndAnEndFrame) {
   const std::vector<std::string> body(recs.begin() + static_cast<long>(header.size()), recs.end());
   EXPECT_EQ(body, (std::vector<std::string>{
                       ":Frame         1         1   \"2026/03/07 05:00:00.000\"",
-                      "     1.00", "    10.00", ":EndFrame",
+                      "     1.00",
+                      "    10.00",
+                      ":EndFrame",
                       ":Frame         2         2   \"2026/03/07 05:00:00.000\"",
-                      "     2.00", "    20.00", ":EndFrame",
+                      "     2.00",
+                      "    20.00",
+                      ":EndFrame",
                       ":Frame         3         3   \"2026/03/07 05:00:00.000\"",
-                      "     3.00", "    30.00", ":EndFrame",
+                      "     3.00",
+                      "    30.00",
+                      ":EndFrame",
                   }));
   const auto info = read_records(dir / "wpp_info.txt");
   ASSERT_EQ(info.size(), 1u);
@@ -280,18 +303,26 @@ TEST(R2cGridFile, ClassesAndSingleFramesEachHaveTheirRecords) {
   struct Case {
     const char* what;
     R2cLayers layers;
-    std::vector<int> calls;                  // the layers written after the header
+    std::vector<int> calls;  // the layers written after the header
     std::vector<std::string> body;
-    std::string closing;                     // end of the info record
+    std::string closing;  // end of the info record
   };
   const Case cases[] = {
       {"three classes: rows only, closed by the third",
-       R2cLayers::classes(3), {1, 2, 3},
-       {"     7.00", "     7.00", "     7.00"}, "fr #           3           3"},
+       R2cLayers::classes(3),
+       {1, 2, 3},
+       {"     7.00", "     7.00", "     7.00"},
+       "fr #           3           3"},
       {"a single frame ends with :EndFrame and no frame line",
-       R2cLayers::frames(1), {1}, {"     7.00", ":EndFrame"}, "fr #           1           1"},
+       R2cLayers::frames(1),
+       {1},
+       {"     7.00", ":EndFrame"},
+       "fr #           1           1"},
       {"a file of no classes is closed by its first layer, which the closing record counts",
-       R2cLayers::classes(0), {1}, {"     7.00"}, "fr #           1           0"},
+       R2cLayers::classes(0),
+       {1},
+       {"     7.00"},
+       "fr #           1           0"},
   };
   for (const Case& c : cases) {
     test::TempDir dir;
@@ -307,7 +338,8 @@ TEST(R2cGridFile, ClassesAndSingleFramesEachHaveTheirRecords) {
     g.con.io.close_all();
     const auto recs = read_records(dir / "grid.r2c");
     const auto header = header_of(recs);
-    const std::vector<std::string> body(recs.begin() + static_cast<long>(header.size()), recs.end());
+    const std::vector<std::string> body(recs.begin() + static_cast<long>(header.size()),
+                                        recs.end());
     EXPECT_EQ(body, c.body) << c.what;
     const auto info = read_records(dir / "wpp_info.txt");
     ASSERT_EQ(info.size(), 1u) << c.what;
@@ -370,11 +402,17 @@ TEST(R2cGridFile, AWindowThatDisagreesWithTheHeaderOrTheGridStops) {
       {"more rows than the header says", [](SideGrid& g) { g.hdr.yCount = 1; }},
       {"fewer columns than the header says", [](SideGrid& g) { g.hdr.xCount = 3; }},
       {"a window past the grid's last row",
-       [](SideGrid& g) { g.window = {2, 3, 1, 2}; }},
+       [](SideGrid& g) {
+         g.window = {2, 3, 1, 2};
+       }},
       {"a window past the grid's last column",
-       [](SideGrid& g) { g.window = {1, 2, 2, 3}; }},
+       [](SideGrid& g) {
+         g.window = {1, 2, 2, 3};
+       }},
       {"a window before the grid's first column",
-       [](SideGrid& g) { g.window = {1, 2, 0, 1}; }},
+       [](SideGrid& g) {
+         g.window = {1, 2, 0, 1};
+       }},
   };
   for (const Case& c : cases) {
     test::TempDir dir;

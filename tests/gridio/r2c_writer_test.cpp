@@ -37,11 +37,15 @@ TEST(R2cWriter, RowsMatchTheTemplatesTheyStandFor) {
     const char* tmpl;
   };
   const std::vector<Case> cases = {
-      {rows::blank_E(12, 7), "(999(\" \", E12.7))"}, {rows::blank_F(10, 3), "(999(\" \", F10.3))"},
-      {rows::blank_F(10, 7), "(999(\" \", F10.7))"}, {rows::blank_F(8, 1), "(999(\" \", F8.1))"},
-      {rows::blank_F(8, 0), "(999(\" \", F8.0))"},   {rows::F(10, 0), "(999F10.0)"},
+      {rows::blank_E(12, 7), "(999(\" \", E12.7))"},
+      {rows::blank_F(10, 3), "(999(\" \", F10.3))"},
+      {rows::blank_F(10, 7), "(999(\" \", F10.7))"},
+      {rows::blank_F(8, 1), "(999(\" \", F8.1))"},
+      {rows::blank_F(8, 0), "(999(\" \", F8.0))"},
+      {rows::F(10, 0), "(999F10.0)"},
       {rows::blank_F(8, 3), "(999(\" \", F8.3))"},
-      {rows::x_F(8, 2), "(999(1X, F8.2))"},       {rows::x_E(12, 6), "(999(1X, E12.6))"},
+      {rows::x_F(8, 2), "(999(1X, F8.2))"},
+      {rows::x_E(12, 6), "(999(1X, E12.6))"},
       {rows::one_record(rows::x_F(5, 0)), "(<n>(1X, F5.0))"},
       {rows::one_record(rows::blank_F(8, 3)), "(<n>(\" \", F8.3))"},
   };
@@ -151,18 +155,17 @@ TEST(R2cWriter, HeaderRecords) {
   w.out.real(":xOrigin", 500045.0f, 15, 5);
   w.out.real(":NominalGridSize_AL", 90.0f, 12, 3);
   w.out.creation_date(":CreationDate", DateTime{"20261217", "194916.123"});
-  EXPECT_EQ(w.records(),
-            (std::vector<std::string>{
-                ":FileType r2c  ASCII  EnSim 1.0         ",
-                "#                                       ",
-                padded(":WrittenBy", 20) + padded("example", 40),
-                padded(":SourceFile", 40) + padded("dem.r2s", 30),
-                ":Projection         UTM       ",
-                ":xCount                       34",
-                ":xOrigin               500045.00000",
-                ":NominalGridSize_AL       90.000",
-                ":CreationDate       2026-12-17  19:49",
-            }));
+  EXPECT_EQ(w.records(), (std::vector<std::string>{
+                             ":FileType r2c  ASCII  EnSim 1.0         ",
+                             "#                                       ",
+                             padded(":WrittenBy", 20) + padded("example", 40),
+                             padded(":SourceFile", 40) + padded("dem.r2s", 30),
+                             ":Projection         UTM       ",
+                             ":xCount                       34",
+                             ":xOrigin               500045.00000",
+                             ":NominalGridSize_AL       90.000",
+                             ":CreationDate       2026-12-17  19:49",
+                         }));
 }
 
 }  // namespace

@@ -52,23 +52,44 @@ TEST(ReadR2s, HeaderKeywordsFillTheRecord) {
   };
   const Case cases[] = {
       {"LatLong is folded", {":Projection LatLong"}, "LATLONG", "", 42},
-      {"Cartesian from the coordinate-system line is folded", {":CoordSys Cartesian"},
-       "CARTESIAN", "", 42},
+      {"Cartesian from the coordinate-system line is folded",
+       {":CoordSys Cartesian"},
+       "CARTESIAN",
+       "",
+       42},
       {"UTM stays", {":Projection UTM", ":Zone 17"}, "UTM", "", 17},
       {"LATLONG stays", {":Projection LATLONG"}, "LATLONG", "", 42},
-      {"the later of ellipsoid and datum wins", {":Projection UTM", ":Ellipsoid GRS80", ":Datum NAD83"},
-       "UTM", "NAD83", 42},
-      {"... in either order", {":Projection UTM", ":Datum NAD83", ":Ellipsoid GRS80"}, "UTM",
-       "GRS80", 42},
-      {"the later projection line wins", {":Projection UTM", ":CoordSys CARTESIAN"}, "CARTESIAN",
-       "", 42},
-      {"a keyword matches the start of a longer word", {":Projection UTM", ":ZoneNumber 18"}, "UTM",
-       "", 18},
+      {"the later of ellipsoid and datum wins",
+       {":Projection UTM", ":Ellipsoid GRS80", ":Datum NAD83"},
+       "UTM",
+       "NAD83",
+       42},
+      {"... in either order",
+       {":Projection UTM", ":Datum NAD83", ":Ellipsoid GRS80"},
+       "UTM",
+       "GRS80",
+       42},
+      {"the later projection line wins",
+       {":Projection UTM", ":CoordSys CARTESIAN"},
+       "CARTESIAN",
+       "",
+       42},
+      {"a keyword matches the start of a longer word",
+       {":Projection UTM", ":ZoneNumber 18"},
+       "UTM",
+       "",
+       18},
       {"a keyword after blanks is only echoed", {":Projection UTM", "  :Zone 19"}, "UTM", "", 42},
-      {"keywords are case-sensitive", {":Projection UTM", ":projection LATLONG", ":zone 3"}, "UTM",
-       "", 42},
-      {"unknown keywords are skipped", {":Name dem", ":AttributeName elevation", ":Projection UTM"},
-       "UTM", "", 42},
+      {"keywords are case-sensitive",
+       {":Projection UTM", ":projection LATLONG", ":zone 3"},
+       "UTM",
+       "",
+       42},
+      {"unknown keywords are skipped",
+       {":Name dem", ":AttributeName elevation", ":Projection UTM"},
+       "UTM",
+       "",
+       42},
   };
   for (const Case& c : cases) {
     Reader r;
@@ -163,7 +184,8 @@ TEST(ReadR2s, UnreadableValuesEndTheRunWithADiagnostic) {
       r.read(c.file);
       FAIL() << c.what;
     } catch (const IoFailure& e) {
-      EXPECT_NE(std::string(e.what()).find(c.mentions), std::string::npos) << c.what << ": " << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.mentions), std::string::npos)
+          << c.what << ": " << e.what();
     }
   }
 }
@@ -200,10 +222,15 @@ TEST(ReadR2s, RowsAreFreeFormReadsThatMaySpanLines) {
     std::vector<float> values;  // row 1 first
   };
   const Case cases[] = {
-      {"a row of ten values over three lines", 10, 2,
+      {"a row of ten values over three lines",
+       10,
+       2,
        "1 2 3 4\r\n5 6 7\r\n8 9 10\r\n11 12 13 14 15 16 17 18 19 20",
        {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}},
-      {"a short row takes the next line and drops the rest of it", 3, 2, "1 2\r\n3 4 5\r\n6 7 8",
+      {"a short row takes the next line and drops the rest of it",
+       3,
+       2,
+       "1 2\r\n3 4 5\r\n6 7 8",
        {1, 2, 3, 6, 7, 8}},
       {"commas, exponents and signs", 3, 1, "-1.5e2,  +7 ,0.25", {-150.0f, 7.0f, 0.25f}},
       {"repeat counts", 4, 1, "4*2.5", {2.5f, 2.5f, 2.5f, 2.5f}},
@@ -244,15 +271,32 @@ TEST(ReadR2s, AGeometryThatCannotSizeOrPlaceTheGridStopsBeforeItIsCreated) {
     std::string stop;                // after "Program aborted: "
   };
   for (const Case& c : {
-           Case{2, 0, {}, ":yCount 0 in dem.r2s: the grid needs a whole number of rows from 1 to 2147483646"},
-           Case{2, -3, {}, ":yCount -3 in dem.r2s: the grid needs a whole number of rows from 1 to 2147483646"},
-           Case{0, 1, {}, ":xCount 0 in dem.r2s: the grid needs a whole number of columns from 1 to 2147483646"},
+           Case{2,
+                0,
+                {},
+                ":yCount 0 in dem.r2s: the grid needs a whole number of rows from 1 to 2147483646"},
+           Case{
+               2,
+               -3,
+               {},
+               ":yCount -3 in dem.r2s: the grid needs a whole number of rows from 1 to 2147483646"},
+           Case{0,
+                1,
+                {},
+                ":xCount 0 in dem.r2s: the grid needs a whole number of columns from 1 to "
+                "2147483646"},
            // a small file whose header promises a grid of gigabytes
-           Case{1000000, 1000000, {},
+           Case{1000000,
+                1000000,
+                {},
                 "dem.r2s (199 bytes) cannot hold a grid of 1000000 x 1000000 cells "
                 "(:xCount 1000000, :yCount 1000000)"},
-           Case{2, 1, {":xDelta 0"}, ":xDelta 0 in dem.r2s: the cell size must be a number above 0"},
-           Case{2, 1, {":yDelta NaN"}, ":yDelta NaN in dem.r2s: the cell size must be a number above 0"},
+           Case{
+               2, 1, {":xDelta 0"}, ":xDelta 0 in dem.r2s: the cell size must be a number above 0"},
+           Case{2,
+                1,
+                {":yDelta NaN"},
+                ":yDelta NaN in dem.r2s: the cell size must be a number above 0"},
            Case{2, 1, {":xOrigin nan"}, ":xOrigin nan in dem.r2s: the value must be a number"},
        }) {
     SCOPED_TRACE(c.stop);
@@ -279,7 +323,8 @@ TEST(ReadR2s, OpenFailureStops) {
   } catch (const Stop& s) {
     EXPECT_STREQ(s.what(), "Program aborted in read_r2s @ 24");
   }
-  EXPECT_EQ(r.con.lines(), (std::vector<std::string>{" Error opening " + padded("dem.r2s", 30), ""}));
+  EXPECT_EQ(r.con.lines(),
+            (std::vector<std::string>{" Error opening " + padded("dem.r2s", 30), ""}));
 }
 
 TEST(ReadR2s, OnlyTheFirstThirtyCharactersNameTheFile) {

@@ -66,8 +66,8 @@ TEST(ConvertFln, FoldsTheExtensionIntoTheStem) {
       {"lake.map", "r2c", " lake_map.r2c"},
       {"basin_par.csv", "txt", " basin_par_csv.txt"},
       {"my.basin.csv", "r2c", " my_bas.r2c"},
-      {".map", "r2c", " _map.r2c"},         // no stem characters at all
-      {"abcd.e", "r2s", " abcd_e  .r2s"},   // a short extension keeps its blanks
+      {".map", "r2c", " _map.r2c"},        // no stem characters at all
+      {"abcd.e", "r2s", " abcd_e  .r2s"},  // a short extension keeps its blanks
       // the new name is cut at 30 characters
       {"a_rather_long_basin_name_of_a_map.map", "r2c", " a_rather_long_basin_name_of_a"},
       // without a dot the stem is 224 characters: nothing of the extension is left

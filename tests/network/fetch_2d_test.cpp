@@ -36,14 +36,16 @@ struct Lakes {
         rank(test::zero_grid<std::int32_t>(ny + 1, nx + 1)) {
     for (int i = 1; i <= ny; ++i)
       for (int j = 1; j <= nx; ++j)
-        ireach(i, j) = north_first[static_cast<std::size_t>(ny - i)][static_cast<std::size_t>(j - 1)];
+        ireach(i, j) =
+            north_first[static_cast<std::size_t>(ny - i)][static_cast<std::size_t>(j - 1)];
     if (elements.empty())
       for (int i = 1; i <= ny; ++i)
         for (int j = 1; j <= nx; ++j) elements.emplace_back(i, j);
     cells = elements;
     naa = static_cast<int>(elements.size());
     for (int n = 1; n <= naa; ++n)
-      rank(cells[static_cast<std::size_t>(n - 1)].first, cells[static_cast<std::size_t>(n - 1)].second) = n;
+      rank(cells[static_cast<std::size_t>(n - 1)].first,
+           cells[static_cast<std::size_t>(n - 1)].second) = n;
   }
   // The fetch as the step computes it, into planes created zeroed.
   ReachCells fetch() {
@@ -53,7 +55,8 @@ struct Lakes {
   }
   Planes planes_at(Cell cell) {
     Planes p{};
-    for (int d = 1; d <= 8; ++d) p[static_cast<std::size_t>(d - 1)] = ftch(cell.first, cell.second, d);
+    for (int d = 1; d <= 8; ++d)
+      p[static_cast<std::size_t>(d - 1)] = ftch(cell.first, cell.second, d);
     return p;
   }
 
@@ -76,11 +79,7 @@ TEST(Fetch2d, HandDrawnReaches) {
   };
   const std::vector<Case> cases = {
       {"a single-cell reach",
-       {{0, 0, 0, 0, 0},
-        {0, 0, 0, 0, 0},
-        {0, 0, 1, 0, 0},
-        {0, 0, 0, 0, 0},
-        {0, 0, 0, 0, 0}},
+       {{0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, {0, 0, 1, 0, 0}, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}},
        {{{3, 3}, kSeeds}}},
       {"three cells wide east-west",
        {{0, 0, 0, 0, 0, 0, 0},
@@ -102,19 +101,13 @@ TEST(Fetch2d, HandDrawnReaches) {
         {{3, 3}, {kRoot2, 0.5f, 0.7f, 0.5f, kRoot2, 0.5f, 0.7f, 0.5f}},
         {{4, 4}, {0.7f, 0.5f, 0.7f, 0.5f, kRoot8, 0.5f, 0.7f, 0.5f}}}},
       {"a lake over the whole grid: marches stop short of the far border row and column",
-       {{1, 1, 1, 1},
-        {1, 1, 1, 1},
-        {1, 1, 1, 1},
-        {1, 1, 1, 1}},
+       {{1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}},
        {{{3, 3}, {0.7f, 0.5f, 0.7f, 1.5f, kRoot2, 1.5f, 0.7f, 0.5f}},
         {{4, 4}, {0.7f, 0.5f, 0.7f, 2.5f, kRoot8, 2.5f, 0.7f, 0.5f}},
         {{1, 1}, {kRoot8, 2.5f, 0.7f, 0.5f, 0.7f, 0.5f, 0.7f, 2.5f}},
         {{2, 3}, {0.7f, 0.5f, 0.7f, 0.5f, 0.7f, 1.5f, kRoot2, 1.5f}}}},
       {"another reach or land ends the march",
-       {{0, 0, 0, 0, 0},
-        {4, 4, 5, 5, 0},
-        {4, 4, 4, 0, 0},
-        {0, 0, 0, 0, 0}},
+       {{0, 0, 0, 0, 0}, {4, 4, 5, 5, 0}, {4, 4, 4, 0, 0}, {0, 0, 0, 0, 0}},
        {{{2, 1}, {kRoot2, 2.5f, 0.7f, 0.5f, 0.7f, 0.5f, 0.7f, 1.5f}},
         {{3, 2}, {0.7f, 0.5f, kRoot2, 1.5f, 0.7f, 0.5f, 0.7f, 0.5f}},
         {{3, 3}, {0.7f, 1.5f, 0.7f, 0.5f, 0.7f, 0.5f, 0.7f, 0.5f}},
@@ -125,17 +118,15 @@ TEST(Fetch2d, HandDrawnReaches) {
     Lakes lakes(c.reaches);
     lakes.fetch();
     for (const Expect& e : c.expect)
-      EXPECT_EQ(lakes.planes_at(e.cell), e.ftch) << "cell (" << e.cell.first << ", " << e.cell.second << ")";
+      EXPECT_EQ(lakes.planes_at(e.cell), e.ftch)
+          << "cell (" << e.cell.first << ", " << e.cell.second << ")";
   }
 }
 
 TEST(Fetch2d, OnlyElementsOnAReachGetAFetch) {
   // elements: (2, 2) on reach 5, (1, 1) on no reach, (3, 3) on reach -2 (only 0
   // means no reach); then (2, 3) on reach 5 but beyond naa
-  Lakes lakes({{5, 5, -2},
-               {5, 5, 5},
-               {0, 5, 5}},
-              {{2, 2}, {1, 1}, {3, 3}, {2, 3}});
+  Lakes lakes({{5, 5, -2}, {5, 5, 5}, {0, 5, 5}}, {{2, 2}, {1, 1}, {3, 3}, {2, 3}});
   lakes.naa = 3;
   lakes.fetch();
   EXPECT_EQ(lakes.planes_at({2, 2}), kSeeds);  // every march bounded by the borders
@@ -173,7 +164,8 @@ TEST(Fetch2d, ReachCellsFoundAcrossBlocksOfLand) {
   Reaches reaches(10, std::vector<int>(20, 0));
   const std::vector<std::int64_t> cells = {5, 70, 135};
   for (std::int64_t k : cells)
-    reaches[static_cast<std::size_t>(9 - k / 20)][static_cast<std::size_t>(k % 20)] = static_cast<int>(k);
+    reaches[static_cast<std::size_t>(9 - k / 20)][static_cast<std::size_t>(k % 20)] =
+        static_cast<int>(k);
   const ReachCells reach = find_reach_cells(Lakes(reaches).ireach);
   EXPECT_EQ(reach.cells, cells);
   EXPECT_EQ(reach.reachcount, 135);
@@ -204,7 +196,8 @@ TEST(Fetch2d, AgreesWithAWalkedMarchOnRandomLakes) {
   for (int trial = 0; trial < 300; ++trial) {
     const int ny = 1 + static_cast<int>(rng() % 12), nx = 1 + static_cast<int>(rng() % 12);
     // blobs of a few reach numbers, negative ones too, on land
-    Reaches reaches(static_cast<std::size_t>(ny), std::vector<int>(static_cast<std::size_t>(nx), 0));
+    Reaches reaches(static_cast<std::size_t>(ny),
+                    std::vector<int>(static_cast<std::size_t>(nx), 0));
     for (int blob = 0; blob < 4; ++blob) {
       const int id = static_cast<int>(rng() % 4) - 1;
       const int i0 = static_cast<int>(rng() % static_cast<unsigned>(ny));
@@ -212,7 +205,8 @@ TEST(Fetch2d, AgreesWithAWalkedMarchOnRandomLakes) {
       const int h = 1 + static_cast<int>(rng() % 8), w = 1 + static_cast<int>(rng() % 8);
       for (int i = i0; i < std::min(ny, i0 + h); ++i)
         for (int j = j0; j < std::min(nx, j0 + w); ++j)
-          if (rng() % 5 != 0) reaches[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] = id;
+          if (rng() % 5 != 0)
+            reaches[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] = id;
     }
     std::vector<Cell> cells;
     for (int i = 1; i <= ny; ++i)

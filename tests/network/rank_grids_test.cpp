@@ -61,9 +61,9 @@ struct Ranked {
 void rank_and_sum(const Basin& b, Ranked& out) {
   out.ranking = rank_grids(b.elv, b.frac_2d, out.rank, out.row, out.col);
   ASSERT_FALSE(out.ranking.out_of_memory);
-  out.areas = drainage_areas(b.ddir, out.rank, out.ranking.naa, b.frac_2d, out.da,
-                             b.nca_subtract ? &b.ncaarea : nullptr,
-                             b.nca_subtract ? &out.da_nca : nullptr);
+  out.areas =
+      drainage_areas(b.ddir, out.rank, out.ranking.naa, b.frac_2d, out.da,
+                     b.nca_subtract ? &b.ncaarea : nullptr, b.nca_subtract ? &out.da_nca : nullptr);
   ASSERT_FALSE(out.areas.out_of_memory);
 }
 
@@ -81,10 +81,10 @@ TEST(RankGrids, NumbersCellsByElevationThenRowThenColumnAndSkipsBlankCells) {
 
   // the 9s in rows 2 and 4, then the 7s in rows 3 and 5, the 5s west to east ...
   EXPECT_EQ(rows_of(r.rank, 5, 4), (std::vector<std::vector<int32_t>>{{0, 4, 0, 0},  //
-                                                                       {8, 0, 2, 0},  //
-                                                                       {3, 5, 6, 7},  //
-                                                                       {0, 1, 0, 9},  //
-                                                                       {0, 0, 0, 0}}));
+                                                                      {8, 0, 2, 0},  //
+                                                                      {3, 5, 6, 7},  //
+                                                                      {0, 1, 0, 9},  //
+                                                                      {0, 0, 0, 0}}));
   const std::vector<std::pair<int, int>> cells = {{2, 2}, {4, 3}, {3, 1}, {5, 2}, {3, 2},
                                                   {3, 3}, {3, 4}, {4, 1}, {2, 4}};
   for (int n = 1; n <= 9; ++n) {
@@ -106,7 +106,7 @@ TEST(RankGrids, RankGridWithoutSpareRowOrColumn) {
   std::vector<std::int32_t> row(6), col(6);
   const Ranking r = rank_grids(b.elv, b.frac_2d, rank, row, col);
   EXPECT_EQ(rows_of(rank, 2, 3), (std::vector<std::vector<int32_t>>{{5, 2, 4},  //
-                                                                     {1, 0, 3}}));
+                                                                    {1, 0, 3}}));
   EXPECT_EQ(r.na, 5);
 }
 
@@ -321,9 +321,9 @@ TEST(RankGrids, SortGivesExactlyTheOrderAndAreasOfTheScanPerValue) {
   std::mt19937 gen(20261217);
   const float inf = std::numeric_limits<float>::infinity();
   // heavy ties, blanks of every kind, a value too small to be normal and infinity
-  const std::vector<float> heights = {0,    0,  -1,    -0.0f, kNaN,   1,    2,       2,
-                                      2,    3,  3.5f,  7,     7,      7,    1e-40f,  inf,
-                                      100.25f, 100.25f, 2.0000002f, 1e30f};
+  const std::vector<float> heights = {0,      0,   -1,      -0.0f,   kNaN,       1,    2,
+                                      2,      2,   3,       3.5f,    7,          7,    7,
+                                      1e-40f, inf, 100.25f, 100.25f, 2.0000002f, 1e30f};
   const std::vector<float> fracs = {1e6f, 0, -3.7f, kNaN, 0.5f};
   auto pick = [&](const std::vector<float>& v) {
     return v[std::uniform_int_distribution<std::size_t>(0, v.size() - 1)(gen)];

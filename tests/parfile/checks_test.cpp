@@ -3,6 +3,8 @@
 // parameters on the elements, the class names, ddsflg_override.txt and the latitude
 // that the evaporation method needs.
 
+#include "parfile/checks.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,7 +12,6 @@
 #include <functional>
 #include <limits>
 
-#include "parfile/checks.hpp"
 #include "parfile/par_file.hpp"
 #include "parfile/par_fixture.hpp"
 
@@ -48,7 +49,9 @@ const std::vector<StopCase>& stops_in_order() {
       {"spore", {{":spore", 2, "0.0"}}, "Program aborted in rdpar at ~1254"},
       {"ak2", {{":ak2,", 1, "1.2"}}, " Please change value for AK2- must be lt 1"},
       {"ak2fs", {{":ak2fs", 2, "1.01"}}, " Please change value for AK2fs - must be lt 1"},
-      {"lat for method 2", {{":flgevp2", 1, "2.0"}, {":lat", 1, "0.0"}}, "Program aborted in read_par_parser @ L1713"},
+      {"lat for method 2",
+       {{":flgevp2", 1, "2.0"}, {":lat", 1, "0.0"}},
+       "Program aborted in read_par_parser @ L1713"},
   };
   return cases;
 }
@@ -68,7 +71,8 @@ TEST(ParChecks, EachStopInItsOrder) {
     EXPECT_EQ(alone.status, kExitStop);
     EXPECT_EQ(alone.stop_text, cases[c].stop_text);
     ParLines all;
-    for (std::size_t later = c; later < cases.size(); ++later) all = with_faults(all, cases[later].faults);
+    for (std::size_t later = c; later < cases.size(); ++later)
+      all = with_faults(all, cases[later].faults);
     ParRead together{all};
     EXPECT_EQ(together.stop_text, cases[c].stop_text);
   }
@@ -84,34 +88,44 @@ TEST(ParChecks, StopsWriteTheirConsoleAndSideLogRecords) {
                    " Error: program aborted in read_par_parser @ 1354"}));
 
   // 0.005 passes (the bound is 0.001); two classes out of range are both named
-  ParRead fratio{ParLines().set(":fratio,", 1, "0.005").set(":fratio,", 2, "0.0005").set(":fratio,", 6, "11.0")};
-  EXPECT_EQ(fratio.console,
-            (Lines{" WARNING:", " fratio for class           2 =  5.0000002E-04  out of range 0.01 - 10.0",
-                   " WARNING:", " fratio for class           6 =   11.00000      out of range 0.01 - 10.0",
-                   " Please correct h & fratio values"}));
-  EXPECT_EQ(Lines(fratio.side_log.begin() + 1, fratio.side_log.end()),
-            (Lines{" Error: Please correct h & fratio values",
-                   " Error: fratio for class           2 =  5.0000002E-04  out of range 0.01 - 10.0",
-                   " Error: fratio for class           6 =   11.00000      out of range 0.01 - 10.0",
-                   " Error: program aborted in read_par_parser @ 1385"}));
+  ParRead fratio{ParLines()
+                     .set(":fratio,", 1, "0.005")
+                     .set(":fratio,", 2, "0.0005")
+                     .set(":fratio,", 6, "11.0")};
+  EXPECT_EQ(
+      fratio.console,
+      (Lines{
+          " WARNING:", " fratio for class           2 =  5.0000002E-04  out of range 0.01 - 10.0",
+          " WARNING:", " fratio for class           6 =   11.00000      out of range 0.01 - 10.0",
+          " Please correct h & fratio values"}));
+  EXPECT_EQ(
+      Lines(fratio.side_log.begin() + 1, fratio.side_log.end()),
+      (Lines{" Error: Please correct h & fratio values",
+             " Error: fratio for class           2 =  5.0000002E-04  out of range 0.01 - 10.0",
+             " Error: fratio for class           6 =   11.00000      out of range 0.01 - 10.0",
+             " Error: program aborted in read_par_parser @ 1385"}));
 
   ParRead low{ParLines().set(":fratiolow", 2, "0.009")};
-  EXPECT_TRUE(low.console_has(" fratiolow for class           2  below range 0.01 - 10.0Value =  8.9999996E-03"));
+  EXPECT_TRUE(low.console_has(
+      " fratiolow for class           2  below range 0.01 - 10.0Value =  8.9999996E-03"));
   // the side log wraps the record at 80 columns like every file
-  EXPECT_TRUE(low.side_log_has(" Error: fratiolow for class           2  below range 0.01 - 10.0Value ="));
+  EXPECT_TRUE(
+      low.side_log_has(" Error: fratiolow for class           2  below range 0.01 - 10.0Value ="));
 
   ParRead widep{ParLines().set(":widep,", 3, "-1.0")};
-  EXPECT_EQ(widep.console, (Lines{" Width/depth ratio must be specified when using",
-                                  " Manning n as the roughness parameter.", " Please fix the par file", ""}));
+  EXPECT_EQ(widep.console,
+            (Lines{" Width/depth ratio must be specified when using",
+                   " Manning n as the roughness parameter.", " Please fix the par file", ""}));
   EXPECT_EQ(widep.side_log.size(), 5u);
   EXPECT_EQ(widep.side_log.back(), " Error: program aborted in read_par_parser @ 1543");
 
   ParRead water{ParLines().set(":ak,", 5, "-1.0").set(":akfs", 5, "0.0")};
-  EXPECT_EQ(water.console,
-            (Lines{"", " Error:", " Water class not specified", " ak and akfs NOT given a -ve value",
-                   " ak(           5 ) value found =  -1.000000    ",
-                   " akfs(           5 ) value found =  0.0000000E+00", " Please correct the par file",
-                   " No of classed expected =           6", ""}));
+  EXPECT_EQ(
+      water.console,
+      (Lines{"", " Error:", " Water class not specified", " ak and akfs NOT given a -ve value",
+             " ak(           5 ) value found =  -1.000000    ",
+             " akfs(           5 ) value found =  0.0000000E+00", " Please correct the par file",
+             " No of classed expected =           6", ""}));
 
   ParRead ak2fs{ParLines().set(":ak2fs", 1, "1.2")};
   EXPECT_EQ(ak2fs.console, (Lines{" AK2fs(    1) =   0.120E+01"}));
@@ -141,8 +155,9 @@ TEST(ParChecks, AnInfinityOrNotANumberStopsTheReadNamingLineKeywordAndValue) {
     SCOPED_TRACE(c.prefix);
     ParLines lines;
     lines.set(c.prefix, c.k, c.value);
-    const std::string where = "the parameter file basin_par.csv, line " + std::to_string(lines.find(c.prefix) + 1) +
-                              " (" + c.keyword + "): the value " + c.value + " is not a finite number";
+    const std::string where = "the parameter file basin_par.csv, line " +
+                              std::to_string(lines.find(c.prefix) + 1) + " (" + c.keyword +
+                              "): the value " + c.value + " is not a finite number";
     ParRead r{lines};
     EXPECT_EQ(r.status, kExitStop);
     EXPECT_EQ(r.stop_text, "Program aborted: " + where);
@@ -154,12 +169,17 @@ TEST(ParChecks, AnInfinityOrNotANumberStopsTheReadNamingLineKeywordAndValue) {
 
 TEST(ParChecks, CorrectionsWithTheirMessages) {
   // pwp raised to 0.01, flz below 0 raised silently, a zero flz reported, tempa3 floored
-  ParRead r{ParLines().set(":ffcap", 3, "0.0").set(":flz,", 1, "-3.0").set(":flz,", 2, "0.0").set(":tempa3", 1,
-                                                                                                        "-5.0")};
+  ParRead r{ParLines()
+                .set(":ffcap", 3, "0.0")
+                .set(":flz,", 1, "-3.0")
+                .set(":flz,", 2, "0.0")
+                .set(":tempa3", 1, "-5.0")};
   ASSERT_EQ(r.status, kExitNormal) << r.stop_text;
-  EXPECT_EQ(r.console, (Lines{" pwp(           3 ) Permanent Wilting Point set too low.",
-                              " pwp(           3 )  Must be > 0.0", " pwp(           3 ) set to 0.01", "",
-                              "In read_par,flz_o( 2)=   0.0000000 wrong parameter value - change flz(i) to +ve value"}));
+  EXPECT_EQ(r.console,
+            (Lines{" pwp(           3 ) Permanent Wilting Point set too low.",
+                   " pwp(           3 )  Must be > 0.0", " pwp(           3 ) set to 0.01", "",
+                   "In read_par,flz_o( 2)=   0.0000000 wrong parameter value - change flz(i) to "
+                   "+ve value"}));
   EXPECT_EQ(r.par.ffcap(3), 0.01f);
   EXPECT_EQ(r.par.flz(1), 1.0e-31f);
   EXPECT_EQ(r.par.flz(2), 0.0f);
@@ -183,8 +203,10 @@ TEST(ParChecks, CorrectionsWithTheirMessages) {
   EXPECT_EQ(a7.par.a7, 0.995f);
   EXPECT_EQ(a7.console, (Lines{"  Value for weighting factor - old vs. new sca value",
                                "  a7 not between 0.5-0.99in the par file"}));
-  EXPECT_EQ(a7.optimiser_warnings, (Lines{"WARNING - in rdpar", "WARNING -Value for weighting factor - old vs. new sca value",
-                                          "WARNING -a7 not between 0.5-0.99in the par file"}));
+  EXPECT_EQ(
+      a7.optimiser_warnings,
+      (Lines{"WARNING - in rdpar", "WARNING -Value for weighting factor - old vs. new sca value",
+             "WARNING -a7 not between 0.5-0.99in the par file"}));
 
   // fmadjust without its limits is reset, after a prompt that keeps the cursor on its line
   ParRead fm{ParLines().set(":fmadjust,", 1, "0.5").set(":fmalow,", 1, "0.0"), "\n"};
@@ -199,8 +221,12 @@ TEST(ParChecks, CorrectionsWithTheirMessages) {
 }
 
 TEST(ParChecks, OptimiserRunsAreCorrectedAndSpared) {
-  const ParLines faults = ParLines().set(":a3,", 1, "-1.0").set(":a4,", 1, "-0.5").set(":pwr,", 2, "5.0").replace(
-      ":sublim_rate", ":sublim_factor, 0.9, 0.5, 0.5, 0.5, 0.0, 0.5");
+  const ParLines faults =
+      ParLines()
+          .set(":a3,", 1, "-1.0")
+          .set(":a4,", 1, "-0.5")
+          .set(":pwr,", 2, "5.0")
+          .replace(":sublim_rate", ":sublim_factor, 0.9, 0.5, 0.5, 0.5, 0.0, 0.5");
   // a single run: a3 and a4 stay, pwr warns and waits, the sublimation factor warns
   ParRead single{faults, "\n"};
   ASSERT_EQ(single.status, kExitNormal) << single.stop_text;
@@ -214,13 +240,15 @@ TEST(ParChecks, OptimiserRunsAreCorrectedAndSpared) {
   EXPECT_EQ(dds.par.a3, 0.05f);
   EXPECT_EQ(dds.par.a4, 0.03f);
   EXPECT_EQ(dds.par.sublim_factor(1), 0.75f);
-  EXPECT_EQ(dds.console, (Lines{" a3 < 0   Must be = or > 0 to use DDS", " Please correct the par file",
-                                " a3=0.05 assumed", "", " a4 < 0   Must be = or > 0 to use DDS",
-                                " Please correct the par file", ""}));
+  EXPECT_EQ(dds.console,
+            (Lines{" a3 < 0   Must be = or > 0 to use DDS", " Please correct the par file",
+                   " a3=0.05 assumed", "", " a4 < 0   Must be = or > 0 to use DDS",
+                   " Please correct the par file", ""}));
 }
 
 TEST(ParChecks, LakeRetardationIsKeptAtOrBelowTheFloor) {
-  ParRead r{ParLines().set(":rlake,", 1, "0.1").set(":rlake,", 2, "0.05").set(":rlake,", 3, "-0.5")};
+  ParRead r{
+      ParLines().set(":rlake,", 1, "0.1").set(":rlake,", 2, "0.05").set(":rlake,", 3, "-0.5")};
   ASSERT_EQ(r.status, kExitNormal) << r.stop_text;
   EXPECT_EQ(r.par.rlake(1), 0.1f);
   EXPECT_EQ(r.par.rlake(2), 1.0e-08f);
@@ -233,12 +261,16 @@ TEST(ParChecks, LakeRetardationIsKeptAtOrBelowTheFloor) {
   ParRead at_floor{ParLines().set(":rlake,", 1, "1.0E-08").set(":rlake,", 2, "0.0")};
   EXPECT_TRUE(at_floor.console.empty());
 
-  ParRead hgh{ParLines().set(":rlakehgh", 1, "10.0").set(":rlakehgh", 2, "10.0").set(":rlakehgh", 3, "10.0")};
+  ParRead hgh{ParLines()
+                  .set(":rlakehgh", 1, "10.0")
+                  .set(":rlakehgh", 2, "10.0")
+                  .set(":rlakehgh", 3, "10.0")};
   ASSERT_EQ(hgh.console.size(), 15u);
-  EXPECT_EQ(Lines(hgh.console.begin(), hgh.console.begin() + 5),
-            (Lines{" Error:", " rlakehgh for basin #            1  =   10.00000      >1.0E-08 ",
-                   " rlakehgh lowered to 1.0E-08 to avoid instability", " Please change the par file to ",
-                   " switch to pond routing and avoid this message"}));
+  EXPECT_EQ(
+      Lines(hgh.console.begin(), hgh.console.begin() + 5),
+      (Lines{" Error:", " rlakehgh for basin #            1  =   10.00000      >1.0E-08 ",
+             " rlakehgh lowered to 1.0E-08 to avoid instability", " Please change the par file to ",
+             " switch to pond routing and avoid this message"}));
   EXPECT_EQ(hgh.par.routing_limits["rlakehgh"](3), 1.0e-08f);
   EXPECT_EQ(hgh.side_log.size(), 1u);  // the open only
 }
@@ -252,11 +284,13 @@ struct Elements {
     st.network.na = static_cast<int>(iak.size());
     st.network.naa = naa;
     st.channel.iak.create(st.network.na);
-    for (int n = 1; n <= st.network.na; ++n) st.channel.iak(n) = iak[static_cast<std::size_t>(n - 1)];
+    for (int n = 1; n <= st.network.na; ++n)
+      st.channel.iak(n) = iak[static_cast<std::size_t>(n - 1)];
     create_channel_vectors(st);
-    for (Vec<float>* g : {&st.channel.flz_g, &st.channel.theta_g, &st.channel.kcond_g}) g->fill(7.0f);
-    for (Vec<float>* v : {&par.flz, &par.pwr, &par.r1n, &par.r2n, &par.mndr, &par.aa2, &par.aa3, &par.aa4,
-                          &par.theta, &par.widep, &par.kcond}) {
+    for (Vec<float>* g : {&st.channel.flz_g, &st.channel.theta_g, &st.channel.kcond_g})
+      g->fill(7.0f);
+    for (Vec<float>* v : {&par.flz, &par.pwr, &par.r1n, &par.r2n, &par.mndr, &par.aa2, &par.aa3,
+                          &par.aa4, &par.theta, &par.widep, &par.kcond}) {
       v->create(nrvr);
       for (int k = 1; k <= nrvr; ++k) (*v)(k) = static_cast<float>(k);
     }
@@ -265,12 +299,12 @@ struct Elements {
 
 TEST(ParChecks, RiverParametersGoToTheElementsOfEachClass) {
   Elements e(4, {2, 1, 3, 4, 2, 1}, 5);
-  e.par.flz(1) = -0.2f;        // as read: the later correction does not reach the elements
-  e.par.aa2(2) = 1.0e-07f;     // at the bound: no channel section
+  e.par.flz(1) = -0.2f;     // as read: the later correction does not reach the elements
+  e.par.aa2(2) = 1.0e-07f;  // at the bound: no channel section
   e.par.theta(2) = 0.3f;
-  e.par.kcond(2) = -0.4f;      // stays negative
+  e.par.kcond(2) = -0.4f;  // stays negative
   e.par.aa2(3) = 0.0f;
-  e.par.theta(3) = 0.0f;       // +0.0 becomes -0.0
+  e.par.theta(3) = 0.0f;  // +0.0 becomes -0.0
   e.par.aa2(4) = std::numeric_limits<float>::quiet_NaN();
   const ElementsWithoutClass without = place_river_parameters(e.par, e.st);
   EXPECT_EQ(without.count, 0);
@@ -309,9 +343,10 @@ TEST(ParChecks, ElementsWithoutARiverClassGetZeroAndOneWarning) {
   copy_river_parameters(r);
   con.io.close_all();
   EXPECT_TRUE(con.lines().empty());
-  EXPECT_EQ(test::read_records(dir / "wpp_side_log.txt"),
-            (Lines{" Warning: 2 element(s) with a river class outside 1..0 (the first: element 1, river "
-                   "class 1) receive channel parameters of 0"}));
+  EXPECT_EQ(
+      test::read_records(dir / "wpp_side_log.txt"),
+      (Lines{" Warning: 2 element(s) with a river class outside 1..0 (the first: element 1, river "
+             "class 1) receive channel parameters of 0"}));
 }
 
 TEST(ParChecks, ClassNamesTakeTheirStandardForms) {
@@ -320,12 +355,15 @@ TEST(ParChecks, ClassNamesTakeTheirStandardForms) {
   ParStore par;
   par.classcount = 8;
   par.parclassname.assign(9, Text(kParClassNameLength));
-  const char* names[] = {"GLACIER", " Glacier", "WETLANDS", "Waterbody", " WATER", "Forest", "  water", "wetland"};
+  const char* names[] = {"GLACIER", " Glacier", "WETLANDS", "Waterbody",
+                         " WATER",  "Forest",   "  water",  "wetland"};
   for (int i = 1; i <= 8; ++i) par.parclassname[static_cast<std::size_t>(i)] = names[i - 1];
   ParReader r(con.io, st, par, kUnitParameters, kSlotParameterFile);
   normalise_class_names(r);
-  const char* want[] = {"glacier", "glacier", "wetland", "water", "water", "Forest", "  water", "wetland"};
-  for (int i = 1; i <= 8; ++i) EXPECT_EQ(par.parclassname[static_cast<std::size_t>(i)].view(), Text(10, want[i - 1]).view());
+  const char* want[] = {"glacier", "glacier", "wetland", "water",
+                        "water",   "Forest",  "  water", "wetland"};
+  for (int i = 1; i <= 8; ++i)
+    EXPECT_EQ(par.parclassname[static_cast<std::size_t>(i)].view(), Text(10, want[i - 1]).view());
   EXPECT_TRUE(con.lines().empty());
 }
 
@@ -441,7 +479,8 @@ struct EvaporationRun {
 };
 
 TEST(ParChecks, EvaporationMethodNeedsALatitude) {
-  const Lines notice = {"", " NEW:   flgevp2 = 4 option", " the general mid-basin lat parameter in the par file",
+  const Lines notice = {"", " NEW:   flgevp2 = 4 option",
+                        " the general mid-basin lat parameter in the par file",
                         " will be replaced by the lat for each grid.", ""};
   {
     EvaporationRun r("UTM", 4.0f, 49.0f);
@@ -451,7 +490,8 @@ TEST(ParChecks, EvaporationMethodNeedsALatitude) {
     EXPECT_EQ(r.console[9], " of the origin given in the par file as   49.00000    ");
     const float north = 49.0f + (1000.0f * 8.99928e-06f) * (100.0f - 0.5f);
     char want[64];
-    std::snprintf(want, sizeof want, " north-most latitude:   %.5f    ", static_cast<double>(north));
+    std::snprintf(want, sizeof want, " north-most latitude:   %.5f    ",
+                  static_cast<double>(north));
     EXPECT_EQ(r.console[10], want);
     EXPECT_NEAR(north, 49.895f, 0.001f);
     EXPECT_EQ(r.par.lat, 49.0f);

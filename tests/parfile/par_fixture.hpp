@@ -21,7 +21,9 @@ namespace wpp::test {
 inline constexpr int kExampleNrvr = 3;
 inline constexpr int kExampleClasses = 6;
 
-inline fs::path example_par_file() { return source_dir() / "examples/snake_river/snake_river_par.csv"; }
+inline fs::path example_par_file() {
+  return source_dir() / "examples/snake_river/snake_river_par.csv";
+}
 
 // The lines of the example parameter file, to be edited.
 class ParLines {
@@ -43,7 +45,8 @@ class ParLines {
   }
   ParLines& insert_after(std::string_view prefix, const std::vector<std::string>& lines) {
     if (std::size_t k = find(prefix); k < lines_.size())
-      lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(k + 1), lines.begin(), lines.end());
+      lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(k + 1), lines.begin(),
+                    lines.end());
     return *this;
   }
   ParLines& remove(std::string_view prefix) {
@@ -129,9 +132,11 @@ struct ParRead {
     if (!side_log.empty() && side_log.back().empty()) side_log.pop_back();
     if (fs::exists(dir / "wpp_optimiser_warnings.txt"))
       optimiser_warnings = read_records(dir / "wpp_optimiser_warnings.txt");
-    if (!optimiser_warnings.empty() && optimiser_warnings.back().empty()) optimiser_warnings.pop_back();
+    if (!optimiser_warnings.empty() && optimiser_warnings.back().empty())
+      optimiser_warnings.pop_back();
   }
-  explicit ParRead(const ParLines& lines, const std::string& input = {}) : ParRead(lines.text(), input) {}
+  explicit ParRead(const ParLines& lines, const std::string& input = {})
+      : ParRead(lines.text(), input) {}
 
   bool console_has(std::string_view text) const { return has(console, text); }
   bool side_log_has(std::string_view text) const { return has(side_log, text); }

@@ -26,7 +26,8 @@ TEST(ParProbe, ReadsTheExampleFileQuietlyAndWritesItBack) {
             (test::Lines{" Info: Opened unit          32 fln=snake_river_par.csv           "}));
   EXPECT_TRUE(test::fs::exists(dir / "out.csv"));
   // the file it read is left as it was
-  EXPECT_EQ(test::read_file(dir / "snake_river_par.csv"), test::read_file(test::example_par_file()));
+  EXPECT_EQ(test::read_file(dir / "snake_river_par.csv"),
+            test::read_file(test::example_par_file()));
   // without OUT.csv nothing is written
   test::TempDir quiet;
   test::fs::copy(test::example_par_file(), quiet / "p.csv");
@@ -34,7 +35,8 @@ TEST(ParProbe, ReadsTheExampleFileQuietlyAndWritesItBack) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "");
   std::set<std::string> files;
-  for (const auto& e : test::fs::directory_iterator(quiet.path())) files.insert(e.path().filename().string());
+  for (const auto& e : test::fs::directory_iterator(quiet.path()))
+    files.insert(e.path().filename().string());
   EXPECT_EQ(files, (std::set<std::string>{"p.csv", "wpp_side_log.txt"}));
 }
 
@@ -44,7 +46,8 @@ TEST(ParProbe, NeverWritesTheFileItReads) {
   for (const char* out : {"p.csv", "./p.csv"}) {
     test::ProcessResult r = run_probe(dir.path(), {"3", "6", "p.csv", out, "25"});
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, std::string("par_probe: ") + out + " is the file it reads, p.csv; name another file to write\n");
+    EXPECT_EQ(r.err, std::string("par_probe: ") + out +
+                         " is the file it reads, p.csv; name another file to write\n");
   }
   EXPECT_EQ(test::read_file(dir / "p.csv"), test::read_file(test::example_par_file()));
 }
@@ -56,7 +59,8 @@ TEST(ParProbe, SlotZeroWritesOnTheConsole) {
   EXPECT_EQ(r.status, 0) << r.err;
   const test::Lines out = test::split_lines(r.out);
   ASSERT_GT(out.size(), 200u);
-  EXPECT_EQ(out.front(), ":FileType,   RillmarkParameter     10.10,# parameter file version number");
+  EXPECT_EQ(out.front(),
+            ":FileType,   RillmarkParameter     10.10,# parameter file version number");
   EXPECT_EQ(out[out.size() - 2], "#");
   EXPECT_EQ(out.back(), " console" + std::string(43, ' ') + "written");
   // the console takes slot 0 only, and a slot outside the table stops the writer
@@ -69,10 +73,12 @@ TEST(ParProbe, SlotZeroWritesOnTheConsole) {
 
 TEST(ParProbe, AnswersEnterWaitsFromStandardInput) {
   test::TempDir dir;
-  test::write_file(dir / "p.csv", test::ParLines().replace(":smoothdist", ":smoothdist, 30.0").text());
+  test::write_file(dir / "p.csv",
+                   test::ParLines().replace(":smoothdist", ":smoothdist, 30.0").text());
   test::ProcessResult r = run_probe(dir.path(), {"3", "6", "p.csv"}, "\n");
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_TRUE(r.out.ends_with(" Pls fix par file (Ctrl C) or hit enter to continue\npaused, type [enter] to abort\n"))
+  EXPECT_TRUE(r.out.ends_with(
+      " Pls fix par file (Ctrl C) or hit enter to continue\npaused, type [enter] to abort\n"))
       << r.out;
   // without an answer the run ends at the wait
   test::ProcessResult eof = run_probe(dir.path(), {"3", "6", "p.csv"});
@@ -97,8 +103,20 @@ TEST(ParProbe, ExitsWithTheRunsStatus) {
 // Damaged files end in a stop, a diagnostic or a normal end, never in a crash.
 TEST(ParProbe, DamagedLinesNeverCrashTheReader) {
   const std::vector<std::string> base = test::ParLines().lines();
-  const std::string junk[] = {"", ",", "/", "'", "\"abc", "3*", "0*1", "2147483648", "-1e40", "nan",
-                              "1e-45", ":EndSnowParameters", ":GlobalParameters", std::string(600, '9')};
+  const std::string junk[] = {"",
+                              ",",
+                              "/",
+                              "'",
+                              "\"abc",
+                              "3*",
+                              "0*1",
+                              "2147483648",
+                              "-1e40",
+                              "nan",
+                              "1e-45",
+                              ":EndSnowParameters",
+                              ":GlobalParameters",
+                              std::string(600, '9')};
   std::mt19937 rng(15);
   for (int trial = 0; trial < 200; ++trial) {
     std::vector<std::string> lines = base;
@@ -107,9 +125,15 @@ TEST(ParProbe, DamagedLinesNeverCrashTheReader) {
       const std::string& j = junk[rng() % std::size(junk)];
       std::size_t at = l.empty() ? 0 : rng() % l.size();
       switch (rng() % 3) {
-        case 0: l.insert(at, j); break;
-        case 1: l = l.substr(0, at) + j; break;
-        default: l.erase(at, rng() % 20); break;
+        case 0:
+          l.insert(at, j);
+          break;
+        case 1:
+          l = l.substr(0, at) + j;
+          break;
+        default:
+          l.erase(at, rng() % 20);
+          break;
       }
     }
     std::string text;

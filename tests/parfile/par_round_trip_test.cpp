@@ -24,10 +24,14 @@ bool within_rounding(float written, float read_back, Rounding r) {
   if (written == read_back) return true;
   const double d = std::fabs(static_cast<double>(written) - read_back);
   switch (r) {
-    case Rounding::exact: return false;
-    case Rounding::f3: return d <= 0.0005 * (1 + 1e-6);
-    case Rounding::f6: return d <= 0.0000005 * (1 + 1e-6);
-    case Rounding::g3: return d <= 0.005 * std::fabs(static_cast<double>(written)) * (1 + 1e-6);
+    case Rounding::exact:
+      return false;
+    case Rounding::f3:
+      return d <= 0.0005 * (1 + 1e-6);
+    case Rounding::f6:
+      return d <= 0.0000005 * (1 + 1e-6);
+    case Rounding::g3:
+      return d <= 0.005 * std::fabs(static_cast<double>(written)) * (1 + 1e-6);
   }
   return false;
 }
@@ -57,27 +61,89 @@ std::vector<Field> fields(const ParSession& s) {
 #define WPP_ARRAY(x, r) add(#x, of(p.x.all()), Rounding::r)
 #define WPP_SCALAR(x, r) add(#x, one(static_cast<float>(p.x)), Rounding::r)
   add("iopt", one(static_cast<float>(s.st.switches.iopt)), Rounding::exact);
-  WPP_SCALAR(itype, exact); WPP_SCALAR(itrace, exact);
-  WPP_SCALAR(a1, f3); WPP_SCALAR(a2, f3); WPP_SCALAR(a3, f3); WPP_SCALAR(a4, f3); WPP_SCALAR(a5, f3);
-  WPP_SCALAR(a6, f3); WPP_SCALAR(a7, f3); WPP_SCALAR(a8, f3); WPP_SCALAR(a9, f3); WPP_SCALAR(a10, f3);
-  WPP_SCALAR(a11, f3); WPP_SCALAR(a12, f3); WPP_SCALAR(fmadjust, f3); WPP_SCALAR(fmalow, f3);
-  WPP_SCALAR(fmahigh, f3); WPP_SCALAR(gladjust, f3); WPP_SCALAR(rlapse, f6); WPP_SCALAR(tlapse, f6);
-  WPP_SCALAR(rainsnowtemp, f3); WPP_SCALAR(radiusinflce, f3); WPP_SCALAR(smoothdist, f3); WPP_SCALAR(elvref, f3);
-  WPP_SCALAR(flgevp2, f3); WPP_SCALAR(albe, f3); WPP_SCALAR(tempa2, f3); WPP_SCALAR(tempa3, f3);
-  WPP_SCALAR(tton, f3); WPP_SCALAR(lat, f3); WPP_ARRAY(chnl, f3);
-  WPP_SCALAR(numa, exact); WPP_SCALAR(nper, exact); WPP_SCALAR(kc, exact); WPP_SCALAR(maxn, exact);
-  WPP_SCALAR(ddsflg, exact); WPP_SCALAR(errflg, exact);
-  WPP_SCALAR(parnrvr, exact); WPP_SCALAR(parclasscount, exact);
-  WPP_ARRAY(flz, g3); WPP_ARRAY(pwr, g3); WPP_ARRAY(r2n, g3); WPP_ARRAY(theta, g3); WPP_ARRAY(kcond, g3);
-  WPP_ARRAY(rlake, g3); WPP_ARRAY(r1n, g3); WPP_ARRAY(aa2, g3); WPP_ARRAY(aa3, g3); WPP_ARRAY(widep, g3);
-  WPP_ARRAY(pool, g3); WPP_ARRAY(mndr, g3); WPP_ARRAY(aa4, g3); WPP_ARRAY(fpFactor, g3);
-  WPP_ARRAY(fpet, g3); WPP_ARRAY(ftall, g3); WPP_ARRAY(fratio, g3); WPP_ARRAY(rec, g3); WPP_ARRAY(ak, g3);
-  WPP_ARRAY(akfs, g3); WPP_ARRAY(retn, g3); WPP_ARRAY(ak2, g3); WPP_ARRAY(ak2fs, g3); WPP_ARRAY(r3, g3);
-  WPP_ARRAY(ds, g3); WPP_ARRAY(dsfs, g3); WPP_ARRAY(r3fs, g3); WPP_ARRAY(r4, g3); WPP_ARRAY(flint, g3);
-  WPP_ARRAY(fcap, g3); WPP_ARRAY(ffcap, g3); WPP_ARRAY(spore, g3);
-  WPP_ARRAY(fm, f3); WPP_ARRAY(base, f3); WPP_ARRAY(sublim_factor, f3); WPP_ARRAY(fmn, f3);
-  WPP_ARRAY(uadj, f3); WPP_ARRAY(tipm, f3); WPP_ARRAY(rho, f3); WPP_ARRAY(whcl, f3); WPP_ARRAY(alb, f3);
-  WPP_ARRAY(idump, exact); WPP_ARRAY(snocap, f3); WPP_ARRAY(nsdc, exact);
+  WPP_SCALAR(itype, exact);
+  WPP_SCALAR(itrace, exact);
+  WPP_SCALAR(a1, f3);
+  WPP_SCALAR(a2, f3);
+  WPP_SCALAR(a3, f3);
+  WPP_SCALAR(a4, f3);
+  WPP_SCALAR(a5, f3);
+  WPP_SCALAR(a6, f3);
+  WPP_SCALAR(a7, f3);
+  WPP_SCALAR(a8, f3);
+  WPP_SCALAR(a9, f3);
+  WPP_SCALAR(a10, f3);
+  WPP_SCALAR(a11, f3);
+  WPP_SCALAR(a12, f3);
+  WPP_SCALAR(fmadjust, f3);
+  WPP_SCALAR(fmalow, f3);
+  WPP_SCALAR(fmahigh, f3);
+  WPP_SCALAR(gladjust, f3);
+  WPP_SCALAR(rlapse, f6);
+  WPP_SCALAR(tlapse, f6);
+  WPP_SCALAR(rainsnowtemp, f3);
+  WPP_SCALAR(radiusinflce, f3);
+  WPP_SCALAR(smoothdist, f3);
+  WPP_SCALAR(elvref, f3);
+  WPP_SCALAR(flgevp2, f3);
+  WPP_SCALAR(albe, f3);
+  WPP_SCALAR(tempa2, f3);
+  WPP_SCALAR(tempa3, f3);
+  WPP_SCALAR(tton, f3);
+  WPP_SCALAR(lat, f3);
+  WPP_ARRAY(chnl, f3);
+  WPP_SCALAR(numa, exact);
+  WPP_SCALAR(nper, exact);
+  WPP_SCALAR(kc, exact);
+  WPP_SCALAR(maxn, exact);
+  WPP_SCALAR(ddsflg, exact);
+  WPP_SCALAR(errflg, exact);
+  WPP_SCALAR(parnrvr, exact);
+  WPP_SCALAR(parclasscount, exact);
+  WPP_ARRAY(flz, g3);
+  WPP_ARRAY(pwr, g3);
+  WPP_ARRAY(r2n, g3);
+  WPP_ARRAY(theta, g3);
+  WPP_ARRAY(kcond, g3);
+  WPP_ARRAY(rlake, g3);
+  WPP_ARRAY(r1n, g3);
+  WPP_ARRAY(aa2, g3);
+  WPP_ARRAY(aa3, g3);
+  WPP_ARRAY(widep, g3);
+  WPP_ARRAY(pool, g3);
+  WPP_ARRAY(mndr, g3);
+  WPP_ARRAY(aa4, g3);
+  WPP_ARRAY(fpFactor, g3);
+  WPP_ARRAY(fpet, g3);
+  WPP_ARRAY(ftall, g3);
+  WPP_ARRAY(fratio, g3);
+  WPP_ARRAY(rec, g3);
+  WPP_ARRAY(ak, g3);
+  WPP_ARRAY(akfs, g3);
+  WPP_ARRAY(retn, g3);
+  WPP_ARRAY(ak2, g3);
+  WPP_ARRAY(ak2fs, g3);
+  WPP_ARRAY(r3, g3);
+  WPP_ARRAY(ds, g3);
+  WPP_ARRAY(dsfs, g3);
+  WPP_ARRAY(r3fs, g3);
+  WPP_ARRAY(r4, g3);
+  WPP_ARRAY(flint, g3);
+  WPP_ARRAY(fcap, g3);
+  WPP_ARRAY(ffcap, g3);
+  WPP_ARRAY(spore, g3);
+  WPP_ARRAY(fm, f3);
+  WPP_ARRAY(base, f3);
+  WPP_ARRAY(sublim_factor, f3);
+  WPP_ARRAY(fmn, f3);
+  WPP_ARRAY(uadj, f3);
+  WPP_ARRAY(tipm, f3);
+  WPP_ARRAY(rho, f3);
+  WPP_ARRAY(whcl, f3);
+  WPP_ARRAY(alb, f3);
+  WPP_ARRAY(idump, exact);
+  WPP_ARRAY(snocap, f3);
+  WPP_ARRAY(nsdc, exact);
   add("sublim_rate", of(p.sublim_rate.all()), Rounding::f3);  // per hour; the file's per day
   add("sublimation_mode", one(static_cast<float>(p.sublimation_mode)), Rounding::exact);
   add("sdcd", of(p.sdcd), Rounding::f3);
@@ -128,10 +194,14 @@ const std::vector<Difference>& differences() {
        [](const ParSession&) { return all(1, 1.0f); }},
       {"fpFactor", "written as :fpfactor, which the reader does not take: its default 100 stays",
        [](int) { return true; },
-       [](const ParSession& s) { return all(static_cast<std::size_t>(s.st.channel.nrvr), 100.0f); }},
-      {"ddsflg", "written as 1 with slot 25 only", [](int slot) { return slot == kSlotParOptimiserOn; },
+       [](const ParSession& s) {
+         return all(static_cast<std::size_t>(s.st.channel.nrvr), 100.0f);
+       }},
+      {"ddsflg", "written as 1 with slot 25 only",
+       [](int slot) { return slot == kSlotParOptimiserOn; },
        [](const ParSession&) { return all(1, 1.0f); }},
-      {"ddsflg", "written as 0 with slot 26 only", [](int slot) { return slot == kSlotParFratioFolded; },
+      {"ddsflg", "written as 0 with slot 26 only",
+       [](int slot) { return slot == kSlotParFratioFolded; },
        [](const ParSession&) { return all(1, 0.0f); }},
       {"ddsflg", "not written with other slots: the reader's start value stays",
        [](int slot) { return slot != kSlotParOptimiserOn && slot != kSlotParFratioFolded; },
@@ -144,7 +214,8 @@ const std::vector<Difference>& differences() {
        [](const ParSession& s) {
          std::vector<float> v;
          for (int m = 1; m <= 12; ++m)
-           for (int i = 1; i <= s.par.classcount; ++i) v.push_back(s.par.intcap(m, i) * s.par.fratio(i));
+           for (int i = 1; i <= s.par.classcount; ++i)
+             v.push_back(s.par.intcap(m, i) * s.par.fratio(i));
          return v;
        }},
   };
@@ -162,8 +233,9 @@ std::string written_by_both(ParSession& first, int slot, const std::string& text
   }
   EXPECT_EQ(first.write("here.csv", slot), "");
   test::write_file(first.dir / "example.csv", text);
-  const test::ProcessResult r = test::run_program(
-      PAR_PROBE_BINARY, first.dir.path(), {}, {"3", "6", "example.csv", "probe.csv", std::to_string(slot)});
+  const test::ProcessResult r =
+      test::run_program(PAR_PROBE_BINARY, first.dir.path(), {},
+                        {"3", "6", "example.csv", "probe.csv", std::to_string(slot)});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
   const std::string probe = test::read_file(first.dir / "probe.csv");
@@ -230,14 +302,15 @@ TEST_P(RoundTrip, TheExampleReadBackGivesTheStoreThatWasWritten) {
 }
 
 TEST(RoundTrip, ValuesComeBackRoundedToTheirFields) {
-  const std::string text = test::ParLines()
-                               .replace(":a1,", ":a1, 1.23456")
-                               .replace(":rlapse", ":rlapse, 0.000123456")
-                               .replace(":flz", ":flz, 0.0000123456, 2.345678, 1234.5678")
-                               .replace(":sublim_rate", ":sublim_rate, 0.33333, 1.11111, 2, 3, 4, 5")
-                               .replace(":IntCap_Jan", ":IntCap_Jan, 1.23456, 2, 3, 4, 5, 6")
-                               .replace(":akhgh", ":akhgh, 50.00049, 7.77777, 1, 1, 1, 1")
-                               .text();
+  const std::string text =
+      test::ParLines()
+          .replace(":a1,", ":a1, 1.23456")
+          .replace(":rlapse", ":rlapse, 0.000123456")
+          .replace(":flz", ":flz, 0.0000123456, 2.345678, 1234.5678")
+          .replace(":sublim_rate", ":sublim_rate, 0.33333, 1.11111, 2, 3, 4, 5")
+          .replace(":IntCap_Jan", ":IntCap_Jan, 1.23456, 2, 3, 4, 5, 6")
+          .replace(":akhgh", ":akhgh, 50.00049, 7.77777, 1, 1, 1, 1")
+          .text();
   ParSession first;
   const std::string file = written_by_both(first, 1, text);
   ParSession second;
@@ -250,7 +323,9 @@ TEST(RoundTrip, ValuesComeBackRoundedToTheirFields) {
 
 INSTANTIATE_TEST_SUITE_P(Slots, RoundTrip,
                          ::testing::Values(1, kSlotNone, kSlotParOptimiserOn, kSlotParFratioFolded),
-                         [](const auto& test_info) { return "slot" + std::to_string(test_info.param); });
+                         [](const auto& test_info) {
+                           return "slot" + std::to_string(test_info.param);
+                         });
 
 }  // namespace
 }  // namespace wpp

@@ -25,7 +25,8 @@ TEST(ReadPar, ExampleFileFillsEverySection) {
 
   // header comments: the "#" lines before the global section, 72 characters each
   ASSERT_EQ(p.parcomment.size(), 5u);
-  EXPECT_EQ(p.parcomment[1], "# Snake River canyon, Idaho: parameter file of the example basin of wpp");
+  EXPECT_EQ(p.parcomment[1],
+            "# Snake River canyon, Idaho: parameter file of the example basin of wpp");
   EXPECT_EQ(p.parcomment[0].size(), 72u);
 
   // global section
@@ -122,7 +123,8 @@ TEST(ReadPar, DefaultsStandWhereTheFileSaysNothing) {
   EXPECT_EQ(p.global_limits["rlapsedlt"], -1.0f);
   EXPECT_EQ(p.global_limits["smoothdisdlt"], -1.0f);
   EXPECT_TRUE(r.console_has("New section of GlobalParLimits not found"));
-  EXPECT_TRUE(r.console_has("Warning: no section marker found in the parameter file basin_par.csv"));
+  EXPECT_TRUE(
+      r.console_has("Warning: no section marker found in the parameter file basin_par.csv"));
 }
 
 TEST(ReadPar, GlobalStartMarkerWithACommaIsNoMarker) {
@@ -131,8 +133,9 @@ TEST(ReadPar, GlobalStartMarkerWithACommaIsNoMarker) {
   // no header comment is kept, but the global section runs from line 1 and is read
   EXPECT_TRUE(r.par.parcomment.empty());
   EXPECT_EQ(r.par.a7, 0.9f);
-  EXPECT_TRUE(r.console_has("Warning: :EndGlobalParameters on line 45 has no :GlobalParameters "
-                            "before it; the section is read from line 1"));
+  EXPECT_TRUE(
+      r.console_has("Warning: :EndGlobalParameters on line 45 has no :GlobalParameters "
+                    "before it; the section is read from line 1"));
   EXPECT_TRUE(r.side_log_has("Warning: :EndGlobalParameters on line 45"));
 }
 
@@ -151,7 +154,8 @@ TEST(ReadPar, FailedLineIsClearedByALaterGoodLineOfItsSection) {
   EXPECT_EQ(r.par.pwr(1), 3.0f);
   EXPECT_EQ(r.par.pwr(2), 3.5f);
   EXPECT_EQ(r.par.pwr(3), 0.0f);
-  EXPECT_TRUE(r.side_log_has("Warning: read error on line 60 of the parameter file (:pwr): too few values (status -1)"));
+  EXPECT_TRUE(r.side_log_has(
+      "Warning: read error on line 60 of the parameter file (:pwr): too few values (status -1)"));
 }
 
 TEST(ReadPar, FailedLastLineStopsWithItsSectionsTexts) {
@@ -162,22 +166,38 @@ TEST(ReadPar, FailedLastLineStopsWithItsSectionsTexts) {
     std::string stop;
   };
   const Case cases[] = {
-      {"routing", ParLines().replace(":fpFactor", ":fpFactor, 1.0, 2.0"),
-       {" read error in :RoutingParameters"}, "Program aborted in read_par_parser @ 637"},
-      {"land cover", ParLines().replace(":spore", ":spore, 0.3, 0.3, 0.3, 0.3, 0.3"),
-       {" read error in :HydrologicalParameters", ""}, "Program aborted in read_par_parser @ 711"},
-      {"snow", ParLines().replace(":sdcsca", ":sdcsca, 1.0, x"), {" error in :SnowParameters", ""},
+      {"routing",
+       ParLines().replace(":fpFactor", ":fpFactor, 1.0, 2.0"),
+       {" read error in :RoutingParameters"},
+       "Program aborted in read_par_parser @ 637"},
+      {"land cover",
+       ParLines().replace(":spore", ":spore, 0.3, 0.3, 0.3, 0.3, 0.3"),
+       {" read error in :HydrologicalParameters", ""},
+       "Program aborted in read_par_parser @ 711"},
+      {"snow",
+       ParLines().replace(":sdcsca", ":sdcsca, 1.0, x"),
+       {" error in :SnowParameters", ""},
        "Program aborted in read_par_parser @ 764"},
-      {"interception", ParLines().replace(":IntCap_Dec", ":IntCap_Dec, 1, 1, 1, 1, 1"),
-       {" error in :Interception table", ""}, "Program aborted in read_par_parser @ 803"},
-      {"optimiser: an integer field holding 1.0", ParLines().replace(":errflg", ":errflg, 1.0"),
-       {" error in :OptimizationSwitches", ""}, "Program aborted in read_par_parser @ 1008"},
-      {"iopt not an integer", ParLines().replace(":iopt", ":iopt, 1.0"),
-       {" error in :GlobalParameters"}, "Program aborted in read_par_parser @ 322"},
-      {"routing limits", ParLines().replace(":poolhgh", ":poolhgh, 0.5, 0.5"),
-       {" error in error in RoutingParLimits"}, "Program aborted in read_par_parser @ 1229"},
-      {"global snow limits", ParLines().replace(":gladjusthgh", ":gladjusthgh, high"),
-       {" error in GlobalSnowParLinmits"}, "Program aborted in read_par_parser @ 1138"},
+      {"interception",
+       ParLines().replace(":IntCap_Dec", ":IntCap_Dec, 1, 1, 1, 1, 1"),
+       {" error in :Interception table", ""},
+       "Program aborted in read_par_parser @ 803"},
+      {"optimiser: an integer field holding 1.0",
+       ParLines().replace(":errflg", ":errflg, 1.0"),
+       {" error in :OptimizationSwitches", ""},
+       "Program aborted in read_par_parser @ 1008"},
+      {"iopt not an integer",
+       ParLines().replace(":iopt", ":iopt, 1.0"),
+       {" error in :GlobalParameters"},
+       "Program aborted in read_par_parser @ 322"},
+      {"routing limits",
+       ParLines().replace(":poolhgh", ":poolhgh, 0.5, 0.5"),
+       {" error in error in RoutingParLimits"},
+       "Program aborted in read_par_parser @ 1229"},
+      {"global snow limits",
+       ParLines().replace(":gladjusthgh", ":gladjusthgh, high"),
+       {" error in GlobalSnowParLinmits"},
+       "Program aborted in read_par_parser @ 1138"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -202,7 +222,8 @@ TEST(ReadPar, IntegerFieldHolding1Point0FailsButAWholeNumberReads) {
 TEST(ReadPar, UnreadableValueWithoutStatusEndsTheRunWithADiagnostic) {
   ParRead r{ParLines().replace(":a7,", ":a7,  high")};
   EXPECT_EQ(r.status, kExitIoFailure);
-  EXPECT_NE(r.stop_text.find("line 18 (:a7,) of the parameter file"), std::string::npos) << r.stop_text;
+  EXPECT_NE(r.stop_text.find("line 18 (:a7,) of the parameter file"), std::string::npos)
+      << r.stop_text;
   EXPECT_NE(r.stop_text.find("basin_par.csv"), std::string::npos) << r.stop_text;
   EXPECT_TRUE(r.console.empty());
 }
@@ -270,22 +291,26 @@ TEST(ReadPar, SublimationRatesAreKeptPerHourAndDividedOnce) {
 }
 
 TEST(ReadPar, RainSnowTemperatureIsRaisedToTheHighestBase) {
-  ParRead raised{ParLines().replace(":base", ":base, 0.5, 1.0, -2.0, 0.0, 0.0, 0.0")
+  ParRead raised{ParLines()
+                     .replace(":base", ":base, 0.5, 1.0, -2.0, 0.0, 0.0, 0.0")
                      .replace(":rainsnowtemp", ":rainsnowtemp, -3.0")};
   EXPECT_EQ(raised.par.rainsnowtemp, 1.0f);
-  ParRead kept{ParLines().replace(":base", ":base, 0.5, 1.0, -2.0, 0.0, 0.0, 0.0")
+  ParRead kept{ParLines()
+                   .replace(":base", ":base, 0.5, 1.0, -2.0, 0.0, 0.0, 0.0")
                    .replace(":rainsnowtemp", ":rainsnowtemp, 2.0")};
   EXPECT_EQ(kept.par.rainsnowtemp, 2.0f);
 }
 
 TEST(ReadPar, WaterClassInterceptionAndFtallRules) {
   // water is class 5 of 6
-  ParRead capped{ParLines().replace(":IntCap_Jan", ":IntCap_Jan, 0.0, 2.0, 1.6, 0.5, 0.5, 0.1")
+  ParRead capped{ParLines()
+                     .replace(":IntCap_Jan", ":IntCap_Jan, 0.0, 2.0, 1.6, 0.5, 0.5, 0.1")
                      .replace(":a11", ":a11, 0.0")};
   // capped to 1.0E-06, then raised to the floor of 0.01 of the value checks
   EXPECT_EQ(capped.par.intcap(1, 5), 0.01f);
   EXPECT_EQ(capped.par.intcap(1, 1), 0.01f);
-  ParRead floor{ParLines().replace(":IntCap_Jan", ":IntCap_Jan, 0.0, 2.0, 1.6, 0.5, 0.5, 0.1")
+  ParRead floor{ParLines()
+                    .replace(":IntCap_Jan", ":IntCap_Jan, 0.0, 2.0, 1.6, 0.5, 0.5, 0.1")
                     .replace(":a11", ":a11, 0.3")};
   EXPECT_EQ(floor.par.intcap(1, 5), 0.3f);
   EXPECT_EQ(floor.par.intcap(1, 1), 0.3f);
@@ -304,14 +329,16 @@ TEST(ReadPar, WaterClassInterceptionAndFtallRules) {
     EXPECT_EQ(r.side_log_has("Warning: A good initial value is fpet for water = 1.0"), c.warns);
   }
   ParRead shown{ParLines().replace(":ftall", ":ftall, 1, 1, 1, 1, 1.6, 1")};
-  EXPECT_EQ(shown.console, (test::Lines{"", " Warning:", " ftall for the water class has an inappropriate value",
-                                        " It should be 0.1 < ftall(water) < 1.5", "",
-                                        " Your value =   1.600000    "}));
+  EXPECT_EQ(
+      shown.console,
+      (test::Lines{"", " Warning:", " ftall for the water class has an inappropriate value",
+                   " It should be 0.1 < ftall(water) < 1.5", "", " Your value =   1.600000    "}));
 }
 
 TEST(ReadPar, MonthlyEvapotranspirationIsClearedBeforeItsTable) {
   ParLines lines;
-  for (const char* m : {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Aug", "Sep", "Oct", "Nov", "Dec"})
+  for (const char* m :
+       {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Aug", "Sep", "Oct", "Nov", "Dec"})
     lines.remove(std::string(":Montly_ET_") + m);
   ParRead r{lines.insert_after(":Montly_ET_Jul", {":Monthly_ET_Aug, 6*9"})};
   ASSERT_EQ(r.status, kExitNormal) << r.stop_text;
@@ -324,14 +351,16 @@ TEST(ReadPar, FailedEvapotranspirationTableWaitsForEnterThenStops) {
   ParRead r{ParLines().replace(":Montly_ET_Dec", ":Montly_ET_Dec, 1"), "\n"};
   EXPECT_EQ(r.status, kExitStop);
   EXPECT_EQ(r.stop_text, "Program aborted in read_par_parser @ 593");
-  EXPECT_EQ(r.console, (test::Lines{" error in :MonthlyEvaporatioTabble", "", "paused, type [enter] to abort"}));
+  EXPECT_EQ(r.console, (test::Lines{" error in :MonthlyEvaporatioTabble", "",
+                                    "paused, type [enter] to abort"}));
   ParRead eof{ParLines().replace(":Montly_ET_Dec", ":Montly_ET_Dec, 1")};
   EXPECT_EQ(eof.status, kExitIoFailure);  // the end of console input at an Enter wait
 }
 
 TEST(ReadPar, MissingGlobalLimitSectionSetsTheStepsAndSkipsTheSmoothingTest) {
   ParLines lines;
-  lines.replace(":GlobalParLimits", "# no global limits").replace(":smoothdist", ":smoothdist, 40.0");
+  lines.replace(":GlobalParLimits", "# no global limits")
+      .replace(":smoothdist", ":smoothdist, 40.0");
   ParRead r{lines};
   ASSERT_EQ(r.status, kExitNormal) << r.stop_text;
   EXPECT_EQ(r.par.global_limits["rlapsedlt"], -1.0f);
@@ -340,11 +369,12 @@ TEST(ReadPar, MissingGlobalLimitSectionSetsTheStepsAndSkipsTheSmoothingTest) {
   EXPECT_EQ(r.par.global_limits["radinfldlt"], -1.0f);
   EXPECT_EQ(r.par.global_limits["smoothdisdlt"], -1.0f);
   EXPECT_EQ(r.par.global_limits["rlapsehgh"], 0.0f);  // the limits are not read
-  EXPECT_EQ(r.console, (test::Lines{
-                           " Warning: :EndGlobalParLimits on line 187 has no :GlobalParLimits before it; the section is not read",
-                           " WARNING:", " New section of GlobalParLimits not found", " in the par file.",
-                           " rlapsedlt,tlapsedlt,rainsnowtempdlt,radinfldlt & smoothdist",
-                           " set - -1.0  <<<<<<<<<<<<<<<<<<<<<<<<<<<<<<", ""}));
+  EXPECT_EQ(r.console, (test::Lines{" Warning: :EndGlobalParLimits on line 187 has no "
+                                    ":GlobalParLimits before it; the section is not read",
+                                    " WARNING:", " New section of GlobalParLimits not found",
+                                    " in the par file.",
+                                    " rlapsedlt,tlapsedlt,rainsnowtempdlt,radinfldlt & smoothdist",
+                                    " set - -1.0  <<<<<<<<<<<<<<<<<<<<<<<<<<<<<<", ""}));
 }
 
 TEST(ReadPar, SmoothingDistanceAboveHalfTheRadiusWarnsAndWaitsInASingleRun) {
@@ -352,13 +382,15 @@ TEST(ReadPar, SmoothingDistanceAboveHalfTheRadiusWarnsAndWaitsInASingleRun) {
   EXPECT_TRUE(equal.console.empty());
   ParRead waits{ParLines().replace(":smoothdist", ":smoothdist, 30.0"), "\n"};
   ASSERT_EQ(waits.status, kExitNormal) << waits.stop_text;
-  EXPECT_EQ(waits.console, (test::Lines{"", " WARNING: smoothing dist > radius of influence/2",
-                                        " Likely will lead to problems in PCPGRD.exe", " and TGD.exe",
-                                        " with no data written to file & program hanging",
-                                        " Program continues with ddsflg = 1",
-                                        " Pls fix par file (Ctrl C) or hit enter to continue",
-                                        "paused, type [enter] to abort"}));
-  ParRead dds{ParLines().replace(":smoothdist", ":smoothdist, 30.0").replace(":ddsflg", ":ddsflg, 1")};
+  EXPECT_EQ(
+      waits.console,
+      (test::Lines{
+          "", " WARNING: smoothing dist > radius of influence/2",
+          " Likely will lead to problems in PCPGRD.exe", " and TGD.exe",
+          " with no data written to file & program hanging", " Program continues with ddsflg = 1",
+          " Pls fix par file (Ctrl C) or hit enter to continue", "paused, type [enter] to abort"}));
+  ParRead dds{
+      ParLines().replace(":smoothdist", ":smoothdist, 30.0").replace(":ddsflg", ":ddsflg, 1")};
   EXPECT_EQ(dds.status, kExitNormal);
   EXPECT_EQ(dds.console.size(), 6u);
 }
@@ -368,28 +400,35 @@ TEST(ReadPar, MarkerProblemsAreReadByTheRuleAndNamed) {
   ParRead no_end{ParLines().remove(":EndSnowParameters")};
   ASSERT_EQ(no_end.status, kExitNormal) << no_end.stop_text;
   EXPECT_EQ(no_end.par.fm(1), 0.0f);
-  EXPECT_TRUE(no_end.console_has("Warning: :SnowParameters on line 100 has no :EndSnowParameters; the section is not read"));
-  EXPECT_TRUE(no_end.side_log_has("Warning: :SnowParameters on line 100 has no :EndSnowParameters"));
+  EXPECT_TRUE(no_end.console_has(
+      "Warning: :SnowParameters on line 100 has no :EndSnowParameters; the section is not read"));
+  EXPECT_TRUE(
+      no_end.side_log_has("Warning: :SnowParameters on line 100 has no :EndSnowParameters"));
 
   // an end before its start
   ParRead before{ParLines()
                      .replace(":EndOptimizationSwitches", ":OptimizationSwitches")
                      .replace(":OptimizationSwitches", ":EndOptimizationSwitches")};
   EXPECT_EQ(before.par.maxn, 0);
-  EXPECT_TRUE(before.console_has("Warning: :EndOptimizationSwitches on line 47 stands before "
-                                 ":OptimizationSwitches on line 54; the section is not read"));
+  EXPECT_TRUE(
+      before.console_has("Warning: :EndOptimizationSwitches on line 47 stands before "
+                         ":OptimizationSwitches on line 54; the section is not read"));
 
   // a duplicated marker: the later line counts
-  ParRead twice{ParLines().insert_after(":flz", {":RoutingParameters"}).insert_after(":pwr", {":EndRoutingParameters"})};
+  ParRead twice{ParLines()
+                    .insert_after(":flz", {":RoutingParameters"})
+                    .insert_after(":pwr", {":EndRoutingParameters"})};
   EXPECT_EQ(twice.status, kExitNormal) << twice.stop_text;
   EXPECT_EQ(twice.par.parnrvr, 0);  // the body starts after the second start marker
   EXPECT_EQ(twice.par.flz(1), 0.0f);
   EXPECT_EQ(twice.par.pwr(1), 2.5f);
   EXPECT_EQ(twice.par.fpFactor(1), 50.0f);  // ... and ends at the second end marker
-  EXPECT_TRUE(twice.console_has("Warning: :RoutingParameters stands on 2 lines (first line 56); only "
-                                "the last one, line 60, counts"));
-  EXPECT_TRUE(twice.console_has("Warning: :EndRoutingParameters stands on 2 lines (first line 62); only "
-                                "the last one, line 75, counts"));
+  EXPECT_TRUE(
+      twice.console_has("Warning: :RoutingParameters stands on 2 lines (first line 56); only "
+                        "the last one, line 60, counts"));
+  EXPECT_TRUE(
+      twice.console_has("Warning: :EndRoutingParameters stands on 2 lines (first line 62); only "
+                        "the last one, line 75, counts"));
 }
 
 // The API limits have no check of their own: the status of their last recognised line
@@ -397,9 +436,11 @@ TEST(ReadPar, MarkerProblemsAreReadByTheRuleAndNamed) {
 // reads a line of its own.
 TEST(ReadPar, ApiLimitFailureIsCarriedIntoTheLandCoverLimitCheck) {
   const std::string failed_hgh =
-      "Warning: read error in :APILimits on line 192 (:a5hgh): value not of its variable's type (status 59)";
+      "Warning: read error in :APILimits on line 192 (:a5hgh): value not of its variable's type "
+      "(status 59)";
   const std::string failed_low =
-      "Warning: read error in :APILimits on line 191 (:a5low): value not of its variable's type (status 59)";
+      "Warning: read error in :APILimits on line 191 (:a5low): value not of its variable's type "
+      "(status 59)";
   struct Case {
     const char* name;
     ParLines lines;
@@ -408,20 +449,24 @@ TEST(ReadPar, ApiLimitFailureIsCarriedIntoTheLandCoverLimitCheck) {
   };
   const Case cases[] = {
       {"last API line failed, no land-cover limit line",
-       ParLines().replace(":a5hgh", ":a5hgh, high").clear_body(":HydrologicalParLimits"), true, failed_hgh},
+       ParLines().replace(":a5hgh", ":a5hgh, high").clear_body(":HydrologicalParLimits"), true,
+       failed_hgh},
       {"last API line failed, a land-cover limit section without its end marker",
-       ParLines().replace(":a5hgh", ":a5hgh, high").remove(":EndHydrologicalParLimits"), true, failed_hgh},
+       ParLines().replace(":a5hgh", ":a5hgh, high").remove(":EndHydrologicalParLimits"), true,
+       failed_hgh},
       {"last API line failed, then one land-cover limit line that reads well",
        ParLines()
            .replace(":a5hgh", ":a5hgh, high")
            .clear_body(":HydrologicalParLimits")
            .insert_after(":HydrologicalParLimits", {":akdlt, 6*1.0"}),
        false, failed_hgh},
-      {"last API line failed, the example's land-cover limits", ParLines().replace(":a5hgh", ":a5hgh, high"),
-       false, failed_hgh},
+      {"last API line failed, the example's land-cover limits",
+       ParLines().replace(":a5hgh", ":a5hgh, high"), false, failed_hgh},
       {"a failed API line followed by one that reads well",
-       ParLines().replace(":a5low", ":a5low, low").clear_body(":HydrologicalParLimits"), false, failed_low},
-      {"no failure, no land-cover limit line", ParLines().clear_body(":HydrologicalParLimits"), false, ""},
+       ParLines().replace(":a5low", ":a5low, low").clear_body(":HydrologicalParLimits"), false,
+       failed_low},
+      {"no failure, no land-cover limit line", ParLines().clear_body(":HydrologicalParLimits"),
+       false, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -451,10 +496,10 @@ TEST(ReadPar, ApiLimitFailureIsCarriedIntoTheLandCoverLimitCheck) {
 TEST(ReadPar, CountMismatchesStopAtOnce) {
   ParRead rivers{ParLines().replace(":RiverClasses", ":RiverClasses, 4")};
   EXPECT_EQ(rivers.stop_text, "Fatal error: program aborted in read_par_parser @ 599");
-  EXPECT_EQ(rivers.console, (test::Lines{"", " No of river classes in the par file does not match",
-                                         " the number in the shd file",
-                                         " shd file number =           3",
-                                         " par file number =           4", ""}));
+  EXPECT_EQ(rivers.console,
+            (test::Lines{"", " No of river classes in the par file does not match",
+                         " the number in the shd file", " shd file number =           3",
+                         " par file number =           4", ""}));
   EXPECT_TRUE(rivers.side_log_has("Error: program aborted in read_par_parser @ 598"));
 
   ParRead classes{ParLines().replace(":LandCoverClasses", ":LandCoverClasses, seven")};
@@ -470,7 +515,8 @@ TEST(ReadPar, LongLinesAreCutAt512CharactersWithAWarning) {
   for (int i = 1; i <= 39; ++i) fields += "       " + std::to_string(1000 + i) + ".,";
   std::string line = ":ak,              " + fields + "# infiltration coefficient bare ground";
   ASSERT_GT(line.size(), 512u);
-  std::string text = ":HydrologicalParameters\r\n" + line + "\r\n:rec, 39*0.5\r\n:EndHydrologicalParameters\r\n";
+  std::string text =
+      ":HydrologicalParameters\r\n" + line + "\r\n:rec, 39*0.5\r\n:EndHydrologicalParameters\r\n";
   ParRead r(text, "", 1, 39);
   // the lost value leaves class 39 without an infiltration coefficient
   ASSERT_EQ(r.stop_text, "program aborted in read_par_parser @ 1355");
@@ -478,7 +524,8 @@ TEST(ReadPar, LongLinesAreCutAt512CharactersWithAWarning) {
   EXPECT_EQ(r.par.ak(38), 1038.0f);
   EXPECT_EQ(r.par.ak(39), 0.0f);
   EXPECT_TRUE(r.side_log_has("Warning: read error on line 2 of the parameter file (:ak,)"));
-  EXPECT_TRUE(r.side_log_has("Warning: line 2 of the parameter file (:ak,) has " + std::to_string(line.size()) +
+  EXPECT_TRUE(r.side_log_has("Warning: line 2 of the parameter file (:ak,) has " +
+                             std::to_string(line.size()) +
                              " characters; only the first 512 are read"));
 }
 
@@ -505,7 +552,8 @@ TEST(ReadPar, FilesOfMoreThan100000LinesStop) {
   ParRead r(text);
   EXPECT_EQ(r.status, kExitStop);
   EXPECT_EQ(r.stop_text, "Program aborted in read_par: parameter file longer than 100000 lines");
-  EXPECT_EQ(r.console, (test::Lines{" The parameter file basin_par.csv has more than 100000 lines"}));
+  EXPECT_EQ(r.console,
+            (test::Lines{" The parameter file basin_par.csv has more than 100000 lines"}));
 }
 
 TEST(ReadPar, HeaderCommentsBeyond100WaitForEnter) {
@@ -558,13 +606,14 @@ TEST(ReadPar, FileThatCannotBeOpenedStopsWithItsTexts) {
       EXPECT_STREQ(s.what(), " Program aborted in read_par_parser @ 289");
     }
     con.io.close_all();
-    EXPECT_EQ(con.lines(), (test::Lines{"  Error opening " + padded(name, 40),
-                                        " on unit=          32", ""}));
+    EXPECT_EQ(con.lines(),
+              (test::Lines{"  Error opening " + padded(name, 40), " on unit=          32", ""}));
     const test::Lines side = test::read_records(dir / "wpp_side_log.txt");
     // the unit number passes 80 columns and goes on to a record of its own
-    EXPECT_EQ(side, (test::Lines{" Error: opening " + padded(name, 50) + " on unit=",
-                                 "           32", " on unit=          32",
-                                 " Error: Program aborted in read_par_parser @ 289"}));
+    EXPECT_EQ(
+        side,
+        (test::Lines{" Error: opening " + padded(name, 50) + " on unit=", "           32",
+                     " on unit=          32", " Error: Program aborted in read_par_parser @ 289"}));
   }
 }
 
@@ -572,8 +621,8 @@ TEST(ReadPar, FileThatCannotBeOpenedStopsWithItsTexts) {
 TEST(ReadPar, SmallCountsReadWithoutAWaterClass) {
   for (int classcount : {0, 1}) {
     SCOPED_TRACE(classcount);
-    ParRead r(ParLines().replace(":LandCoverClasses", "#").replace(":RiverClasses", "#").text(), "", 0,
-              classcount);
+    ParRead r(ParLines().replace(":LandCoverClasses", "#").replace(":RiverClasses", "#").text(), "",
+              0, classcount);
     EXPECT_EQ(r.status, kExitNormal) << r.stop_text;
     EXPECT_FALSE(r.console_has("ftall for the water class"));
   }
@@ -587,14 +636,15 @@ TEST(ReadPar, DebugLevelOfTheFileHoldsForTheRestOfTheRun) {
   ParRead r{ParLines().replace(":iopt", ":iopt, 2")};
   ASSERT_EQ(r.status, kExitNormal) << r.stop_text;
   EXPECT_EQ(r.st.switches.iopt, 2);
-  EXPECT_EQ(r.console, (test::Lines{" param 10a", " Closed unit=          32",
-                                    " basin_par.csv" + std::string(37, ' ') + "read", " in rdpar @ 637",
-                                    " in rdpar @ 660", " in rdpar @ 712", " param 9", " param 10a"}));
+  EXPECT_EQ(r.console,
+            (test::Lines{" param 10a", " Closed unit=          32",
+                         " basin_par.csv" + std::string(37, ' ') + "read", " in rdpar @ 637",
+                         " in rdpar @ 660", " in rdpar @ 712", " param 9", " param 10a"}));
   ParRead again{ParLines().replace(":iopt", ":iopt, two").insert_after(":iopt", {":iopt, 1"})};
   EXPECT_EQ(again.status, kExitNormal) << again.stop_text;
   EXPECT_EQ(again.st.switches.iopt, 1);
-  EXPECT_EQ(again.console,
-            (test::Lines{" Closed unit=          32", " basin_par.csv" + std::string(37, ' ') + "read"}));
+  EXPECT_EQ(again.console, (test::Lines{" Closed unit=          32",
+                                        " basin_par.csv" + std::string(37, ' ') + "read"}));
 }
 
 TEST(ReadPar, StoreThatCannotBeHadStopsWithItsGroupsText) {

@@ -15,7 +15,9 @@ namespace {
 
 using test::Lines;
 
-test::fs::path expected_file() { return test::source_dir() / "tests/parfile/data/snake_river_par_written.csv"; }
+test::fs::path expected_file() {
+  return test::source_dir() / "tests/parfile/data/snake_river_par_written.csv";
+}
 
 Lines records(const test::fs::path& p) {
   Lines l = test::read_records(p);
@@ -26,12 +28,13 @@ Lines records(const test::fs::path& p) {
 TEST(WrittenExample, ParProbeWritesTheExpectedFile) {
   test::TempDir dir;
   test::fs::copy(test::example_par_file(), dir / "snake_river_par.csv");
-  const test::ProcessResult r =
-      test::run_program(PAR_PROBE_BINARY, dir.path(), {}, {"3", "6", "snake_river_par.csv", "written.csv"});
+  const test::ProcessResult r = test::run_program(PAR_PROBE_BINARY, dir.path(), {},
+                                                  {"3", "6", "snake_river_par.csv", "written.csv"});
   ASSERT_EQ(r.status, 0) << r.err;
   const Lines written = test::split_lines(test::mask_dates(test::read_file(dir / "written.csv")));
   const Lines expected = records(expected_file());
-  ASSERT_EQ(test::read_file(dir / "written.csv").find('\n'), test::read_file(dir / "written.csv").find("\r\n") + 1);
+  ASSERT_EQ(test::read_file(dir / "written.csv").find('\n'),
+            test::read_file(dir / "written.csv").find("\r\n") + 1);
   for (std::size_t k = 0; k < std::min(written.size(), expected.size()); ++k)
     ASSERT_EQ(written[k], expected[k]) << "line " << k + 1;
   EXPECT_EQ(written.size(), expected.size());
@@ -65,7 +68,8 @@ Keyed keyword_lines(const Lines& lines) {
     std::size_t b = comma + 1;
     while (b <= l.size()) {
       std::size_t e = l.find(',', b);
-      const std::string v = trimmed(l.substr(b, e == std::string::npos ? std::string::npos : e - b));
+      const std::string v =
+          trimmed(l.substr(b, e == std::string::npos ? std::string::npos : e - b));
       if (v.starts_with('#')) break;
       values.push_back(v);
       if (e == std::string::npos) break;
@@ -86,7 +90,8 @@ bool is_number(const std::string& s, double& v) {
 // Where the written values are not the input's, and why.
 struct Exception {
   std::string section, key, why;
-  std::function<void(std::vector<std::string>&)> change;  // the input's values into the written ones
+  std::function<void(std::vector<std::string>&)>
+      change;  // the input's values into the written ones
 };
 
 TEST(WrittenExample, TheExpectedFileCarriesTheValuesOfTheInputFile) {
@@ -102,7 +107,8 @@ TEST(WrittenExample, TheExpectedFileCarriesTheValuesOfTheInputFile) {
        [](std::vector<std::string>& v) { v = {"0"}; }},
   };
   // the reader raises the water class's capacities (0.0 in the file) to a11, 0.05
-  for (const char* m : {"jan", "feb", "mar", "apr", "may", "jun", "jul", "aug", "sep", "oct", "nov", "dec"})
+  for (const char* m :
+       {"jan", "feb", "mar", "apr", "may", "jun", "jul", "aug", "sep", "oct", "nov", "dec"})
     exceptions.push_back({":InterceptionCapacityTable", std::string(":intcap_") + m,
                           "the water class's capacities raised to a11", water_class_raised});
 
@@ -127,8 +133,8 @@ TEST(WrittenExample, TheExpectedFileCarriesTheValuesOfTheInputFile) {
       double a = 0, b = 0;
       if (is_number(want[i], a)) {
         ASSERT_TRUE(is_number(written[i], b)) << written[i];
-        EXPECT_LE(std::fabs(a - b), 0.0005 + 0.005 * std::fabs(a)) << "value " << i + 1 << ": " << written[i]
-                                                                  << " for " << want[i];
+        EXPECT_LE(std::fabs(a - b), 0.0005 + 0.005 * std::fabs(a))
+            << "value " << i + 1 << ": " << written[i] << " for " << want[i];
       } else {
         EXPECT_EQ(written[i], want[i]) << "value " << i + 1;
       }
@@ -139,13 +145,15 @@ TEST(WrittenExample, TheExpectedFileCarriesTheValuesOfTheInputFile) {
   // every keyword line of the input is written, but for the evapotranspiration table
   // and the optimiser switch, which a file written with slot 1 does not carry
   for (const auto& [where, values] : in) {
-    if (where.first.starts_with(":MonthlyEvap") || where.second == ":creationdate" || where.second == ":ddsflg")
+    if (where.first.starts_with(":MonthlyEvap") || where.second == ":creationdate" ||
+        where.second == ":ddsflg")
       continue;
     EXPECT_TRUE(out.count(where)) << where.first << " " << where.second << " is not written";
   }
   // the file-type line and the header comments, cut to 72 characters and padded
   EXPECT_EQ(expected[0], input[0]);
-  for (std::size_t k = 2; k < 7; ++k) EXPECT_EQ(expected[k], padded(input[k], 72)) << "line " << k + 1;
+  for (std::size_t k = 2; k < 7; ++k)
+    EXPECT_EQ(expected[k], padded(input[k], 72)) << "line " << k + 1;
 }
 
 }  // namespace

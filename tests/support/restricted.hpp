@@ -4,7 +4,6 @@
 // so a test takes the identity of an unprivileged user while it needs permissions.
 
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -42,7 +41,8 @@ inline void open_to_everyone(const std::filesystem::path& p) {
 }
 
 inline void make_read_only(const std::filesystem::path& p) {
-  std::filesystem::permissions(p, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+  std::filesystem::permissions(p, std::filesystem::perms::owner_read |
+                                      std::filesystem::perms::group_read |
                                       std::filesystem::perms::others_read);
 }
 

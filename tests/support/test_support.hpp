@@ -2,9 +2,8 @@
 // Helpers shared by the tests: temporary working folders, runs of the real binary
 // with console input from a file, in-process consoles, file reading and date masking.
 
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
