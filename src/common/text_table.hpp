@@ -37,14 +37,13 @@ class TextTable {
     }
     if (!slots_) {
       // zeroed pages from the system: null pointers that cost nothing until written
-      Text** p = static_cast<Text**>(std::calloc(
-          n, sizeof(Text*)));  // NOLINT(bugprone-sizeof-expression): an array of pointers
+      // NOLINTNEXTLINE(bugprone-sizeof-expression): an array of pointers
+      Text** p = static_cast<Text**>(std::calloc(n, sizeof(Text*)));
       if (p == nullptr) return false;
       slots_.reset(p);
     } else {
-      void* p = std::realloc(
-          slots_.get(),
-          n * sizeof(Text*));  // NOLINT(bugprone-sizeof-expression): an array of pointers
+      // NOLINTNEXTLINE(bugprone-sizeof-expression): an array of pointers
+      void* p = std::realloc(slots_.get(), n * sizeof(Text*));
       if (p == nullptr) return false;
       (void)slots_.release();
       slots_.reset(static_cast<Text**>(p));
