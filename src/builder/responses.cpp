@@ -41,8 +41,8 @@ constexpr std::array<std::string_view, 15> kKeys = {
 
 // What a failed read of a record names in its diagnostic.
 std::string record_what(int record) {
-  return "record " + std::to_string(record) + " (" + std::string(kKeys[record]) +
-         ") of wpp_responses.txt";
+  return "record " + std::to_string(record) + " (" +
+         std::string(kKeys[static_cast<std::size_t>(record)]) + ") of wpp_responses.txt";
 }
 
 Text key_text(std::string_view key) { return Text(kKeyLength, key); }
