@@ -197,18 +197,10 @@ void write_short_banner(Io& io) {
 }
 
 void write_long_banner(Io& io) {
-  const std::string version =
-      banner_line("*                     Version ", kVersion, "                      *");
+  write_banner_head(io);
   const std::string build =
       banner_line("*                 build of ", kVersionDate, "                  *");
   io.say(kConsole, {
-                       "********************************************************",
-                       "*                                                      *",
-                       "*           RILLMARK hydrological model suite          *",
-                       "*                                                      *",
-                       "*       WPP - watershed basin preprocessor (C++)       *",
-                       "*                                                      *",
-                       version,
                        build,
                        "*                                                      *",
                        "*    new_shd.r2c, side grids, templates and profiles   *",

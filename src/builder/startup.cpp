@@ -41,18 +41,10 @@ void read_run_options(Run& run) {
 }
 
 void write_banner(Io& io) {
-  const std::string version =
-      banner_line("*                     Version ", kVersion, "                      *");
+  write_banner_head(io);
   const std::string date =
       banner_line("*        based on the revisions up to ", kVersionDate, "       *");
   io.say(kConsole, {
-                       "********************************************************",
-                       "*                                                      *",
-                       "*           RILLMARK hydrological model suite          *",
-                       "*                                                      *",
-                       "*       WPP - watershed basin preprocessor (C++)       *",
-                       "*                                                      *",
-                       version,
                        date,
                        "*                                                      *",
                        "*   builds new_shd.r2c from the basin map file         *",

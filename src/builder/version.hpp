@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/io.hpp"
+
 namespace wpp {
 
 inline constexpr std::string_view kVersion = "1.0";
@@ -19,6 +21,19 @@ inline std::string banner_line(std::string_view before, std::string_view value,
   line += value;
   line += after;
   return line;
+}
+
+// Writes the head of the banner that opens a run and of the one that closes it: the
+// suite, the program and its version in a box of 56 columns; the caller closes it.
+inline void write_banner_head(Io& io) {
+  io.say(kConsole, {"********************************************************",
+                    "*                                                      *",
+                    "*           RILLMARK hydrological model suite          *",
+                    "*                                                      *",
+                    "*       WPP - watershed basin preprocessor (C++)       *",
+                    "*                                                      *"});
+  io.print(kConsole,
+           {banner_line("*                     Version ", kVersion, "                      *")});
 }
 
 }  // namespace wpp
