@@ -1,4 +1,4 @@
-// build/par_probe: the reader on a parameter file, as a run reads it, from the command line.
+// build-test/par_probe: the reader on a parameter file, as a run reads it, from the command line.
 
 #include <gtest/gtest.h>
 
