@@ -5,7 +5,8 @@
 // answers "n" to every question and pause of its console input; its files go to a
 // folder of its own. It forms its outputs on one thread per core.
 //
-// The 4000 x 4000 basin writes about 15 GB and needs about 3 GB of memory.
+// Basins of 1000, 2000 and 4000 cells a side; the largest writes about 15 GB and needs
+// about 3 GB of memory.
 
 #include <benchmark/benchmark.h>
 
@@ -125,6 +126,7 @@ BENCHMARK(BM_run_against_parse_and_copy)
     ->UseManualTime()
     ->Iterations(3);
 BENCHMARK(BM_run_against_parse_and_copy)
+    ->Arg(2000)
     ->Arg(4000)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
