@@ -55,26 +55,36 @@ TEST(CellGeometry, ProjectedMapsHaveOneCellSizeEverywhere) {
   EXPECT_FLOAT_EQ(c.run.st.geometry.cell_dy_km, 0.02f);
 }
 
-// Kilometres per degree of latitude and longitude, in double precision.
-double lat_km(double phi) {
-  const double r = phi * M_PI / 180.0;
-  return 111.136 - 0.5623 * std::cos(2 * r) + 0.0011 * std::cos(4 * r);
-}
-double lon_km(double phi) {
-  const double r = phi * M_PI / 180.0;
-  return 111.4172 * std::cos(r) - 0.094 * std::cos(3 * r) + 0.0002 * std::cos(5 * r);
+// The length of a degree of latitude and of longitude on the WGS 84 ellipsoid, as the
+// geodetic tables give them (km).
+struct DegreeLengths {
+  double latitude, km_per_degree_latitude, km_per_degree_longitude;
+};
+constexpr DegreeLengths kDegreeLengths[] = {
+    {0.0, 110.574, 111.320}, {15.0, 110.649, 107.551}, {30.0, 110.852, 96.486},
+    {45.0, 111.132, 78.847}, {60.0, 111.412, 55.800},  {75.0, 111.618, 28.902},
+};
+
+TEST(CellGeometry, GeographicCellsHaveTheAreaOfTheirRowsNorthernEdge) {
+  // a cell of one minute by one minute whose northern edge lies on the tabled latitude
+  const float d = 1.0f / 60.0f;
+  for (const DegreeLengths& t : kDegreeLengths) {
+    SCOPED_TRACE(t.latitude);
+    GeometryRun g("LATLONG", 1, 1, d, d, static_cast<float>(t.latitude) - d);
+    cell_geometry(g.run);
+    const double want = t.km_per_degree_latitude * t.km_per_degree_longitude * 1.0e6 * d * d;
+    // the series the program sums holds the ellipsoid to about one part in 10 000
+    EXPECT_NEAR(g.run.st.grids.cellarea(1, 1), want, want * 2e-4);
+  }
 }
 
-TEST(CellGeometry, GeographicCellsTakeTheSizeAtTheirRowsNorthernEdge) {
+TEST(CellGeometry, GeographicCellsShrinkNorthwardAndSetTheLengthsAndShares) {
   const float d = 1.0f / 60.0f;
   GeometryRun g("LATLONG", 3, 4, d, d, 45.0f);
   cell_geometry(g.run);
   const Store& st = g.run.st;
   for (int i = 1; i <= 4; ++i) {
-    const double phi = 45.0 + static_cast<double>(d) * i;
-    const double want = lat_km(phi) * lon_km(phi) * 1.0e6 * d * d;
     SCOPED_TRACE(i);
-    EXPECT_NEAR(st.grids.cellarea(i, 1), want, want * 2e-6);
     for (int j = 1; j <= 3; ++j) {
       EXPECT_EQ(st.grids.cellarea(i, j), st.grids.cellarea(i, 1));
       EXPECT_EQ(st.network.ChnlLength(i, j), std::sqrt(st.grids.cellarea(i, 1)));
@@ -87,9 +97,10 @@ TEST(CellGeometry, GeographicCellsTakeTheSizeAtTheirRowsNorthernEdge) {
   }
   EXPECT_EQ(st.geometry.al, std::sqrt(st.grids.cellarea(2, 1)));  // the middle cell
   EXPECT_EQ(st.geometry.echo_step, 1);
-  const double phi_m = 45.0 + static_cast<double>(d) * 2.0;
-  EXPECT_NEAR(st.geometry.cell_dx_km, lon_km(phi_m) * d, 1e-5);
-  EXPECT_NEAR(st.geometry.cell_dy_km, lat_km(phi_m) * d, 1e-5);
+  // the cell sizes at the middle row's northern edge, 45 degrees and 2 minutes: a
+  // minute of longitude there is about 1.3139 km, of latitude 1.8522 km
+  EXPECT_NEAR(st.geometry.cell_dx_km, 78.8135 / 60.0, 2e-4);
+  EXPECT_NEAR(st.geometry.cell_dy_km, 111.1330 / 60.0, 2e-4);
 }
 
 TEST(CellGeometry, GeographicGridsOfOneRowOrColumnOrNoCellsAtAll) {
