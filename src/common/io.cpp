@@ -152,7 +152,7 @@ void Io::close(int unit, bool delete_file) {
     return;
   }
   // the new content must not replace a file that another unit still reads
-  if (u->writing()) refuse_if_held_elsewhere(unit, name, "write");
+  if (u->replaces_file()) refuse_if_held_elsewhere(unit, name, "write");
   if (int err = u->commit(); err != 0) {
     failed_ = true;
     throw IoFailure(close_failure(name, err));

@@ -67,6 +67,8 @@ class Unit final : public RecordRoom {
   int wrap() const;
   std::uint64_t records() const { return records_; }
   bool writing() const { return mode_ == Mode::writing; }
+  // Whether the close gives the file new content (the unit has a temporary).
+  bool replaces_file() const { return out_.pending() && !abandoned_; }
 
   // The file's identity (device and inode), so that two names of one file are known
   // as one; a unit that writes is also known by its temporary.
