@@ -36,7 +36,7 @@ TEST(TemplateFiles, BothFilesMatchHandWrittenOnes) {
   b.run.ans.nsplit = 0;
   cropped_basin(b.run.st);
   write_templates(b.run);
-  EXPECT_EQ(b.records("rmk_spec.new"), expected("rmk_spec_one_class.new"));
+  EXPECT_EQ(b.records("rmk_spec.new"), expected("output_template_one_class.new"));
   EXPECT_EQ(b.records("new.pdl"), expected("new_utm_cropped.pdl"));
   EXPECT_EQ(b.console(), (Lines{" NCA class count           0", " waiting",
                                 " rmk_spec.new  written", " new.pdl  written", ""}));
