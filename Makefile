@@ -20,8 +20,11 @@ build: setup
 	@cmake --build $(BUILD) -j $(JOBS) --target wpp
 
 # Everything with assertions (the program, the tests and their tools), then every test.
-test: setup
-	@cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWPP_WERROR=ON >/dev/null
+# The program of `make build` is built first: the tests of the faults a user meets run
+# both programs.
+test: build
+	@cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWPP_WERROR=ON \
+	  -DWPP_RELEASE_BINARY=$(CURDIR)/$(BUILD)/wpp >/dev/null
 	@cmake --build $(TEST_BUILD) -j $(TEST_JOBS)
 	@cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS)
 

@@ -220,6 +220,23 @@ inline ProcessResult run_wpp(const fs::path& dir, const std::string& input,
   return run_program(WPP_BINARY, dir, input, args, setup);
 }
 
+// The programs that the tests of the faults a user meets run, by the name of their
+// build: this build's own ("test", assertions on) and, when the build was told where it
+// is, the optimised program without assertions that `make build` makes ("release").
+struct Program {
+  std::string build;
+  std::string path;
+};
+inline std::vector<Program> programs() {
+  std::vector<Program> p = {{"test", WPP_BINARY}};
+  const std::string release = WPP_RELEASE_BINARY;
+  if (!release.empty()) {
+    if (!fs::exists(release)) ADD_FAILURE() << "no program " << release << " (make build)";
+    p.push_back({"release", release});
+  }
+  return p;
+}
+
 inline fs::path source_dir() { return fs::path(WPP_SOURCE_DIR); }
 
 // Copies an example basin of the project into `dir`.
