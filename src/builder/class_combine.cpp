@@ -182,9 +182,12 @@ void echo_planes(Io& io, const Grid3<float>& g, int planes, std::string_view tit
   for (int k = 1; k <= planes; ++k) {
     io.print(kUnitInfo, {title, k});
     const int rows_count = static_cast<int>(g.rows());
-    io.write_items(kUnitInfo, north_first ? rows_count : 1, north_first ? 1 : rows_count,
-                   rows_per_block(5 * static_cast<std::size_t>(g.cols())),
-                   [&](int i, RecordRoom& out) { write_into(out, rows, {g.row(i, k)}); });
+    const int per_block = rows_per_block(5 * static_cast<std::size_t>(g.cols()));
+    const auto row = [&](int i, RecordRoom& out) { write_into(out, rows, {g.row(i, k)}); };
+    if (north_first)
+      io.write_items_down(kUnitInfo, rows_count, 1, per_block, row);
+    else
+      io.write_items(kUnitInfo, 1, rows_count, per_block, row);
   }
 }
 

@@ -206,7 +206,7 @@ void write_wide_record(RecordRoom& out, const Format& first, const Format& rest,
 // threads: form(i, out) forms the records of row i.
 void echo_rows(Io& io, int ycount, int xcount, FunctionRef<void(int, RecordRoom&)> form) {
   const std::size_t row_chars = 5 * static_cast<std::size_t>(std::max(xcount, 1)) + 8;
-  io.write_items(kUnitInfo, clamp_count(ycount), 1, rows_per_block(row_chars), form);
+  io.write_items_down(kUnitInfo, ycount, 1, rows_per_block(row_chars), form);
 }
 
 }  // namespace

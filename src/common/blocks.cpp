@@ -1,8 +1,13 @@
 #include "common/blocks.hpp"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <charconv>
+#include <csignal>
 #include <cstring>
+#include <new>
+#include <system_error>
 
 namespace wpp {
 
@@ -53,10 +58,32 @@ int thread_count_from(const char* text, bool& valid) {
 
 Workers::Workers(int threads) : threads_(std::max(1, threads)) {
   if (threads_ == 1) return;
+  const int wanted = threads_;
   // two blocks in flight per former: one being formed, one waiting to be taken
-  slots_.resize(static_cast<std::size_t>(2 * threads_));
-  pool_.reserve(static_cast<std::size_t>(threads_));
-  for (int k = 0; k < threads_; ++k) pool_.emplace_back([this] { work(); });
+  slots_.resize(static_cast<std::size_t>(2 * wanted));
+  // The formers take no signal that ends a run: its handler must run on the thread
+  // that creates and renames the files (signals.hpp). A thread keeps the mask of the
+  // thread that starts it.
+  sigset_t ending, before;
+  sigemptyset(&ending);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&ending, sig);
+  ::pthread_sigmask(SIG_BLOCK, &ending, &before);
+  try {
+    pool_.reserve(static_cast<std::size_t>(wanted));
+    for (int k = 0; k < wanted; ++k) pool_.emplace_back([this] { work(); });
+  } catch (const std::system_error& e) {
+    // A limit on threads or on address space: the threads that started form the
+    // blocks, or the calling thread alone when none did. The started ones wait for a
+    // job and see the slots only under the lock.
+    start_failure_ = e.what();
+  } catch (const std::bad_alloc&) {
+    start_failure_ = "out of memory";
+  }
+  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  if (pool_.size() == static_cast<std::size_t>(wanted)) return;
+  std::lock_guard<std::mutex> lock(m_);
+  threads_ = std::max<int>(1, static_cast<int>(pool_.size()));
+  slots_.resize(pool_.empty() ? 0 : static_cast<std::size_t>(2 * threads_));
 }
 
 Workers::~Workers() {

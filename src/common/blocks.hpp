@@ -19,6 +19,7 @@
 #include <memory>
 #include <mutex>
 #include <span>
+#include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -82,13 +83,19 @@ int thread_count_from(const char* text, bool& valid);
 
 class Workers {
  public:
-  // `threads` formers (at least 1); 1 forms every block on the calling thread.
+  // `threads` formers (at least 1); 1 forms every block on the calling thread. When
+  // the system cannot start them all, the ones that started form the blocks (the
+  // calling thread when none did): threads() tells how many, start_failure() why.
   explicit Workers(int threads);
   ~Workers();
   Workers(const Workers&) = delete;
   Workers& operator=(const Workers&) = delete;
 
   int threads() const { return threads_; }
+  // The threads started for the pool (0 when every block is formed on the calling thread).
+  int started() const { return static_cast<int>(pool_.size()); }
+  // Why fewer threads than asked for form the blocks; empty when all started.
+  const std::string& start_failure() const { return start_failure_; }
 
   // Forms blocks 0..count-1, each into `outputs` buffers, and takes them in order.
   // An exception of a former or of `take` ends the job once every block in flight is
@@ -103,7 +110,8 @@ class Workers {
   };
   void work();
 
-  const int threads_;
+  int threads_;
+  std::string start_failure_;
   std::vector<std::thread> pool_;
   std::mutex m_;
   std::condition_variable to_workers_, to_taker_;

@@ -294,6 +294,21 @@ void Io::set_threads(int threads) {
   threads_ = threads;
 }
 
+void Io::start_workers() {
+  workers_ = std::make_unique<Workers>(threads_);
+  if (workers_->start_failure().empty()) return;
+  // said once: the pool is kept for the run, and the outputs are the same bytes
+  const int started = workers_->started();
+  try {
+    err_ << "wpp: " << started << " of the " << threads_
+         << " threads that form the outputs could be started (" << workers_->start_failure()
+         << "); the run goes on with "
+         << (started == 0 ? std::string("the calling thread alone") : std::to_string(started))
+         << '\n';
+  } catch (...) {
+  }
+}
+
 void Io::write_blocks(std::initializer_list<int> units, std::size_t count, FormBlock form) {
   std::vector<Unit*> to;
   to.reserve(units.size());
@@ -301,25 +316,33 @@ void Io::write_blocks(std::initializer_list<int> units, std::size_t count, FormB
     assert(unit != kConsole);
     to.push_back(&unit_for_write(unit));
   }
-  if (!workers_) workers_ = std::make_unique<Workers>(threads_);
+  if (!workers_) start_workers();
   workers_->run(count, to.size(), form, [&](std::size_t, BlockOutputs out) {
     for (std::size_t k = 0; k < to.size(); ++k)
       to[k]->append(out[k].bytes(), out[k].records(), out[k].last_start());
   });
 }
 
-void Io::write_items(int unit, int from, int to, int per_block,
+void Io::write_items(int unit, int first, int last, int per_block,
                      FunctionRef<void(int, RecordRoom&)> form) {
-  const int step = from <= to ? 1 : -1;
-  const std::int64_t items = (static_cast<std::int64_t>(to) - from) * step + 1;
+  write_range(unit, first, 1, static_cast<std::int64_t>(last) - first + 1, per_block, form);
+}
+
+void Io::write_items_down(int unit, int first, int last, int per_block,
+                          FunctionRef<void(int, RecordRoom&)> form) {
+  write_range(unit, first, -1, static_cast<std::int64_t>(first) - last + 1, per_block, form);
+}
+
+void Io::write_range(int unit, int first, int step, std::int64_t items, int per_block,
+                     FunctionRef<void(int, RecordRoom&)> form) {
   if (items <= 0) return;
   per_block = std::max(per_block, 1);
   write_blocks({unit}, static_cast<std::size_t>((items + per_block - 1) / per_block),
                [&](std::size_t b, BlockOutputs out) {
-                 const std::int64_t first = static_cast<std::int64_t>(b) * per_block;
-                 const std::int64_t last = std::min(items, first + per_block);
-                 for (std::int64_t k = first; k < last; ++k)
-                   form(static_cast<int>(from + step * k), out[0]);
+                 const std::int64_t begin = static_cast<std::int64_t>(b) * per_block;
+                 const std::int64_t end = std::min(items, begin + per_block);
+                 for (std::int64_t k = begin; k < end; ++k)
+                   form(static_cast<int>(first + step * k), out[0]);
                });
 }
 

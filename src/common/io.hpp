@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "common/blocks.hpp"
+#include "common/folder_lock.hpp"
 #include "common/format.hpp"
 #include "common/items.hpp"
 #include "common/list_io.hpp"
@@ -80,6 +81,9 @@ class Io {
   // and writes out the console; never throws. The text of the first failure that no
   // exception reported yet, or empty.
   std::string close_all(bool keep = true) noexcept;
+  // The run's lock on the working directory (folder_lock.hpp), held as long as this
+  // Io: released after close_all() has given the last file its name.
+  FolderLock::Result lock_folder(int& err) { return folder_lock_.take(err); }
   // Whether a write, a flush or a close failed during the run.
   bool failed() const { return failed_; }
   static bool exists(std::string_view name);
@@ -120,6 +124,9 @@ class Io {
     int read(std::span<const Target> vars);
     // Values on the last record read (or repeat copies) that the statement leaves.
     bool values_left() const { return reader_.values_left(); }
+    // The last record read and what follows its last value (ListReader).
+    std::string_view record() const { return reader_.record(); }
+    std::string_view rest() const { return reader_.rest(); }
 
    private:
     struct Source {
@@ -150,11 +157,15 @@ class Io {
   // the same bytes whatever the number of threads. `form` runs on any thread and may
   // only read what it shares with the others.
   void write_blocks(std::initializer_list<int> units, std::size_t count, FormBlock form);
-  // The records of items from..to (rows, elements; counting down when from > to),
-  // `per_block` items a block, formed on the run's threads: form(k, out) forms the
-  // records of item k.
-  void write_items(int unit, int from, int to, int per_block,
+  // The records of items first..last (rows, elements), `per_block` items a block,
+  // formed on the run's threads: form(k, out) forms the records of item k. A range
+  // whose last item is below its first is empty: nothing is written.
+  void write_items(int unit, int first, int last, int per_block,
                    FunctionRef<void(int, RecordRoom&)> form);
+  // The same, counting down from `first` to `last` (the rows of a grid from the north);
+  // empty when `last` is above `first`.
+  void write_items_down(int unit, int first, int last, int per_block,
+                        FunctionRef<void(int, RecordRoom&)> form);
 
   // --- fixed-format records
   // One record as it stands (a record that a writer has formatted itself).
@@ -193,6 +204,9 @@ class Io {
 
  private:
   Unit& unit_for_write(int unit);
+  void start_workers();
+  void write_range(int unit, int first, int step, std::int64_t items, int per_block,
+                   FunctionRef<void(int, RecordRoom&)> form);
   void refuse_if_held_elsewhere(int unit, const std::string& name, std::string_view action) const;
   bool held_elsewhere(int unit, const struct stat& st) const;
   int write_now(int unit, const Format& f, std::span<const Arg> items, const Counts& counts);
@@ -206,6 +220,7 @@ class Io {
   std::string console_failure();
   static std::string close_failure(const std::string& name, int err);
 
+  FolderLock folder_lock_;
   std::istream& in_;
   std::ostream& out_;
   std::ostream& err_;

@@ -234,6 +234,7 @@ int ListReader::read(std::span<const Target> vars) {
     char c = rec_[pos_];
     if (c == '/') {  // the statement ends; the variables left keep their values
       ended_ = true;
+      value_end_ = pos_;
       return 0;
     }
     if (c == ',') {  // an empty value: the variable keeps its value
@@ -293,6 +294,7 @@ int ListReader::read(std::span<const Target> vars) {
       token = rec_.substr(b, pos_ - b);
     }
     if (int st = store(slot, token, quoted); st != 0) return status_ = st;
+    value_end_ = pos_;
     if (count > 1) {
       repeat_left_ = count - 1;
       repeat_null_ = false;

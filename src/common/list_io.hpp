@@ -15,6 +15,7 @@
 // comma, slash or record end. A read starts at a new record, takes as many records
 // as it needs and discards the rest of the last one.
 
+#include <algorithm>
 #include <span>
 #include <string>
 #include <string_view>
@@ -75,11 +76,17 @@ class ListReader {
   // take (in the rest of its last record, or copies of an r*v), which the statement's
   // end discards. What follows a slash is not a value.
   bool values_left() const;
+  // The last record read, and what it holds after the last value taken (from the
+  // slash, when one ended the read): a read of one value checks with it that the
+  // line held nothing else. Valid until the next read.
+  std::string_view record() const { return rec_; }
+  std::string_view rest() const { return rec_.substr(std::min(value_end_, rec_.size())); }
 
  private:
   RecordSource source_;
   std::string_view rec_;
   std::size_t pos_ = 0;
+  std::size_t value_end_ = 0;
   bool started_ = false;
   bool ended_ = false;
   int status_ = 0;

@@ -131,4 +131,39 @@ TEST(Blocks, TheThreadCountComesFromTheEnvironmentOrTheMachine) {
 }
 
 }  // namespace
+// A range ends where it says: one whose last item lies before its first is empty,
+// whichever way it counts, and never forms item 0 or a negative one.
+TEST(Blocks, ItemRangesFormExactlyTheirItems) {
+  struct Case {
+    int first, last;
+    bool down;
+    std::string items;
+  };
+  const Case cases[] = {
+      {1, 3, false, "1 2 3 "}, {1, 1, false, "1 "},     {1, 0, false, ""},
+      {2, -5, false, ""},      {3, 1, true, "3 2 1 "}, {0, 1, true, ""},
+      {1, 1, true, "1 "},      {-1, 1, true, ""},
+  };
+  for (int threads : {1, 4}) {
+    for (const Case& c : cases) {
+      test::TempDir dir;
+      test::ScopedCwd cwd(dir.path());
+      test::Console con;
+      con.io.set_threads(threads);
+      con.io.open(36, "a.txt", OpenStatus::unknown);
+      const auto form = [](int k, RecordRoom& out) { out.put(std::to_string(k)); };
+      if (c.down)
+        con.io.write_items_down(36, c.first, c.last, 2, form);
+      else
+        con.io.write_items(36, c.first, c.last, 2, form);
+      con.io.close(36);
+      std::string items;
+      for (const std::string& r : test::read_records("a.txt"))
+        if (!r.empty()) items += r + " ";
+      EXPECT_EQ(items, c.items) << c.first << ".." << c.last << (c.down ? " down" : " up")
+                                << ", threads " << threads;
+    }
+  }
+}
+
 }  // namespace wpp
