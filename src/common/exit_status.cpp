@@ -1,6 +1,5 @@
 #include "common/exit_status.hpp"
 
-#include <csignal>
 #include <exception>
 #include <new>
 #include <string>
@@ -23,13 +22,19 @@ int exit_status_of(Io& io, std::string_view program, FunctionRef<void()> body) {
   } catch (const IoFailure& e) {
     message = e.what();
     status = kExitIoFailure;
-  } catch (const InternalError& e) {
-    message = std::string(program) + ": internal error: " + e.what();
+  } catch (const std::bad_alloc&) {
+    message = std::string(program) + ": out of memory";
     status = kExitInternalError;
     keep = false;
   } catch (const std::exception& e) {
-    message = std::string(program) + ": " + e.what();
-    status = kExitIoFailure;
+    // InternalError, and whatever else escaped: a broken invariant, a thread or a
+    // system call that the program did not expect to fail
+    message = std::string(program) + ": internal error: " + e.what();
+    status = kExitInternalError;
+    keep = false;
+  } catch (...) {
+    message = std::string(program) + ": internal error: an exception of unknown type";
+    status = kExitInternalError;
     keep = false;
   }
   // Nothing here may throw: the first failure is the one the user reads. Console
@@ -49,7 +54,5 @@ int exit_status_of(Io& io, std::string_view program, FunctionRef<void()> body) {
   }
   return status;
 }
-
-void ignore_file_size_signal() { std::signal(SIGXFSZ, SIG_IGN); }
 
 }  // namespace wpp

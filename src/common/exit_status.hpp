@@ -10,16 +10,13 @@ namespace wpp {
 
 // Runs `body` over `io` and turns the way it ended into the exit status. A stop
 // writes its text on standard error and gives its own status; a failed read, write or
-// open without a status result writes its diagnostic there (status 2); any other
-// failure is written after the program's name (status 2), a fault of the program itself
-// as an internal error (status 3). Console output still
+// open without a status result writes its diagnostic there (status 2); anything else
+// is a fault of the program itself, written as an internal error, or as "out of memory"
+// for a failed allocation that no step checked (status 3), and every file the run
+// was writing stays as it was. Console output still
 // pending goes out before any of these, and every unit is closed at the end (see
 // Io::close_all); a failure there, the console's included, is written too and gives
 // status 2. Nothing is thrown.
 int exit_status_of(Io& io, std::string_view program, FunctionRef<void()> body);
-
-// A write past the process's file-size limit then fails with its error, which ends
-// the run like any failed write, instead of killing the process mid-record.
-void ignore_file_size_signal();
 
 }  // namespace wpp

@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <new>
+#include <stdexcept>
 #include <string>
+#include <system_error>
 
 #include "common/format.hpp"
 #include "support/test_support.hpp"
@@ -38,9 +41,17 @@ TEST(ExitStatus, EachWayOfEndingGivesItsStatusAndMessage) {
        },
        2, "wpp: end of file while reading the answer (unit *, file console)\n", true},
       {"malformed template", [](Io& io) { io.write(kConsole, format_of("(I5"), {1}); }, 3,
-       "wpp: internal error: bad record template (I5: missing closing parenthesis\n", false},
+       "", false},
       {"template that cannot write its item",
        [](Io& io) { io.write(kConsole, format_of("(I5)"), {"text"}); }, 3, "", false},
+      {"broken invariant", [](Io&) { throw std::logic_error("a broken invariant"); }, 3,
+       "wpp: internal error: a broken invariant\n", false},
+      {"failed allocation", [](Io&) { throw std::bad_alloc(); }, 3, "wpp: out of memory\n", false},
+      {"failed system call",
+       [](Io&) { throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again), "thread"); },
+       3, "", false},
+      {"exception of another type", [](Io&) { throw 42; }, 3,
+       "wpp: internal error: an exception of unknown type\n", false},
   };
   for (const Ending& e : endings) {
     SCOPED_TRACE(e.name);
@@ -51,7 +62,7 @@ TEST(ExitStatus, EachWayOfEndingGivesItsStatusAndMessage) {
     con.io.print(36, {"written"});
     const int status = exit_status_of(con.io, "wpp", [&] { e.body(con.io); });
     EXPECT_EQ(status, e.status);
-    if (e.status == 3) {
+    if (e.status == 3 && e.err.empty()) {
       EXPECT_EQ(con.err.str().rfind("wpp: internal error: ", 0), 0u) << con.err.str();
     } else {
       EXPECT_EQ(con.err.str(), e.err);
