@@ -4,18 +4,27 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "builder/run.hpp"
 #include "builder/startup.hpp"
 #include "common/exit_status.hpp"
+#include "common/signals.hpp"
 
 int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  // wpp --help, -h, --version: a text, and no run (no file is touched)
+  if (const std::optional<std::string> text = wpp::help_or_version(args)) {
+    std::cout << *text << std::flush;
+    return std::cout ? 0 : 2;
+  }
   wpp::set_floating_point_mode();
-  wpp::ignore_file_size_signal();
+  wpp::handle_signals();
   wpp::Io io(std::cin, std::cout, std::cerr);
-  io.set_arguments(std::vector<std::string>(argv + 1, argv + argc));
+  io.set_arguments(std::move(args));
   // the number of threads that form the large outputs: one per core, or WPP_THREADS
   bool valid = true;
   io.set_threads(wpp::thread_count_from(std::getenv("WPP_THREADS"), valid));

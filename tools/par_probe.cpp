@@ -19,6 +19,7 @@
 #include "builder/run.hpp"
 #include "builder/startup.hpp"
 #include "common/exit_status.hpp"
+#include "common/signals.hpp"
 #include "common/stop.hpp"
 #include "common/units.hpp"
 #include "parfile/read_par.hpp"
@@ -64,7 +65,7 @@ int main(int argc, char** argv) {
     return wpp::kExitIoFailure;
   }
   wpp::set_floating_point_mode();
-  wpp::ignore_file_size_signal();
+  wpp::handle_signals();
   wpp::Io io(std::cin, std::cout, std::cerr);
   return wpp::exit_status_of(io, "par_probe", [&] {
     wpp::Run run(io);

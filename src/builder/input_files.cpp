@@ -11,6 +11,7 @@
 #include "builder/end_of_run.hpp"
 #include "builder/parameter_file.hpp"
 #include "builder/responses.hpp"
+#include "common/signals.hpp"
 #include "common/stop.hpp"
 #include "common/text.hpp"
 
@@ -40,20 +41,44 @@ bool stat_of(const std::string& name, struct stat& st) {
        " would be overwritten or deleted by this run - please rename it");
 }
 
+std::string working_folder() {
+  std::error_code ec;
+  return std::filesystem::current_path(ec).string();
+}
+
 }  // namespace
+
+void lock_working_folder(Io& io) {
+  int err = 0;
+  const FolderLock::Result r = io.lock_folder(err);
+  if (r == FolderLock::Result::taken) return;
+  const std::string folder = working_folder();
+  if (r == FolderLock::Result::not_supported) {
+    io.err() << "wpp: the folder " << folder << " cannot be locked (" << std::strerror(err)
+             << "): make sure that no other run of wpp uses it at the same time\n";
+    return;
+  }
+  io.print(kConsole, {"Another run of wpp is using the folder ", folder});
+  io.print(kConsole, {"Two runs in one folder would spoil each other's outputs:"});
+  io.print(kConsole, {"wait until that run has ended, or run this one in another folder"});
+  io.print(kConsole, {});
+  stop("Program aborted: another run of wpp is using the folder " + folder);
+}
 
 void require_writable_folder(Io& io) {
   // a file of this process's own, created and removed at once
   const std::string probe = ".wpp_folder_check_" + std::to_string(::getpid());
+  const int slot = remember_temporary(probe);
   const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd >= 0) {
     ::close(fd);
     ::unlink(probe.c_str());
+    forget_temporary(slot);
     return;
   }
+  forget_temporary(slot);
   const std::string reason = std::strerror(errno);
-  std::error_code ec;
-  const std::string folder = std::filesystem::current_path(ec).string();
+  const std::string folder = working_folder();
   io.print(kConsole, {"No file can be created in the folder ", folder});
   io.print(kConsole, {reason});
   io.print(kConsole,

@@ -13,6 +13,11 @@
 
 namespace wpp {
 
+// Takes the working directory for this run alone, before any file is created or
+// removed, and stops the run (touching nothing) when another run of the program holds
+// it. A file system that takes no lock is said so on standard error; the run goes on.
+void lock_working_folder(Io& io);
+
 // Stops the run, before it writes anything, when the working directory takes no new
 // file (a read-only folder or file system): every output is written there.
 void require_writable_folder(Io& io);

@@ -1,7 +1,9 @@
 #include "builder/startup.hpp"
 
 #include <cfenv>
+#include <optional>
 #include <string>
+#include <vector>
 #if defined(__x86_64__) || defined(__i386__)
 #include <xmmintrin.h>
 #endif
@@ -10,6 +12,11 @@
 #include "builder/input_files.hpp"
 #include "builder/version.hpp"
 #include "common/stop.hpp"
+
+// Where the sources of the program keep their README, as the build knew it.
+#ifndef WPP_README
+#define WPP_README "README.md"
+#endif
 
 namespace wpp {
 
@@ -100,7 +107,37 @@ void check_class_combine(Io& io) {
 
 }  // namespace
 
+std::optional<std::string> help_or_version(const std::vector<std::string>& args) {
+  if (args.empty()) return std::nullopt;
+  if (args.front() == "--version") return "wpp " + std::string(kVersion) + " (" +
+                                          std::string(kVersionDate) + ")\n";
+  if (args.front() != "--help" && args.front() != "-h") return std::nullopt;
+  return "Usage: wpp [ARGUMENT]\n"
+         "\n"
+         "Builds the watershed file new_shd.r2c, and its listings, side grids and point\n"
+         "files, from a basin map file, in the current folder. The answers come from\n"
+         "wpp_responses.txt, or from questions on the console when it is missing; pauses\n"
+         "and two questions read lines from standard input (yes n | wpp runs unattended).\n"
+         "\n"
+         "The one optional ARGUMENT:\n"
+         "  n...            a first character n: no comment line before each frame of\n"
+         "                  new_shd.r2c\n"
+         "  two or more     characters: debug output as well (more progress lines and\n"
+         "                  numbered pauses); the argument's length is the debug level\n"
+         "\n"
+         "Environment:\n"
+         "  WPP_THREADS     the threads that form the large outputs, 1 to 1024 (default:\n"
+         "                  one per core); the outputs are the same for any number\n"
+         "\n"
+         "  wpp --help, -h  this text        wpp --version  the version\n"
+         "\n"
+         "The inputs, the questions, the outputs and the exit statuses are described in\n"
+         "README.md of the wpp sources (" WPP_README ").\n";
+}
+
 void start_up(Run& run) {
+  // before anything is written, removed or shown: a second run in the folder stops here
+  lock_working_folder(run.io);
   create_fln(run.st);
   read_run_options(run);
   run.st.network.nerr = 0;

@@ -7,9 +7,13 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "common/signals.hpp"
+
 namespace wpp {
 
-std::string temporary_name(std::string_view name) { return std::string(name) + ".new"; }
+std::string temporary_name(std::string_view name) {
+  return std::string(name) + std::string(kTemporarySuffix);
+}
 
 namespace {
 
@@ -21,12 +25,14 @@ int OutputFile::create(const std::string& name) {
   discard();
   name_ = name;
   temp_ = temporary_name(name);
+  // remembered before it exists: a signal from here on removes it
+  signal_slot_ = remember_temporary(temp_);
   // A temporary left by a killed run goes first; O_EXCL and O_NOFOLLOW then make sure
   // the records land in a new file of this run's own, never through a link someone
   // left under the temporary's name.
-  if (::unlink(temp_.c_str()) != 0 && errno != ENOENT) return errno_or_eio();
+  if (::unlink(temp_.c_str()) != 0 && errno != ENOENT) return forget(errno_or_eio());
   fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd_ < 0) return errno_or_eio();
+  if (fd_ < 0) return forget(errno_or_eio());
   // the new file keeps the access rights of the one it replaces
   struct stat st {};
   if (::stat(name_.c_str(), &st) == 0 && S_ISREG(st.st_mode))
@@ -108,6 +114,12 @@ int OutputFile::commit() {
   fd_ = -1;
   if (err == 0) err = take_name(temp_, name_);
   if (err != 0) ::unlink(temp_.c_str());
+  return forget(err);
+}
+
+int OutputFile::forget(int err) noexcept {
+  forget_temporary(signal_slot_);
+  signal_slot_ = -1;
   return err;
 }
 
@@ -116,6 +128,7 @@ void OutputFile::discard() noexcept {
   ::close(fd_);
   fd_ = -1;
   ::unlink(temp_.c_str());
+  forget(0);
 }
 
 }  // namespace wpp

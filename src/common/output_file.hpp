@@ -11,6 +11,7 @@
 // a crash of the machine (not of the run) the file system decides what is kept. A
 // killed run may leave a temporary behind, holding either its part of a new file or,
 // right after the exchange of a complete one, the old file; the next run removes it.
+// An interrupt or a termination removes the temporaries first (signals.hpp).
 
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +19,11 @@
 #include <string_view>
 
 namespace wpp {
+
+// What the name of a file takes on while the file is written. No output of the run
+// ends in it (rmk_spec.new does end in ".new"), so that `rm *.wpp-tmp` after a killed
+// run removes temporaries only.
+inline constexpr std::string_view kTemporarySuffix = ".wpp-tmp";
 
 // The name under which the file `name` is written until it is complete.
 std::string temporary_name(std::string_view name);
@@ -53,9 +59,13 @@ class OutputFile {
   void discard() noexcept;
 
  private:
+  // Forgets the temporary for the signal handler (signals.hpp); returns `err`.
+  int forget(int err) noexcept;
+
   std::string name_;
   std::string temp_;
   int fd_ = -1;
+  int signal_slot_ = -1;
   std::uint64_t size_ = 0;
 };
 

@@ -1,0 +1,69 @@
+#include "common/signals.hpp"
+
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <csignal>
+#include <cstring>
+
+namespace wpp {
+
+namespace {
+
+// Names kept ready for the handler: it may neither allocate nor take a lock.
+struct Slot {
+  std::atomic<bool> used{false};
+  char name[4096];
+};
+static_assert(std::atomic<bool>::is_always_lock_free, "the handler reads the flags");
+
+// More than the files a run ever writes at once.
+std::array<Slot, 64> slots;
+
+extern "C" void remove_temporaries_and_end(int sig) {
+  for (Slot& s : slots)
+    if (s.used.load(std::memory_order_acquire)) ::unlink(s.name);
+  // The signal is blocked while its handler runs: raised again with its default
+  // action, it ends the process as soon as the handler returns.
+  std::signal(sig, SIG_DFL);
+  std::raise(sig);
+}
+
+}  // namespace
+
+void handle_signals() {
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
+  struct sigaction action {};
+  action.sa_handler = remove_temporaries_and_end;
+  sigemptyset(&action.sa_mask);
+  // one handler at a time: the others wait until the process has ended
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&action.sa_mask, sig);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    // a signal that the caller ignores (nohup, a background job) stays ignored
+    struct sigaction old {};
+    if (::sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+    ::sigaction(sig, &action, nullptr);
+  }
+}
+
+int remember_temporary(std::string_view name) noexcept {
+  if (name.empty() || name.size() >= sizeof(Slot::name)) return -1;
+  for (std::size_t k = 0; k < slots.size(); ++k) {
+    Slot& s = slots[k];
+    if (s.used.load(std::memory_order_relaxed)) continue;
+    std::memcpy(s.name, name.data(), name.size());
+    s.name[name.size()] = '\0';
+    s.used.store(true, std::memory_order_release);
+    return static_cast<int>(k);
+  }
+  return -1;
+}
+
+void forget_temporary(int slot) noexcept {
+  if (slot < 0 || slot >= static_cast<int>(slots.size())) return;
+  slots[static_cast<std::size_t>(slot)].used.store(false, std::memory_order_release);
+}
+
+}  // namespace wpp
