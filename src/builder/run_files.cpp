@@ -84,9 +84,10 @@ void delete_old_output(Io& io, int unit, const char* name, std::string_view line
   io.pause("hit enter to continue");
 }
 
-void open_listing(Io& io, int unit, const char* name, std::string_view problem) {
+void open_listing(Io& io, int unit, const char* name, std::string_view problem,
+                  OpenAction action = OpenAction::read_write) {
   int ios = 0;
-  io.open(unit, name, OpenStatus::unknown, &ios, kWrapListing);
+  io.open(unit, name, OpenStatus::unknown, &ios, kWrapListing, action);
   if (ios == 0) return;
   io.print(kConsole, {problem});
   io.print(kConsole, {" Possible cause: file open or read only"});
@@ -107,7 +108,9 @@ void open_run_files(Run& run) {
   delete_old_output(io, kUnitOldFormatShd, "new.shd", "existing new.txt file deleted",
                     "replaced by new_format.map and old_format.map");
   open_listing(io, kUnitOldFormatShd, "old_format.shd", " Problems opening the NEW.SHD file ");
-  open_listing(io, kUnitSsdata, "ssdata.out", " Problems opening the ssdata.out file ");
+  // never written: the run leaves it empty, whatever an earlier run left in it
+  open_listing(io, kUnitSsdata, "ssdata.out", " Problems opening the ssdata.out file ",
+               OpenAction::write);
   open_listing(io, kUnitInfo, "wpp_info.txt", " Problems opening the wpp.err file ");
 }
 
