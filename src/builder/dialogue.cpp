@@ -68,6 +68,27 @@ void refuse_unless_kept(Run& run, int record, const std::string& what, std::stri
   refuse_unless_kept(run.io, what, given, why_not_kept(run, record));
 }
 
+std::string_view without_blanks_around(std::string_view s) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+// A name that record `record` (2..4) of the response file is to hold, read from its
+// console line. A blank, comma or slash ends a name: the file keeps the name only
+// when the line holds it alone, so the whole line is checked, not the part that the
+// read took ("Jane Doe" would be kept as "Jane").
+void read_name(Run& run, int record, Text& name, const std::string& what) {
+  Io::Statement statement(run.io, kConsole, nullptr, "the " + what);
+  statement.read({name});
+  const std::string_view typed = without_blanks_around(statement.record());
+  if (!without_blanks_around(statement.rest()).empty()) {
+    refuse_unless_kept(run.io, what, typed, name_limit(record));
+  }
+  refuse_unless_kept(run.io, what, name.trimmed(), why_name_not_kept(record, name));
+}
+
 // Ranks 1..n of a table, each asked for and read from a console line of its own, and
 // each refused at once when the response file's record `record` could not hold it.
 template <class Slot>
@@ -82,18 +103,14 @@ void read_ranks(Run& run, int record, const std::string& kind, int n, Slot slot)
 
 void ask_map_file(Run& run) {
   run.io.say(kConsole, {"Enter the basin (map) file name:"});
-  run.io.read(kConsole, {run.ans.mapfile}, nullptr, "the map file name");
-  refuse_unless_kept(run, 2, "map file name", run.ans.mapfile.trimmed());
+  read_name(run, 2, run.ans.mapfile, "map file name");
 }
 
 void ask_par_file(Run& run) {
   run.io.say(kConsole,
              {"Enter the parameter (par) file name ONLY",
               "if you need a wshd_par.r2c file for FLOWPATH", "other wise, enter:    na"});
-  run.io.read(kConsole, {run.st.files.fln_slot(kSlotParameterFile)}, nullptr,
-              "the parameter file name");
-  refuse_unless_kept(run, 3, "parameter file name",
-                     run.st.files.fln_slot(kSlotParameterFile).trimmed());
+  read_name(run, 3, run.st.files.fln_slot(kSlotParameterFile), "parameter file name");
   run.io.say(kConsole, {""});
 }
 
@@ -101,8 +118,7 @@ void ask_initials(Run& run) {
   run.io.say(kConsole, {"Enter your name or initials"});
   // read whole, so that a name longer than the file holds is refused rather than cut
   Text name(kFlnLength);
-  run.io.read(kConsole, {name}, nullptr, "the name or initials");
-  refuse_unless_kept(run.io, "name or initials", name.trimmed(), why_name_not_kept(4, name));
+  read_name(run, 4, name, "name or initials");
   run.hdr.WrittenBy = name;
 }
 

@@ -373,6 +373,11 @@ std::string why_name_not_kept(int record, std::string_view name) {
   Text key(80), back(kNameField, "\x01");  // no name: a read that stores nothing fails
   if (records.size() == 1 && read_list_text(records.front(), {key, back}) == 0 && back == name)
     return {};
+  return name_limit(record);
+}
+
+std::string name_limit(int record) {
+  assert(record >= 2 && record <= 4);
   return std::string(kFieldLimits[static_cast<std::size_t>(record)]);
 }
 

@@ -42,6 +42,8 @@ std::string why_not_kept(Run& run, int record);
 
 // The same for a name that records 2, 3 or 4 are to hold.
 std::string why_name_not_kept(int record, std::string_view name);
+// What such a record holds, as those texts say it.
+std::string name_limit(int record);
 
 // Option 1 of the non-contributing areas: the percent must lie in 0..100; its share
 // becomes nca_fraction and the areas are taken off the cell areas.

@@ -82,6 +82,11 @@ TEST(Dialogue, AnswersReplayToTheSameAnswers) {
          a.adjust_frac = 'y';  // kept: the warning says the areas are not used
          a.answer_dem = 'y';
        }},
+      {"names quoted or with blanks around them",
+       {},
+       lines({"  'basin.map'  ", "\"na\"", "\tNK ", "2", "1482", "1043", "1", "43", "50", "2",
+              "0.0001", "n", "n", ""}),
+       [](test::AnswerSnapshot&) {}},
       {"split option other than 1 or 2",
        {},
        script({"5", "3", "", "0.0001", "n", "n", ""}),
@@ -253,7 +258,14 @@ TEST(Dialogue, AnswersTheResponseFileCannotHoldAreRefused) {
       {"map file name", lines({"'maps/basin.map'"}), "maps/basin.map", names},
       {"map file name", lines({"\"a,b.map\""}), "a,b.map", names},
       {"map file name", lines({"'''quoted.map'"}), "'quoted.map", names},
-      {"map file name", lines({","}), "", names},  // the answer left empty
+      {"map file name", lines({","}), ",", names},  // the answer left empty
+      // a name ends at a blank, comma or slash: the whole line is refused, not cut
+      {"map file name", lines({"tiny basin.map"}), "tiny basin.map", names},
+      {"map file name", lines({"  tiny_basin.map,x  "}), "tiny_basin.map,x", names},
+      {"map file name", lines({"maps/tiny_basin.map"}), "maps/tiny_basin.map", names},
+      {"map file name", lines({"tiny_basin.map/"}), "tiny_basin.map/", names},
+      {"parameter file name", lines({"basin.map", "basin par.csv"}), "basin par.csv", names},
+      {"name or initials", lines({"basin.map", "na", "Jane Doe"}), "Jane Doe", names},
       {"parameter file name", lines({"basin.map", par41}), par41,
        "it has 41 characters, the file holds 40"},
       {"name or initials", lines({"basin.map", "na", std::string(41, 'N')}), std::string(41, 'N'),
