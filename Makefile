@@ -42,11 +42,12 @@ test-asan: setup
 	@cd $(ASAN_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
 
 # The code's own gates: every C++ file as .clang-format lays it out, and the checks of
-# .clang-tidy passed by src/ and tools/ (compiled with clang in build-tidy/).
+# .clang-tidy passed by src/ and tools/ (configured with clang in build-tidy/, with the
+# tests, so that the tools under tools/ have their compile commands too).
 lint: setup
 	@git ls-files '*.cpp' '*.hpp' | xargs clang-format --dry-run -Werror
 	@cmake -S . -B build-tidy -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
-	  -DCMAKE_CXX_COMPILER=clang++ -DWPP_TESTS=OFF >/dev/null
+	  -DCMAKE_CXX_COMPILER=clang++ -DWPP_TESTS=ON >/dev/null
 	@run-clang-tidy -p build-tidy -j $(JOBS) -quiet src/ tools/ >build-tidy/tidy.log 2>&1 || \
 	  { grep -E "(warning|error):" build-tidy/tidy.log | sort -u; exit 1; }
 	@echo "lint: the layout and the checks pass"

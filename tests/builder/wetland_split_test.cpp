@@ -32,6 +32,10 @@ TEST(WetlandSplit, OneCellUnderEitherOption) {
            // c = 0.05 % of the cell: all of it stays uncoupled and the cell is listed
            Case{SplitOption::share_of_wetland, 0.5f, 0.1f, 8100.0f, 8100.0f, 0.1f, 0.0f, true},
            Case{SplitOption::share_of_wetland, 0.5f, 0.0f, 8100.0f, 8100.0f, 0.0f, 0.0f, false},
+           // c of exactly 0.1 % is split; the largest wetland below it is not
+           Case{SplitOption::share_of_wetland, 0.5f, 0.2f, 1.0f, 1.0f, 0.1f, 0.1f, false},
+           Case{SplitOption::share_of_wetland, 0.5f, std::nextafter(0.2f, 0.0f), 1.0f, 1.0f,
+                std::nextafter(0.2f, 0.0f), 0.0f, true},
            Case{SplitOption::share_of_wetland, 0.5f, 40.0f, 4050.0f, 8100.0f, 20.0f, 20.0f, false},
            Case{SplitOption::share_of_wetland, 0.3f, 40.0f, 8100.0f, 8100.0f, (1.0f - 0.3f) * 40.0f,
                 0.3f * 40.0f, false},
