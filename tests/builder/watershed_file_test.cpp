@@ -276,7 +276,7 @@ TEST(WatershedFile, EndOfInputAtTheSlopeQuestionLeavesTheEarlierFile) {
   test::write_file(w.dir / "new_shd.r2c", "earlier\r\n");
   EXPECT_THROW(write_watershed_file(w.run), IoFailure);
   EXPECT_EQ(test::read_file(w.dir / "new_shd.r2c"), "earlier\r\n");
-  EXPECT_FALSE(test::fs::exists(w.dir / "new_shd.r2c.new"));
+  EXPECT_FALSE(test::fs::exists(w.dir / temporary_name("new_shd.r2c")));
   EXPECT_FALSE(w.con.io.is_open(kUnitWatershed));
 }
 

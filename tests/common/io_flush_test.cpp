@@ -16,16 +16,16 @@ TEST(IoFlush, WhatWasWrittenCanBeReadInTheTemporaryWhileTheUnitStaysOpen) {
   con.io.open(51, "wpp_info.txt", OpenStatus::unknown, nullptr, 2048);
   con.io.print(51, {"first"});
   con.io.flush();
-  EXPECT_EQ(test::read_file(dir / "wpp_info.txt.new"), " first\r\n");
+  EXPECT_EQ(test::read_file(dir / temporary_name("wpp_info.txt")), " first\r\n");
   EXPECT_FALSE(test::fs::exists(dir / "wpp_info.txt"));
   con.io.print(51, {"second"});
   con.io.flush();
-  EXPECT_EQ(test::read_records(dir / "wpp_info.txt.new"),
+  EXPECT_EQ(test::read_records(dir / temporary_name("wpp_info.txt")),
             (std::vector<std::string>{" first", " second"}));
   con.io.close(51);
   EXPECT_EQ(test::read_records(dir / "wpp_info.txt"),
             (std::vector<std::string>{" first", " second"}));
-  EXPECT_FALSE(test::fs::exists(dir / "wpp_info.txt.new"));
+  EXPECT_FALSE(test::fs::exists(dir / temporary_name("wpp_info.txt")));
 }
 
 }  // namespace

@@ -83,9 +83,7 @@ struct BasinWithEarlierOutputs {
   std::vector<std::string> temporaries() const {
     std::vector<std::string> t;
     for (const std::string& name : names_in(dir.path()))
-      if (name.size() > 4 && name.compare(name.size() - 4, 4, ".new") == 0 &&
-          name != "rmk_spec.new")
-        t.push_back(name);
+      if (name.ends_with(kTemporarySuffix)) t.push_back(name);
     return t;
   }
   test::TempDir dir;

@@ -127,7 +127,7 @@ TEST(FileSafety, ADialogueThatStopsLeavesTheResponseFileAsItWas) {
     } else {
       EXPECT_FALSE(fs::exists(dir / "wpp_responses.txt"));
     }
-    EXPECT_FALSE(fs::exists(dir / "wpp_responses.txt.new"));
+    EXPECT_FALSE(fs::exists(dir / temporary_name("wpp_responses.txt")));
   }
 }
 
