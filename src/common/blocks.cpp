@@ -58,9 +58,24 @@ int thread_count_from(const char* text, bool& valid) {
 
 Workers::Workers(int threads) : threads_(std::max(1, threads)) {
   if (threads_ == 1) return;
-  const int wanted = threads_;
+  int asked = threads_;
+  int started = start(asked);
+  // A limit on threads or on address space was reached: what the started threads
+  // hold (a stack each) is then missing for the run itself, so half of them are kept
+  // (none when fewer than two started: the calling thread forms every block then).
+  while (started < asked && started >= 2) {
+    stop_all();
+    asked = started / 2;
+    started = asked < 2 ? 0 : start(asked);
+  }
+  if (started < 2) stop_all();
+  threads_ = std::max(1, static_cast<int>(pool_.size()));
+}
+
+int Workers::start(int count) {
   // two blocks in flight per former: one being formed, one waiting to be taken
-  slots_.resize(static_cast<std::size_t>(2 * wanted));
+  slots_.resize(static_cast<std::size_t>(2 * count));
+  quit_ = false;
   // The formers take no signal that ends a run: its handler must run on the thread
   // that creates and renames the files (signals.hpp). A thread keeps the mask of the
   // thread that starts it.
@@ -69,31 +84,29 @@ Workers::Workers(int threads) : threads_(std::max(1, threads)) {
   for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&ending, sig);
   ::pthread_sigmask(SIG_BLOCK, &ending, &before);
   try {
-    pool_.reserve(static_cast<std::size_t>(wanted));
-    for (int k = 0; k < wanted; ++k) pool_.emplace_back([this] { work(); });
+    pool_.reserve(static_cast<std::size_t>(count));
+    for (int k = 0; k < count; ++k) pool_.emplace_back([this] { work(); });
   } catch (const std::system_error& e) {
-    // A limit on threads or on address space: the threads that started form the
-    // blocks, or the calling thread alone when none did. The started ones wait for a
-    // job and see the slots only under the lock.
-    start_failure_ = e.what();
+    if (start_failure_.empty()) start_failure_ = e.what();
   } catch (const std::bad_alloc&) {
-    start_failure_ = "out of memory";
+    if (start_failure_.empty()) start_failure_ = "out of memory";
   }
   ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
-  if (pool_.size() == static_cast<std::size_t>(wanted)) return;
-  std::lock_guard<std::mutex> lock(m_);
-  threads_ = std::max<int>(1, static_cast<int>(pool_.size()));
-  slots_.resize(pool_.empty() ? 0 : static_cast<std::size_t>(2 * threads_));
+  return static_cast<int>(pool_.size());
 }
 
-Workers::~Workers() {
+void Workers::stop_all() {
   {
     std::lock_guard<std::mutex> lock(m_);
     quit_ = true;
   }
   to_workers_.notify_all();
   for (std::thread& t : pool_) t.join();
+  pool_.clear();
+  slots_.clear();
 }
+
+Workers::~Workers() { stop_all(); }
 
 void Workers::run(std::size_t count, std::size_t outputs, FormBlock form, TakeBlock take) {
   if (count == 0) return;

@@ -84,8 +84,9 @@ int thread_count_from(const char* text, bool& valid);
 class Workers {
  public:
   // `threads` formers (at least 1); 1 forms every block on the calling thread. When
-  // the system cannot start them all, the ones that started form the blocks (the
-  // calling thread when none did): threads() tells how many, start_failure() why.
+  // the system cannot start them all, half of those that started form the blocks
+  // (the calling thread when fewer than two did), leaving the room that the others
+  // took to the run: threads() tells how many, start_failure() why.
   explicit Workers(int threads);
   ~Workers();
   Workers(const Workers&) = delete;
@@ -109,6 +110,10 @@ class Workers {
     std::exception_ptr error;
   };
   void work();
+  // Starts `count` formers: how many started (the first failure in start_failure_).
+  int start(int count);
+  // Ends every former and lets it go.
+  void stop_all();
 
   int threads_;
   std::string start_failure_;

@@ -300,10 +300,10 @@ void Io::start_workers() {
   // said once: the pool is kept for the run, and the outputs are the same bytes
   const int started = workers_->started();
   try {
-    err_ << "wpp: " << started << " of the " << threads_
-         << " threads that form the outputs could be started (" << workers_->start_failure()
-         << "); the run goes on with "
-         << (started == 0 ? std::string("the calling thread alone") : std::to_string(started))
+    err_ << "wpp: not all of the " << threads_ << " threads that form the outputs could be started ("
+         << workers_->start_failure() << "); the run goes on with "
+         << (started == 0 ? std::string("the calling thread alone")
+                          : std::to_string(started) + " of them")
          << '\n';
   } catch (...) {
   }
