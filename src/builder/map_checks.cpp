@@ -18,10 +18,10 @@ void list_ranks(Io& io, const Store& st) {
   io.write(kUnitInfo, title, {" Grid ranking - highest =1"});
   echo_int_columns(io, st.geometry, st.geometry.xcount + 1);
   io.write_items_down(kUnitInfo, st.geometry.ycount, 1,
-                 rows_per_block(5 * static_cast<std::size_t>(std::max(st.geometry.xcount, 0))),
-                 [&](int i, RecordRoom& out) {
-                   write_into(out, row, {st.network.rank.row(i, st.geometry.xcount)});
-                 });
+                      rows_per_block(5 * static_cast<std::size_t>(std::max(st.geometry.xcount, 0))),
+                      [&](int i, RecordRoom& out) {
+                        write_into(out, row, {st.network.rank.row(i, st.geometry.xcount)});
+                      });
   io.print(kUnitInfo, {"passed line 1479"});
 }
 

@@ -109,8 +109,8 @@ void check_class_combine(Io& io) {
 
 std::optional<std::string> help_or_version(const std::vector<std::string>& args) {
   if (args.empty()) return std::nullopt;
-  if (args.front() == "--version") return "wpp " + std::string(kVersion) + " (" +
-                                          std::string(kVersionDate) + ")\n";
+  if (args.front() == "--version")
+    return "wpp " + std::string(kVersion) + " (" + std::string(kVersionDate) + ")\n";
   if (args.front() != "--help" && args.front() != "-h") return std::nullopt;
   return "Usage: wpp [ARGUMENT]\n"
          "\n"

@@ -300,8 +300,9 @@ void Io::start_workers() {
   // said once: the pool is kept for the run, and the outputs are the same bytes
   const int started = workers_->started();
   try {
-    err_ << "wpp: not all of the " << threads_ << " threads that form the outputs could be started ("
-         << workers_->start_failure() << "); the run goes on with "
+    err_ << "wpp: not all of the " << threads_
+         << " threads that form the outputs could be started (" << workers_->start_failure()
+         << "); the run goes on with "
          << (started == 0 ? std::string("the calling thread alone")
                           : std::to_string(started) + " of them")
          << '\n';

@@ -140,9 +140,8 @@ TEST(Blocks, ItemRangesFormExactlyTheirItems) {
     std::string items;
   };
   const Case cases[] = {
-      {1, 3, false, "1 2 3 "}, {1, 1, false, "1 "},     {1, 0, false, ""},
-      {2, -5, false, ""},      {3, 1, true, "3 2 1 "}, {0, 1, true, ""},
-      {1, 1, true, "1 "},      {-1, 1, true, ""},
+      {1, 3, false, "1 2 3 "}, {1, 1, false, "1 "}, {1, 0, false, ""},  {2, -5, false, ""},
+      {3, 1, true, "3 2 1 "},  {0, 1, true, ""},    {1, 1, true, "1 "}, {-1, 1, true, ""},
   };
   for (int threads : {1, 4}) {
     for (const Case& c : cases) {

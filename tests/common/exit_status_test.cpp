@@ -40,15 +40,18 @@ TEST(ExitStatus, EachWayOfEndingGivesItsStatusAndMessage) {
          io.read(kConsole, {v}, nullptr, "the answer");
        },
        2, "wpp: end of file while reading the answer (unit *, file console)\n", true},
-      {"malformed template", [](Io& io) { io.write(kConsole, format_of("(I5"), {1}); }, 3,
-       "", false},
+      {"malformed template", [](Io& io) { io.write(kConsole, format_of("(I5"), {1}); }, 3, "",
+       false},
       {"template that cannot write its item",
        [](Io& io) { io.write(kConsole, format_of("(I5)"), {"text"}); }, 3, "", false},
       {"broken invariant", [](Io&) { throw std::logic_error("a broken invariant"); }, 3,
        "wpp: internal error: a broken invariant\n", false},
       {"failed allocation", [](Io&) { throw std::bad_alloc(); }, 3, "wpp: out of memory\n", false},
       {"failed system call",
-       [](Io&) { throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again), "thread"); },
+       [](Io&) {
+         throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again),
+                                 "thread");
+       },
        3, "", false},
       {"exception of another type", [](Io&) { throw 42; }, 3,
        "wpp: internal error: an exception of unknown type\n", false},

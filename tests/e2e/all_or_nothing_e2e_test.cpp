@@ -5,18 +5,15 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <map>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "support/test_support.hpp"
@@ -54,26 +51,17 @@ const std::map<std::string, std::string>& complete_outputs() {
 
 std::string earlier(const std::string& name) { return "an earlier " + name + "\r\n"; }
 
-// ssdata.out is never written, so a run leaves an earlier one as it stands: it is
-// left out of the earlier outputs, and then takes its (empty) content at the close.
-bool has_earlier(const std::string& name) { return name != "ssdata.out"; }
-
 // The example basin holding an earlier version of every output a run writes.
 struct BasinWithEarlierOutputs {
   BasinWithEarlierOutputs() {
     test::copy_example(kBasin, dir.path());
-    for (const auto& [name, content] : complete_outputs())
-      if (has_earlier(name)) write_file(dir / name, earlier(name));
+    for (const auto& [name, content] : complete_outputs()) write_file(dir / name, earlier(name));
   }
   // Every output is the earlier one (or still absent) or the complete one; none is
   // cut short.
   void expect_each_output_whole() const {
     for (const auto& [name, complete] : complete_outputs()) {
       SCOPED_TRACE(name);
-      if (!fs::exists(dir / name)) {
-        EXPECT_FALSE(has_earlier(name));
-        continue;
-      }
       const std::string now = read_file(dir / name);
       if (now != earlier(name)) {
         EXPECT_EQ(test::mask_all_dates(now), complete);
@@ -168,73 +156,6 @@ TEST(AllOrNothing, AnOutputThatIsALinkIsReplacedNotWrittenThrough) {
   EXPECT_EQ(read_file(b.dir / "next.xyz"), complete_outputs().at("next.xyz"));
 }
 
-// A run whose console input is given one line at a time, so that it can be killed
-// while it waits for a given line.
-class SlowConsoleRun {
- public:
-  explicit SlowConsoleRun(const fs::path& dir) {
-    int fds[2];
-    if (::pipe(fds) != 0) throw std::runtime_error("pipe failed");
-    pid_ = ::fork();
-    if (pid_ < 0) throw std::runtime_error("fork failed");
-    if (pid_ == 0) {
-      ::close(fds[1]);
-      if (::chdir(dir.c_str()) != 0) _exit(126);
-      const int null = ::open("/dev/null", O_WRONLY);
-      ::dup2(fds[0], 0);
-      ::dup2(null, 1);
-      ::dup2(null, 2);
-      ::execl(WPP_BINARY, WPP_BINARY, static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    ::close(fds[0]);
-    to_run_ = fds[1];
-  }
-  ~SlowConsoleRun() {
-    if (to_run_ >= 0) ::close(to_run_);
-    if (pid_ > 0) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
-  }
-  // Gives one more line and waits until the run has taken it and waits again (or
-  // has ended): false when it has ended.
-  bool give_line() {
-    if (::write(to_run_, "n\n", 2) != 2) return false;
-    return wait_for_input();
-  }
-  void kill_now() {
-    ::kill(pid_, SIGKILL);
-    ::waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-  }
-
- private:
-  bool wait_for_input() {
-    using namespace std::chrono_literals;
-    int quiet = 0;
-    for (int k = 0; k < 2000 && quiet < 3; ++k) {
-      int status = 0;
-      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-        pid_ = -1;
-        return false;
-      }
-      int unread = 0;
-      ::ioctl(to_run_, FIONREAD, &unread);
-      quiet = unread == 0 && sleeping() ? quiet + 1 : 0;
-      std::this_thread::sleep_for(5ms);
-    }
-    return true;
-  }
-  bool sleeping() const {
-    const std::string stat = read_file("/proc/" + std::to_string(pid_) + "/stat");
-    const std::size_t close = stat.rfind(')');
-    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'S';
-  }
-  pid_t pid_ = -1;
-  int to_run_ = -1;
-};
-
 TEST(AllOrNothing, ARunKilledAtAnyPauseLeavesEveryOutputWholeAndTheNextRunCleansUp) {
   // the example's run waits for the console at its pauses and questions; it is
   // killed at each of them in turn
@@ -242,7 +163,7 @@ TEST(AllOrNothing, ARunKilledAtAnyPauseLeavesEveryOutputWholeAndTheNextRunCleans
   for (int pauses = 0;; ++pauses) {
     SCOPED_TRACE(pauses);
     BasinWithEarlierOutputs b;
-    SlowConsoleRun run(b.dir.path());
+    test::ConsoleByLine run(b.dir.path());
     bool waiting = true;
     for (int k = 0; k < pauses && waiting; ++k) waiting = run.give_line();
     if (!waiting) break;  // the run has ended before this pause

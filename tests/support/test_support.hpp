@@ -4,10 +4,13 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +19,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/io.hpp"
@@ -249,6 +253,118 @@ inline void copy_example(const std::string& name, const fs::path& dir) {
 inline std::string example_input(const std::string& name) {
   return read_file(source_dir() / "examples" / (name + ".input"));
 }
+
+// A run of a program whose console input is given one line at a time, so that it can
+// be stopped, signalled or watched while it waits for a given line. Its standard
+// output and error go to files, read once it has ended.
+class ConsoleByLine {
+ public:
+  explicit ConsoleByLine(const fs::path& dir, const std::string& exe = WPP_BINARY,
+                         const ChildSetup& setup = {}) {
+    char tmpl[] = "/tmp/wpp-run-XXXXXX";
+    if (!::mkdtemp(tmpl)) throw std::runtime_error("mkdtemp failed");
+    io_dir_ = tmpl;
+    int fds[2];
+    if (::pipe(fds) != 0) throw std::runtime_error("pipe failed");
+    pid_ = ::fork();
+    if (pid_ < 0) throw std::runtime_error("fork failed");
+    if (pid_ == 0) {
+      ::close(fds[1]);
+      if (::chdir(dir.c_str()) != 0) _exit(126);
+      const int out = ::open((io_dir_ / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      const int err = ::open((io_dir_ / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (out < 0 || err < 0) _exit(126);
+      ::dup2(fds[0], 0);
+      ::dup2(out, 1);
+      ::dup2(err, 2);
+      if (setup) setup();
+      ::execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    ::close(fds[0]);
+    to_run_ = fds[1];
+    wait_for_input();
+  }
+  ~ConsoleByLine() {
+    if (to_run_ >= 0) ::close(to_run_);
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+    std::error_code ec;
+    fs::remove_all(io_dir_, ec);
+  }
+  ConsoleByLine(const ConsoleByLine&) = delete;
+  ConsoleByLine& operator=(const ConsoleByLine&) = delete;
+
+  // Gives one more line and waits until the run has taken it and waits again (or
+  // has ended): false when it has ended.
+  bool give_line(const std::string& line = "n") {
+    const std::string l = line + "\n";
+    if (pid_ < 0 || ::write(to_run_, l.data(), l.size()) != static_cast<ssize_t>(l.size()))
+      return false;
+    return wait_for_input();
+  }
+  // Gives every line at once, without waiting.
+  void give_lines(const std::string& lines) {
+    if (::write(to_run_, lines.data(), lines.size()) != static_cast<ssize_t>(lines.size()))
+      ADD_FAILURE() << "the run took no input";
+  }
+  // Sends a signal to the run.
+  void send(int sig) const {
+    if (pid_ > 0) ::kill(pid_, sig);
+  }
+  // Ends the console input and waits for the end of the run: its status, 128 + the
+  // signal's number when a signal ended it.
+  int wait() {
+    if (to_run_ >= 0) ::close(to_run_);
+    to_run_ = -1;
+    if (pid_ > 0) {
+      int wstatus = 0;
+      ::waitpid(pid_, &wstatus, 0);
+      status_ = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+      pid_ = -1;
+    }
+    return status_;
+  }
+  void kill_now() {
+    send(SIGKILL);
+    wait();
+  }
+  // What the run wrote on its console, once it has ended.
+  std::string out() const { return read_file(io_dir_ / "stdout"); }
+  std::string err() const { return read_file(io_dir_ / "stderr"); }
+
+ private:
+  bool wait_for_input() {
+    using namespace std::chrono_literals;
+    int quiet = 0;
+    for (int k = 0; k < 2000 && quiet < 3; ++k) {
+      int wstatus = 0;
+      if (::waitpid(pid_, &wstatus, WNOHANG) == pid_) {
+        status_ = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+        pid_ = -1;
+        return false;
+      }
+      int unread = 0;
+      ::ioctl(to_run_, FIONREAD, &unread);
+      quiet = unread == 0 && sleeping() ? quiet + 1 : 0;
+      std::this_thread::sleep_for(5ms);
+    }
+    return true;
+  }
+  // Whether the run sleeps (in a read of its console, or waiting for its threads).
+  bool sleeping() const {
+    std::ifstream f("/proc/" + std::to_string(pid_) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    const std::size_t close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'S';
+  }
+  fs::path io_dir_;
+  pid_t pid_ = -1;
+  int to_run_ = -1;
+  int status_ = -1;
+};
 
 // An example basin copied into a folder of its own and run there by the real binary,
 // its console answered from the example's input file. `prepare` may change the copied

@@ -1,0 +1,295 @@
+// What an unkind machine or a careless user does to a run, through the real binary of
+// both builds: a basin without elements, a second run in the same folder, a pool of
+// threads that cannot all start, signals and a closed console, names that the
+// response file cannot hold, the help and version arguments, and an earlier
+// ssdata.out. Every output stays as it was or is complete, and nothing else is left.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "basin_map.hpp"
+#include "support/test_support.hpp"
+
+namespace wpp {
+namespace {
+
+namespace fs = std::filesystem;
+using test::read_file;
+using test::write_file;
+
+// Every file of a folder by name, with its content.
+std::map<std::string, std::string> snapshot(const fs::path& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : fs::directory_iterator(dir))
+    files[e.path().filename().string()] = read_file(e.path());
+  return files;
+}
+
+std::vector<std::string> temporaries(const fs::path& dir) {
+  std::vector<std::string> t;
+  for (const auto& e : fs::directory_iterator(dir))
+    if (e.path().filename().string().ends_with(kTemporarySuffix))
+      t.push_back(e.path().filename().string());
+  return t;
+}
+
+std::string n_lines(int n) {
+  std::string s;
+  for (int k = 0; k < n; ++k) s += "n\n";
+  return s;
+}
+
+// A folder holding a copy of the basin, and the outputs of one complete run of it
+// (dates masked), by name.
+struct Basin {
+  explicit Basin(const std::function<void(const fs::path&)>& make, const std::string& program) {
+    make(dir.path());
+    const std::set<std::string> inputs = [&] {
+      std::set<std::string> names;
+      for (const auto& [name, content] : snapshot(dir.path())) names.insert(name);
+      return names;
+    }();
+    test::TempDir first;
+    make(first.path());
+    const test::ProcessResult r = test::run_program(program, first.path(), n_lines(100));
+    status = r.status;
+    for (const auto& [name, content] : snapshot(first.path()))
+      if (!inputs.contains(name)) complete[name] = test::mask_all_dates(content);
+  }
+  // Writes an earlier version of every output.
+  void write_earlier_outputs() const {
+    for (const auto& [name, content] : complete) write_file(dir / name, earlier(name));
+  }
+  static std::string earlier(const std::string& name) { return "an earlier " + name + "\r\n"; }
+  // Every output is the earlier one or the complete one, and no temporary is left.
+  void expect_each_output_whole() const {
+    for (const auto& [name, full] : complete) {
+      SCOPED_TRACE(name);
+      ASSERT_TRUE(fs::exists(dir / name));
+      const std::string now = read_file(dir / name);
+      if (now != earlier(name)) {
+        EXPECT_EQ(test::mask_all_dates(now), full);
+      }
+    }
+    EXPECT_EQ(temporaries(dir.path()), std::vector<std::string>{});
+  }
+  void expect_complete() const {
+    for (const auto& [name, full] : complete)
+      EXPECT_EQ(test::mask_all_dates(read_file(dir / name)), full) << name;
+    EXPECT_EQ(temporaries(dir.path()), std::vector<std::string>{});
+  }
+  test::TempDir dir;
+  std::map<std::string, std::string> complete;
+  int status = 0;  // of the complete run
+};
+
+void snake_river(const fs::path& dir) { test::copy_example("snake_river", dir); }
+// Its receiving cells take more than one cell each: the run ends with status 1 after
+// the main outputs.
+void generated(const fs::path& dir) { ASSERT_TRUE(wpp::bench::write_basin(200, dir)); }
+
+// The tiny example with one of its blocks set to 0 in every cell.
+std::function<void(const fs::path&)> tiny_without(const std::string& block) {
+  return [block](const fs::path& dir) {
+    test::copy_example("tiny_basin", dir);
+    test::Lines map = test::split_lines(read_file(dir / "tiny_basin.map"));
+    const std::size_t at = test::find_line(map, block);
+    for (std::size_t k = at + 1; k <= at + 6 && k < map.size(); ++k) map[k] = "0 0 0 0 0";
+    write_file(dir / "tiny_basin.map", test::crlf(map));
+  };
+}
+
+TEST(HostileRuns, ABasinWithoutElementsWritesNoMadeUpElement) {
+  for (const test::Program& p : test::programs()) {
+    SCOPED_TRACE(p.build);
+    {
+      // every cell outside the basin: twelve ranked cells, all of them receiving cells
+      test::TempDir dir;
+      tiny_without("Basin fraction (%)")(dir.path());
+      const test::ProcessResult r = test::run_program(p.path, dir.path(), n_lines(100));
+      EXPECT_EQ(r.status, 0) << r.err;
+      EXPECT_EQ(read_file(dir / "rank_n2.xyz"), "");
+      EXPECT_FALSE(fs::exists(dir / "wpp_element_pairs.txt"));
+      EXPECT_EQ(temporaries(dir.path()), std::vector<std::string>{});
+    }
+    {
+      // no ranked cell at all
+      test::TempDir dir;
+      tiny_without("Elevation (m)")(dir.path());
+      const test::ProcessResult r = test::run_program(p.path, dir.path(), n_lines(100));
+      EXPECT_EQ(r.status, 1);
+      EXPECT_EQ(r.err, "Program aborted in wpp: no element to extract a sub-watershed from\n");
+      EXPECT_FALSE(fs::exists(dir / "wpp_element_pairs.txt"));
+      EXPECT_EQ(temporaries(dir.path()), std::vector<std::string>{});
+    }
+  }
+}
+
+TEST(HostileRuns, ASecondRunInTheFolderStopsAtOnceAndTheFirstEndsWhole) {
+  for (const test::Program& p : test::programs()) {
+    SCOPED_TRACE(p.build);
+    Basin b(snake_river, p.path);
+    EXPECT_EQ(b.status, 0);
+    b.write_earlier_outputs();
+    test::ConsoleByLine first(b.dir.path(), p.path);
+    ASSERT_TRUE(first.give_line());  // past the banner's pause: the run is under way
+    const auto before = snapshot(b.dir.path());
+    const test::ProcessResult second = test::run_program(p.path, b.dir.path(), n_lines(100));
+    EXPECT_EQ(second.status, 1);
+    EXPECT_EQ(second.err, "Program aborted: another run of wpp is using the folder " +
+                              fs::canonical(b.dir.path()).string() + "\n");
+    EXPECT_EQ(snapshot(b.dir.path()), before);
+    first.give_lines(n_lines(100));
+    EXPECT_EQ(first.wait(), 0) << first.err();
+    b.expect_complete();
+  }
+}
+
+TEST(HostileRuns, APoolThatCannotStartItsThreadsGoesOnWithFewer) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit leaves";
+#else
+  for (const test::Program& p : test::programs()) {
+    SCOPED_TRACE(p.build);
+    Basin b(snake_river, p.path);
+    const test::ProcessResult r = test::run_program(p.path, b.dir.path(), n_lines(100), {}, [] {
+      ::setenv("WPP_THREADS", "1024", 1);
+      const rlimit l{600000 * 1024ul, 600000 * 1024ul};
+      ::setrlimit(RLIMIT_AS, &l);
+    });
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(
+        r.err.starts_with("wpp: not all of the 1024 threads that form the outputs could "
+                          "be started ("))
+        << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    b.expect_complete();
+  }
+#endif
+}
+
+TEST(HostileRuns, AClosedConsoleFailsTheRunAndLeavesEveryOutputWhole) {
+  for (const test::Program& p : test::programs()) {
+    SCOPED_TRACE(p.build);
+    Basin b(snake_river, p.path);
+    b.write_earlier_outputs();
+    // as the README's unattended command, its console cut after 9000 characters
+    const test::ProcessResult r = test::run_program(
+        "/bin/bash", b.dir.path(), "",
+        {"-c", "yes n | \"$0\" | head -c 9000 >/dev/null; exit ${PIPESTATUS[1]}", p.path});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "wpp: write error on standard output: Broken pipe\n");
+    b.expect_each_output_whole();
+  }
+}
+
+TEST(HostileRuns, ASignalLeavesEveryOutputAsItWasOrComplete) {
+  for (const test::Program& p : test::programs()) {
+    SCOPED_TRACE(p.build);
+    Basin b(generated, p.path);
+    EXPECT_EQ(b.status, 1);
+    const auto full_run = [&] {
+      const auto start = std::chrono::steady_clock::now();
+      test::run_program(p.path, b.dir.path(), n_lines(100));
+      return std::chrono::steady_clock::now() - start;
+    }();
+    // at the first pauses, where files are open; then at points in the writing of
+    // the outputs, which the signal may also find already ended
+    struct Point {
+      int sig;
+      int pauses;
+      double share_of_run;
+    };
+    const Point points[] = {{SIGTERM, 1, 0},   {SIGINT, 3, 0},   {SIGHUP, 5, 0},
+                            {SIGTERM, 0, 0.3}, {SIGINT, 0, 0.6}, {SIGTERM, 0, 0.9}};
+    for (const Point& at : points) {
+      SCOPED_TRACE(testing::Message() << "signal " << at.sig << " after " << at.pauses
+                                      << " pauses, " << at.share_of_run << " of the run");
+      b.write_earlier_outputs();
+      test::ConsoleByLine run(b.dir.path(), p.path);
+      bool waiting = true;
+      for (int k = 0; k < at.pauses && waiting; ++k) waiting = run.give_line();
+      if (at.share_of_run > 0) {
+        run.give_lines(n_lines(100));
+        std::this_thread::sleep_for(full_run * at.share_of_run);
+      }
+      run.send(at.sig);
+      const int status = run.wait();
+      // a signal at a pause always finds the run; a later one may find it ended
+      if (at.share_of_run == 0 || status != b.status) {
+        EXPECT_EQ(status, 128 + at.sig);
+      }
+      b.expect_each_output_whole();
+    }
+  }
+}
+
+TEST(HostileRuns, NamesTheResponseFileCannotHoldAreRefusedWhole) {
+  const std::string limit =
+      "it holds a name of up to 40 characters without blanks, commas, slashes or quotes";
+  struct Case {
+    std::string answers;
+    std::string what;
+  };
+  const Case cases[] = {
+      {"tiny_basin.map\nna\nJane Doe\n", "name or initials"},
+      {"tiny_basin.map,x\n", "map file name"},
+      {"tiny basin.map\n", "map file name"},
+  };
+  for (const test::Program& p : test::programs()) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(p.build + ": " + c.answers);
+      test::TempDir dir;
+      test::copy_example("tiny_basin", dir.path());
+      fs::remove(dir / "wpp_responses.txt");
+      const test::ProcessResult r = test::run_program(p.path, dir.path(), "\n" + c.answers);
+      EXPECT_EQ(r.status, 1);
+      EXPECT_EQ(r.err, "Program aborted in wpp: the " + c.what +
+                           " cannot be kept in wpp_responses.txt (" + limit + ")\n");
+      EXPECT_FALSE(fs::exists(dir / "wpp_responses.txt"));
+    }
+  }
+}
+
+TEST(HostileRuns, HelpAndVersionTouchNoFile) {
+  for (const test::Program& p : test::programs()) {
+    for (const char* arg : {"--help", "-h", "--version"}) {
+      SCOPED_TRACE(p.build + " " + arg);
+      test::TempDir dir;
+      test::copy_example("tiny_basin", dir.path());
+      const auto before = snapshot(dir.path());
+      const test::ProcessResult r = test::run_program(p.path, dir.path(), n_lines(100), {arg});
+      EXPECT_EQ(r.status, 0);
+      EXPECT_EQ(r.err, "");
+      EXPECT_TRUE(r.out.starts_with(std::string(arg) == "--version" ? "wpp 1.0 (" : "Usage: wpp"))
+          << r.out;
+      EXPECT_EQ(snapshot(dir.path()), before);
+    }
+  }
+}
+
+TEST(HostileRuns, SsdataOutIsEmptyAfterARun) {
+  for (const test::Program& p : test::programs()) {
+    SCOPED_TRACE(p.build);
+    test::TempDir dir;
+    test::copy_example("tiny_basin", dir.path());
+    write_file(dir / "ssdata.out", "an earlier run's content\r\n");
+    const test::ProcessResult r = test::run_program(p.path, dir.path(), n_lines(100));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(read_file(dir / "ssdata.out"), "");
+  }
+}
+
+}  // namespace
+}  // namespace wpp
