@@ -123,11 +123,14 @@ HeaderTexts read_keywords(Run& run) {
     if (line.starts_with(":EndHeader")) line = ":endHeader";
     for (const Keyword& k : keywords) {
       if (!line.starts_with(k.keyword)) continue;
-      int status = read_list_text(line, {key, k.target});
+      const Target vars[] = {key, k.target};
+      std::string refused;
+      int status = read_list_text(line, std::span<const Target>(vars), &refused);
       if (status != 0)
         io.fail(kUnitMap, status,
                 "the value of " + std::string(k.keyword) + " on line " + std::to_string(lineno) +
-                    " of the map file");
+                    " of the map file",
+                refused);
       if (k.text) {
         value = "";
         read_list_text(line, {key, value});

@@ -5,6 +5,7 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -420,9 +421,10 @@ bool parse_integer(std::string_view t, std::int64_t& v) {
 namespace {
 
 // Rewrites Fortran number spellings (leading +, D or Q exponents, an exponent that is
-// only a sign after the digits) into what std::from_chars takes.
-bool parse_real_slow(std::string_view t, float& v) {
-  std::string s;
+// only a sign after the digits) into what std::from_chars takes; false when the token
+// is no number in any of them.
+bool plain_spelling(std::string_view t, std::string& s) {
+  s.clear();
   s.reserve(t.size() + 2);
   std::size_t k = 0;
   if (k < t.size() && (t[k] == '+' || t[k] == '-')) {
@@ -446,7 +448,12 @@ bool parse_real_slow(std::string_view t, float& v) {
       s.push_back(c);
     }
   }
-  if (s.empty() || s == "-") return false;
+  return !s.empty() && s != "-";
+}
+
+bool parse_real_slow(std::string_view t, float& v) {
+  std::string s;
+  if (!plain_spelling(t, s)) return false;
   float x = 0;
   auto r = std::from_chars(s.data(), s.data() + s.size(), x);
   if (r.ptr != s.data() + s.size()) return false;
@@ -474,6 +481,21 @@ bool parse_real(std::string_view t, float& v) {
     return true;
   }
   return parse_real_slow(t, v);
+}
+
+bool beyond_real_range(std::string_view token) {
+  std::string t;
+  for (char c : token)
+    if (c != ' ' && c != '\t') t.push_back(c);
+  std::string s;
+  if (!plain_spelling(t, s) || s.find_first_not_of("-.0123456789e") != std::string::npos)
+    return false;
+  // strtod, unlike from_chars, tells an overflow (a huge value) from an underflow; the
+  // spelling holds only digits, a point, signs and an exponent, whatever the locale
+  char* end = nullptr;
+  const double d = std::strtod(s.c_str(), &end);
+  return end == s.c_str() + s.size() &&
+         std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max());
 }
 
 bool parse_logical(std::string_view t, bool& v) {

@@ -235,6 +235,11 @@ bool parse_integer(std::string_view token, std::int64_t& v);
 bool parse_real(std::string_view token, float& v);
 bool parse_logical(std::string_view token, bool& v);
 
+// For a token (or a fixed-format field, blanks ignored) that parse_real() or
+// read_real_field() refused: whether it is a number whose magnitude lies beyond the
+// range of a REAL ("1e39"), rather than no number at all.
+bool beyond_real_range(std::string_view token);
+
 // Values too small to be normal count as zero in this program.
 inline float flush_subnormal(float x) {
   return std::fpclassify(x) == FP_SUBNORMAL ? std::copysign(0.0f, x) : x;

@@ -416,7 +416,31 @@ bool Io::console_record(std::string_view& rec) {
   if (!what.empty()) msg += " while reading " + std::string(what);
   msg += " (unit " + (unit == kConsole ? std::string("*") : std::to_string(unit)) + ", file " +
          name_of(unit) + ")";
+  if (unit == refused_unit_ && !refused_.empty()) {
+    if (unit != kConsole) msg += ", line " + std::to_string(record_number(unit));
+    msg += ": " + refused_;
+  }
   throw IoFailure(msg);
+}
+
+[[noreturn]] void Io::fail(int unit, int status, std::string_view what,
+                           std::string_view value) const {
+  std::string msg = "wpp: " + describe_status(status) + " while reading " + std::string(what) +
+                    " (unit " + (unit == kConsole ? std::string("*") : std::to_string(unit)) +
+                    ", file " + name_of(unit) + ")";
+  if (!value.empty()) msg += ": " + std::string(value);
+  throw IoFailure(msg);
+}
+
+// Each read statement forgets the value that an earlier one refused.
+void Io::read_starts(int unit) {
+  refused_unit_ = unit;
+  refused_.clear();
+}
+
+void Io::read_refused(int status, std::string_view value) {
+  if (status == kErrorSyntax || status == kErrorConversion || status == kErrorNotFinite)
+    refused_.assign(value);
 }
 
 int Io::finish_read(int unit, int status, int* iostat, std::string_view what) {
@@ -450,27 +474,35 @@ bool Io::Statement::next(std::string_view& rec) {
 }
 
 int Io::Statement::read(std::span<const Target> vars) {
+  io_.read_starts(unit_);
   int status = reader_.read(vars);
   if (err_ != 0) status = err_;
+  if (status != 0) io_.read_refused(status, reader_.refused());
   return io_.finish_read(unit_, status, iostat_, what_);
 }
 
 int Io::read_fmt(int unit, const Format& f, Targets vars, int* iostat, std::string_view what) {
   std::span<const Target> v(vars.begin(), vars.size());
+  read_starts(unit);
   int status;
+  std::string refused;
   if (unit == kConsole) {
-    status = read_formatted(f, v, [&](std::string_view& rec) { return console_record(rec); });
+    status = read_formatted(
+        f, v, [&](std::string_view& rec) { return console_record(rec); }, {}, &refused);
   } else {
     if (!is_open(unit)) return finish_read(unit, ENOENT, iostat, what);
     Unit& u = unit_for_read(unit, what);
     int err = 0;
-    status = read_formatted(f, v, [&](std::string_view& rec) { return u.next_record(rec, err); });
+    status = read_formatted(
+        f, v, [&](std::string_view& rec) { return u.next_record(rec, err); }, {}, &refused);
     if (err != 0) status = err;
   }
+  if (status != 0) read_refused(status, refused);
   return finish_read(unit, status, iostat, what);
 }
 
 int Io::read_record(int unit, std::string& line, int* iostat, std::string_view what) {
+  read_starts(unit);
   std::string_view rec;
   bool ok;
   int err = 0;

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
+#include <limits>
 #include <map>
 #include <memory>
 #include <span>
@@ -188,8 +189,16 @@ class Io {
   int argument(std::string& value) const;
   void set_arguments(std::vector<std::string> args) { args_ = std::move(args); }
 
-  // Writes a diagnostic and ends the run (exit status 2).
+  // Writes a diagnostic and ends the run (exit status 2). When the last read of the
+  // unit refused a value, the diagnostic ends with the file's line and that value as
+  // written.
   [[noreturn]] void fail(int unit, int status, std::string_view what) const;
+  // The same for a value refused by a read of a text that the unit gave earlier (`what`
+  // names its line): the diagnostic ends with the value as written.
+  [[noreturn]] void fail(int unit, int status, std::string_view what, std::string_view value) const;
+  // The value as written that the last read refused (not a number of the variable's
+  // kind, beyond its range, or not finite), empty when it refused none.
+  const std::string& refused_value() const { return refused_; }
 
  private:
   Unit& unit_for_write(int unit);
@@ -205,6 +214,8 @@ class Io {
   std::string flush_console() noexcept;
   std::string console_failure();
   static std::string close_failure(const std::string& name, int err);
+  void read_starts(int unit);
+  void read_refused(int status, std::string_view value);
 
   std::istream& in_;
   std::ostream& out_;
@@ -217,6 +228,8 @@ class Io {
   bool console_failed_ = false;
   int threads_ = 1;
   std::unique_ptr<Workers> workers_;
+  std::string refused_;
+  int refused_unit_ = std::numeric_limits<int>::min();  // no unit
 };
 
 }  // namespace wpp

@@ -75,6 +75,9 @@ class ListReader {
   // take (in the rest of its last record, or copies of an r*v), which the statement's
   // end discards. What follows a slash is not a value.
   bool values_left() const;
+  // After a read that failed on a value: the value as written (empty for a failure of
+  // another kind).
+  const std::string& refused() const { return refused_; }
 
  private:
   RecordSource source_;
@@ -88,13 +91,16 @@ class ListReader {
   std::string_view repeat_token_;
   bool repeat_quoted_ = false;
   std::string quoted_;
+  std::string refused_;
 };
 
 // One whole free-form read. Returns 0, kEndOfFile, or a positive error number.
 int read_list(std::span<const Target> vars, const RecordSource& source);
 
-// Free-form read from a text value (one record).
-int read_list_text(std::string_view text, std::span<const Target> vars);
+// Free-form read from a text value (one record). A value that the read refuses is left
+// in `refused` as written, when one is given (see ListReader::refused).
+int read_list_text(std::string_view text, std::span<const Target> vars,
+                   std::string* refused = nullptr);
 inline int read_list_text(std::string_view text, Targets vars) {
   return read_list_text(text, std::span<const Target>(vars.begin(), vars.size()));
 }

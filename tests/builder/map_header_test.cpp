@@ -425,7 +425,10 @@ TEST(MapHeader, AMissingOrUnreadableValueOrEndLineEndsTheRunWithADiagnostic) {
                 "31, file basin.map)"},
            Case{{":Projection UTM", ":yCount 4.5", ":endHeader"},
                 "value not of its variable's type while reading the value of :yCount on line 2 of "
-                "the map file (unit 31, file basin.map)"},
+                "the map file (unit 31, file basin.map): 4.5"},
+           Case{{":Projection UTM", ":xOrigin 1e39", ":endHeader"},
+                "value out of its variable's range while reading the value of :xOrigin on line 2 "
+                "of the map file (unit 31, file basin.map): 1e39"},
            Case{{":Projection UTM", ":xCount 4"},
                 "end of file while reading the keyword header of the map file (unit 31, file "
                 "basin.map)"},
