@@ -39,6 +39,9 @@ constexpr double kDecade[] = {1e-39, 1e-38, 1e-37, 1e-36, 1e-35, 1e-34, 1e-33, 1
                               1e21,  1e22,  1e23,  1e24,  1e25,  1e26,  1e27,  1e28,  1e29,  1e30,
                               1e31,  1e32,  1e33,  1e34,  1e35,  1e36,  1e37,  1e38,  1e39};
 
+// Fields that no reader can take as a number, formed by this thread.
+thread_local std::uint64_t unusable = 0;
+
 // A float taken apart. Values too small to be normal count as zero.
 struct Real {
   explicit Real(float v) : bits(std::bit_cast<std::uint32_t>(v)), neg(bits >> 31 != 0) {}
@@ -64,7 +67,8 @@ bool put_special(char* field, int w, const Real& r) {
   else
     s = w >= 9 ? "-Infinity" : "-Inf";
   const int n = static_cast<int>(s.size());
-  if (n > w) return false;
+  if (n > w) return false;  // stars() counts it
+  ++unusable;
   blank(field, w);
   std::memcpy(field + (w - n), s.data(), s.size());
   return true;
@@ -315,7 +319,16 @@ void append_field(std::string& out, int w, int widest, Into into) {
 }  // namespace
 
 void stars(char* field, int w) {
+  ++unusable;
   if (w > 0) std::memset(field, '*', static_cast<std::size_t>(w));
+}
+
+std::uint64_t unusable_fields() { return unusable; }
+
+bool fits_fixed(float v, int w, int d) {
+  char field[64];
+  return w >= 1 && w <= static_cast<int>(sizeof field) && !Real(v).special() &&
+         put_fixed(field, w, v, d);
 }
 
 bool scaled_fixed(char* field, std::uint64_t y, int w, int d) {

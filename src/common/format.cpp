@@ -78,7 +78,9 @@ void Format::find_row() {
     for (std::uint64_t q = 0; q < kCommon; ++q) {
       char* at = std::copy(r.prefix.begin(), r.prefix.end(), r.fields.data() + q * r.stride);
       if (r.op == Op::i) {
-        edit::integer_into(at, static_cast<std::int64_t>(q), r.w, r.d);
+        // a number too wide for the field is left to the edit, which counts its
+        // asterisks as it writes them (edit::unusable_fields)
+        if (!edit::detail::put_integer(at, static_cast<std::int64_t>(q), r.w, r.d)) break;
       } else {
         if (!edit::scaled_fixed(whole.data(), q * unit, r.w, r.d))
           break;  // nor does any larger one fit

@@ -140,6 +140,26 @@ class Io {
   // The write buffer of a unit opened on a file (not the console), for records formed
   // in place (RecordRoom).
   RecordRoom& room(int unit);
+  // Records formed in place by form(out) in the write buffer of a unit opened on a
+  // file, their fields counted as those of write() (see below).
+  void form(int unit, FunctionRef<void(RecordRoom&)> form);
+
+  // --- fields that no reader can take as a number
+  // A field of asterisks (a number too wide for it) or an infinity or not-a-number
+  // spelled out, formed by write(), print(), form(), write_blocks() or write_items()
+  // into a file that programs read, makes that file unreadable to them. Each such file
+  // that takes its new content is remembered with the line of its first such field,
+  // and the part of the file being written then.
+  struct UnusableField {
+    std::string file;
+    std::uint64_t line;
+    std::string part;
+  };
+  // Marks the file open on `unit` as one that programs read.
+  void set_read_by_programs(int unit);
+  // Names what the unit writes from now on (a frame: "frame 6 Elevation").
+  void set_part(int unit, std::string_view part);
+  const std::vector<UnusableField>& unusable_fields() const { return unusable_; }
 
   // --- records formed on several threads
   // The number of threads that form large outputs (at least 1; 1 forms them on the
@@ -214,6 +234,9 @@ class Io {
   std::string flush_console() noexcept;
   std::string console_failure();
   static std::string close_failure(const std::string& name, int err);
+  template <class Form>
+  void counted(Unit& u, Form&& form);
+  void keep_unusable(const Unit& u);
   void read_starts(int unit);
   void read_refused(int status, std::string_view value);
 
@@ -228,6 +251,7 @@ class Io {
   bool console_failed_ = false;
   int threads_ = 1;
   std::unique_ptr<Workers> workers_;
+  std::vector<UnusableField> unusable_;
   std::string refused_;
   int refused_unit_ = std::numeric_limits<int>::min();  // no unit
 };
