@@ -83,7 +83,7 @@ void check_side_grid_fields(Io& io, const Grid<float>& g, std::string_view what,
   const std::size_t nx = static_cast<std::size_t>(g.cols());
   const std::string where =
       "the " + std::string(what) + " of the cell in grid row " + std::to_string(k / nx + 1) +
-      " (1 = southern row), column " + std::to_string(k % nx + 1) + ", " + as_given(v[k]) +
+      " (1 = southern row), column " + std::to_string(k % nx + 1) + ", " + as_number(v[k]) +
       ", cannot be written in " + std::string(file) + " (F" + std::to_string(kWidth) + "." +
       std::to_string(kDecimals) + ": " + fixed_field_range(kWidth, kDecimals) +
       "): the DEM values there are too large";

@@ -1,7 +1,6 @@
 #include "builder/first_blocks.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <string>
 
@@ -61,20 +60,12 @@ void settle_header_defaults(Run& run) {
 constexpr int kElevWidth = 8;
 constexpr int kElevDecimals = 1;
 
-// The shortest text that reads back as v, without an exponent where that is as short
-// ("-100000", not "-1e+05").
-std::string shown(float v) {
-  char buf[32];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general);
-  return std::string(buf, r.ptr);
-}
-
 [[noreturn]] void stop_on_elevation_field(Run& run, int i, std::size_t k, float v, float elvconv) {
   Io& io = run.io;
   const float x = v * elvconv;
-  const std::string value =
-      elvconv == 1.0f ? shown(v)
-                      : shown(v) + " times :elevConversion " + shown(elvconv) + " = " + shown(x);
+  const std::string value = elvconv == 1.0f ? as_number(v)
+                                            : as_number(v) + " times :elevConversion " +
+                                                  as_number(elvconv) + " = " + as_number(x);
   const std::string where =
       "the elevation block in " + io.name_of(kUnitMap) + ", grid row " + std::to_string(i) +
       " (1 = southern row), column " + std::to_string(k + 1) + ", line " +

@@ -27,6 +27,13 @@ std::string as_given(float v) {
   return std::string(buf, r.ptr);
 }
 
+std::string as_number(float v) {
+  if (!(std::fabs(v) < 1.0e16f) || v != std::trunc(v)) return as_given(v);
+  char buf[64];
+  auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 0);
+  return std::string(buf, r.ptr);
+}
+
 std::uint64_t file_size_of(std::string_view name) {
   std::error_code ec;
   const auto n = std::filesystem::file_size(std::string(trim_right(name)), ec);
@@ -126,16 +133,16 @@ void check_far_edge(Io& io, std::string_view file, const GridAxis& a) {
 
 void check_edges_within(Io& io, std::string_view file, const GridAxis& a, float lo, float hi,
                         std::string_view what, std::string_view why) {
-  const std::string range = ", outside " + as_given(lo) + " to " + as_given(hi) + " " +
+  const std::string range = ", outside " + as_number(lo) + " to " + as_number(hi) + " " +
                             std::string(what) + "; " + std::string(why);
   if (!(a.origin >= lo && a.origin <= hi))
     stop_on_header_value(
         io, file, a.origin_text,
-        "the grid's " + std::string(a.near_edge) + " edge lies at " + as_given(a.origin) + range);
+        "the grid's " + std::string(a.near_edge) + " edge lies at " + as_number(a.origin) + range);
   const float far = a.far();
   if (!(far >= lo && far <= hi))
     stop_on_header_value(io, file, a.delta_text,
-                         far_edge_text(a) + " reaches " + as_given(far) + range);
+                         far_edge_text(a) + " reaches " + as_number(far) + range);
 }
 
 void check_edges_fit(Io& io, std::string_view file, const GridAxis& a, int w, int d,
@@ -146,11 +153,11 @@ void check_edges_fit(Io& io, std::string_view file, const GridAxis& a, int w, in
   if (!edit::fits_fixed(a.origin, w, d))
     stop_on_header_value(io, file, a.origin_text,
                          "the grid's " + std::string(a.near_edge) + " edge lies at " +
-                             as_given(a.origin) + ", " + field);
+                             as_number(a.origin) + ", " + field);
   const float far = a.far();
   if (!edit::fits_fixed(far, w, d))
     stop_on_header_value(io, file, a.delta_text,
-                         far_edge_text(a) + " reaches " + as_given(far) + ", " + field);
+                         far_edge_text(a) + " reaches " + as_number(far) + ", " + field);
 }
 
 }  // namespace wpp

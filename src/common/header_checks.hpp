@@ -23,6 +23,10 @@ struct HeaderValue {
 // The shortest text that reads back as the value, for a value kept only as a number.
 std::string as_given(float v);
 
+// The same, but a whole number below 1e16 in all its digits ("5000000", not "5e+06"), as
+// a coordinate or an elevation is usually written.
+std::string as_number(float v);
+
 // The size of a file in bytes; the largest value when it cannot be known.
 std::uint64_t file_size_of(std::string_view name);
 

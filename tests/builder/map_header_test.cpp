@@ -419,11 +419,12 @@ TEST(MapHeader, ValuesThatCannotSizePlaceOrScaleTheGridStopBeforeAnythingIsCreat
                ":xOrigin 3.4e38 in basin.map: the grid's western edge lies at 3.4e+38, beyond the "
                "coordinates that new.pdl can hold (F12.3: -9999999.999 to 99999999.999)"},
           Case{{":Projection CARTESIAN", ":yOrigin -1e7"},
-               ":yOrigin -1e7 in basin.map: the grid's southern edge lies at -1e+07, beyond the "
+               ":yOrigin -1e7 in basin.map: the grid's southern edge lies at -10000000, beyond the "
                "coordinates that new.pdl can hold (F12.3: -9999999.999 to 99999999.999)"},
           Case{{":yDelta 5e7"},
                ":yDelta 5e7 in basin.map: the grid's northern edge, :yOrigin + :yCount x :yDelta, "
-               "reaches 1e+08, beyond the coordinates that new.pdl can hold (F12.3: -9999999.999 "
+               "reaches 100000000, beyond the coordinates that new.pdl can hold (F12.3: "
+               "-9999999.999 "
                "to 99999999.999)"},
           Case{{":contourInterval 3.4e38"},
                ":contourInterval 3.4e38 in basin.map: the value does not fit the "
