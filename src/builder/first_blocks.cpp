@@ -1,7 +1,9 @@
 #include "builder/first_blocks.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "builder/cell_geometry.hpp"
@@ -78,20 +80,17 @@ constexpr int kElevDecimals = 1;
   stop("Program aborted: " + where);
 }
 
-// Row i as read, before the conversion: its smallest and largest elevations decide for
-// the whole row, so that a row costs two edits. A product beyond the range of a REAL is
-// left to the conversion, which names it as such.
+// Row i as read, before the conversion. The largest magnitude of the row, taken from
+// the bits of the products (a maximum of integers, which the compiler turns into a few
+// vector instructions), clears almost every row at once; only a row that reaches
+// 99999 is looked at value by value, with the field's own edit. A product beyond the
+// range of a REAL is left to the conversion, which names it as such.
 void check_elevation_field(Run& run, int i, std::span<const float> row, float elvconv) {
-  if (row.empty()) return;
-  float lo = row[0] * elvconv, hi = lo;
-  for (const float v : row) {
-    const float x = v * elvconv;
-    lo = std::min(lo, x);
-    hi = std::max(hi, x);
-  }
-  if (edit::fits_fixed(lo, kElevWidth, kElevDecimals) &&
-      edit::fits_fixed(hi, kElevWidth, kElevDecimals))
-    return;
+  constexpr float kSurelyFits = 99999.0f;  // either sign, in F8.1
+  std::uint32_t widest = 0;
+  for (const float v : row)
+    widest = std::max(widest, std::bit_cast<std::uint32_t>(v * elvconv) & 0x7fffffffu);
+  if (widest < std::bit_cast<std::uint32_t>(kSurelyFits)) return;
   for (std::size_t k = 0; k < row.size(); ++k) {
     const float x = row[k] * elvconv;
     if (is_finite(x) && !edit::fits_fixed(x, kElevWidth, kElevDecimals))
