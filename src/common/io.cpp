@@ -152,9 +152,9 @@ void Io::close(int unit, bool delete_file) {
     ::unlink(name.c_str());
     return;
   }
-  // the new content must not replace a file that another unit still reads
-  if (u->replaces_file()) refuse_if_held_elsewhere(unit, name, "write");
   const bool replaces = u->replaces_file();
+  // the new content must not replace a file that another unit still reads
+  if (replaces) refuse_if_held_elsewhere(unit, name, "write");
   if (int err = u->commit(); err != 0) {
     failed_ = true;
     throw IoFailure(close_failure(name, err));
