@@ -40,16 +40,20 @@ float geographic_row_area(const Geometry& g, int i) {
 
 // Cell sizes that each pass the header checks may still give an area beyond the
 // range of a REAL, or one that is 0 (too small to be told from it, or a geographic
-// row at a pole), which every share and every ratio to the cell area would turn into
-// an infinity or not-a-number. `i` is the row of a geographic cell, 0 for the one
-// size of projected cells.
+// row at a pole) or below 0 (the series of the degree lengths at a pole), which every
+// share and every ratio to the cell area would turn into an infinity, a not-a-number
+// or a negative area. `i` is the row of a geographic cell, 0 for the one size of
+// projected cells.
 void check_cell_area(Run& run, float area, int i) {
-  if (is_finite(area) && area != 0.0f) return;
+  if (is_finite(area) && area > 0.0f) return;
   const std::string where =
       (i == 0 ? std::string("the cell area")
               : "the cell area of grid row " + std::to_string(i) + " (1 = southern row)") +
-      (area == 0.0f ? " is 0" : " is beyond the range of a REAL") + ": check :xDelta, :yDelta" +
-      (i == 0 ? "" : " and :yOrigin") + " in " + std::string(run.ans.mapfile.trimmed());
+      (!is_finite(area) ? " is beyond the range of a REAL"
+       : area == 0.0f   ? " is 0"
+                        : " is below 0") +
+      ": check :xDelta, :yDelta" + (i == 0 ? "" : " and :yOrigin") + " in " +
+      std::string(run.ans.mapfile.trimmed());
   run.io.print(kConsole, {where});
   run.io.print(kConsole, {});
   stop("Program aborted: " + where);

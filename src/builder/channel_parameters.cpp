@@ -82,6 +82,8 @@ void write_channel_parameters(Run& run) {
     const Vec<float>& values = st.channel.*f.values;
     frame.fill(0.0f);
     place_element_values(st.network, values, std::min(st.network.naa, values.size()), frame);
+    // ":AttributeName 5 mndr": frame 5 mndr
+    out.part("frame " + std::string(f.attribute.substr(f.attribute.find(' ') + 1)));
     out.rows(w, f.layout, frame);
     io.print(kConsole, {" frame= ", ++f_no, " written"});
   }

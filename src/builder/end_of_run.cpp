@@ -75,6 +75,7 @@ void write_river(Io& io, const Store& st, int k, std::span<const std::int32_t> r
   const std::string river = river_file_name(k);
   open_profile_file(io, kUnitProfile, profile);
   open_profile_file(io, kUnitRiver, river);
+  io.set_read_by_programs(kUnitRiver);
   for (int n = 1; n <= static_cast<int>(river_no.size()); ++n) {
     if (river_no[static_cast<std::size_t>(n - 1)] != k) continue;
     if (k >= 2 && st.network.rank(st.network.row(n), st.network.col(n)) < 1) continue;
@@ -235,6 +236,7 @@ void end_of_run(Run& run) {
                     "a single watershed outlet", "", ""});
 
   io.open(kUnitReachLocations, "1D_reach_locations.xyz", OpenStatus::unknown);
+  io.set_read_by_programs(kUnitReachLocations);
   if (st.outlets.no_outlets >= 2) {
     io.say(kConsole,
            {"There is more than one outlet", "so river profiles are not computed", "", ""});

@@ -1,10 +1,14 @@
 #include "builder/first_blocks.hpp"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "builder/cell_geometry.hpp"
 #include "builder/map_blocks.hpp"
+#include "common/edit.hpp"
 #include "common/header_checks.hpp"
 #include "common/non_finite.hpp"
 #include "common/stop.hpp"
@@ -53,13 +57,59 @@ void settle_header_defaults(Run& run) {
   stop("Program aborted: " + where);
 }
 
+// The Elev frame of the watershed file gives elevations under F8.1: one that it cannot
+// hold (such as the no-data value 3.4e38 of many GIS) would leave asterisks there.
+constexpr int kElevWidth = 8;
+constexpr int kElevDecimals = 1;
+
+[[noreturn]] void stop_on_elevation_field(Run& run, int i, std::size_t k, float v, float elvconv) {
+  Io& io = run.io;
+  const float x = v * elvconv;
+  const std::string value = elvconv == 1.0f ? as_number(v)
+                                            : as_number(v) + " times :elevConversion " +
+                                                  as_number(elvconv) + " = " + as_number(x);
+  const std::string where =
+      "the elevation block in " + io.name_of(kUnitMap) + ", grid row " + std::to_string(i) +
+      " (1 = southern row), column " + std::to_string(k + 1) + ", line " +
+      std::to_string(io.record_number(kUnitMap)) + ": the elevation " + value +
+      " cannot be written in the elevation frame of new_shd.r2c (F" + std::to_string(kElevWidth) +
+      "." + std::to_string(kElevDecimals) + ": " + fixed_field_range(kElevWidth, kElevDecimals) +
+      "); a cell outside the basin has elevation 0";
+  io.print(kConsole, {where});
+  io.print(kConsole, {});
+  stop("Program aborted: " + where);
+}
+
+// Row i as read, before the conversion. The largest magnitude of the row, taken from
+// the bits of the products (a maximum of integers, which the compiler turns into a few
+// vector instructions), clears almost every row at once; only a row that reaches
+// 99999 is looked at value by value, with the field's own edit. A product beyond the
+// range of a REAL is left to the conversion, which names it as such.
+void check_elevation_field(Run& run, int i, std::span<const float> row, float elvconv) {
+  constexpr float kSurelyFits = 99999.0f;  // either sign, in F8.1
+  std::uint32_t widest = 0;
+  for (const float v : row)
+    widest = std::max(widest, std::bit_cast<std::uint32_t>(v * elvconv) & 0x7fffffffu);
+  if (widest < std::bit_cast<std::uint32_t>(kSurelyFits)) return;
+  for (std::size_t k = 0; k < row.size(); ++k) {
+    const float x = row[k] * elvconv;
+    if (is_finite(x) && !edit::fits_fixed(x, kElevWidth, kElevDecimals))
+      stop_on_elevation_field(run, i, k, row[k], elvconv);
+  }
+}
+
 void read_elevations(Run& run) {
   static const LegacyRowFormat legacy{format_of("(999F4.0)"), format_of("(999(\" \", F5.0))")};
-  int status = 0;
-  int i = read_map_block(run.io, run.st, run.st.grids.elv, legacy, "elevation block", status);
-  if (i != 0)
-    row_failed(run.io, " Problems reading the elevations on line", "elevation block", i, status,
-               false);
+  Grid<float>& elv = run.st.grids.elv;
+  MapBlockReader reader(run.io, run.st, legacy, "elevation block");
+  reader.read_separator();
+  for (int i = elv.rows(); i >= 1; --i) {
+    if (const int status = reader.read_row(i, elv.row(i)); status != 0)
+      row_failed(run.io, " Problems reading the elevations on line", "elevation block", i, status,
+                 false);
+    check_elevation_field(run, i, elv.row(i), run.st.map.elvconv);
+  }
+  reader.long_rows_warning();
 }
 
 void read_fractions(Run& run) {

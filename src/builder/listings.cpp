@@ -12,6 +12,7 @@
 #include "common/convert.hpp"
 #include "common/edit.hpp"
 #include "common/format.hpp"
+#include "common/non_finite.hpp"
 #include "common/stop.hpp"
 #include "common/units.hpp"
 
@@ -38,6 +39,25 @@ void merge_reach_classes(Store& st, const Window& w) {
 }
 
 namespace {
+
+// A contour interval and a contour count that are numbers each may still give an internal
+// slope beyond the range of a REAL over a small cell, which the listings and the
+// watershed file would carry. The first element in rank order that has one names the cell.
+void check_internal_slopes(Io& io, const Store& st) {
+  if (all_finite(st.network.int_slope.all())) return;
+  for (std::int32_t n = 1; n <= st.network.na; ++n) {
+    if (is_finite(st.network.int_slope(n))) continue;
+    const std::string where =
+        "the internal slope of the cell in grid row " + std::to_string(st.network.row(n)) +
+        " (1 = southern row), column " + std::to_string(st.network.col(n)) + " (grid rank " +
+        std::to_string(n) +
+        ") is beyond the range of a REAL: :contourInterval times its contour count is too large "
+        "for the cell size";
+    io.print(kConsole, {where});
+    io.print(kConsole, {});
+    stop("Program aborted: " + where);
+  }
+}
 
 constexpr int kNew = kUnitNewFormatShd;
 constexpr int kOld = kUnitOldFormatShd;
@@ -320,6 +340,8 @@ void write_listings(Run& run) {
   Store& st = run.st;
   if (st.classes.ntype > kMaxListedClasses) stop_on_too_many_classes(io, st);
   const Window w = output_window(st.geometry);
+  internal_slopes(st);
+  check_internal_slopes(io, st);
 
   write_new_header_start(run);
   io.write(
@@ -335,7 +357,6 @@ void write_listings(Run& run) {
                   "     elv, ch_lenth,iak,int_slope,chnl,reach,frac,imperv", " classes 1 -",
                   st.classes.ntype});
 
-  internal_slopes(st);
   io.print(kConsole, {"na,naa/", st.network.na, st.network.naa});
   merge_reach_classes(st, w);
   report_bad_receivers(io, st);

@@ -122,7 +122,9 @@ void stop_on_map_row(Io& io, std::string_view block, int i, int status, bool who
     if (status == kErrorSyntax)
       where += whole_numbers ? "a value is not a whole number" : "a value is not a number";
     else if (status == kErrorConversion)
-      where += "a value is out of range";
+      where += (io.refused_value().empty() ? std::string("a value")
+                                           : "the value " + io.refused_value()) +
+               " is beyond the range of " + (whole_numbers ? "an INTEGER" : "a REAL");
     else if (status == kErrorNotFinite)
       where += not_finite_cause(io.name_of(kUnitMap), line);
     else

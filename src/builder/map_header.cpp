@@ -123,11 +123,14 @@ HeaderTexts read_keywords(Run& run) {
     if (line.starts_with(":EndHeader")) line = ":endHeader";
     for (const Keyword& k : keywords) {
       if (!line.starts_with(k.keyword)) continue;
-      int status = read_list_text(line, {key, k.target});
+      const Target vars[] = {key, k.target};
+      std::string refused;
+      int status = read_list_text(line, std::span<const Target>(vars), &refused);
       if (status != 0)
         io.fail(kUnitMap, status,
                 "the value of " + std::string(k.keyword) + " on line " + std::to_string(lineno) +
-                    " of the map file");
+                    " of the map file",
+                refused);
       if (k.text) {
         value = "";
         read_list_text(line, {key, value});
@@ -136,6 +139,39 @@ HeaderTexts read_keywords(Run& run) {
     }
     if (line.starts_with(":endHeader")) return texts;
   }
+}
+
+// new.pdl gives the coordinates of a projected map (the corner of the output window, the
+// place of its stations) in F12.3, the narrowest field that any output gives them.
+constexpr int kCoordinateWidth = 12;
+constexpr int kCoordinateDecimals = 3;
+
+// The edges of the grid are numbers, so that every cell has finite coordinates; those of
+// a map whose cell geometry is geographic lie on the globe, and those of a projected map
+// within the coordinates that the outputs can write.
+void check_grid_edges(Run& run, const HeaderTexts& t) {
+  Io& io = run.io;
+  const Geometry& g = run.st.geometry;
+  const std::string_view map = run.ans.mapfile.trimmed();
+  const GridAxis x{g.xorigin, t.xorigin, g.xcount,  ":xCount",
+                   g.xdelta,  t.xdelta,  "western", "eastern"};
+  const GridAxis y{g.yorigin, t.yorigin, g.ycount,   ":yCount",
+                   g.ydelta,  t.ydelta,  "southern", "northern"};
+  check_far_edge(io, map, x);
+  check_far_edge(io, map, y);
+  if (projected(g.projection)) {
+    check_edges_fit(io, map, x, kCoordinateWidth, kCoordinateDecimals, "new.pdl");
+    check_edges_fit(io, map, y, kCoordinateWidth, kCoordinateDecimals, "new.pdl");
+    return;
+  }
+  const std::string name(g.coordsys.trimmed());
+  const std::string why =
+      g.projection == Projection::latlong
+          ? "a " + name + " map gives its origin and cell sizes in degrees"
+          : "the cell sizes of a " + name +
+                " map are computed in degrees (only UTM and CARTESIAN maps are in metres)";
+  check_edges_within(io, map, y, -90.0f, 90.0f, "degrees of latitude", why);
+  check_edges_within(io, map, x, -360.0f, 360.0f, "degrees of longitude", why);
 }
 
 // The header values that size, place or scale the grids, checked before anything is
@@ -154,6 +190,10 @@ void check_header_values(Run& run, const HeaderTexts& t) {
   check_finite(io, map, st.map.cintv, t.cintv);
   check_finite(io, map, st.map.aimpr, t.aimpr);
   check_finite(io, map, st.map.classcount, t.classcount);
+  check_grid_edges(run, t);
+  // the watershed file gives it as the map does
+  check_fits_field(io, map, st.map.cintv, t.cintv, 12, 3,
+                   "the :ContourInterval field of new_shd.r2c");
   // 0 stands for 1.0
   check_not_negative(io, map, st.map.elvconv, t.elvconv);
   // the class blocks follow the first three, one per class

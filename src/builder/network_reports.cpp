@@ -103,6 +103,24 @@ void check_drainage_areas(Io& io, const Store& st) {
   }
 }
 
+// Elevations that are numbers each may still differ by more than a REAL holds over the
+// length of a small cell: the slope is infinite, and the watershed file would carry
+// it. The first element in rank order that has one names the cell.
+void check_channel_slopes(Io& io, const Store& st) {
+  if (all_finite({st.network.ChnlSlope.data(), st.network.ChnlSlope.size()})) return;
+  for (std::int32_t n = 1; n <= st.network.naa; ++n) {
+    const std::int32_t i = st.network.row(n), j = st.network.col(n);
+    if (is_finite(st.network.ChnlSlope(i, j))) continue;
+    const std::string where =
+        "the channel slope of the cell in grid row " + std::to_string(i) +
+        " (1 = southern row), column " + std::to_string(j) + " (grid rank " + std::to_string(n) +
+        ") is beyond the range of a REAL: the elevations there are too large for the cell size";
+    io.print(kConsole, {where});
+    io.print(kConsole, {});
+    stop("Program aborted: " + where);
+  }
+}
+
 }  // namespace
 
 void rank_and_report(Io& io, Store& st) {
@@ -132,6 +150,7 @@ void link_and_write(Io& io, Store& st, float min_allowed_slope, int& nerr) {
       link_next(st.network.rank, st.network.row.all(), st.network.col.all(), st.network.naa,
                 st.grids.ddir, st.grids.elv, st.geometry.al, min_allowed_slope, st.network.next,
                 st.network.ChnlLength, st.network.ChnlSlope);
+  check_channel_slopes(io, st);
   write_drain_errors(io, errors, nerr);
   write_element_pairs(io, st);
   write_network_points(io, st);
@@ -148,6 +167,7 @@ void write_network_points(Io& io, const Store& st) {
   };
 
   io.open(kUnitNetworkPoints, "next.xyz", OpenStatus::unknown);
+  io.set_read_by_programs(kUnitNetworkPoints);
   const int wrap = io.wrap_of(kUnitNetworkPoints);
   const int per_block = std::max(1, kElementsPerBlock / std::max(st.geometry.xcount, 1));
   io.write_items(kUnitNetworkPoints, 1, st.geometry.ycount, per_block, [&](int i, RecordRoom& out) {
@@ -158,6 +178,7 @@ void write_network_points(Io& io, const Store& st) {
   io.close(kUnitNetworkPoints);
 
   io.open(kUnitNetworkPoints, "rank_n2.xyz", OpenStatus::unknown);
+  io.set_read_by_programs(kUnitNetworkPoints);
   io.write_items(
       kUnitNetworkPoints, 1, st.network.naa, kElementsPerBlock, [&](int n, RecordRoom& out) {
         if (n + kLookAhead <= st.network.naa) {

@@ -106,6 +106,7 @@ void write_pdl(Run& run) {
     io.print(kConsole, {" problems opening file new.pdl   ios=", ios});
     stop("program aborted in inpgrd @ 44");
   }
+  io.set_read_by_programs(kUnitPdl);
   const Window w = output_window(st.geometry);
   const WindowOrigin origin = window_origin(st.geometry);
   const bool latlong = st.geometry.projection == Projection::latlong;

@@ -150,10 +150,24 @@ void frame_title(Run& run, int n, std::string_view title) {
 
 void frame_written(Io& io, int n) { io.print(kConsole, {" frame= ", n, " written"}); }
 
+// The frame that the records from here on belong to, for the report of a field that
+// holds no number: "frame 6 Elevation".
+void frame_part(R2cWriter& out, int n, std::string_view name) {
+  out.part("frame " + std::to_string(n) + " " + std::string(trim_right(name)));
+}
+
+// A network frame's name: its title, or the attribute's name where it has none.
+std::string_view network_frame_name(int n) {
+  const NetworkFrame& f = kFrames[static_cast<std::size_t>(n - 1)];
+  if (!f.title.empty()) return f.title;
+  return f.attribute.substr(f.attribute.rfind(' ') + 1);
+}
+
 template <class G>
 void network_frame(Run& run, R2cWriter& out, const Window& w, int n, const G& g,
                    const RowLayout& layout) {
   frame_title(run, n, kFrames[static_cast<std::size_t>(n - 1)].title);
+  frame_part(out, n, network_frame_name(n));
   out.rows(w, layout, g);
   frame_written(run.io, n);
 }
@@ -184,6 +198,7 @@ void fetch_frames(Run& run, R2cWriter& out, const Window& w) {
     const int n = 12 + d;
     if (st.switches.frame_header_switch)
       run.io.write(kUnit, title, {"#", padded("fetch_2d", 20), d});
+    frame_part(out, n, network_frame_name(n));
     out.computed_rows(w, kFrames[static_cast<std::size_t>(n - 1)].layout,
                       [&](int i, std::span<float> v) { st.grids.ftch.row(i, w.first_col, d, v); });
     frame_written(run.io, n);
@@ -201,6 +216,7 @@ void land_cover_frames(Run& run, R2cWriter& out, const Window& w) {
     for (int s = 1; s <= nsplit; ++s) {
       const Text& name = class_name(st, s);
       frame_title(run, 19 + 2 * s, name);
+      frame_part(out, 19 + 2 * s, name.view());
       // the rows of the first split class are announced on the console, in order
       if (s == 1)
         for (int i = w.first_row; i <= w.last_row; ++i)
@@ -215,6 +231,7 @@ void land_cover_frames(Run& run, R2cWriter& out, const Window& w) {
       // the non-contributing frames are announced on the console whatever the switch
       if (st.switches.frame_header_switch) io.write(kUnit, nca_title, {"#", "nca_", name});
       io.write(kConsole, nca_title, {"#", "nca_", name});
+      frame_part(out, 20 + 2 * s, "nca_" + std::string(name.trimmed()));
       out.computed_rows(w, kClassLayout, [&](int i, std::span<float> v) {
         auto nca = w.columns(st.grids.nca.row(i));
         auto frac = w.columns(st.classes.classfrac.row(i, s));
@@ -227,6 +244,7 @@ void land_cover_frames(Run& run, R2cWriter& out, const Window& w) {
   for (int k = nsplit + 1; k <= st.classes.ntype + 1; ++k) {
     const int n = 20 + nsplit + k;
     frame_title(run, n, class_name(st, k));
+    frame_part(out, n, class_name(st, k).view());
     out.rows(w, kClassLayout, st.classes.classfrac, k);
     frame_written(io, n);
   }
@@ -244,6 +262,7 @@ void write_frames(Run& run, const Window& w, Grid<float>& int_slope) {
   network_frame(run, out, w, 1, st.network.rank, numbers);
   network_frame(run, out, w, 2, st.network.next, numbers);
   frame_title(run, 3, kFrames[2].title);
+  frame_part(out, 3, network_frame_name(3));
   out.rows(w, kFrames[2].layout, st.grids.nca_subtract ? st.network.da_nca : st.network.da);
   if (st.grids.nca_subtract) frame_written(io, 3);
   network_frame(run, out, w, 4, st.grids.bankfull, kFrames[3].layout);

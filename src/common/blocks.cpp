@@ -9,6 +9,8 @@
 #include <new>
 #include <system_error>
 
+#include "common/non_finite.hpp"
+
 namespace wpp {
 
 char* BlockBuffer::room(std::size_t n) {
@@ -35,6 +37,20 @@ void BlockBuffer::record(std::string_view rec) {
   char* p = room(rec.size());
   if (!rec.empty()) std::memcpy(p, rec.data(), rec.size());
   end(p + rec.size());
+}
+
+bool BlockBuffer::shows_unusable() const { return !unusable_field(bytes()).empty(); }
+
+void BlockBuffer::note_unusable(std::uint64_t count) {
+  const std::string_view all = bytes();
+  const std::string_view field = unusable_field(all);
+  // a field of width 0 shows nothing: the block's first record stands for it
+  const std::string_view before =
+      field.empty() ? std::string_view()
+                    : all.substr(0, static_cast<std::size_t>(field.data() - all.data()));
+  if (unusable_ == 0)
+    first_unusable_ = static_cast<std::uint64_t>(std::count(before.begin(), before.end(), '\n'));
+  unusable_ += count;
 }
 
 int default_thread_count() {

@@ -42,16 +42,27 @@ class BlockBuffer final : public RecordRoom {
     size_ = 0;
     last_start_ = 0;
     records_ = 0;
+    unusable_ = 0;
   }
   std::string_view bytes() const { return {data_.get(), size_}; }
   std::uint64_t records() const { return records_; }
   // Where the last record begins.
   std::size_t last_start() const { return last_start_; }
 
+  // Fields that no reader can take as a number (edit::unusable_fields), formed into
+  // this block: whether its records show one (a run of asterisks, an infinity or
+  // not-a-number spelling), and then `count` of them are noted with the record that
+  // shows the first (0 = the block's first record).
+  bool shows_unusable() const;
+  void note_unusable(std::uint64_t count);
+  std::uint64_t unusable() const { return unusable_; }
+  std::uint64_t first_unusable() const { return first_unusable_; }
+
  private:
   std::unique_ptr<char[]> data_;
   std::size_t size_ = 0, cap_ = 0, last_start_ = 0;
   std::uint64_t records_ = 0;
+  std::uint64_t unusable_ = 0, first_unusable_ = 0;
 };
 
 // The buffers a block is formed into: one for each output the blocks go to.

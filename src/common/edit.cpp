@@ -5,6 +5,7 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -38,6 +39,9 @@ constexpr double kDecade[] = {1e-39, 1e-38, 1e-37, 1e-36, 1e-35, 1e-34, 1e-33, 1
                               1e21,  1e22,  1e23,  1e24,  1e25,  1e26,  1e27,  1e28,  1e29,  1e30,
                               1e31,  1e32,  1e33,  1e34,  1e35,  1e36,  1e37,  1e38,  1e39};
 
+// Fields that no reader can take as a number, formed by this thread.
+thread_local std::uint64_t unusable = 0;
+
 // A float taken apart. Values too small to be normal count as zero.
 struct Real {
   explicit Real(float v) : bits(std::bit_cast<std::uint32_t>(v)), neg(bits >> 31 != 0) {}
@@ -63,7 +67,8 @@ bool put_special(char* field, int w, const Real& r) {
   else
     s = w >= 9 ? "-Infinity" : "-Inf";
   const int n = static_cast<int>(s.size());
-  if (n > w) return false;
+  if (n > w) return false;  // stars() counts it
+  ++unusable;
   blank(field, w);
   std::memcpy(field + (w - n), s.data(), s.size());
   return true;
@@ -314,7 +319,16 @@ void append_field(std::string& out, int w, int widest, Into into) {
 }  // namespace
 
 void stars(char* field, int w) {
+  ++unusable;
   if (w > 0) std::memset(field, '*', static_cast<std::size_t>(w));
+}
+
+std::uint64_t unusable_fields() { return unusable; }
+
+bool fits_fixed(float v, int w, int d) {
+  char field[64];
+  return w >= 1 && w <= static_cast<int>(sizeof field) && !Real(v).special() &&
+         put_fixed(field, w, v, d);
 }
 
 bool scaled_fixed(char* field, std::uint64_t y, int w, int d) {
@@ -420,9 +434,10 @@ bool parse_integer(std::string_view t, std::int64_t& v) {
 namespace {
 
 // Rewrites Fortran number spellings (leading +, D or Q exponents, an exponent that is
-// only a sign after the digits) into what std::from_chars takes.
-bool parse_real_slow(std::string_view t, float& v) {
-  std::string s;
+// only a sign after the digits) into what std::from_chars takes; false when the token
+// is no number in any of them.
+bool plain_spelling(std::string_view t, std::string& s) {
+  s.clear();
   s.reserve(t.size() + 2);
   std::size_t k = 0;
   if (k < t.size() && (t[k] == '+' || t[k] == '-')) {
@@ -446,7 +461,12 @@ bool parse_real_slow(std::string_view t, float& v) {
       s.push_back(c);
     }
   }
-  if (s.empty() || s == "-") return false;
+  return !s.empty() && s != "-";
+}
+
+bool parse_real_slow(std::string_view t, float& v) {
+  std::string s;
+  if (!plain_spelling(t, s)) return false;
   float x = 0;
   auto r = std::from_chars(s.data(), s.data() + s.size(), x);
   if (r.ptr != s.data() + s.size()) return false;
@@ -474,6 +494,21 @@ bool parse_real(std::string_view t, float& v) {
     return true;
   }
   return parse_real_slow(t, v);
+}
+
+bool beyond_real_range(std::string_view token) {
+  std::string t;
+  for (char c : token)
+    if (c != ' ' && c != '\t') t.push_back(c);
+  std::string s;
+  if (!plain_spelling(t, s) || s.find_first_not_of("-.0123456789e") != std::string::npos)
+    return false;
+  // strtod, unlike from_chars, tells an overflow (a huge value) from an underflow; the
+  // spelling holds only digits, a point, signs and an exponent, whatever the locale
+  char* end = nullptr;
+  const double d = std::strtod(s.c_str(), &end);
+  return end == s.c_str() + s.size() &&
+         std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max());
 }
 
 bool parse_logical(std::string_view t, bool& v) {

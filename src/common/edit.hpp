@@ -3,9 +3,14 @@
 //
 // Output: each numeric edit writes exactly its field of w characters in place at a
 // `char*` (the *_into forms): the number right-aligned, or w asterisks when it does
-// not fit, which stars() writes and nothing else. They allocate nothing and keep no
+// not fit, which stars() writes and nothing else. They allocate nothing and share no
 // state, so any number of threads may form fields at once. The forms that append to a
 // record text are thin wrappers over them.
+//
+// A field of asterisks, and an infinity or not-a-number spelled out, is a field that no
+// reader of the file can take as a number. Each thread counts the fields of either kind
+// that it forms (unusable_fields()), so that the record layer can tell which records
+// hold one without looking at any field that holds a number.
 //
 // Reals are rounded on their exact binary value to the nearest result, ties to even,
 // as the Fortran runtimes do for formatted output: scaled by a power of ten in integer
@@ -41,6 +46,13 @@ void general_into(char* field, float v, int w, int d);
 void logical_into(char* field, bool v, int w);
 // The field of a number that does not fit it.
 void stars(char* field, int w);
+
+// How many fields of asterisks or infinity and not-a-number spellings this thread has
+// formed so far; the difference across a write is what that write formed.
+std::uint64_t unusable_fields();
+
+// Whether v, a number, can be written under Fw.d (1 <= w <= 64) without asterisks.
+bool fits_fixed(float v, int w, int d);
 
 namespace detail {
 
@@ -234,6 +246,11 @@ bool read_real_field(std::string_view field, int d, float& v);
 bool parse_integer(std::string_view token, std::int64_t& v);
 bool parse_real(std::string_view token, float& v);
 bool parse_logical(std::string_view token, bool& v);
+
+// For a token (or a fixed-format field, blanks ignored) that parse_real() or
+// read_real_field() refused: whether it is a number whose magnitude lies beyond the
+// range of a REAL ("1e39"), rather than no number at all.
+bool beyond_real_range(std::string_view token);
 
 // Values too small to be normal count as zero in this program.
 inline float flush_subnormal(float x) {

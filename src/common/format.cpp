@@ -78,7 +78,9 @@ void Format::find_row() {
     for (std::uint64_t q = 0; q < kCommon; ++q) {
       char* at = std::copy(r.prefix.begin(), r.prefix.end(), r.fields.data() + q * r.stride);
       if (r.op == Op::i) {
-        edit::integer_into(at, static_cast<std::int64_t>(q), r.w, r.d);
+        // a number too wide for the field is left to the edit, which counts its
+        // asterisks as it writes them (edit::unusable_fields)
+        if (!edit::detail::put_integer(at, static_cast<std::int64_t>(q), r.w, r.d)) break;
       } else {
         if (!edit::scaled_fixed(whole.data(), q * unit, r.w, r.d))
           break;  // nor does any larger one fit
@@ -470,7 +472,8 @@ int store_field(const Format::Edit& e, std::string_view field, Slot s) {
     case ValueKind::real: {
       if (e.op != Op::f && e.op != Op::e && e.op != Op::g) return kErrorSyntax;
       float v = 0;
-      if (!edit::read_real_field(field, e.d, v)) return kErrorSyntax;
+      if (!edit::read_real_field(field, e.d, v))
+        return edit::beyond_real_range(field) ? kErrorConversion : kErrorSyntax;
       if (s.finite && !std::isfinite(v)) return kErrorNotFinite;
       *static_cast<float*>(s.p) = v;
       return 0;
@@ -506,7 +509,7 @@ int store_integer(Slot s, std::int64_t v) {
 }
 
 int read_formatted(const Format& f, std::span<const Target> vars, const RecordSource& source,
-                   const Counts& counts) {
+                   const Counts& counts, std::string* refused) {
   std::string_view rec;
   if (!source(rec)) return kEndOfFile;
   std::size_t pos = 0;
@@ -545,7 +548,15 @@ int read_formatted(const Format& f, std::span<const Target> vars, const RecordSo
           w = 0;
         std::string_view fld = field(w);
         int st = store_field(e, fld, s);
-        if (st != 0) status = st;
+        if (st != 0) {
+          status = st;
+          if (refused) {
+            const std::size_t first = std::min(fld.find_first_not_of(' '), fld.size());
+            const std::size_t last = fld.find_last_not_of(' ');
+            refused->assign(
+                fld.substr(first, last == std::string_view::npos ? 0 : last + 1 - first));
+          }
+        }
       },
       [&](const Format::Edit& e) {
         if (e.op == Format::Op::x)

@@ -138,9 +138,11 @@ inline constexpr int kErrorNotFinite = 1010;
 // 0, or kErrorConversion when the value is out of the variable's range.
 int store_integer(Slot s, std::int64_t v);
 
-// One fixed-format read from the records of `source`. Returns the status.
+// One fixed-format read from the records of `source`. Returns the status; a field that
+// holds no value of its variable's kind, or one beyond its range, is left in `refused`
+// (its blanks around it dropped) when one is given.
 int read_formatted(const Format& f, std::span<const Target> vars, const RecordSource& source,
-                   const Counts& counts = {});
+                   const Counts& counts = {}, std::string* refused = nullptr);
 
 // Records of one write into text values (an internal write).
 std::vector<std::string> format_records(const Format& f, std::span<const Arg> args,

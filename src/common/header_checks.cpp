@@ -1,10 +1,13 @@
 #include "common/header_checks.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <limits>
 
+#include "common/edit.hpp"
+#include "common/non_finite.hpp"
 #include "common/stop.hpp"
 #include "common/text.hpp"
 
@@ -21,6 +24,13 @@ std::string shown(const HeaderValue& h) {
 std::string as_given(float v) {
   char buf[64];
   auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, r.ptr);
+}
+
+std::string as_number(float v) {
+  if (!(std::fabs(v) < 1.0e16f) || v != std::trunc(v)) return as_given(v);
+  char buf[64];
+  auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 0);
   return std::string(buf, r.ptr);
 }
 
@@ -80,6 +90,74 @@ void check_finite(Io& io, std::string_view file, float v, const HeaderValue& h) 
 void check_not_negative(Io& io, std::string_view file, float v, const HeaderValue& h) {
   if (std::isfinite(v) && v >= 0.0f) return;
   stop_on_header_value(io, file, h, "the value must be a number of 0 or more");
+}
+
+std::string fixed_field_range(int w, int d) {
+  d = std::max(d, 0);
+  const int point = d > 0 ? 1 : 0;
+  std::string range;
+  const auto nines = [&](int whole) {
+    range.append(static_cast<std::size_t>(std::max(whole, 1)), '9');
+    if (d > 0) range.append(1, '.').append(static_cast<std::size_t>(d), '9');
+  };
+  // a negative number gives one column to its sign
+  range.append(1, '-');
+  nines(w - 1 - d - point);
+  range.append(" to ");
+  nines(w - d - point);
+  return range;
+}
+
+void check_fits_field(Io& io, std::string_view file, float v, const HeaderValue& h, int w, int d,
+                      std::string_view where) {
+  if (edit::fits_fixed(v, w, d)) return;
+  stop_on_header_value(io, file, h,
+                       "the value does not fit " + std::string(where) + " (F" + std::to_string(w) +
+                           "." + std::to_string(d) + ": " + fixed_field_range(w, d) + ")");
+}
+
+namespace {
+
+// "the grid's eastern edge, :xOrigin + :xCount x :xDelta,"
+std::string far_edge_text(const GridAxis& a) {
+  return "the grid's " + std::string(a.far_edge) + " edge, " + std::string(a.origin_text.keyword) +
+         " + " + std::string(a.count_keyword) + " x " + std::string(a.delta_text.keyword) + ",";
+}
+
+}  // namespace
+
+void check_far_edge(Io& io, std::string_view file, const GridAxis& a) {
+  if (is_finite(a.far())) return;
+  stop_on_header_value(io, file, a.delta_text, far_edge_text(a) + " is beyond the range of a REAL");
+}
+
+void check_edges_within(Io& io, std::string_view file, const GridAxis& a, float lo, float hi,
+                        std::string_view what, std::string_view why) {
+  const std::string range = ", outside " + as_number(lo) + " to " + as_number(hi) + " " +
+                            std::string(what) + "; " + std::string(why);
+  if (!(a.origin >= lo && a.origin <= hi))
+    stop_on_header_value(
+        io, file, a.origin_text,
+        "the grid's " + std::string(a.near_edge) + " edge lies at " + as_number(a.origin) + range);
+  const float far = a.far();
+  if (!(far >= lo && far <= hi))
+    stop_on_header_value(io, file, a.delta_text,
+                         far_edge_text(a) + " reaches " + as_number(far) + range);
+}
+
+void check_edges_fit(Io& io, std::string_view file, const GridAxis& a, int w, int d,
+                     std::string_view where) {
+  const std::string field = "beyond the coordinates that " + std::string(where) + " can hold (F" +
+                            std::to_string(w) + "." + std::to_string(d) + ": " +
+                            fixed_field_range(w, d) + ")";
+  if (!edit::fits_fixed(a.origin, w, d))
+    stop_on_header_value(io, file, a.origin_text,
+                         "the grid's " + std::string(a.near_edge) + " edge lies at " +
+                             as_number(a.origin) + ", " + field);
+  const float far = a.far();
+  if (!edit::fits_fixed(far, w, d))
+    stop_on_header_value(io, file, a.delta_text,
+                         far_edge_text(a) + " reaches " + as_number(far) + ", " + field);
 }
 
 }  // namespace wpp

@@ -23,6 +23,10 @@ struct HeaderValue {
 // The shortest text that reads back as the value, for a value kept only as a number.
 std::string as_given(float v);
 
+// The same, but a whole number below 1e16 in all its digits ("5000000", not "5e+06"), as
+// a coordinate or an elevation is usually written.
+std::string as_number(float v);
+
 // The size of a file in bytes; the largest value when it cannot be known.
 std::uint64_t file_size_of(std::string_view name);
 
@@ -39,6 +43,43 @@ void check_finite(Io& io, std::string_view file, float v, const HeaderValue& h);
 
 // A number of 0 or more.
 void check_not_negative(Io& io, std::string_view file, float v, const HeaderValue& h);
+
+// A number that an output writes as it is under Fw.d: one that fits the field.
+// `where` names the field ("the :ContourInterval field of new_shd.r2c").
+void check_fits_field(Io& io, std::string_view file, float v, const HeaderValue& h, int w, int d,
+                      std::string_view where);
+
+// One axis of a grid as its header gives it: the origin (the western or southern edge),
+// the count and the cell size, and the names of the axis's two edges. The far edge is
+// computed as the outputs place cells: count x delta + origin, in single precision.
+struct GridAxis {
+  float origin;
+  const HeaderValue& origin_text;
+  int count;
+  std::string_view count_keyword;
+  float delta;
+  const HeaderValue& delta_text;
+  std::string_view near_edge, far_edge;  // "western", "eastern"
+  float far() const { return static_cast<float>(count) * delta + origin; }
+};
+
+// The far edge of the axis is a number: the cells between the edges have finite
+// coordinates. A finite origin and cell size are taken as checked.
+void check_far_edge(Io& io, std::string_view file, const GridAxis& a);
+
+// Both edges of the axis lie within lo..hi `what` ("degrees of latitude"); `why` says
+// why they must. The origin is named when it lies outside, the cell size when only the
+// far edge does.
+void check_edges_within(Io& io, std::string_view file, const GridAxis& a, float lo, float hi,
+                        std::string_view what, std::string_view why);
+
+// Both edges of the axis can be written under Fw.d, the coordinate field named in
+// `where`: so can every coordinate between them.
+void check_edges_fit(Io& io, std::string_view file, const GridAxis& a, int w, int d,
+                     std::string_view where);
+
+// The numbers that Fw.d can hold: "-9999999.999 to 99999999.999" for F12.3.
+std::string fixed_field_range(int w, int d);
 
 // Stops the run for a header value: "<keyword> <value> in <file>: <cause>".
 [[noreturn]] void stop_on_header_value(Io& io, std::string_view file, const HeaderValue& h,

@@ -14,6 +14,7 @@
 #include <istream>
 #include <ostream>
 
+#include "common/edit.hpp"
 #include "common/stop.hpp"
 #include "common/text.hpp"
 
@@ -151,12 +152,39 @@ void Io::close(int unit, bool delete_file) {
     ::unlink(name.c_str());
     return;
   }
+  const bool replaces = u->replaces_file();
   // the new content must not replace a file that another unit still reads
-  if (u->replaces_file()) refuse_if_held_elsewhere(unit, name, "write");
+  if (replaces) refuse_if_held_elsewhere(unit, name, "write");
   if (int err = u->commit(); err != 0) {
     failed_ = true;
     throw IoFailure(close_failure(name, err));
   }
+  if (replaces) keep_unusable(*u);
+}
+
+void Io::keep_unusable(const Unit& u) {
+  if (u.read_by_programs() && u.unusable() != 0)
+    unusable_.push_back({u.name(), u.first_unusable_line(), u.first_unusable_part()});
+}
+
+void Io::set_read_by_programs(int unit) {
+  auto it = units_.find(unit);
+  if (it != units_.end()) it->second->set_read_by_programs();
+}
+
+void Io::set_part(int unit, std::string_view part) {
+  auto it = units_.find(unit);
+  if (it != units_.end()) it->second->set_part(part);
+}
+
+// The fields that `form` forms into `u` on this thread and that no reader can take as a
+// number: two reads of a counter, whatever the size of the write.
+template <class Form>
+void Io::counted(Unit& u, Form&& form) {
+  const std::uint64_t before = edit::unusable_fields();
+  const std::uint64_t first = u.records() + 1;
+  form();
+  u.note_unusable(edit::unusable_fields() - before, first);
 }
 
 void Io::abandon(int unit) {
@@ -180,11 +208,17 @@ std::string Io::close_all(bool keep) noexcept {
       u->abandon();
       continue;
     }
+    const bool replaces = u->replaces_file();
     int err = u->commit();
     if (err != 0) {
       failed_ = true;
       try {
         failure = close_failure(u->name(), err);
+      } catch (...) {
+      }
+    } else if (replaces) {
+      try {
+        keep_unusable(*u);
       } catch (...) {
       }
     }
@@ -288,6 +322,12 @@ RecordRoom& Io::room(int unit) {
   return unit_for_write(unit);
 }
 
+void Io::form(int unit, FunctionRef<void(RecordRoom&)> form) {
+  assert(unit != kConsole);
+  Unit& u = unit_for_write(unit);
+  counted(u, [&] { form(u); });
+}
+
 void Io::set_threads(int threads) {
   threads = std::max(1, threads);
   if (threads != threads_) workers_.reset();
@@ -318,9 +358,29 @@ void Io::write_blocks(std::initializer_list<int> units, std::size_t count, FormB
     to.push_back(&unit_for_write(unit));
   }
   if (!workers_) start_workers();
-  workers_->run(count, to.size(), form, [&](std::size_t, BlockOutputs out) {
-    for (std::size_t k = 0; k < to.size(); ++k)
+  // The fields that no reader can take are counted on the thread that forms the block
+  // and kept with its buffers; of a block formed into several outputs at once, each
+  // output whose records show such a field takes the count.
+  const auto counted_form = [&](std::size_t b, BlockOutputs out) {
+    const std::uint64_t before = edit::unusable_fields();
+    form(b, out);
+    const std::uint64_t n = edit::unusable_fields() - before;
+    if (n == 0) return;
+    bool shown = false;
+    for (BlockBuffer& o : out)
+      if (out.size() == 1 || o.shows_unusable()) {
+        o.note_unusable(n);
+        shown = true;
+      }
+    if (!shown)
+      for (BlockBuffer& o : out) o.note_unusable(n);
+  };
+  workers_->run(count, to.size(), counted_form, [&](std::size_t, BlockOutputs out) {
+    for (std::size_t k = 0; k < to.size(); ++k) {
+      const std::uint64_t first = to[k]->records() + 1;
       to[k]->append(out[k].bytes(), out[k].records(), out[k].last_start());
+      to[k]->note_unusable(out[k].unusable(), first + out[k].first_unusable());
+    }
   });
 }
 
@@ -367,7 +427,7 @@ void Io::print(int unit, std::span<const Arg> items) {
     return;
   }
   Unit& u = unit_for_write(unit);
-  print_into(u, items, u.wrap());
+  counted(u, [&] { print_into(u, items, u.wrap()); });
 }
 
 void Io::say(int unit, std::initializer_list<std::string_view> lines) {
@@ -390,7 +450,8 @@ int Io::write(int unit, const Format& f, std::span<const Arg> items, const Count
     write_formatted(
         f, items, [&](std::string_view rec) { console_out(rec); }, counts);
   } else {
-    write_into(unit_for_write(unit), f, items, counts);
+    Unit& u = unit_for_write(unit);
+    counted(u, [&] { write_into(u, f, items, counts); });
   }
   return 0;
 }
@@ -420,10 +481,14 @@ int Io::write_now(int unit, const Format& f, std::span<const Arg> items, const C
       return kErrorHeldElsewhere;
   }
   Unit& u = *it->second;
-  return u.write_now([&] {
-    write_formatted(
-        f, items, [&](std::string_view rec) { u.write_record(rec); }, counts);
+  int err = 0;
+  counted(u, [&] {
+    err = u.write_now([&] {
+      write_formatted(
+          f, items, [&](std::string_view rec) { u.write_record(rec); }, counts);
+    });
   });
+  return err;
 }
 
 bool Io::console_record(std::string_view& rec) {
@@ -440,7 +505,31 @@ bool Io::console_record(std::string_view& rec) {
   if (!what.empty()) msg += " while reading " + std::string(what);
   msg += " (unit " + (unit == kConsole ? std::string("*") : std::to_string(unit)) + ", file " +
          name_of(unit) + ")";
+  if (unit == refused_unit_ && !refused_.empty()) {
+    if (unit != kConsole) msg += ", line " + std::to_string(record_number(unit));
+    msg += ": " + refused_;
+  }
   throw IoFailure(msg);
+}
+
+[[noreturn]] void Io::fail(int unit, int status, std::string_view what,
+                           std::string_view value) const {
+  std::string msg = "wpp: " + describe_status(status) + " while reading " + std::string(what) +
+                    " (unit " + (unit == kConsole ? std::string("*") : std::to_string(unit)) +
+                    ", file " + name_of(unit) + ")";
+  if (!value.empty()) msg += ": " + std::string(value);
+  throw IoFailure(msg);
+}
+
+// Each read statement forgets the value that an earlier one refused.
+void Io::read_starts(int unit) {
+  refused_unit_ = unit;
+  refused_.clear();
+}
+
+void Io::read_refused(int status, std::string_view value) {
+  if (status == kErrorSyntax || status == kErrorConversion || status == kErrorNotFinite)
+    refused_.assign(value);
 }
 
 int Io::finish_read(int unit, int status, int* iostat, std::string_view what) {
@@ -474,27 +563,35 @@ bool Io::Statement::next(std::string_view& rec) {
 }
 
 int Io::Statement::read(std::span<const Target> vars) {
+  io_.read_starts(unit_);
   int status = reader_.read(vars);
   if (err_ != 0) status = err_;
+  if (status != 0) io_.read_refused(status, reader_.refused());
   return io_.finish_read(unit_, status, iostat_, what_);
 }
 
 int Io::read_fmt(int unit, const Format& f, Targets vars, int* iostat, std::string_view what) {
   std::span<const Target> v(vars.begin(), vars.size());
+  read_starts(unit);
   int status;
+  std::string refused;
   if (unit == kConsole) {
-    status = read_formatted(f, v, [&](std::string_view& rec) { return console_record(rec); });
+    status = read_formatted(
+        f, v, [&](std::string_view& rec) { return console_record(rec); }, {}, &refused);
   } else {
     if (!is_open(unit)) return finish_read(unit, ENOENT, iostat, what);
     Unit& u = unit_for_read(unit, what);
     int err = 0;
-    status = read_formatted(f, v, [&](std::string_view& rec) { return u.next_record(rec, err); });
+    status = read_formatted(
+        f, v, [&](std::string_view& rec) { return u.next_record(rec, err); }, {}, &refused);
     if (err != 0) status = err;
   }
+  if (status != 0) read_refused(status, refused);
   return finish_read(unit, status, iostat, what);
 }
 
 int Io::read_record(int unit, std::string& line, int* iostat, std::string_view what) {
+  read_starts(unit);
   std::string_view rec;
   bool ok;
   int err = 0;

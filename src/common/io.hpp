@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
+#include <limits>
 #include <map>
 #include <memory>
 #include <span>
@@ -146,6 +147,26 @@ class Io {
   // The write buffer of a unit opened on a file (not the console), for records formed
   // in place (RecordRoom).
   RecordRoom& room(int unit);
+  // Records formed in place by form(out) in the write buffer of a unit opened on a
+  // file, their fields counted as those of write() (see below).
+  void form(int unit, FunctionRef<void(RecordRoom&)> form);
+
+  // --- fields that no reader can take as a number
+  // A field of asterisks (a number too wide for it) or an infinity or not-a-number
+  // spelled out, formed by write(), print(), form(), write_blocks() or write_items()
+  // into a file that programs read, makes that file unreadable to them. Each such file
+  // that takes its new content is remembered with the line of its first such field,
+  // and the part of the file being written then.
+  struct UnusableField {
+    std::string file;
+    std::uint64_t line;
+    std::string part;
+  };
+  // Marks the file open on `unit` as one that programs read.
+  void set_read_by_programs(int unit);
+  // Names what the unit writes from now on (a frame: "frame 6 Elevation").
+  void set_part(int unit, std::string_view part);
+  const std::vector<UnusableField>& unusable_fields() const { return unusable_; }
 
   // --- records formed on several threads
   // The number of threads that form large outputs (at least 1; 1 forms them on the
@@ -199,8 +220,16 @@ class Io {
   int argument(std::string& value) const;
   void set_arguments(std::vector<std::string> args) { args_ = std::move(args); }
 
-  // Writes a diagnostic and ends the run (exit status 2).
+  // Writes a diagnostic and ends the run (exit status 2). When the last read of the
+  // unit refused a value, the diagnostic ends with the file's line and that value as
+  // written.
   [[noreturn]] void fail(int unit, int status, std::string_view what) const;
+  // The same for a value refused by a read of a text that the unit gave earlier (`what`
+  // names its line): the diagnostic ends with the value as written.
+  [[noreturn]] void fail(int unit, int status, std::string_view what, std::string_view value) const;
+  // The value as written that the last read refused (not a number of the variable's
+  // kind, beyond its range, or not finite), empty when it refused none.
+  const std::string& refused_value() const { return refused_; }
 
  private:
   Unit& unit_for_write(int unit);
@@ -219,6 +248,11 @@ class Io {
   std::string flush_console() noexcept;
   std::string console_failure();
   static std::string close_failure(const std::string& name, int err);
+  template <class Form>
+  void counted(Unit& u, Form&& form);
+  void keep_unusable(const Unit& u);
+  void read_starts(int unit);
+  void read_refused(int status, std::string_view value);
 
   FolderLock folder_lock_;
   std::istream& in_;
@@ -232,6 +266,9 @@ class Io {
   bool console_failed_ = false;
   int threads_ = 1;
   std::unique_ptr<Workers> workers_;
+  std::vector<UnusableField> unusable_;
+  std::string refused_;
+  int refused_unit_ = std::numeric_limits<int>::min();  // no unit
 };
 
 }  // namespace wpp

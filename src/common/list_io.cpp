@@ -129,7 +129,8 @@ int store(Slot s, std::string_view token, bool quoted) {
     case ValueKind::real: {
       if (quoted) return kErrorSyntax;
       float v;
-      if (!edit::parse_real(token, v)) return kErrorSyntax;
+      if (!edit::parse_real(token, v))
+        return edit::beyond_real_range(token) ? kErrorConversion : kErrorSyntax;
       if (s.finite && !std::isfinite(v)) return kErrorNotFinite;
       *static_cast<float*>(s.p) = v;
       return 0;
@@ -220,7 +221,10 @@ int ListReader::read(std::span<const Target> vars) {
     if (repeat_left_ > 0) {
       --repeat_left_;
       if (!repeat_null_) {
-        if (int st = store(slot, repeat_token_, repeat_quoted_); st != 0) return status_ = st;
+        if (int st = store(slot, repeat_token_, repeat_quoted_); st != 0) {
+          refused_.assign(repeat_token_);
+          return status_ = st;
+        }
       }
       continue;
     }
@@ -248,8 +252,10 @@ int ListReader::read(std::span<const Target> vars) {
       while (k < rec_.size() && rec_[k] >= '0' && rec_[k] <= '9') ++k;
       if (k > pos_ && k < rec_.size() && rec_[k] == '*') {
         std::int64_t r = 0;
-        if (!edit::parse_integer(rec_.substr(pos_, k - pos_), r) || r < 1)
+        if (!edit::parse_integer(rec_.substr(pos_, k - pos_), r) || r < 1) {
+          refused_.assign(rec_.substr(pos_, k + 1 - pos_));
           return status_ = kErrorSyntax;
+        }
         count = static_cast<long>(std::min<std::int64_t>(r, std::numeric_limits<long>::max()));
         pos_ = k + 1;
         if (pos_ >= rec_.size() || ends_token(rec_[pos_])) {
@@ -293,7 +299,10 @@ int ListReader::read(std::span<const Target> vars) {
       while (pos_ < rec_.size() && !ends_token(rec_[pos_])) ++pos_;
       token = rec_.substr(b, pos_ - b);
     }
-    if (int st = store(slot, token, quoted); st != 0) return status_ = st;
+    if (int st = store(slot, token, quoted); st != 0) {
+      refused_.assign(token);
+      return status_ = st;
+    }
     value_end_ = pos_;
     if (count > 1) {
       repeat_left_ = count - 1;
@@ -322,14 +331,18 @@ int read_list(std::span<const Target> vars, const RecordSource& source) {
   return reader.read(vars);
 }
 
-int read_list_text(std::string_view text, std::span<const Target> vars) {
+int read_list_text(std::string_view text, std::span<const Target> vars, std::string* refused) {
   bool given = false;
-  return read_list(vars, [&](std::string_view& r) {
+  const auto one_record = [&](std::string_view& r) {
     if (given) return false;
     given = true;
     r = text;
     return true;
-  });
+  };
+  ListReader reader(one_record);
+  const int status = reader.read(vars);
+  if (refused) *refused = reader.refused();
+  return status;
 }
 
 void print_into(RecordRoom& out, std::span<const Arg> args, int wrap) {

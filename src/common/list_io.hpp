@@ -81,6 +81,9 @@ class ListReader {
   // line held nothing else. Valid until the next read.
   std::string_view record() const { return rec_; }
   std::string_view rest() const { return rec_.substr(std::min(value_end_, rec_.size())); }
+  // After a read that failed on a value: the value as written (empty for a failure of
+  // another kind).
+  const std::string& refused() const { return refused_; }
 
  private:
   RecordSource source_;
@@ -95,13 +98,16 @@ class ListReader {
   std::string_view repeat_token_;
   bool repeat_quoted_ = false;
   std::string quoted_;
+  std::string refused_;
 };
 
 // One whole free-form read. Returns 0, kEndOfFile, or a positive error number.
 int read_list(std::span<const Target> vars, const RecordSource& source);
 
-// Free-form read from a text value (one record).
-int read_list_text(std::string_view text, std::span<const Target> vars);
+// Free-form read from a text value (one record). A value that the read refuses is left
+// in `refused` as written, when one is given (see ListReader::refused).
+int read_list_text(std::string_view text, std::span<const Target> vars,
+                   std::string* refused = nullptr);
 inline int read_list_text(std::string_view text, Targets vars) {
   return read_list_text(text, std::span<const Target>(vars.begin(), vars.size()));
 }

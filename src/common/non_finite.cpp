@@ -1,5 +1,6 @@
 #include "common/non_finite.hpp"
 
+#include <algorithm>
 #include <fstream>
 
 namespace wpp {
@@ -48,6 +49,15 @@ std::string_view non_finite_spelling(std::string_view text) {
     if (!after_word && !before_word) return text.substr(begin, k + n - begin);
   }
   return {};
+}
+
+std::string_view unusable_field(std::string_view text) {
+  const std::size_t star = text.find('*');
+  const std::string_view spelling =
+      non_finite_spelling(star == std::string_view::npos ? text : text.substr(0, star));
+  if (!spelling.empty()) return spelling;
+  if (star == std::string_view::npos) return {};
+  return text.substr(star, std::min(text.find_first_not_of('*', star), text.size()) - star);
 }
 
 std::string line_of_file(const std::string& name, std::uint64_t n) {

@@ -52,6 +52,11 @@ inline std::size_t first_non_finite(std::span<const float> v) {
 // digits of a neighbouring fixed-width field ("12.5INF") is one.
 std::string_view non_finite_spelling(std::string_view text);
 
+// The first field of `text` that no reader can take as a number: a run of asterisks
+// (a number too wide for its field) or an infinity or not-a-number spelling; empty
+// when there is none.
+std::string_view unusable_field(std::string_view text);
+
 // Line `n` (1 = the first) of the file `name` without its line end; empty when the
 // file or the line cannot be read. Used on the way to a stop only: it reads the file
 // again from its start.

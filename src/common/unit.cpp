@@ -259,6 +259,8 @@ void Unit::stop_reading() {
 // of the file is replaced. 0, or the status of the failure.
 int Unit::begin_writing() {
   const std::uint64_t keep = pos_;
+  // the records from the position on are replaced, and with them their fields
+  if (unusable_ != 0 && first_unusable_line_ > records_) unusable_ = 0;
   stop_reading();
   if (abandoned_) return EIO;
   if (out_.pending()) {
@@ -327,6 +329,15 @@ void Unit::append(std::string_view bytes, std::uint64_t records, std::size_t las
   flush_buffer();
   if (int err = out_.write(bytes.data(), bytes.size()); err != 0) write_failed(err);
   written_ += bytes.size();
+}
+
+void Unit::note_unusable(std::uint64_t count, std::uint64_t line) {
+  if (count == 0) return;
+  if (unusable_ == 0) {
+    first_unusable_line_ = line;
+    first_unusable_part_ = part_;
+  }
+  unusable_ += count;
 }
 
 // The buffered records go to the temporary: 0, or the status of the failure, after

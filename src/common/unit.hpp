@@ -112,6 +112,20 @@ class Unit final : public RecordRoom {
   // Hands everything written so far to the temporary (ends the run on failure).
   void flush();
 
+  // --- fields that no reader can take as a number: asterisks, or an infinity or
+  // not-a-number spelled out (edit::unusable_fields)
+  // A file that programs read, in which such a field is reported when the run ends.
+  void set_read_by_programs() { read_by_programs_ = true; }
+  bool read_by_programs() const { return read_by_programs_; }
+  // What the unit is writing now (a frame of a grid file), for the report.
+  void set_part(std::string_view part) { part_.assign(part); }
+  // `count` such fields in the records from record `line` on (1 = the first record).
+  void note_unusable(std::uint64_t count, std::uint64_t line);
+  std::uint64_t unusable() const { return unusable_; }
+  // The record of the first such field, and the part being written then.
+  std::uint64_t first_unusable_line() const { return first_unusable_line_; }
+  const std::string& first_unusable_part() const { return first_unusable_part_; }
+
   // Ends the unit's life: the complete file takes its name (0), or the status of the
   // failure; a unit whose write failed keeps its file as it was. Nothing is thrown.
   int commit() noexcept;
@@ -157,6 +171,11 @@ class Unit final : public RecordRoom {
   std::uint64_t written_ = 0;
   std::uint64_t last_written_start_ = 0;
   std::uint64_t records_ = 0;  // records before the current position
+  bool read_by_programs_ = false;
+  std::string part_;
+  std::uint64_t unusable_ = 0;
+  std::uint64_t first_unusable_line_ = 0;
+  std::string first_unusable_part_;
 };
 
 }  // namespace wpp

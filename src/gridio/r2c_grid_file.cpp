@@ -143,6 +143,11 @@ void R2cGridFile::begin_layer(int n, const Window& w) {
          std::to_string(hdr_.yCount) + " rows and " + std::to_string(hdr_.xCount) + " columns");
   if (layers_.kind == R2cLayers::Kind::frames && layers_.count > 1)
     write_frame_line(out_.io(), hdr_, out_.unit(), n);
+  const std::string layer = layers_.count > 1
+                                ? (layers_.kind == R2cLayers::Kind::frames ? "frame " : "class ") +
+                                      std::to_string(n) + " of "
+                                : std::string();
+  out_.part(layer + std::string(hdr_.Name.trimmed()));
 }
 
 void R2cGridFile::end_layer(int n) {

@@ -17,6 +17,9 @@ void R2cWriter::line(std::string_view text) {
 void R2cWriter::blank_comment() { line("#"); }
 
 void R2cWriter::file_type() {
+  // every r2c file is read by the suite's programs: a field that holds no number is
+  // reported when the run ends
+  io_.set_read_by_programs(unit_);
   line(std::string(40, '#'));
   line(":FileType r2c  ASCII  EnSim 1.0");
   blank_comment();
@@ -32,15 +35,19 @@ void R2cWriter::text(std::string_view label, std::string_view value, int w, int 
 }
 
 void R2cWriter::integer(std::string_view label, std::int32_t value, int w) {
-  rec_ = padded(label, 20);
-  edit::integer(rec_, value, w);
-  record(rec_);
+  io_.form(unit_, [&](RecordRoom& out) {
+    rec_ = padded(label, 20);
+    edit::integer(rec_, value, w);
+    out.put(rec_);
+  });
 }
 
 void R2cWriter::real(std::string_view label, float value, int w, int d) {
-  rec_ = padded(label, 20);
-  edit::fixed(rec_, value, w, d);
-  record(rec_);
+  io_.form(unit_, [&](RecordRoom& out) {
+    rec_ = padded(label, 20);
+    edit::fixed(rec_, value, w, d);
+    out.put(rec_);
+  });
 }
 
 void R2cWriter::creation_date(std::string_view label, const DateTime& now) {
@@ -98,11 +105,11 @@ void emit_row(RecordRoom& out, std::span<const T> values, const RowLayout& f) {
 }  // namespace
 
 void R2cWriter::row(std::span<const float> values, const RowLayout& f) {
-  emit_row(io_.room(unit_), values, f);
+  io_.form(unit_, [&](RecordRoom& out) { emit_row(out, values, f); });
 }
 
 void R2cWriter::row(std::span<const std::int32_t> values, const RowLayout& f) {
-  emit_row(io_.room(unit_), values, f);
+  io_.form(unit_, [&](RecordRoom& out) { emit_row(out, values, f); });
 }
 
 void R2cWriter::block_rows(const Window& w, const RowLayout& f,

@@ -102,9 +102,12 @@ std::vector<std::string> read_r2s_header(Io& io, GridHeader& hdr, int unit_no,
     for (const Keyword& k : kKeywords) {
       if (!line.starts_with(k.key)) continue;
       // the keyword itself is read first, as a text, then the value
-      int status = read_list_text(line.view(), {keyword, k.field(hdr)});
+      const Target vars[] = {keyword, k.field(hdr)};
+      std::string refused;
+      int status = read_list_text(line.view(), std::span<const Target>(vars), &refused);
       if (status != 0)
-        io.fail(unit_no, status, "the value of " + std::string(k.key) + " in " + std::string(what));
+        io.fail(unit_no, status, "the value of " + std::string(k.key) + " in " + std::string(what),
+                refused);
     }
     lines.emplace_back(record.substr(0, 80));
     if (line.starts_with(":endHeader")) return lines;

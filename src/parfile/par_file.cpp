@@ -120,13 +120,14 @@ int read_keyword_line(ParReader& r, int n, const ParKey& key) {
                 std::to_string(kParLineLength) + " are read"});
   }
   const Target vars[] = {Target(r.partoken), key.target.finite_only()};
-  const int status = read_list_text(line, std::span<const Target>(vars));
+  std::string refused;
+  const int status = read_list_text(line, std::span<const Target>(vars), &refused);
   if (status == kErrorNotFinite) stop_on_non_finite(r, n, key);
   if (status != 0) {
     // a keyword line is the whole record of its read: running out of it means too few values
     const std::string cause =
         (status == kEndOfFile ? std::string("too few values") : describe_status(status)) +
-        " (status " + std::to_string(status) + ")";
+        " (status " + std::to_string(status) + ")" + (refused.empty() ? "" : ": " + refused);
     if (n >= r.body_first(kApiSection) && n <= r.body_last(kApiSection)) {
       // the section has no check of its own: a failure stops the run at the land-cover
       // limits' check, under that section's name, so the warning names the line's own
@@ -139,7 +140,7 @@ int read_keyword_line(ParReader& r, int n, const ParKey& key) {
     }
     if (!key.with_status)
       r.io.fail(r.unit, status,
-                line_no(n) + " (" + std::string(key.text) + ") of the parameter file");
+                line_no(n) + " (" + std::string(key.text) + ") of the parameter file", refused);
   }
   if (key.with_status) r.parstatus = status;
   return status;

@@ -149,6 +149,11 @@ TEST(CellGeometry, AnAreaBeyondTheRangeOfARealOrOfZeroStops) {
                 "the cell area of grid row 1 (1 = southern row) is beyond the range of a REAL: "
                 "check :xDelta, "
                 ":yDelta and :yOrigin in basin.map"},
+           // rows of 15 degrees from 45 north: the northern edge of row 3 is the pole, where
+           // the series of the degree lengths gives a width below 0
+           Case{"LATLONG", 15.0f, 0.5f,
+                "the cell area of grid row 3 (1 = southern row) is below 0: check :xDelta, "
+                ":yDelta and :yOrigin in basin.map"},
        }) {
     SCOPED_TRACE(c.where);
     GeometryRun g(c.coordsys, 4, 3, c.delta, c.delta, 45.0f);

@@ -134,6 +134,43 @@ TEST(DemStatistics, MeansAndMaximaPerBasinCell) {
             }));
 }
 
+// elv_max.r2c and elv_means.r2c give the elevations under F8.2: a DEM value they cannot
+// hold (the no-data value 3.4e38 of many GIS) stops the run naming the cell it falls in,
+// whereas the largest value they hold passes.
+TEST(DemStatistics, AnElevationThatTheSideGridsCannotHoldStopsNamingItsCell) {
+  for (const float v : {3.4e38f, 99999.99f}) {
+    SCOPED_TRACE(v);
+    Basin b(3, 3, 0.0f, 0.0f, 100.0f);
+    b.write_dem(-25.0f, -25.0f, 50.0f,
+                {
+                    {0.0f, 0.0f, 0.0f, 0.0f, 0.0f},
+                    {0.0f, 10.0f, 20.0f, 0.0f, 0.0f},
+                    {0.0f, 30.0f, 40.0f, 1.0f, 0.0f},
+                    {0.0f, 100.0f, 0.0f, 7.0f, v},
+                    {0.0f, 3.0f, 200.0f, 1.0f, 2.0f},
+                });
+    if (v < 1.0e5f) {
+      EXPECT_NO_THROW(dem_statistics(b.run));
+      EXPECT_EQ(b.run.st.grids.elv_max(2, 2), v);
+      continue;
+    }
+    try {
+      dem_statistics(b.run);
+      FAIL() << "no stop";
+    } catch (const Stop& s) {
+      const std::string where =
+          "the highest dem.r2s elevation of the cell in grid row 2 (1 = southern row), column 2, "
+          "3.4e+38, cannot be written in elv_max.r2c (F8.2: -9999.99 to 99999.99): the DEM "
+          "values there are too large";
+      EXPECT_EQ(s.what(), "Program aborted: " + where);
+      const auto lines = b.con.lines();
+      ASSERT_GE(lines.size(), 2u);
+      EXPECT_EQ(std::vector<std::string>(lines.end() - 2, lines.end()),
+                (std::vector<std::string>{" " + where, ""}));
+    }
+  }
+}
+
 // A DEM at the basin's origin with a quarter of its cell size: 16 points per cell;
 // the expected count is five by five.
 TEST(DemStatistics, QuarterCellsGiveSixteenPointsAndProgressLines) {

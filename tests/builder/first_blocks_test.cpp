@@ -224,16 +224,74 @@ TEST(FirstBlocks, LowestCell) {
 // run stops at the first such cell from the south-west, and the ranking never sees it.
 TEST(FirstBlocks, AnElevationConvertedBeyondTheRangeOfARealStopsNamingItsCell) {
   MapRun r;
-  r.write_map(crlf(keyword_map(header(4, 3, {":elevConversion 1e36"}))));
+  r.write_map(crlf(keyword_map(header(4, 3, {":elevConversion 1e37"}))));
   const Stop s = stop_of([&] { r.through_first_blocks(); });
   const std::string where =
       "the elevation of the cell in grid row 1 (1 = southern row), column 1 times :elevConversion "
-      "1e+36 in "
+      "1e+37 in "
       "basin.map is beyond the range of a REAL";
   EXPECT_EQ(s.what(), "Program aborted: " + where);
   const Lines con = r.con.lines();
   ASSERT_GE(con.size(), 2u);
   EXPECT_EQ(Lines(con.end() - 2, con.end()), (Lines{" " + where, ""}));
+}
+
+// The watershed file gives elevations under F8.1: a converted elevation that the field
+// cannot hold (the no-data value 3.4e38 of many GIS) stops the run at the row that
+// holds it, naming the line; the largest and smallest values it holds pass.
+TEST(FirstBlocks, AnElevationThatTheWatershedFileCannotHoldStopsNamingItsLine) {
+  const std::string field =
+      " cannot be written in the elevation frame of new_shd.r2c (F8.1: "
+      "-99999.9 to 999999.9); a cell outside the basin has elevation 0";
+  struct Case {
+    const char* what;
+    Lines elevations;
+    Lines extra;       // header lines
+    std::string stop;  // empty: the blocks are read
+  };
+  for (const Case& c : {
+           Case{"a no-data value",
+                {":elevations", "300 310 320 330", "200 3.4e38", " 250 260", "400 150 170 180"},
+                {},
+                "the elevation block in basin.map, grid row 2 (1 = southern row), column 2, line "
+                "13: the elevation 3.4e+38" +
+                    field},
+           Case{"a conversion that leaves the field, not the range of a REAL",
+                kElevations,
+                {":elevConversion 1e36"},
+                "the elevation block in basin.map, grid row 3 (1 = southern row), column 1, line "
+                "12: the elevation 300 times :elevConversion 1e+36 = 2.9999998e+38" +
+                    field},
+           Case{"a value below the field",
+                {":elevations", "300 310 320 330", "200 150", " 250 260", "400 150 -100000 180"},
+                {},
+                "the elevation block in basin.map, grid row 1 (1 = southern row), column 3, line "
+                "14: the elevation -100000" +
+                    field},
+           Case{"a conversion that brings the values into the field",
+                {":elevations", "3000000 310 320 330", "200 150", " 250 260", "400 150 170 180"},
+                {":elevConversion 0.25"},
+                ""},
+           Case{"the largest and the smallest value of the field",
+                {":elevations", "999999.9 310 320 330", "200 150", " 250 260",
+                 "400 150 -99999.9 180"},
+                {},
+                ""},
+       }) {
+    SCOPED_TRACE(c.what);
+    MapRun r;
+    r.write_map(crlf(keyword_map(header(4, 3, c.extra), c.elevations)));
+    if (c.stop.empty()) {
+      EXPECT_NO_THROW(r.through_first_blocks());
+      continue;
+    }
+    const Stop s = stop_of([&] { r.through_first_blocks(); });
+    EXPECT_EQ(s.status, kExitStop);
+    EXPECT_EQ(s.what(), "Program aborted: " + c.stop);
+    const Lines con = r.con.lines();
+    ASSERT_GE(con.size(), 2u);
+    EXPECT_EQ(Lines(con.end() - 2, con.end()), (Lines{" " + c.stop, ""}));
+  }
 }
 
 // A block of basin areas in km², marked by a negative north-west value.

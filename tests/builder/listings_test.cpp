@@ -176,6 +176,29 @@ TEST(Listings, CroppedGeographicExtentAndDebugPauses) {
         << p;
 }
 
+// A contour interval and contour counts that are numbers each may give an internal
+// slope beyond the range of a REAL over a small cell: the listings stop at the first
+// element in rank order that has one, before they write a row.
+TEST(Listings, AnInfiniteInternalSlopeStopsNamingTheCellBeforeWriting) {
+  WatershedRun w;
+  w.run.st.map.cintv = 3.0e38f;
+  w.run.st.geometry.al = 1.0f;  // element 1 counts 2 contours, element 2 one
+  w.open_listings();
+  try {
+    write_listings(w.run);
+    FAIL() << "no stop";
+  } catch (const Stop& s) {
+    const std::string where =
+        "the internal slope of the cell in grid row 2 (1 = southern row), column 2 (grid rank 1) "
+        "is beyond the range of a REAL: :contourInterval times its contour count is too large "
+        "for the cell size";
+    EXPECT_EQ(s.what(), "Program aborted: " + where);
+    EXPECT_EQ(w.con.lines(), (Lines{" " + where, ""}));
+  }
+  EXPECT_TRUE(w.records("new_format.shd").empty());
+  EXPECT_TRUE(w.records("old_format.shd").empty());
+}
+
 TEST(Listings, MoreClassesThanTheRowsHoldStopBeforeWriting) {
   WatershedRun w;
   w.run.st.classes.ntype = 98;

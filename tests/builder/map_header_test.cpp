@@ -394,6 +394,41 @@ TEST(MapHeader, ValuesThatCannotSizePlaceOrScaleTheGridStopBeforeAnythingIsCreat
                ":elevConversion NaN in basin.map: the value must be a number of 0 or more"},
           Case{{":imperviousArea NaN"},
                ":imperviousArea NaN in basin.map: the value must be a number"},
+          // the edges of the grid: numbers, on the globe where the geometry is geographic,
+          // and within the coordinates that the outputs write where it is projected
+          Case{{":xDelta 2e38"},
+               ":xDelta 2e38 in basin.map: the grid's eastern edge, :xOrigin + :xCount x :xDelta, "
+               "is beyond the range of a REAL"},
+          Case{{":Projection LatLong", ":yOrigin 4800000.0"},
+               ":yOrigin 4800000.0 in basin.map: the grid's southern edge lies at 4800000, outside "
+               "-90 to 90 degrees of latitude; a LATLONG map gives its origin and cell sizes in "
+               "degrees"},
+          Case{{":Projection LATLONG", ":yOrigin 45", ":yDelta 30"},
+               ":yDelta 30 in basin.map: the grid's northern edge, :yOrigin + :yCount x :yDelta, "
+               "reaches 105, outside -90 to 90 degrees of latitude; a LATLONG map gives its origin "
+               "and cell sizes in degrees"},
+          Case{{":Projection LATLONG", ":yDelta 1", ":xOrigin -400"},
+               ":xOrigin -400 in basin.map: the grid's western edge lies at -400, outside -360 to "
+               "360 degrees of longitude; a LATLONG map gives its origin and cell sizes in "
+               "degrees"},
+          Case{{":Projection UTM83", ":yOrigin 4800000"},
+               ":yOrigin 4800000 in basin.map: the grid's southern edge lies at 4800000, outside "
+               "-90 to 90 degrees of latitude; the cell sizes of a UTM83 map are computed in "
+               "degrees (only UTM and CARTESIAN maps are in metres)"},
+          Case{{":xOrigin 3.4e38"},
+               ":xOrigin 3.4e38 in basin.map: the grid's western edge lies at 3.4e+38, beyond the "
+               "coordinates that new.pdl can hold (F12.3: -9999999.999 to 99999999.999)"},
+          Case{{":Projection CARTESIAN", ":yOrigin -1e7"},
+               ":yOrigin -1e7 in basin.map: the grid's southern edge lies at -10000000, beyond the "
+               "coordinates that new.pdl can hold (F12.3: -9999999.999 to 99999999.999)"},
+          Case{{":yDelta 5e7"},
+               ":yDelta 5e7 in basin.map: the grid's northern edge, :yOrigin + :yCount x :yDelta, "
+               "reaches 100000000, beyond the coordinates that new.pdl can hold (F12.3: "
+               "-9999999.999 "
+               "to 99999999.999)"},
+          Case{{":contourInterval 3.4e38"},
+               ":contourInterval 3.4e38 in basin.map: the value does not fit the "
+               ":ContourInterval field of new_shd.r2c (F12.3: -9999999.999 to 99999999.999)"},
       }) {
     SCOPED_TRACE(c.stop);
     MapRun r;
@@ -412,6 +447,18 @@ TEST(MapHeader, ValuesThatCannotSizePlaceOrScaleTheGridStopBeforeAnythingIsCreat
   MapRun r;
   r.write_map(crlf(join(utm_header(3, 2), {room})));
   r.through_header();
+  // edges on the poles and the date line, and at the ends of the coordinate field, pass
+  for (const std::vector<std::string>& lines :
+       {std::vector<std::string>{":Projection LATLONG", ":yOrigin -90", ":yDelta 90",
+                                 ":xOrigin -360", ":xDelta 240"},
+        // exact in single precision: the northern edge is 99999992
+        std::vector<std::string>{":xOrigin -9999999", ":yOrigin 99999792"}}) {
+    MapRun edges;
+    std::vector<std::string> head = {":Projection UTM", ":xCount 3",   ":yCount 2",
+                                     ":xDelta 100",     ":yDelta 100", ":classCount 3"};
+    edges.write_map(crlf(join(join(head, lines), {":endHeader", room})));
+    EXPECT_NO_THROW(edges.through_header()) << lines.front();
+  }
 }
 
 TEST(MapHeader, AMissingOrUnreadableValueOrEndLineEndsTheRunWithADiagnostic) {
@@ -425,7 +472,10 @@ TEST(MapHeader, AMissingOrUnreadableValueOrEndLineEndsTheRunWithADiagnostic) {
                 "31, file basin.map)"},
            Case{{":Projection UTM", ":yCount 4.5", ":endHeader"},
                 "value not of its variable's type while reading the value of :yCount on line 2 of "
-                "the map file (unit 31, file basin.map)"},
+                "the map file (unit 31, file basin.map): 4.5"},
+           Case{{":Projection UTM", ":xOrigin 1e39", ":endHeader"},
+                "value out of its variable's range while reading the value of :xOrigin on line 2 "
+                "of the map file (unit 31, file basin.map): 1e39"},
            Case{{":Projection UTM", ":xCount 4"},
                 "end of file while reading the keyword header of the map file (unit 31, file "
                 "basin.map)"},

@@ -372,10 +372,10 @@ TEST_F(ReadNcaGrid, UnreadableFilesEndTheRunWithADiagnostic) {
        "wpp: end of file while reading the nca.r2s pixel rows (unit 200, file nca.r2s)"},
       {"a pixel that is not a whole number", decimal,
        "wpp: value not of its variable's type while reading the nca.r2s pixel rows (unit 200, "
-       "file nca.r2s)"},
+       "file nca.r2s), line 27: 0.5"},
       {"a zone that is not a whole number", bad_zone,
        "wpp: value not of its variable's type while reading the value of :Zone in the nca.r2s "
-       "header (unit 200, file nca.r2s)"},
+       "header (unit 200, file nca.r2s): 17N"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

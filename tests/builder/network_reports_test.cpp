@@ -245,6 +245,35 @@ TEST(LinkAndWrite, FirstDrainErrorOfTheRunWritesTheBlockLaterOnesOneLine) {
   }
 }
 
+// Elevations that are numbers each may differ by more than a REAL holds over the length
+// of a small cell: the step stops at the first element in rank order whose slope is
+// infinite, before any file is written.
+TEST(LinkAndWrite, AnInfiniteChannelSlopeStopsNamingTheCell) {
+  TempDir dir;
+  ScopedCwd cwd(dir.path());
+  Store st;
+  // element 2 (column 1) drains into element 3, element 1 (column 3) into element 2;
+  // over a cell of 1e-10 m element 2 falls 1e30 m
+  one_row(st, {1.0e30f, 1.0f, 1.0e31f, 0.0f}, {2, 2, 6, 0}, {2, 3, 1, 0});
+  st.network.naa = 2;
+  st.geometry.al = 1.0e-10f;
+  Console con;
+  int nerr = 0;
+  try {
+    link_and_write(con.io, st, 1.0e-7f, nerr);
+    FAIL() << "no stop";
+  } catch (const Stop& s) {
+    const std::string where =
+        "the channel slope of the cell in grid row 1 (1 = southern row), column 3 (grid rank 1) "
+        "is beyond the range of a REAL: the elevations there are too large for the cell size";
+    EXPECT_EQ(s.what(), "Program aborted: " + where);
+    EXPECT_EQ(con.lines(), (std::vector<std::string>{" " + where, ""}));
+  }
+  con.io.close_all();
+  for (const char* name : {"next.xyz", "rank_n2.xyz", "wpp_element_pairs.txt"})
+    EXPECT_FALSE(std::filesystem::exists(name)) << name;
+}
+
 TEST(LinkAndWrite, KeepsTheLinksInTheStoreAndWritesNoDrainErrorsWhenThereAreNone) {
   TempDir dir;
   ScopedCwd cwd(dir.path());

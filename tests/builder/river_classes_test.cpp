@@ -117,7 +117,8 @@ TEST(RiverClasses, ARowThatCannotBeReadStops) {
            Case{{"rc", "1 0 0 2", "0 1 2 0", "0 1 99999999999 0"},
                 ':',
                 "  Problems reading the river class on line           1",
-                "1 (1 = southern row), line 4: a value is out of range"},
+                "1 (1 = southern row), line 4: the value 99999999999 is beyond the range of an "
+                "INTEGER"},
        }) {
     SCOPED_TRACE(c.message);
     BlockRun r;

@@ -46,7 +46,10 @@ TEST(ListReadReals, PlainAndFortranSpellingsAndSeparators) {
       {"'1.5' 2 3", kErrorSyntax, {kKept, kKept, kKept}},
       {"1.5x 2 3", kErrorSyntax, {kKept, kKept, kKept}},
       {"1.5*2 2 3", kErrorSyntax, {kKept, kKept, kKept}},
-      {"1 2 1e50", kErrorSyntax, {1.0f, 2.0f, kKept}},  // beyond the largest real
+      {"1 2 1e50", kErrorConversion, {1.0f, 2.0f, kKept}},  // beyond the largest real
+      {"-3.5e38 2 3", kErrorConversion, {kKept, kKept, kKept}},
+      {"1 1d400 3", kErrorConversion, {1.0f, kKept, kKept}},  // beyond any double too
+      {"1 2 1e50x", kErrorSyntax, {1.0f, 2.0f, kKept}},       // no number at all
       {"1 two 3", kErrorSyntax, {1.0f, kKept, kKept}},
   };
   for (const Case& c : cases) {

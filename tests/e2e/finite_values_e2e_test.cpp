@@ -227,3 +227,198 @@ TEST(FiniteValues, AParameterFileWhoseNameBeginsWithNIsReadLikeAnyOther) {
 
 }  // namespace
 }  // namespace wpp
+
+namespace wpp {
+namespace {
+
+// The outputs that programs read: a field of asterisks or an infinity or not-a-number
+// spelled out in one makes it unreadable to them.
+bool read_by_programs(const std::string& name) {
+  static const std::set<std::string> grids = {"new_shd.r2c",  "elv_means.r2c",  "elv_max.r2c",
+                                              "frac_sum.r2c", "new_ch_par.r2c", "new.pdl"};
+  return grids.contains(name) || name.ends_with(".xyz");
+}
+
+// The first line (1 = the first) of a text that holds such a field, 0 when none does.
+std::size_t first_unreadable_line(const std::string& text) {
+  static const std::regex field(R"(\*|(^|[^A-Za-z])-?(Inf|Infinity|NaN)([^A-Za-z]|$))");
+  const Lines lines = test::split_lines(text);
+  for (std::size_t k = 0; k < lines.size(); ++k)
+    if (std::regex_search(lines[k], field)) return k + 1;
+  return 0;
+}
+
+// Sets the value of a keyword line of a map header, as the examples lay it out.
+void set_keyword(FileLines& f, const std::string& key, const std::string& value) {
+  f.lines[f.find(key + " ", true)] = key + std::string(21 - key.size(), ' ') + value;
+}
+
+struct OverflowCase {
+  const char* what;
+  const char* example;
+  const char* edited;
+  // edits the input and returns the whole of standard error that the run must give
+  std::function<std::string(FileLines&)> edit;
+  int status = 1;
+};
+
+// The stop that the header check gives for a keyword of the example's map.
+std::string header_stop(const std::string& shown, const std::string& map,
+                        const std::string& cause) {
+  return "Program aborted: " + shown + " in " + map + ": " + cause + "\n";
+}
+
+const std::string kCoordinates =
+    "beyond the coordinates that new.pdl can hold (F12.3: -9999999.999 to 99999999.999)";
+const std::string kElevationField =
+    " cannot be written in the elevation frame of new_shd.r2c (F8.1: -99999.9 to 999999.9); a "
+    "cell outside the basin has elevation 0\n";
+
+// Elevation `token` of the line of grid row kRows - k + 1 (k = 1 the northern line) of
+// the example's map: the stop that names it.
+std::string elevation_stop(FileLines& f, int k, std::size_t token, const std::string& value,
+                           const std::string& shown) {
+  const std::size_t line = f.find("Elevation (m)") + static_cast<std::size_t>(k);
+  set_token(f.lines[line], token, value);
+  return "Program aborted: the elevation block in snake_river.map, grid row " +
+         std::to_string(kRows - k + 1) + " (1 = southern row), column " +
+         std::to_string(token + 1) + ", line " + std::to_string(line + 1) + ": the elevation " +
+         shown + kElevationField;
+}
+
+// Values that overflow their field or the range of a REAL, in the header, a map block
+// or dem.r2s, stop the run where they are read or computed, naming what to fix (status
+// 1; 2 for a number beyond the range of a REAL where a REAL is read from dem.r2s, as for
+// any value that an r2s grid cannot give); whatever is left is caught in the outputs
+// themselves, and a run never ends with status 0 while an output that programs read
+// holds a field of asterisks or an infinity or not-a-number. Both programs, with
+// assertions and without, behave alike.
+TEST(FiniteValues, ValuesBeyondTheirFieldsOrTheRangeOfARealNeverReachAReadableOutput) {
+  const OverflowCase cases[] = {
+      {"a LatLong header over UTM coordinates", "tiny_basin", "tiny_basin.map",
+       [](FileLines& f) {
+         set_keyword(f, ":Projection", "LatLong");
+         return header_stop(":yOrigin 5000000.0", "tiny_basin.map",
+                            "the grid's southern edge lies at 5000000, outside -90 to 90 degrees "
+                            "of latitude; a LATLONG map gives its origin and cell sizes in "
+                            "degrees");
+       }},
+      {"cells of 1e-5 m with one elevation of 3.4e38 (an infinite slope)", "snake_river",
+       "snake_river.map",
+       [](FileLines& f) {
+         set_keyword(f, ":xDelta", "1e-5");
+         set_keyword(f, ":yDelta", "1e-5");
+         return elevation_stop(f, 10, 8, "3.4e38", "3.4e+38");
+       }},
+      {"an elevation of 3.4e38", "snake_river", "snake_river.map",
+       [](FileLines& f) { return elevation_stop(f, 10, 8, "3.4e38", "3.4e+38"); }},
+      {":contourInterval 3.4e38", "snake_river", "snake_river.map",
+       [](FileLines& f) {
+         set_keyword(f, ":contourInterval", "3.4e38");
+         return header_stop(":contourInterval 3.4e38", "snake_river.map",
+                            "the value does not fit the :ContourInterval field of new_shd.r2c "
+                            "(F12.3: -9999999.999 to 99999999.999)");
+       }},
+      {":xOrigin 3.4e38", "snake_river", "snake_river.map",
+       [](FileLines& f) {
+         set_keyword(f, ":xOrigin", "3.4e38");
+         return header_stop(":xOrigin 3.4e38", "snake_river.map",
+                            "the grid's western edge lies at 3.4e+38, " + kCoordinates);
+       }},
+      {":xOrigin -3.4e38", "snake_river", "snake_river.map",
+       [](FileLines& f) {
+         set_keyword(f, ":xOrigin", "-3.4e38");
+         return header_stop(":xOrigin -3.4e38", "snake_river.map",
+                            "the grid's western edge lies at -3.4e+38, " + kCoordinates);
+       }},
+      {":yOrigin 3.4e38", "snake_river", "snake_river.map",
+       [](FileLines& f) {
+         set_keyword(f, ":yOrigin", "3.4e38");
+         return header_stop(":yOrigin 3.4e38", "snake_river.map",
+                            "the grid's southern edge lies at 3.4e+38, " + kCoordinates);
+       }},
+      {":xDelta 1.8e19", "snake_river", "snake_river.map",
+       [](FileLines& f) {
+         set_keyword(f, ":xDelta", "1.8e19");
+         return header_stop(":xDelta 1.8e19", "snake_river.map",
+                            "the grid's eastern edge, :xOrigin + :xCount x :xDelta, reaches "
+                            "6.12e+20, " +
+                                kCoordinates);
+       }},
+      {"a dem.r2s value of 3.4e38", "snake_river", "dem.r2s",
+       [](FileLines& f) {
+         // grid row 6 of the DEM, column 2: in the basin cell of row 3, column 2
+         set_token(f.lines[f.find(":EndHeader") + 6], 1, "3.4e38");
+         return std::string(
+             "Program aborted: the highest dem.r2s elevation of the cell in grid row 3 (1 = "
+             "southern row), column 2, 3.4e+38, cannot be written in elv_max.r2c (F8.2: -9999.99 "
+             "to 99999.99): the DEM values there are too large\n");
+       }},
+      {"1e39 in a map block", "snake_river", "snake_river.map",
+       [](FileLines& f) {
+         const std::size_t line = f.find("Elevation (m)") + 10;
+         set_token(f.lines[line], 8, "1e39");
+         return " Program aborted: the elevation block in snake_river.map, grid row 29 (1 = "
+                "southern row), line " +
+                std::to_string(line + 1) + ": the value 1e39 is beyond the range of a REAL\n";
+       }},
+      {"1e39 in dem.r2s", "snake_river", "dem.r2s",
+       [](FileLines& f) {
+         const std::size_t line = f.find(":EndHeader") + 55;
+         set_token(f.lines[line], 3, "1e39");
+         return "wpp: value out of its variable's range while reading row 55 of the grid in "
+                "dem.r2s (unit 99, file dem.r2s), line " +
+                std::to_string(line + 1) + ": 1e39\n";
+       },
+       2},
+      {"cells of 1e-5 m: slopes that the watershed file cannot hold", "snake_river",
+       "snake_river.map",
+       [](FileLines& f) {
+         set_keyword(f, ":xDelta", "1e-5");
+         set_keyword(f, ":yDelta", "1e-5");
+         return std::string();  // found in new_shd.r2c below
+       }},
+  };
+  for (const test::Program& program : test::programs()) {
+    for (const OverflowCase& c : cases) {
+      SCOPED_TRACE(program.build + ": " + c.what);
+      test::TempDir dir;
+      test::copy_example(c.example, dir.path());
+      FileLines edited(dir / c.edited);
+      std::string err = c.edit(edited);
+      edited.save();
+
+      const test::ProcessResult r =
+          test::run_program(program.path, dir.path(), test::example_input(c.example));
+      if (err.empty()) {
+        // the net: the first line of new_shd.r2c that holds asterisks, in the slope frame
+        const std::string shd = test::read_file(dir / "new_shd.r2c");
+        const std::size_t line = first_unreadable_line(shd);
+        ASSERT_NE(line, 0u);
+        const Lines lines = test::split_lines(shd);
+        std::size_t title = line - 1;
+        while (title > 0 && !lines[title - 1].starts_with("#     ")) --title;
+        ASSERT_GT(title, 0u);
+        EXPECT_EQ(lines[title - 1], "#     5            ChnlSlope");
+        err = "wpp: new_shd.r2c, line " + std::to_string(line) +
+              " (frame 5 ChnlSlope): a value does not fit its field and is written " +
+              std::string(10, '*') + ": no program can read new_shd.r2c back\n";
+      }
+      EXPECT_EQ(r.status, c.status);
+      EXPECT_EQ(r.err, err);
+      // every output that programs read and cannot is named, and fails the run
+      for (const auto& e : fs::directory_iterator(dir.path())) {
+        const std::string name = e.path().filename().string();
+        if (!read_by_programs(name)) continue;
+        const std::size_t line = first_unreadable_line(test::read_file(e.path()));
+        if (line == 0) continue;
+        EXPECT_NE(r.status, 0) << name;
+        EXPECT_NE(r.err.find("wpp: " + name + ", line " + std::to_string(line)), std::string::npos)
+            << name << " line " << line;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace wpp
