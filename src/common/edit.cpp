@@ -97,7 +97,9 @@ bool put_scaled(char* field, int w, bool neg, std::uint64_t y, int d) {
 }
 
 // Fw.d, false (nothing written) when it does not fit.
-bool put_fixed(char* field, int w, float v, int d) {
+// Inlined into each of its callers: fixed_into() writes most of the fields of a run, and
+// the test of a field's width (fits_fixed) must not make it a call there.
+[[gnu::always_inline]] inline bool put_fixed(char* field, int w, float v, int d) {
   const Real r(v);
   if (r.special()) return put_special(field, w, r);
   if (d < 0) d = 0;

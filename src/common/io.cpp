@@ -361,7 +361,15 @@ void Io::write_blocks(std::initializer_list<int> units, std::size_t count, FormB
   // The fields that no reader can take are counted on the thread that forms the block
   // and kept with its buffers; of a block formed into several outputs at once, each
   // output whose records show such a field takes the count.
+  // Only the outputs that programs read are reported: blocks for the others (the legacy
+  // listings, whose element numbers may outgrow their fields) are not looked at.
+  const bool checked =
+      std::any_of(to.begin(), to.end(), [](const Unit* u) { return u->read_by_programs(); });
   const auto counted_form = [&](std::size_t b, BlockOutputs out) {
+    if (!checked) {
+      form(b, out);
+      return;
+    }
     const std::uint64_t before = edit::unusable_fields();
     form(b, out);
     const std::uint64_t n = edit::unusable_fields() - before;
