@@ -8,6 +8,7 @@
 
 #include "builder/cell_geometry.hpp"
 #include "builder/crop.hpp"
+#include "builder/element_checks.hpp"
 #include "builder/output_window.hpp"
 #include "common/convert.hpp"
 #include "common/edit.hpp"
@@ -45,18 +46,10 @@ namespace {
 // watershed file would carry. The first element in rank order that has one names the cell.
 void check_internal_slopes(Io& io, const Store& st) {
   if (all_finite(st.network.int_slope.all())) return;
-  for (std::int32_t n = 1; n <= st.network.na; ++n) {
-    if (is_finite(st.network.int_slope(n))) continue;
-    const std::string where =
-        "the internal slope of the cell in grid row " + std::to_string(st.network.row(n)) +
-        " (1 = southern row), column " + std::to_string(st.network.col(n)) + " (grid rank " +
-        std::to_string(n) +
-        ") is beyond the range of a REAL: :contourInterval times its contour count is too large "
-        "for the cell size";
-    io.print(kConsole, {where});
-    io.print(kConsole, {});
-    stop("Program aborted: " + where);
-  }
+  stop_on_first_non_finite(
+      io, st.network, st.network.na, "internal slope",
+      ":contourInterval times its contour count is too large for the cell size",
+      [&](std::int32_t n) { return is_finite(st.network.int_slope(n)); });
 }
 
 constexpr int kNew = kUnitNewFormatShd;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "builder/element_checks.hpp"
 #include "common/convert.hpp"
 #include "common/non_finite.hpp"
 #include "common/stop.hpp"
@@ -86,39 +87,28 @@ void write_element_pairs(Io& io, const Store& st) {
 // element's area sums those of the elements ranked before it, so the first element
 // in rank order whose area is not finite is the cell where the sum left the range.
 void check_drainage_areas(Io& io, const Store& st) {
-  const bool nca = st.grids.nca_subtract && st.network.da_nca.exists();
-  if (all_finite({st.network.da.data(), st.network.da.size()}) &&
-      (!nca || all_finite({st.network.da_nca.data(), st.network.da_nca.size()})))
+  const Network& net = st.network;
+  const bool nca = st.grids.nca_subtract && net.da_nca.exists();
+  if (all_finite({net.da.data(), net.da.size()}) &&
+      (!nca || all_finite({net.da_nca.data(), net.da_nca.size()})))
     return;
-  for (std::int32_t n = 1; n <= st.network.naa; ++n) {
-    const std::int32_t i = st.network.row(n), j = st.network.col(n);
-    if (is_finite(st.network.da(i, j)) && (!nca || is_finite(st.network.da_nca(i, j)))) continue;
-    const std::string where =
-        "the drainage area of the cell in grid row " + std::to_string(i) +
-        " (1 = southern row), column " + std::to_string(j) + " (grid rank " + std::to_string(n) +
-        ") is beyond the range of a REAL: the basin fractions upstream of it are too large";
-    io.print(kConsole, {where});
-    io.print(kConsole, {});
-    stop("Program aborted: " + where);
-  }
+  stop_on_first_non_finite(io, net, net.naa, "drainage area",
+                           "the basin fractions upstream of it are too large", [&](std::int32_t n) {
+                             const std::int32_t i = net.row(n), j = net.col(n);
+                             return is_finite(net.da(i, j)) &&
+                                    (!nca || is_finite(net.da_nca(i, j)));
+                           });
 }
 
 // Elevations that are numbers each may still differ by more than a REAL holds over the
 // length of a small cell: the slope is infinite, and the watershed file would carry
-// it. The first element in rank order that has one names the cell.
+// it.
 void check_channel_slopes(Io& io, const Store& st) {
-  if (all_finite({st.network.ChnlSlope.data(), st.network.ChnlSlope.size()})) return;
-  for (std::int32_t n = 1; n <= st.network.naa; ++n) {
-    const std::int32_t i = st.network.row(n), j = st.network.col(n);
-    if (is_finite(st.network.ChnlSlope(i, j))) continue;
-    const std::string where =
-        "the channel slope of the cell in grid row " + std::to_string(i) +
-        " (1 = southern row), column " + std::to_string(j) + " (grid rank " + std::to_string(n) +
-        ") is beyond the range of a REAL: the elevations there are too large for the cell size";
-    io.print(kConsole, {where});
-    io.print(kConsole, {});
-    stop("Program aborted: " + where);
-  }
+  const Network& net = st.network;
+  if (all_finite({net.ChnlSlope.data(), net.ChnlSlope.size()})) return;
+  stop_on_first_non_finite(
+      io, net, net.naa, "channel slope", "the elevations there are too large for the cell size",
+      [&](std::int32_t n) { return is_finite(net.ChnlSlope(net.row(n), net.col(n))); });
 }
 
 }  // namespace
