@@ -159,16 +159,7 @@ TEST(CellGeometry, AnAreaBeyondTheRangeOfARealOrOfZeroStops) {
     GeometryRun g(c.coordsys, 4, 3, c.delta, c.delta, 45.0f);
     g.run.ans.mapfile = "basin.map";
     g.run.st.grids.frac_2d(2, 3) = c.share;
-    try {
-      cell_geometry(g.run);
-      FAIL() << "no stop";
-    } catch (const Stop& s) {
-      EXPECT_EQ(s.what(), "Program aborted: " + c.where);
-      const std::vector<std::string> con = g.con.lines();
-      ASSERT_GE(con.size(), 2u);
-      EXPECT_EQ(std::vector<std::string>(con.end() - 2, con.end()),
-                (std::vector<std::string>{" " + c.where, ""}));
-    }
+    test::expect_abort_naming([&] { cell_geometry(g.run); }, g.con, c.where);
   }
 }
 

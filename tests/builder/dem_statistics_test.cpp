@@ -154,20 +154,11 @@ TEST(DemStatistics, AnElevationThatTheSideGridsCannotHoldStopsNamingItsCell) {
       EXPECT_EQ(b.run.st.grids.elv_max(2, 2), v);
       continue;
     }
-    try {
-      dem_statistics(b.run);
-      FAIL() << "no stop";
-    } catch (const Stop& s) {
-      const std::string where =
-          "the highest dem.r2s elevation of the cell in grid row 2 (1 = southern row), column 2, "
-          "3.4e+38, cannot be written in elv_max.r2c (F8.2: -9999.99 to 99999.99): the DEM "
-          "values there are too large";
-      EXPECT_EQ(s.what(), "Program aborted: " + where);
-      const auto lines = b.con.lines();
-      ASSERT_GE(lines.size(), 2u);
-      EXPECT_EQ(std::vector<std::string>(lines.end() - 2, lines.end()),
-                (std::vector<std::string>{" " + where, ""}));
-    }
+    test::expect_abort_naming(
+        [&] { dem_statistics(b.run); }, b.con,
+        "the highest dem.r2s elevation of the cell in grid row 2 (1 = southern row), column 2, "
+        "3.4e+38, cannot be written in elv_max.r2c (F8.2: -9999.99 to 99999.99): the DEM "
+        "values there are too large");
   }
 }
 

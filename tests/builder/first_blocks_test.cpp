@@ -225,15 +225,10 @@ TEST(FirstBlocks, LowestCell) {
 TEST(FirstBlocks, AnElevationConvertedBeyondTheRangeOfARealStopsNamingItsCell) {
   MapRun r;
   r.write_map(crlf(keyword_map(header(4, 3, {":elevConversion 1e37"}))));
-  const Stop s = stop_of([&] { r.through_first_blocks(); });
-  const std::string where =
+  test::expect_abort_naming(
+      [&] { r.through_first_blocks(); }, r.con,
       "the elevation of the cell in grid row 1 (1 = southern row), column 1 times :elevConversion "
-      "1e+37 in "
-      "basin.map is beyond the range of a REAL";
-  EXPECT_EQ(s.what(), "Program aborted: " + where);
-  const Lines con = r.con.lines();
-  ASSERT_GE(con.size(), 2u);
-  EXPECT_EQ(Lines(con.end() - 2, con.end()), (Lines{" " + where, ""}));
+      "1e+37 in basin.map is beyond the range of a REAL");
 }
 
 // The watershed file gives elevations under F8.1: a converted elevation that the field
@@ -285,12 +280,7 @@ TEST(FirstBlocks, AnElevationThatTheWatershedFileCannotHoldStopsNamingItsLine) {
       EXPECT_NO_THROW(r.through_first_blocks());
       continue;
     }
-    const Stop s = stop_of([&] { r.through_first_blocks(); });
-    EXPECT_EQ(s.status, kExitStop);
-    EXPECT_EQ(s.what(), "Program aborted: " + c.stop);
-    const Lines con = r.con.lines();
-    ASSERT_GE(con.size(), 2u);
-    EXPECT_EQ(Lines(con.end() - 2, con.end()), (Lines{" " + c.stop, ""}));
+    test::expect_abort_naming([&] { r.through_first_blocks(); }, r.con, c.stop);
   }
 }
 

@@ -184,17 +184,12 @@ TEST(Listings, AnInfiniteInternalSlopeStopsNamingTheCellBeforeWriting) {
   w.run.st.map.cintv = 3.0e38f;
   w.run.st.geometry.al = 1.0f;  // element 1 counts 2 contours, element 2 one
   w.open_listings();
-  try {
-    write_listings(w.run);
-    FAIL() << "no stop";
-  } catch (const Stop& s) {
-    const std::string where =
-        "the internal slope of the cell in grid row 2 (1 = southern row), column 2 (grid rank 1) "
-        "is beyond the range of a REAL: :contourInterval times its contour count is too large "
-        "for the cell size";
-    EXPECT_EQ(s.what(), "Program aborted: " + where);
-    EXPECT_EQ(w.con.lines(), (Lines{" " + where, ""}));
-  }
+  const Lines con = test::expect_abort_naming(
+      [&] { write_listings(w.run); }, w.con,
+      "the internal slope of the cell in grid row 2 (1 = southern row), column 2 (grid rank 1) "
+      "is beyond the range of a REAL: :contourInterval times its contour count is too large "
+      "for the cell size");
+  EXPECT_EQ(con.size(), 2u);  // nothing else on the console
   EXPECT_TRUE(w.records("new_format.shd").empty());
   EXPECT_TRUE(w.records("old_format.shd").empty());
 }

@@ -88,17 +88,11 @@ TEST(RankAndReport, AnInfiniteDrainageAreaStopsNamingTheCellWhereItBegins) {
   st.grids.ddir(3, 2) = 4;  // south
   st.grids.ddir(2, 2) = 4;
   Console con(enters());
-  try {
-    rank_and_report(con.io, st);
-    FAIL() << "no stop";
-  } catch (const Stop& s) {
-    const std::string where =
-        "the drainage area of the cell in grid row 3 (1 = southern row), column 2 (grid rank 1) is "
-        "beyond "
-        "the range of a REAL: the basin fractions upstream of it are too large";
-    EXPECT_EQ(s.what(), "Program aborted: " + where);
-    EXPECT_EQ(con.lines(), (std::vector<std::string>{" " + where, ""}));
-  }
+  const auto lines = test::expect_abort_naming(
+      [&] { rank_and_report(con.io, st); }, con,
+      "the drainage area of the cell in grid row 3 (1 = southern row), column 2 (grid rank 1) is "
+      "beyond the range of a REAL: the basin fractions upstream of it are too large");
+  EXPECT_EQ(lines.size(), 2u);                   // nothing else on the console
   EXPECT_TRUE(std::isinf(st.network.da(2, 2)));  // storage order meets this one first
 }
 
@@ -259,16 +253,11 @@ TEST(LinkAndWrite, AnInfiniteChannelSlopeStopsNamingTheCell) {
   st.geometry.al = 1.0e-10f;
   Console con;
   int nerr = 0;
-  try {
-    link_and_write(con.io, st, 1.0e-7f, nerr);
-    FAIL() << "no stop";
-  } catch (const Stop& s) {
-    const std::string where =
-        "the channel slope of the cell in grid row 1 (1 = southern row), column 3 (grid rank 1) "
-        "is beyond the range of a REAL: the elevations there are too large for the cell size";
-    EXPECT_EQ(s.what(), "Program aborted: " + where);
-    EXPECT_EQ(con.lines(), (std::vector<std::string>{" " + where, ""}));
-  }
+  const auto lines = test::expect_abort_naming(
+      [&] { link_and_write(con.io, st, 1.0e-7f, nerr); }, con,
+      "the channel slope of the cell in grid row 1 (1 = southern row), column 3 (grid rank 1) "
+      "is beyond the range of a REAL: the elevations there are too large for the cell size");
+  EXPECT_EQ(lines.size(), 2u);  // nothing else on the console
   con.io.close_all();
   for (const char* name : {"next.xyz", "rank_n2.xyz", "wpp_element_pairs.txt"})
     EXPECT_FALSE(std::filesystem::exists(name)) << name;

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "common/io.hpp"
+#include "common/stop.hpp"
 
 namespace wpp::test {
 
@@ -395,5 +396,27 @@ struct Console {
   // The console output as records (line feeds removed).
   std::vector<std::string> lines() const { return split_lines(out.str()); }
 };
+
+// Runs `step`, which must end with the stop that names a cause `where` as the stops
+// on a value beyond what a REAL or a field holds do: the console lines " " + where and
+// an empty one, then the stop text "Program aborted: " + where (status 1). Returns the
+// console's lines, for further checks.
+template <class F>
+Lines expect_abort_naming(F&& step, const Console& con, const std::string& where) {
+  try {
+    step();
+  } catch (const Stop& s) {
+    EXPECT_EQ(s.what(), "Program aborted: " + where);
+    EXPECT_EQ(s.status, kExitStop);
+    const Lines lines = con.lines();
+    EXPECT_GE(lines.size(), 2u);
+    if (lines.size() >= 2) {
+      EXPECT_EQ(Lines(lines.end() - 2, lines.end()), (Lines{" " + where, ""}));
+    }
+    return lines;
+  }
+  ADD_FAILURE() << "no stop";
+  return {};
+}
 
 }  // namespace wpp::test
