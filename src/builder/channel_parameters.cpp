@@ -67,7 +67,7 @@ void write_channel_parameters(Run& run) {
   Grid<float> frame =
       element_frame_grid(st.geometry, "**Allocation failed for the frames of new_ch_par.r2c**");
   int ios = 0;
-  io.open(kUnit, "new_ch_par.r2c", OpenStatus::unknown, &ios);
+  io.open(kUnit, "new_ch_par.r2c", OpenStatus::unknown, &ios, 0, OpenAction::write);
   if (ios != 0) {
     io.say(kConsole, {" Problems opening the new_par.r2c file ",
                       " Possible cause: file open or read only", ""});

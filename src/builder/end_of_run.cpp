@@ -42,7 +42,7 @@ void check_outlets_inside(Io& io, const Store& st) {
        "set its(their) elevation to 0.0 if not in the watershed", "", "OR",
        "Receiving grids of 2 or more outlets are not ", "   at the same - lowest - elevation",
        "All receiving grids must be at the same elv.", ""});
-  stop("Program aborted in WPP @ 3836");
+  stop_after_outputs("Program aborted in WPP @ 3836");
 }
 
 struct CellCentre {
@@ -61,7 +61,7 @@ void write_reach_locations(Io& io, const Store& st, std::span<const std::int32_t
 
 void open_profile_file(Io& io, int unit, const std::string& name) {
   int ios = 0;
-  io.open(unit, name, OpenStatus::unknown, &ios);
+  io.open(unit, name, OpenStatus::unknown, &ios, 0, OpenAction::write);
   if (ios == 0) return;
   io.print(kConsole, {"Unable to open file ", name, " ios = ", ios});
   stop("Program aborted @ 992, can`t open chainage.dat file");
@@ -75,7 +75,6 @@ void write_river(Io& io, const Store& st, int k, std::span<const std::int32_t> r
   const std::string river = river_file_name(k);
   open_profile_file(io, kUnitProfile, profile);
   open_profile_file(io, kUnitRiver, river);
-  io.set_read_by_programs(kUnitRiver);
   for (int n = 1; n <= static_cast<int>(river_no.size()); ++n) {
     if (river_no[static_cast<std::size_t>(n - 1)] != k) continue;
     if (k >= 2 && st.network.rank(st.network.row(n), st.network.col(n)) < 1) continue;
@@ -94,7 +93,8 @@ void write_river(Io& io, const Store& st, int k, std::span<const std::int32_t> r
 [[noreturn]] void stop_on_loop(Io& io, int n) {
   io.print(kConsole, {"The flow path from grid #", n, " does not end: it passes"});
   io.print(kConsole, {"more grids than there are in the watershed"});
-  stop("Program aborted in wpp: the flow path from grid # " + std::to_string(n) + " loops");
+  stop_after_outputs("Program aborted in wpp: the flow path from grid # " + std::to_string(n) +
+                     " loops");
 }
 
 [[noreturn]] void stop_on_dead_end(Io& io, const Store& st, int e) {
@@ -110,7 +110,7 @@ void write_river(Io& io, const Store& st, int k, std::span<const std::int32_t> r
           "Did you leave blank columns & rows around the", "edges of the data? Maybe not", "",
           "River profile data not printed", "Please check new_format.shd for problems", "",
           "new_shd.r2c and new_format.shd have been written", ""});
-  stop("Program ended in wpp @ 2953");
+  stop_after_outputs("Program ended in wpp @ 2953");
 }
 
 [[noreturn]] void stop_on_bad_receiver(Io& io, const Store& st, int e) {
@@ -118,7 +118,8 @@ void write_river(Io& io, const Store& st, int k, std::span<const std::int32_t> r
   io.print(kConsole, {"grid #", e, " in row", r, " column", c});
   io.print(kConsole,
            {"drains into grid #", st.network.next(r, c), ", which is not in the watershed"});
-  stop("Program aborted in wpp: grid # " + std::to_string(e) + " drains outside the watershed");
+  stop_after_outputs("Program aborted in wpp: grid # " + std::to_string(e) +
+                     " drains outside the watershed");
 }
 
 void write_river_profiles(Io& io, const Store& st, std::span<const std::int32_t> old) {
@@ -210,20 +211,8 @@ void write_long_banner(Io& io) {
                    });
 }
 
-namespace {
-
-std::string numbered_name(std::string_view stem, int k, std::string_view type) {
-  std::string name(stem);
-  name += static_cast<char>('0' + k / 10);
-  name += static_cast<char>('0' + k % 10);
-  name += type;
-  return name;
-}
-
-}  // namespace
-
-std::string profile_file_name(int k) { return numbered_name("profil", k, ".dat"); }
-std::string river_file_name(int k) { return numbered_name("river", k, ".xyz"); }
+std::string profile_file_name(int k) { return numbered_name(kProfileFiles, k); }
+std::string river_file_name(int k) { return numbered_name(kRiverFiles, k); }
 
 void end_of_run(Run& run) {
   Io& io = run.io;
@@ -235,8 +224,8 @@ void end_of_run(Run& run) {
                     "The rest of the program tends to work only if you have",
                     "a single watershed outlet", "", ""});
 
-  io.open(kUnitReachLocations, "1D_reach_locations.xyz", OpenStatus::unknown);
-  io.set_read_by_programs(kUnitReachLocations);
+  io.open(kUnitReachLocations, "1D_reach_locations.xyz", OpenStatus::unknown, nullptr, 0,
+          OpenAction::write);
   if (st.outlets.no_outlets >= 2) {
     io.say(kConsole,
            {"There is more than one outlet", "so river profiles are not computed", "", ""});

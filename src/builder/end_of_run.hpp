@@ -6,12 +6,13 @@
 #include <string>
 
 #include "builder/run.hpp"
+#include "common/units.hpp"
 
 namespace wpp {
 
 // The rivers of a single-outlet basin whose profiles the run writes, and the files of
 // river k (1..kProfiledRivers): profilNN.dat and riverNN.xyz.
-inline constexpr int kProfiledRivers = 10;
+inline constexpr int kProfiledRivers = kNumberedOutputs;
 std::string profile_file_name(int k);
 std::string river_file_name(int k);
 

@@ -8,7 +8,6 @@
 #include <cstring>
 #include <filesystem>
 
-#include "builder/end_of_run.hpp"
 #include "builder/parameter_file.hpp"
 #include "builder/responses.hpp"
 #include "common/signals.hpp"
@@ -88,32 +87,9 @@ void require_writable_folder(Io& io) {
 }
 
 std::vector<std::string> files_the_run_writes(bool writes_responses) {
-  std::vector<std::string> names = {
-      "new.map",
-      "new.shd",
-      "new_format.shd",
-      "old_format.shd",
-      "ssdata.out",
-      "wpp_info.txt",
-      "nca.xyz",
-      "next.xyz",
-      "rank_n2.xyz",
-      "new_shd.r2c",
-      "new_ch_par.r2c",
-      "elv_means.r2c",
-      "elv_max.r2c",
-      "frac_sum.r2c",
-      "rmk_spec.new",
-      "new.pdl",
-      "1D_reach_locations.xyz",
-  };
-  for (int unit : {kUnitSideLog, kUnitDrainErrors, kUnitElementPairs, kUnitLegacyMapCopy,
-                   kUnitOptimiserWarnings, kUnitFallback})
-    names.push_back(stream_file_name(unit));
-  for (int k = 1; k <= kProfiledRivers; ++k) {
-    names.push_back(river_file_name(k));
-    names.push_back(profile_file_name(k));
-  }
+  // outputs of earlier versions, deleted at start, and every output of a fixed name
+  std::vector<std::string> names = {"new.map", "new.shd"};
+  for (std::string& name : fixed_output_names()) names.push_back(std::move(name));
   if (writes_responses) names.emplace_back(kResponseFile);
   // each file is written under its temporary name first
   const std::size_t files = names.size();

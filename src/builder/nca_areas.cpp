@@ -142,8 +142,7 @@ void write_extents(Io& io, const GridHeader& h) {
 }
 
 void write_nca_points(Io& io, const Store& st) {
-  io.open(kUnitNca, "nca.xyz", OpenStatus::unknown);
-  io.set_read_by_programs(kUnitNca);
+  io.open(kUnitNca, "nca.xyz", OpenStatus::unknown, nullptr, 0, OpenAction::write);
   const int wrap = io.wrap_of(kUnitNca);
   const int cols = static_cast<int>(st.grids.nca.cols());
   io.write_items(kUnitNca, 1, static_cast<int>(st.grids.nca.rows()),

@@ -156,8 +156,7 @@ void write_network_points(Io& io, const Store& st) {
     return (static_cast<float>(i - 1) + 0.25f) * st.geometry.ydelta + st.geometry.yorigin;
   };
 
-  io.open(kUnitNetworkPoints, "next.xyz", OpenStatus::unknown);
-  io.set_read_by_programs(kUnitNetworkPoints);
+  io.open(kUnitNetworkPoints, "next.xyz", OpenStatus::unknown, nullptr, 0, OpenAction::write);
   const int wrap = io.wrap_of(kUnitNetworkPoints);
   const int per_block = std::max(1, kElementsPerBlock / std::max(st.geometry.xcount, 1));
   io.write_items(kUnitNetworkPoints, 1, st.geometry.ycount, per_block, [&](int i, RecordRoom& out) {
@@ -167,8 +166,7 @@ void write_network_points(Io& io, const Store& st) {
   });
   io.close(kUnitNetworkPoints);
 
-  io.open(kUnitNetworkPoints, "rank_n2.xyz", OpenStatus::unknown);
-  io.set_read_by_programs(kUnitNetworkPoints);
+  io.open(kUnitNetworkPoints, "rank_n2.xyz", OpenStatus::unknown, nullptr, 0, OpenAction::write);
   io.write_items(
       kUnitNetworkPoints, 1, st.network.naa, kElementsPerBlock, [&](int n, RecordRoom& out) {
         if (n + kLookAhead <= st.network.naa) {

@@ -84,10 +84,9 @@ void delete_old_output(Io& io, int unit, const char* name, std::string_view line
   io.pause("hit enter to continue");
 }
 
-void open_listing(Io& io, int unit, const char* name, std::string_view problem,
-                  OpenAction action = OpenAction::read_write) {
+void open_listing(Io& io, int unit, const char* name, std::string_view problem) {
   int ios = 0;
-  io.open(unit, name, OpenStatus::unknown, &ios, kWrapListing, action);
+  io.open(unit, name, OpenStatus::unknown, &ios, kWrapListing, OpenAction::write);
   if (ios == 0) return;
   io.print(kConsole, {problem});
   io.print(kConsole, {" Possible cause: file open or read only"});
@@ -108,9 +107,9 @@ void open_run_files(Run& run) {
   delete_old_output(io, kUnitOldFormatShd, "new.shd", "existing new.txt file deleted",
                     "replaced by new_format.map and old_format.map");
   open_listing(io, kUnitOldFormatShd, "old_format.shd", " Problems opening the NEW.SHD file ");
-  // never written: the run leaves it empty, whatever an earlier run left in it
-  open_listing(io, kUnitSsdata, "ssdata.out", " Problems opening the ssdata.out file ",
-               OpenAction::write);
+  // never written: a run that reaches its end leaves it empty, whatever an earlier run
+  // left in it
+  open_listing(io, kUnitSsdata, "ssdata.out", " Problems opening the ssdata.out file ");
   open_listing(io, kUnitInfo, "wpp_info.txt", " Problems opening the wpp.err file ");
 }
 

@@ -138,6 +138,8 @@ std::optional<std::string> help_or_version(const std::vector<std::string>& args)
 void start_up(Run& run) {
   // before anything is written, removed or shown: a second run in the folder stops here
   lock_working_folder(run.io);
+  // a run that reaches its end leaves no output of an earlier run beside its own
+  run.io.remove_unwritten_outputs();
   create_fln(run.st);
   read_run_options(run);
   run.st.network.nerr = 0;

@@ -66,7 +66,7 @@ void write_rmk_spec(Run& run) {
   Io& io = run.io;
   const int classes = run.st.classes.ntype + run.ans.nsplit;
   int ios = 0;
-  io.open(kUnitSpec, "rmk_spec.new", OpenStatus::unknown, &ios);
+  io.open(kUnitSpec, "rmk_spec.new", OpenStatus::unknown, &ios, 0, OpenAction::write);
   if (ios != 0) {
     io.say(kConsole, {" unable to open a new rmk_spec.new file",
                       " program not aborted but file not written", ""});
@@ -101,12 +101,11 @@ void write_pdl(Run& run) {
   Io& io = run.io;
   const Store& st = run.st;
   int ios = 0;
-  io.open(kUnitPdl, "new.pdl", OpenStatus::unknown, &ios);
+  io.open(kUnitPdl, "new.pdl", OpenStatus::unknown, &ios, 0, OpenAction::write);
   if (ios != 0) {
     io.print(kConsole, {" problems opening file new.pdl   ios=", ios});
     stop("program aborted in inpgrd @ 44");
   }
-  io.set_read_by_programs(kUnitPdl);
   const Window w = output_window(st.geometry);
   const WindowOrigin origin = window_origin(st.geometry);
   const bool latlong = st.geometry.projection == Projection::latlong;

@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <new>
+#include <initializer_list>
 #include <string>
 
 #include "common/non_finite.hpp"
@@ -38,41 +39,47 @@ int report_unreadable_outputs(Io& io, int status) noexcept {
 
 int exit_status_of(Io& io, std::string_view program, FunctionRef<void()> body) {
   int status = kExitNormal;
-  std::string message;
-  // what a stop or a failed read leaves is whole; after a fault of the program its
-  // outputs are not trusted, and every file stays as it was
-  bool keep = true;
+  RunEnd end = RunEnd::finished;
+  // Nothing from here to the exit may throw or allocate: the failure may be that
+  // memory ran out for good. The message is written inside its handler, where the
+  // exception that holds its text is alive, after the console output still pending.
+  const auto say = [&](std::initializer_list<std::string_view> parts) noexcept {
+    try {
+      io.out().flush();
+      for (std::string_view p : parts) io.err() << p;
+      io.err() << '\n';
+    } catch (...) {
+    }
+  };
   try {
     body();
   } catch (const Stop& s) {
-    message = s.what();
     status = s.status;
+    if (s.status != kExitNormal && !s.after_outputs) end = RunEnd::stopped;
+    if (*s.what() != '\0') say({s.what()});
   } catch (const IoFailure& e) {
-    message = e.what();
+    // what a failed write leaves the record layer knows (Io::failed)
     status = kExitIoFailure;
+    end = RunEnd::stopped;
+    say({e.what()});
   } catch (const std::bad_alloc&) {
-    message = std::string(program) + ": out of memory";
+    // a failed allocation that no step checked; after a fault of the program its
+    // outputs are not trusted, and every file still open stays as it was
     status = kExitInternalError;
-    keep = false;
+    end = RunEnd::failed;
+    say({program, ": out of memory"});
   } catch (const std::exception& e) {
     // InternalError, and whatever else escaped: a broken invariant, a thread or a
     // system call that the program did not expect to fail
-    message = std::string(program) + ": internal error: " + e.what();
     status = kExitInternalError;
-    keep = false;
+    end = RunEnd::failed;
+    say({program, ": internal error: ", e.what()});
   } catch (...) {
-    message = std::string(program) + ": internal error: an exception of unknown type";
     status = kExitInternalError;
-    keep = false;
+    end = RunEnd::failed;
+    say({program, ": internal error: an exception of unknown type"});
   }
-  // Nothing here may throw: the first failure is the one the user reads. Console
-  // output still pending goes out before the message, then the units are closed.
-  try {
-    io.out().flush();
-    if (!message.empty()) io.err() << message << '\n';
-  } catch (...) {
-  }
-  const std::string failure = io.close_all(keep);
+  const std::string failure = io.close_all(end);
   if (!failure.empty()) {
     try {
       io.err() << failure << '\n';

@@ -13,6 +13,7 @@
 #include <ctime>
 #include <istream>
 #include <ostream>
+#include <utility>
 
 #include "common/edit.hpp"
 #include "common/stop.hpp"
@@ -21,22 +22,9 @@
 namespace wpp {
 
 std::string stream_file_name(int unit) {
-  switch (unit) {
-    case kUnitSideLog:
-      return "wpp_side_log.txt";
-    case kUnitDrainErrors:
-      return "wpp_drain_errors.txt";
-    case kUnitElementPairs:
-      return "wpp_element_pairs.txt";
-    case kUnitLegacyMapCopy:
-      return "new_format.map";
-    case kUnitOptimiserWarnings:
-      return "wpp_optimiser_warnings.txt";
-    case kUnitFallback:
-      return "wpp_fallback.txt";
-    default:
-      return "wpp_unit_" + std::to_string(unit) + ".txt";
-  }
+  for (const FixedOutput& o : kFixedOutputs)
+    if (o.stream == unit) return std::string(o.name);
+  return "wpp_unit_" + std::to_string(unit) + ".txt";
 }
 
 DateTime local_date_time() {
@@ -98,6 +86,7 @@ void Io::open(int unit, std::string_view name, OpenStatus status, int* iostat, i
   }
   auto u = std::make_unique<Unit>(n, recl, failed_);
   if (present) u->set_identity(st);
+  if (reader_of(n) == Reader::programs) u->set_read_by_programs();
   if (err == 0 && (!present || action == OpenAction::write)) {
     // An open that may create the file, or that is made to write it, creates its
     // temporary now, so that a folder that takes no new file fails the open; the file
@@ -117,6 +106,8 @@ void Io::open(int unit, std::string_view name, OpenStatus status, int* iostat, i
                     describe_status(err));
   }
   if (iostat) *iostat = 0;
+  // a file opened to be read is never removed as an output of an earlier run
+  if (present && action == OpenAction::read_write) read_.emplace_back(st.st_dev, st.st_ino);
   units_[unit] = std::move(u);
 }
 
@@ -159,7 +150,10 @@ void Io::close(int unit, bool delete_file) {
     failed_ = true;
     throw IoFailure(close_failure(name, err));
   }
-  if (replaces) keep_unusable(*u);
+  if (replaces) {
+    keep_unusable(*u);
+    named(*u);
+  }
 }
 
 void Io::keep_unusable(const Unit& u) {
@@ -167,10 +161,7 @@ void Io::keep_unusable(const Unit& u) {
     unusable_.push_back({u.name(), u.first_unusable_line(), u.first_unusable_part()});
 }
 
-void Io::set_read_by_programs(int unit) {
-  auto it = units_.find(unit);
-  if (it != units_.end()) it->second->set_read_by_programs();
-}
+void Io::named(const Unit& u) { named_.push_back(u.name()); }
 
 void Io::set_part(int unit, std::string_view part) {
   auto it = units_.find(unit);
@@ -198,13 +189,13 @@ std::string Io::close_failure(const std::string& name, int err) {
   return "wpp: cannot complete file " + name + ": " + describe_status(err);
 }
 
-std::string Io::close_all(bool keep) noexcept {
+std::string Io::close_all(RunEnd end) noexcept {
   std::string failure = flush_console();
-  if (!failure.empty() || !keep) failed_ = true;
+  if (!failure.empty() || end == RunEnd::failed) failed_ = true;
   // Once a write has failed no file takes new content: the run's outputs stay as they
   // were, or as complete files that units closed before the failure.
   for (auto& [n, u] : units_) {
-    if (failed_) {
+    if (failed_ || (end == RunEnd::stopped && !u->took_records())) {
       u->abandon();
       continue;
     }
@@ -219,12 +210,52 @@ std::string Io::close_all(bool keep) noexcept {
     } else if (replaces) {
       try {
         keep_unusable(*u);
+        named(*u);
       } catch (...) {
       }
     }
   }
   units_.clear();
+  // once: a later close_all (the Io's own, when it goes) finds nothing left to remove
+  if (std::exchange(remove_unwritten_, false) && end == RunEnd::finished && !failed_)
+    failure = remove_unwritten();
   return failure;
+}
+
+bool Io::was_read(const struct stat& st) const {
+  return std::find(read_.begin(), read_.end(),
+                   std::pair<std::uint64_t, std::uint64_t>(st.st_dev, st.st_ino)) != read_.end();
+}
+
+// The outputs of fixed names that this run did not write, left by an earlier run, and
+// the temporaries of every output of the table, left by a killed one. Only regular
+// files and symbolic links are removed, and never one that leads to a file the run read.
+std::string Io::remove_unwritten() noexcept {
+  try {
+    for (const std::string& name : fixed_output_names()) {
+      const FixedOutput* o = fixed_output(name);
+      const bool written = std::find(named_.begin(), named_.end(), name) != named_.end();
+      std::vector<std::string> gone = {temporary_name(name)};
+      if (!written && o->unwritten == Unwritten::removed) gone.push_back(name);
+      for (const std::string& g : gone) {
+        struct stat st {};
+        if (::lstat(g.c_str(), &st) != 0 || !(S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)))
+          continue;
+        struct stat target {};
+        if (::stat(g.c_str(), &target) == 0 && was_read(target)) continue;
+        if (::unlink(g.c_str()) != 0 && errno != ENOENT) {
+          const int err = errno;
+          failed_ = true;
+          return "wpp: cannot remove " + g + ", an output of an earlier run: " +
+                 describe_status(err);
+        }
+      }
+    }
+  } catch (...) {
+    failed_ = true;
+    return "wpp: out of memory";
+  }
+  return {};
 }
 
 std::string Io::flush_console() noexcept {
@@ -290,13 +321,19 @@ std::string Io::name_of(int unit) const {
   return it == units_.end() ? stream_file_name(unit) : it->second->name();
 }
 
+Io::Units::iterator Io::start_stream(int unit, std::string name) {
+  auto u = std::make_unique<Unit>(std::move(name), 0, failed_);
+  if (reader_of(u->name()) == Reader::programs) u->set_read_by_programs();
+  return units_.emplace(unit, std::move(u)).first;
+}
+
 Unit& Io::unit_for_write(int unit) {
   auto it = units_.find(unit);
   if (it == units_.end()) {
     // a unit written before it was opened: an output stream of its own
     std::string name = stream_file_name(unit);
     refuse_if_held_elsewhere(unit, name, "write");
-    it = units_.emplace(unit, std::make_unique<Unit>(name, 0, failed_)).first;
+    it = start_stream(unit, std::move(name));
   } else if (!it->second->writing()) {
     refuse_if_held_elsewhere(unit, it->second->name(), "write");
   }
@@ -482,7 +519,7 @@ int Io::write_now(int unit, const Format& f, std::span<const Arg> items, const C
     std::string name = stream_file_name(unit);
     struct stat st {};
     if (::stat(name.c_str(), &st) == 0 && held_elsewhere(unit, st)) return kErrorHeldElsewhere;
-    it = units_.emplace(unit, std::make_unique<Unit>(name, 0, failed_)).first;
+    it = start_stream(unit, std::move(name));
   } else if (!it->second->writing()) {
     struct stat st {};
     if (::stat(it->second->name().c_str(), &st) == 0 && held_elsewhere(unit, st))

@@ -10,10 +10,9 @@
 // created on first use under the name that stream_file_name() gives.
 //
 // Every file is written whole or not at all (output_file.hpp): what a unit writes
-// takes the file's name when the unit is closed. When the run ends, by a stop, a
-// failed read or normally, close_all() closes the units still open that way; once a
-// write, a flush or a close has failed anywhere (the console's included), no unit
-// still open gives its file new content.
+// takes the file's name when the unit is closed. When the run ends close_all() closes
+// the units still open (see RunEnd); once a write, a flush or a close has failed
+// anywhere (the console's included), no unit still open gives its file new content.
 //
 // Reads and opens take an optional status result. With one, a failure never ends
 // the run: the result is 0 on success, kEndOfFile at the end of the file and a
@@ -50,11 +49,24 @@ std::string stream_file_name(int unit);
 enum class OpenStatus { old_file, unknown, new_file };
 
 // What an open is for. `read_write`: a file that exists must be readable, and whether
-// it can be written shows at its first write. `write`: the file is opened to be
-// written, and the open fails (with a status result, or a diagnostic without one)
-// when it could not be written: a read-only file, a read-only folder or file system,
-// a file that another unit holds open.
+// it can be written shows at its first write. `write`: an output, opened to be
+// written; the open fails (with a status result, or a diagnostic without one) when it
+// could not be written: a read-only file, a read-only folder or file system, a file
+// that another unit holds open. Closed without a record, the output is empty.
 enum class OpenAction { read_write, write };
+
+// How the run ended, for the units still open at its end (Io::close_all).
+enum class RunEnd {
+  // It reached its end: every unit gives its file what it wrote (an output that was
+  // given no record is empty).
+  finished,
+  // A stop or a failed read or open: a unit that holds records gives its file what it
+  // wrote up to the stop (the listing shows where the run stopped); an output given no
+  // record stays as it was.
+  stopped,
+  // A failed write or a fault of the program: every file still open stays as it was.
+  failed,
+};
 
 // The local date and time as eight digits (ccyymmdd) and ten characters (hhmmss.sss).
 struct DateTime {
@@ -78,10 +90,17 @@ class Io {
   void close(int unit, bool delete_file = false);
   // Closes a unit leaving its file as it was before the unit wrote it.
   void abandon(int unit);
-  // Closes every unit (see above), or with `keep` false leaves each file as it was,
-  // and writes out the console; never throws. The text of the first failure that no
-  // exception reported yet, or empty.
-  std::string close_all(bool keep = true) noexcept;
+  // Closes every unit as `end` says, and writes out the console; never throws. After a
+  // finished run, and once every unit has closed, the outputs of the table of fixed
+  // names (units.hpp) that the run did not write are removed when the run asked for
+  // it (remove_unwritten_outputs). The text of the first failure that no exception
+  // reported yet, or empty. Allocates nothing unless the run finished.
+  std::string close_all(RunEnd end = RunEnd::finished) noexcept;
+  // Asks close_all to remove, when the run finishes, every output of the table of
+  // fixed names that the run did not give new content (and their temporaries, which a
+  // killed run left behind), so that the folder holds what the same run leaves in a
+  // fresh copy of its inputs. A file that the run read is never removed.
+  void remove_unwritten_outputs() { remove_unwritten_ = true; }
   // The run's lock on the working directory (folder_lock.hpp), held as long as this
   // Io: released after close_all() has given the last file its name.
   FolderLock::Result lock_folder(int& err) { return folder_lock_.take(err); }
@@ -154,16 +173,15 @@ class Io {
   // --- fields that no reader can take as a number
   // A field of asterisks (a number too wide for it) or an infinity or not-a-number
   // spelled out, formed by write(), print(), form(), write_blocks() or write_items()
-  // into a file that programs read, makes that file unreadable to them. Each such file
-  // that takes its new content is remembered with the line of its first such field,
-  // and the part of the file being written then.
+  // into a file that programs read (every file but those that the table of fixed
+  // names in units.hpp gives to people), makes that file unreadable to them. Each
+  // such file that takes its new content is remembered with the line of its first
+  // such field, and the part of the file being written then.
   struct UnusableField {
     std::string file;
     std::uint64_t line;
     std::string part;
   };
-  // Marks the file open on `unit` as one that programs read.
-  void set_read_by_programs(int unit);
   // Names what the unit writes from now on (a frame: "frame 6 Elevation").
   void set_part(int unit, std::string_view part);
   const std::vector<UnusableField>& unusable_fields() const { return unusable_; }
@@ -251,6 +269,9 @@ class Io {
   template <class Form>
   void counted(Unit& u, Form&& form);
   void keep_unusable(const Unit& u);
+  void named(const Unit& u);
+  std::string remove_unwritten() noexcept;
+  bool was_read(const struct stat& st) const;
   void read_starts(int unit);
   void read_refused(int status, std::string_view value);
 
@@ -258,7 +279,10 @@ class Io {
   std::istream& in_;
   std::ostream& out_;
   std::ostream& err_;
-  std::map<int, std::unique_ptr<Unit>> units_;
+  using Units = std::map<int, std::unique_ptr<Unit>>;
+  Units::iterator start_stream(int unit, std::string name);
+
+  Units units_;
   std::string console_line_;
   std::function<DateTime()> clock_;
   std::vector<std::string> args_;
@@ -267,6 +291,10 @@ class Io {
   int threads_ = 1;
   std::unique_ptr<Workers> workers_;
   std::vector<UnusableField> unusable_;
+  // the files that took new content, and those that units opened to read them
+  std::vector<std::string> named_;
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> read_;  // device and inode
+  bool remove_unwritten_ = false;
   std::string refused_;
   int refused_unit_ = std::numeric_limits<int>::min();  // no unit
 };

@@ -282,6 +282,7 @@ int Unit::begin_writing() {
   }
   written_ = keep;
   mode_ = Mode::writing;
+  took_records_ = true;
   return 0;
 }
 

@@ -67,6 +67,8 @@ class Unit final : public RecordRoom {
   int wrap() const;
   std::uint64_t records() const { return records_; }
   bool writing() const { return mode_ == Mode::writing; }
+  // Whether the unit has started to write (a record, or records after those it read).
+  bool took_records() const { return took_records_; }
   // Whether the close gives the file new content (the unit has a temporary).
   bool replaces_file() const { return out_.pending() && !abandoned_; }
 
@@ -167,6 +169,7 @@ class Unit final : public RecordRoom {
   dev_t temp_dev_ = 0;
   ino_t temp_ino_ = 0;
   bool abandoned_ = false;
+  bool took_records_ = false;
   WriteBuffer wbuf_;
   std::uint64_t written_ = 0;
   std::uint64_t last_written_start_ = 0;

@@ -5,6 +5,10 @@
 // streams written without an open have numbers that no open ever uses, so opening a
 // file by name never ends one of them early.
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 namespace wpp {
 
 // The console: standard input for reads, standard output for writes.
@@ -56,6 +60,72 @@ inline constexpr int kUnitSideLog = 94;       // "Error: ", "Warning: " and "Inf
 inline constexpr int kUnitDrainErrors = 95;   // cells that do not drain to a lower cell
 inline constexpr int kUnitElementPairs = 96;  // element and its receiving element
 inline constexpr int kUnitOptimiserWarnings = 97;
+
+// --- the files a run writes under fixed names
+
+// Who reads an output. The check of the outputs at the end of a run (a field that no
+// reader can take as a number, Io::unusable_fields) looks at every file that programs
+// read: a file the run writes is one of those unless this table says that people
+// read it, so that a new output cannot escape the check.
+enum class Reader { programs, people };
+
+// What a run that reaches its end does with an output of the table that it did not
+// write this time: it removes it, so that the folder holds what the same run leaves in
+// a fresh copy of its inputs, not a file of an earlier run that describes another map
+// or answers; or it keeps it (a converted map that users rename into an input).
+enum class Unwritten { removed, kept };
+
+struct FixedOutput {
+  // "##" stands for the two digits of 01 .. kNumberedOutputs
+  std::string_view name;
+  Reader reader;
+  Unwritten unwritten;
+  // the stream unit that writes it without an open (0: opened by name)
+  int stream = 0;
+};
+
+// The river profiles of a single-outlet basin: river k (1..10) is written to
+// profilNN.dat and riverNN.xyz.
+inline constexpr int kNumberedOutputs = 10;
+inline constexpr std::string_view kProfileFiles = "profil##.dat";
+inline constexpr std::string_view kRiverFiles = "river##.xyz";
+
+inline constexpr FixedOutput kFixedOutputs[] = {
+    {"new_format.shd", Reader::people, Unwritten::removed},
+    {"old_format.shd", Reader::people, Unwritten::removed},
+    {"ssdata.out", Reader::people, Unwritten::removed},
+    {"wpp_info.txt", Reader::people, Unwritten::removed},
+    {"nca.xyz", Reader::programs, Unwritten::removed},
+    {"next.xyz", Reader::programs, Unwritten::removed},
+    {"rank_n2.xyz", Reader::programs, Unwritten::removed},
+    {"new_shd.r2c", Reader::programs, Unwritten::removed},
+    {"new_ch_par.r2c", Reader::programs, Unwritten::removed},
+    {"elv_means.r2c", Reader::programs, Unwritten::removed},
+    {"elv_max.r2c", Reader::programs, Unwritten::removed},
+    {"frac_sum.r2c", Reader::programs, Unwritten::removed},
+    {"rmk_spec.new", Reader::people, Unwritten::removed},
+    {"new.pdl", Reader::programs, Unwritten::removed},
+    {"1D_reach_locations.xyz", Reader::programs, Unwritten::removed},
+    {kProfileFiles, Reader::people, Unwritten::removed},
+    {kRiverFiles, Reader::programs, Unwritten::removed},
+    {"wpp_side_log.txt", Reader::people, Unwritten::removed, kUnitSideLog},
+    {"wpp_drain_errors.txt", Reader::people, Unwritten::removed, kUnitDrainErrors},
+    {"wpp_element_pairs.txt", Reader::people, Unwritten::removed, kUnitElementPairs},
+    {"wpp_optimiser_warnings.txt", Reader::people, Unwritten::removed, kUnitOptimiserWarnings},
+    {"wpp_fallback.txt", Reader::people, Unwritten::removed, kUnitFallback},
+    {"new_format.map", Reader::people, Unwritten::kept, kUnitLegacyMapCopy},
+};
+
+// The entry of the table that names the file `name` (a numbered name of 01 .. 10
+// included), or nullptr.
+const FixedOutput* fixed_output(std::string_view name);
+// The name of file k (1..kNumberedOutputs) of a numbered entry ("river##.xyz", 3:
+// "river03.xyz"); an entry without "##" is its own name.
+std::string numbered_name(std::string_view pattern, int k);
+// Every name of the table, numbered names written out.
+std::vector<std::string> fixed_output_names();
+// Who reads the file `name`: people where the table says so, programs otherwise.
+Reader reader_of(std::string_view name);
 
 // --- slots of the file-name table fln (1..601)
 

@@ -123,7 +123,7 @@ R2cGridFile::R2cGridFile(Io& io, int unit, std::string_view name, GridHeader& hd
     : out_(io, unit), hdr_(hdr), name_(name), layers_(layers) {
   assert(layers.kind == R2cLayers::Kind::classes || layers.count >= 1);
   int ios = 0;
-  io.open(unit, name_, OpenStatus::unknown, &ios);
+  io.open(unit, name_, OpenStatus::unknown, &ios, 0, OpenAction::write);
   if (ios != 0) stop_on_open_failure(io, unit, name_, ios);
   if (debug) {
     io.print(kConsole, {});

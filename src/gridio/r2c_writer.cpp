@@ -17,9 +17,6 @@ void R2cWriter::line(std::string_view text) {
 void R2cWriter::blank_comment() { line("#"); }
 
 void R2cWriter::file_type() {
-  // every r2c file is read by the suite's programs: a field that holds no number is
-  // reported when the run ends
-  io_.set_read_by_programs(unit_);
   line(std::string(40, '#'));
   line(":FileType r2c  ASCII  EnSim 1.0");
   blank_comment();

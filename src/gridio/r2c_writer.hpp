@@ -82,8 +82,7 @@ class R2cWriter {
   // (A40): "#" and 39 blanks, the empty comment line between header groups.
   void blank_comment();
   // The opening records of every r2c file: a ruled line, the file type and the data
-  // type, each of the last two followed by an empty comment line. The file is marked
-  // as one that programs read (Io::set_read_by_programs).
+  // type, each of the last two followed by an empty comment line.
   void file_type();
   // Names the part of the file that the records from here on belong to ("frame 6
   // Elevation"), for the report of a field that holds no number.

@@ -140,7 +140,6 @@ TEST(UnusableFields, EveryWriteIntoAFileThatProgramsReadFindsTheLine) {
     test::ScopedCwd cwd(dir.path());
     test::Console con;
     con.io.open(36, "grid.r2c", OpenStatus::unknown);
-    con.io.set_read_by_programs(36);
     for (int k = 1; k <= 3; ++k) w.write(con.io, 36, false);
     con.io.set_part(36, "frame 2 NextGrid");
     w.write(con.io, 36, true);
@@ -155,10 +154,9 @@ TEST(UnusableFields, EveryWriteIntoAFileThatProgramsReadFindsTheLine) {
     EXPECT_FALSE(unusable_field(line_of_file("grid.r2c", 4)).empty());
     EXPECT_TRUE(unusable_field(line_of_file("grid.r2c", 3)).empty());
 
-    // the same records in a file that no program reads, and in one that is abandoned
-    con.io.open(37, "listing.txt", OpenStatus::unknown);
+    // the same records in a file that people read, and in one that is abandoned
+    con.io.open(37, "wpp_info.txt", OpenStatus::unknown);
     con.io.open(38, "other.r2c", OpenStatus::unknown);
-    con.io.set_read_by_programs(38);
     w.write(con.io, 37, true);
     w.write(con.io, 38, true);
     con.io.close(37);
@@ -194,8 +192,6 @@ TEST(UnusableFields, BlocksFormedOnSeveralThreadsGiveTheLineOfTheirOwnOutput) {
       con.io.set_threads(threads);
       con.io.open(36, "a.r2c", OpenStatus::unknown);
       con.io.open(37, "b.r2c", OpenStatus::unknown);
-      con.io.set_read_by_programs(36);
-      con.io.set_read_by_programs(37);
       con.io.print(37, {"before"});
       con.io.write_blocks({36, 37}, kBlocks, TwoOutputs{bad, 2});
       con.io.close(36);
@@ -215,7 +211,6 @@ TEST(UnusableFields, RecordsWrittenAgainAfterARewindNoLongerCount) {
   test::ScopedCwd cwd(dir.path());
   test::Console con;
   con.io.open(36, "a.r2c", OpenStatus::unknown);
-  con.io.set_read_by_programs(36);
   con.io.print(36, {"kept"});
   con.io.write(36, format_of("(I2)"), {100});
   con.io.rewind(36);
@@ -258,8 +253,8 @@ TEST(UnusableFields, ARunThatWouldEndWellEndsWithStatus1NamingTheFileAndTheField
     test::ScopedCwd cwd(dir.path());
     test::Console con;
     const int status = exit_status_of(con.io, "wpp", [&] {
-      con.io.open(36, "grid.r2c", OpenStatus::unknown);
-      if (c.marked) con.io.set_read_by_programs(36);
+      // people read the listings
+      con.io.open(36, c.marked ? "grid.r2c" : "old_format.shd", OpenStatus::unknown);
       con.io.print(36, {"header"});
       con.io.set_part(36, "frame 6 Elevation");
       const float v[] = {1.0f, 3.4e38f, kNaN};
@@ -275,7 +270,6 @@ TEST(UnusableFields, ARunThatWouldEndWellEndsWithStatus1NamingTheFileAndTheField
   test::Console con;
   const int status = exit_status_of(con.io, "wpp", [&] {
     con.io.open(36, "points.xyz", OpenStatus::unknown);
-    con.io.set_read_by_programs(36);
     con.io.print(36, {1.0f, kNaN});
   });
   EXPECT_EQ(status, 1);

@@ -86,8 +86,9 @@ TEST(MapFileRun, KeywordMapEchoesItsHeaderAndBlocks) {
              "   4   4    0    0    0", "   0   2   0. 100.   0.", "   0   1   0.  50.   0.", "",
              " drainage directions", " 1=ne,2=e,3=se,4=s,5=sw,6=w,7=nw,8=n", "   4   4   1   2   3",
              "   4   4   0   0   0", "   0   2   0   3   0", "   0   1   0   2   0"}));
+  // the run stops long before the listings: it leaves no empty stand-in of them
   for (const char* f : {"new_format.shd", "old_format.shd", "ssdata.out"})
-    EXPECT_TRUE(test::fs::exists(dir / f)) << f;
+    EXPECT_FALSE(test::fs::exists(dir / f)) << f;
   EXPECT_FALSE(test::fs::exists(dir / "new_format.map"));
 }
 
