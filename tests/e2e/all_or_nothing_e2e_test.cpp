@@ -68,12 +68,7 @@ struct BasinWithEarlierOutputs {
       }
     }
   }
-  std::vector<std::string> temporaries() const {
-    std::vector<std::string> t;
-    for (const std::string& name : names_in(dir.path()))
-      if (name.ends_with(kTemporarySuffix)) t.push_back(name);
-    return t;
-  }
+  std::vector<std::string> temporaries() const { return test::temporaries_in(dir.path()); }
   test::TempDir dir;
 };
 

@@ -28,21 +28,6 @@ namespace fs = std::filesystem;
 using test::read_file;
 using test::write_file;
 
-// Every file of a folder by name, with its content.
-std::map<std::string, std::string> snapshot(const fs::path& dir) {
-  std::map<std::string, std::string> files;
-  for (const auto& e : fs::directory_iterator(dir))
-    files[e.path().filename().string()] = read_file(e.path());
-  return files;
-}
-
-std::vector<std::string> temporaries(const fs::path& dir) {
-  std::vector<std::string> t;
-  for (const auto& e : fs::directory_iterator(dir))
-    if (e.path().filename().string().ends_with(kTemporarySuffix))
-      t.push_back(e.path().filename().string());
-  return t;
-}
 
 std::string n_lines(int n) {
   std::string s;
@@ -57,14 +42,14 @@ struct Basin {
     make(dir.path());
     const std::set<std::string> inputs = [&] {
       std::set<std::string> names;
-      for (const auto& [name, content] : snapshot(dir.path())) names.insert(name);
+      for (const auto& [name, content] : test::folder_files(dir.path())) names.insert(name);
       return names;
     }();
     test::TempDir first;
     make(first.path());
     const test::ProcessResult r = test::run_program(program, first.path(), n_lines(100));
     status = r.status;
-    for (const auto& [name, content] : snapshot(first.path()))
+    for (const auto& [name, content] : test::folder_files(first.path()))
       if (!inputs.contains(name)) complete[name] = test::mask_all_dates(content);
   }
   // Writes an earlier version of every output.
@@ -82,12 +67,12 @@ struct Basin {
         EXPECT_EQ(test::mask_all_dates(now), full);
       }
     }
-    EXPECT_EQ(temporaries(dir.path()), std::vector<std::string>{});
+    EXPECT_EQ(test::temporaries_in(dir.path()), std::vector<std::string>{});
   }
   void expect_complete() const {
     for (const auto& [name, full] : complete)
       EXPECT_EQ(test::mask_all_dates(read_file(dir / name)), full) << name;
-    EXPECT_EQ(temporaries(dir.path()), std::vector<std::string>{});
+    EXPECT_EQ(test::temporaries_in(dir.path()), std::vector<std::string>{});
   }
   test::TempDir dir;
   std::map<std::string, std::string> complete;
@@ -121,7 +106,7 @@ TEST(HostileRuns, ABasinWithoutElementsWritesNoMadeUpElement) {
       EXPECT_EQ(r.status, 0) << r.err;
       EXPECT_EQ(read_file(dir / "rank_n2.xyz"), "");
       EXPECT_FALSE(fs::exists(dir / "wpp_element_pairs.txt"));
-      EXPECT_EQ(temporaries(dir.path()), std::vector<std::string>{});
+      EXPECT_EQ(test::temporaries_in(dir.path()), std::vector<std::string>{});
     }
     {
       // no ranked cell at all
@@ -131,7 +116,7 @@ TEST(HostileRuns, ABasinWithoutElementsWritesNoMadeUpElement) {
       EXPECT_EQ(r.status, 1);
       EXPECT_EQ(r.err, "Program aborted in wpp: no element to extract a sub-watershed from\n");
       EXPECT_FALSE(fs::exists(dir / "wpp_element_pairs.txt"));
-      EXPECT_EQ(temporaries(dir.path()), std::vector<std::string>{});
+      EXPECT_EQ(test::temporaries_in(dir.path()), std::vector<std::string>{});
     }
   }
 }
@@ -144,12 +129,12 @@ TEST(HostileRuns, ASecondRunInTheFolderStopsAtOnceAndTheFirstEndsWhole) {
     b.write_earlier_outputs();
     test::ConsoleByLine first(b.dir.path(), p.path);
     ASSERT_TRUE(first.give_line());  // past the banner's pause: the run is under way
-    const auto before = snapshot(b.dir.path());
+    const auto before = test::folder_files(b.dir.path());
     const test::ProcessResult second = test::run_program(p.path, b.dir.path(), n_lines(100));
     EXPECT_EQ(second.status, 1);
     EXPECT_EQ(second.err, "Program aborted: another run of wpp is using the folder " +
                               fs::canonical(b.dir.path()).string() + "\n");
-    EXPECT_EQ(snapshot(b.dir.path()), before);
+    EXPECT_EQ(test::folder_files(b.dir.path()), before);
     first.give_lines(n_lines(100));
     EXPECT_EQ(first.wait(), 0) << first.err();
     b.expect_complete();
@@ -268,13 +253,13 @@ TEST(HostileRuns, HelpAndVersionTouchNoFile) {
       SCOPED_TRACE(p.build + " " + arg);
       test::TempDir dir;
       test::copy_example("tiny_basin", dir.path());
-      const auto before = snapshot(dir.path());
+      const auto before = test::folder_files(dir.path());
       const test::ProcessResult r = test::run_program(p.path, dir.path(), n_lines(100), {arg});
       EXPECT_EQ(r.status, 0);
       EXPECT_EQ(r.err, "");
       EXPECT_TRUE(r.out.starts_with(std::string(arg) == "--version" ? "wpp 1.0 (" : "Usage: wpp"))
           << r.out;
-      EXPECT_EQ(snapshot(dir.path()), before);
+      EXPECT_EQ(test::folder_files(dir.path()), before);
     }
   }
 }

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <stdexcept>
@@ -75,6 +76,18 @@ inline void write_file(const fs::path& p, const std::string& content) {
   std::ofstream f(p, std::ios::binary);
   f << content;
   if (!f) throw std::runtime_error("cannot write " + p.string());
+}
+
+// Every file of a folder by name, with its content (dates masked with `masked`).
+inline std::map<std::string, std::string> folder_files(const fs::path& dir, bool masked = false);
+
+// The temporaries (name + kTemporarySuffix) that a folder holds.
+inline std::vector<std::string> temporaries_in(const fs::path& dir) {
+  std::vector<std::string> t;
+  for (const auto& e : fs::directory_iterator(dir))
+    if (e.path().filename().string().ends_with(kTemporarySuffix))
+      t.push_back(e.path().filename().string());
+  return t;
 }
 
 // What a unit has written to the file `p` so far. While the unit is open its records
@@ -169,6 +182,15 @@ inline std::string mask_dates(const std::string& s) {
 inline std::string mask_all_dates(const std::string& s) {
   static const std::regex clock_date(R"(\d\d:\d\d:\d\d  \d\d-\d\d-\d{4})");
   return std::regex_replace(mask_dates(s), clock_date, "hh:mm:ss  DD-MM-YYYY");
+}
+
+inline std::map<std::string, std::string> folder_files(const fs::path& dir, bool masked) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    const std::string content = read_file(e.path());
+    files[e.path().filename().string()] = masked ? mask_all_dates(content) : content;
+  }
+  return files;
 }
 
 struct ProcessResult {
