@@ -161,7 +161,10 @@ void Io::keep_unusable(const Unit& u) {
     unusable_.push_back({u.name(), u.first_unusable_line(), u.first_unusable_part()});
 }
 
-void Io::named(const Unit& u) { named_.push_back(u.name()); }
+void Io::named(const Unit& u) noexcept {
+  if (const int slot = fixed_output_slot(u.name()); slot >= 0)
+    named_[static_cast<std::size_t>(slot)] = true;
+}
 
 void Io::set_part(int unit, std::string_view part) {
   auto it = units_.find(unit);
@@ -208,9 +211,9 @@ std::string Io::close_all(RunEnd end) noexcept {
       } catch (...) {
       }
     } else if (replaces) {
+      named(*u);
       try {
         keep_unusable(*u);
-        named(*u);
       } catch (...) {
       }
     }
@@ -229,31 +232,37 @@ bool Io::was_read(const struct stat& st) const {
 
 // The outputs of fixed names that this run did not write, left by an earlier run, and
 // the temporaries of every output of the table, left by a killed one. Only regular
-// files and symbolic links are removed, and never one that leads to a file the run read.
+// files and symbolic links are removed, and never one that leads to a file the run
+// read. Nothing is allocated unless a removal fails.
 std::string Io::remove_unwritten() noexcept {
-  try {
-    for (const std::string& name : fixed_output_names()) {
-      const FixedOutput* o = fixed_output(name);
-      const bool written = std::find(named_.begin(), named_.end(), name) != named_.end();
-      std::vector<std::string> gone = {temporary_name(name)};
-      if (!written && o->unwritten == Unwritten::removed) gone.push_back(name);
-      for (const std::string& g : gone) {
-        struct stat st {};
-        if (::lstat(g.c_str(), &st) != 0 || !(S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)))
-          continue;
-        struct stat target {};
-        if (::stat(g.c_str(), &target) == 0 && was_read(target)) continue;
-        if (::unlink(g.c_str()) != 0 && errno != ENOENT) {
-          const int err = errno;
-          failed_ = true;
-          return "wpp: cannot remove " + g + ", an output of an earlier run: " +
-                 describe_status(err);
-        }
+  for (int slot = 0; slot < kFixedOutputSlots; ++slot) {
+    FixedName room;
+    const std::string_view name = fixed_output_name(slot, room);
+    // the name, then its temporary, as C strings
+    char path[std::tuple_size_v<FixedName> + kTemporarySuffix.size() + 1];
+    name.copy(path, name.size());
+    path[name.size()] = '\0';
+    const bool gone = !named_[static_cast<std::size_t>(slot)] &&
+                      fixed_output_of(slot).unwritten == Unwritten::removed;
+    for (int temporary = gone ? 0 : 1; temporary <= 1; ++temporary) {
+      if (temporary == 1) {
+        kTemporarySuffix.copy(path + name.size(), kTemporarySuffix.size());
+        path[name.size() + kTemporarySuffix.size()] = '\0';
+      }
+      struct stat st {};
+      if (::lstat(path, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))) continue;
+      struct stat target {};
+      if (::stat(path, &target) == 0 && was_read(target)) continue;
+      if (::unlink(path) == 0 || errno == ENOENT) continue;
+      const int err = errno;
+      failed_ = true;
+      try {
+        return "wpp: cannot remove " + std::string(path) + ", an output of an earlier run: " +
+               describe_status(err);
+      } catch (...) {
+        return {};
       }
     }
-  } catch (...) {
-    failed_ = true;
-    return "wpp: out of memory";
   }
   return {};
 }
@@ -374,15 +383,17 @@ void Io::set_threads(int threads) {
 void Io::start_workers() {
   workers_ = std::make_unique<Workers>(threads_);
   if (workers_->start_failure().empty()) return;
-  // said once: the pool is kept for the run, and the outputs are the same bytes
+  // said once: the pool is kept for the run, and the outputs are the same bytes; said
+  // without forming a text, since what failed may be the memory
   const int started = workers_->started();
   try {
     err_ << "wpp: not all of the " << threads_
          << " threads that form the outputs could be started (" << workers_->start_failure()
-         << "); the run goes on with "
-         << (started == 0 ? std::string("the calling thread alone")
-                          : std::to_string(started) + " of them")
-         << '\n';
+         << "); the run goes on with ";
+    if (started == 0)
+      err_ << "the calling thread alone\n";
+    else
+      err_ << started << " of them\n";
   } catch (...) {
   }
 }

@@ -19,6 +19,7 @@
 // positive error number otherwise. Without one, a failure ends the run with one
 // diagnostic line that names the error, what was being read, the unit and the file.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
@@ -269,7 +270,7 @@ class Io {
   template <class Form>
   void counted(Unit& u, Form&& form);
   void keep_unusable(const Unit& u);
-  void named(const Unit& u);
+  void named(const Unit& u) noexcept;
   std::string remove_unwritten() noexcept;
   bool was_read(const struct stat& st) const;
   void read_starts(int unit);
@@ -292,7 +293,7 @@ class Io {
   std::unique_ptr<Workers> workers_;
   std::vector<UnusableField> unusable_;
   // the files that took new content, and those that units opened to read them
-  std::vector<std::string> named_;
+  std::array<bool, kFixedOutputSlots> named_{};
   std::vector<std::pair<std::uint64_t, std::uint64_t>> read_;  // device and inode
   bool remove_unwritten_ = false;
   std::string refused_;

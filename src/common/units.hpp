@@ -5,6 +5,7 @@
 // streams written without an open have numbers that no open ever uses, so opening a
 // file by name never ends one of them early.
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -116,9 +117,21 @@ inline constexpr FixedOutput kFixedOutputs[] = {
     {"new_format.map", Reader::people, Unwritten::kept, kUnitLegacyMapCopy},
 };
 
-// The entry of the table that names the file `name` (a numbered name of 01 .. 10
-// included), or nullptr.
-const FixedOutput* fixed_output(std::string_view name);
+// Each file of the table has a slot of its own (0 .. kFixedOutputSlots - 1): a
+// numbered entry has ten, one for each of its names.
+inline constexpr int kFixedOutputSlots = [] {
+  int n = 0;
+  for (const FixedOutput& o : kFixedOutputs)
+    n += o.name.find("##") == std::string_view::npos ? 1 : kNumberedOutputs;
+  return n;
+}();
+// The slot of the file `name`, or -1 when the table does not name it.
+int fixed_output_slot(std::string_view name);
+// The entry of a slot, and its file's name (without an allocation: the name is formed
+// in `room`, which holds any of them).
+const FixedOutput& fixed_output_of(int slot);
+using FixedName = std::array<char, 32>;
+std::string_view fixed_output_name(int slot, FixedName& room);
 // The name of file k (1..kNumberedOutputs) of a numbered entry ("river##.xyz", 3:
 // "river03.xyz"); an entry without "##" is its own name.
 std::string numbered_name(std::string_view pattern, int k);
