@@ -137,6 +137,10 @@ void check_input_files(Run& run, bool writes_responses) {
     struct stat st {};
     if (!stat_of(in.name, st)) continue;  // a missing input is the reading step's concern
     require_regular_file(io, in.name, in.role);
+    // before anything is written: a file saved as UTF-16 (Windows' "Unicode") is no text
+    // that the run can read
+    if (const std::string_view why = file_text_problem(in.name); !why.empty())
+      stop_not_text(in.name, why);
     for (const auto& [name, ost] : present)
       if (ost.st_dev == st.st_dev && ost.st_ino == st.st_ino) refuse_output_name(io, in, name);
   }

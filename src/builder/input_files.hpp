@@ -31,8 +31,9 @@ void require_regular_file(Io& io, std::string_view name, std::string_view role);
 
 // Stops the run when one of its inputs (the map file, the parameter file, the
 // response file when it was replayed, the class tables, nca.r2s and dem.r2s when
-// they are to be read) is not a regular file, or is one of the files that the run
-// writes or deletes: the user is asked to rename it.
+// they are to be read) is not a regular file, is no ASCII or UTF-8 text (a file saved as
+// UTF-16), or is one of the files that the run writes or deletes: the user is asked to
+// rename it.
 void check_input_files(Run& run, bool writes_responses);
 
 }  // namespace wpp

@@ -309,7 +309,22 @@ void Io::backspace(int unit) {
 bool Io::at_end(int unit) {
   if (unit == kConsole) return !in_.good() || in_.peek() == std::char_traits<char>::eof();
   auto it = units_.find(unit);
-  return it == units_.end() || it->second->at_end();
+  if (it == units_.end()) return true;
+  const bool end = it->second->at_end();
+  if (!it->second->not_text().empty()) stop_not_text(unit);
+  return end;
+}
+
+[[noreturn]] void Io::stop_not_text(int unit) const {
+  const auto it = units_.find(unit);
+  wpp::stop_not_text(name_of(unit),
+                     it == units_.end() ? std::string_view() : it->second->not_text());
+}
+
+[[noreturn]] void stop_not_text(std::string_view file, std::string_view cause) {
+  throw Stop("Program aborted: the file " + std::string(file) + " is not ASCII or UTF-8 text (" +
+                 std::string(cause) + "): please save it as ASCII or UTF-8 and run again",
+             kExitStop);
 }
 
 bool Io::is_open(int unit) const { return units_.count(unit) != 0; }
@@ -589,6 +604,8 @@ void Io::read_refused(int status, std::string_view value) {
 }
 
 int Io::finish_read(int unit, int status, int* iostat, std::string_view what) {
+  // no reader can make sense of such a file, whether or not it takes a status
+  if (status == kErrorNotText) stop_not_text(unit);
   if (iostat) {
     *iostat = status;
     return status;

@@ -47,6 +47,10 @@ namespace wpp {
 // The file that a unit written without an open lands in.
 std::string stream_file_name(int unit);
 
+// Ends the run (status 1) on a file that is no ASCII or UTF-8 text: `cause` says why
+// (text_start_problem).
+[[noreturn]] void stop_not_text(std::string_view file, std::string_view cause);
+
 enum class OpenStatus { old_file, unknown, new_file };
 
 // What an open is for. `read_write`: a file that exists must be readable, and whether
@@ -262,6 +266,7 @@ class Io {
   bool console_record(std::string_view& rec);
   void sink(int unit, std::string_view rec);
   int finish_read(int unit, int status, int* iostat, std::string_view what);
+  [[noreturn]] void stop_not_text(int unit) const;
   void console_out(std::string_view rec);
   void check_console();
   std::string flush_console() noexcept;

@@ -21,8 +21,34 @@ std::string describe_status(int status) {
   if (status == kErrorNotFinite) return "value not a finite number";
   if (status == kErrorNotRegular) return "not a regular file (a named pipe, a device or a socket)";
   if (status == kErrorHeldElsewhere) return "the file is open on another unit";
+  if (status == kErrorNotText) return "not a text file of ASCII or UTF-8 characters";
   if (status > 0 && status < 1000) return std::strerror(status);
   return "error " + std::to_string(status);
+}
+
+std::string_view text_start_problem(std::string_view start) {
+  // UTF-32 first: its little-endian mark begins with that of UTF-16
+  if (start.starts_with(std::string_view("\x00\x00\xFE\xFF", 4)) ||
+      start.starts_with(std::string_view("\xFF\xFE\x00\x00", 4)))
+    return "it begins with a UTF-32 byte-order mark";
+  if (start.starts_with("\xFE\xFF") || start.starts_with("\xFF\xFE"))
+    return "it begins with a UTF-16 byte-order mark";
+  const std::string_view first = start.substr(0, start.find('\n'));
+  if (first.find('\0') != std::string_view::npos) return "its first line holds NUL bytes";
+  return {};
+}
+
+std::string_view file_text_problem(const std::string& name) {
+  const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return {};
+  char start[1 << 16];
+  ssize_t n;
+  do {
+    n = ::pread(fd, start, sizeof start, 0);
+  } while (n < 0 && errno == EINTR);
+  ::close(fd);
+  return n > 0 ? text_start_problem(std::string_view(start, static_cast<std::size_t>(n)))
+               : std::string_view();
 }
 
 char* WriteBuffer::room(std::size_t n) {
@@ -151,7 +177,7 @@ void Unit::backspace() {
     k = buf_off_ + rel;
     if (rel > 0 || buf_off_ == 0) break;
   }
-  pos_ = k;
+  pos_ = std::max(k, start_);
 }
 
 bool Unit::ensure_reading(int& err) {
@@ -186,6 +212,24 @@ bool Unit::ensure_reading(int& err) {
   buf_len_ = 0;
   eof_ = false;
   mode_ = Mode::reading;
+  return pos_ != 0 || check_start(err);
+}
+
+// At the start of the file: a UTF-8 byte-order mark is passed over, and a file that is
+// no ASCII or UTF-8 text is refused (from its first chunk, which holds the first line
+// of any file the program reads).
+bool Unit::check_start(int& err) {
+  if (!fill(err)) return false;
+  const std::string_view start(buf_.get(), buf_len_);
+  not_text_ = text_start_problem(start);
+  if (!not_text_.empty()) {
+    err = kErrorNotText;
+    stop_reading();
+    mode_ = Mode::none;
+    return false;
+  }
+  start_ = start.starts_with(kUtf8Mark) ? kUtf8Mark.size() : 0;
+  pos_ = start_;
   return true;
 }
 

@@ -32,6 +32,21 @@ inline constexpr int kErrorNotRegular = 1001;
 // The status of an open for writing of a file that another unit holds open: writing
 // it would destroy what that unit reads.
 inline constexpr int kErrorHeldElsewhere = 1002;
+// The status of a read of a file that is no ASCII or UTF-8 text (text_start_problem).
+inline constexpr int kErrorNotText = 1003;
+
+// The bytes of a UTF-8 byte-order mark, which Windows editors and spreadsheets put
+// before the first line: a reader skips them.
+inline constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
+// Why a text file that begins with `start` (its first bytes, as many as were read) is
+// not one of ASCII or UTF-8 characters: it begins with a UTF-16 or UTF-32 byte-order
+// mark, or its first line holds NUL bytes (UTF-16 or UTF-32 without a mark, or no
+// text at all). Empty when it may be read.
+std::string_view text_start_problem(std::string_view start);
+// The same for the file `name`, from its first bytes; empty also when it cannot be read
+// (its reader reports that).
+std::string_view file_text_problem(const std::string& name);
 
 std::string describe_status(int status);
 
@@ -83,8 +98,11 @@ class Unit final : public RecordRoom {
   int create_empty();
 
   // false at the end of the file; errno-style status in `err` on failure. The
-  // record stays valid until the next call on this unit.
+  // record stays valid until the next call on this unit. A UTF-8 byte-order mark at
+  // the start of the file is skipped; a file that is no ASCII or UTF-8 text fails
+  // with kErrorNotText at its first read (not_text tells why).
   bool next_record(std::string_view& rec, int& err);
+  std::string_view not_text() const { return not_text_; }
   bool at_end();
   void rewind();
   void backspace();
@@ -138,6 +156,7 @@ class Unit final : public RecordRoom {
   enum class Mode { none, reading, writing };
   bool writer_ready() const { return mode_ == Mode::writing; }
   bool ensure_reading(int& err);
+  bool check_start(int& err);
   bool fill(int& err);
   bool load_before(std::uint64_t end, int& err);
   void grow(std::size_t cap);
@@ -164,6 +183,8 @@ class Unit final : public RecordRoom {
   std::size_t buf_len_ = 0;
   bool eof_ = false;
   std::uint64_t pos_ = 0;
+  std::uint64_t start_ = 0;  // the first byte of the first record: past a byte-order mark
+  std::string_view not_text_;
   // writing
   OutputFile out_;
   dev_t temp_dev_ = 0;
