@@ -1,8 +1,8 @@
 #include "common/exit_status.hpp"
 
 #include <exception>
-#include <new>
 #include <initializer_list>
+#include <new>
 #include <string>
 
 #include "common/non_finite.hpp"

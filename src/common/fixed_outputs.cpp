@@ -84,6 +84,7 @@ std::string numbered_name(std::string_view pattern, int k) {
 
 std::vector<std::string> fixed_output_names() {
   std::vector<std::string> names;
+  names.reserve(kFixedOutputSlots);
   FixedName room;
   for (int slot = 0; slot < kFixedOutputSlots; ++slot)
     names.emplace_back(fixed_output_name(slot, room));

@@ -257,8 +257,8 @@ std::string Io::remove_unwritten() noexcept {
       const int err = errno;
       failed_ = true;
       try {
-        return "wpp: cannot remove " + std::string(path) + ", an output of an earlier run: " +
-               describe_status(err);
+        return "wpp: cannot remove " + std::string(path) +
+               ", an output of an earlier run: " + describe_status(err);
       } catch (...) {
         return {};
       }

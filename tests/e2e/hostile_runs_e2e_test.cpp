@@ -28,7 +28,6 @@ namespace fs = std::filesystem;
 using test::read_file;
 using test::write_file;
 
-
 std::string n_lines(int n) {
   std::string s;
   for (int k = 0; k < n; ++k) s += "n\n";

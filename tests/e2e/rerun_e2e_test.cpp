@@ -139,16 +139,16 @@ struct Rerun {
 
 TEST(Rerun, AFolderWithAnEarlierRunEndsAsAFreshOneOrKeepsWhatTheRunDidNotWrite) {
   const Rerun cases[] = {
-      {"drain errors mended", tiny_with(kDirections, 2, "  0   8   3   4   0"), tiny,
-       n_lines(100), 0, true},
+      {"drain errors mended", tiny_with(kDirections, 2, "  0   8   3   4   0"), tiny, n_lines(100),
+       0, true},
       {"a basin without elements", tiny, tiny_without_basin, n_lines(100), 0, true},
       {"no parameter file, non-contributing areas or DEM", snake_river, snake_river_plain,
        n_lines(300), 0, true},
       {"cut at two outlets: the normal ending", tiny, tiny_two_outlets, n_lines(100), 0, true},
       {"a second cell drains into the receiving cell: the stop at the very end", tiny,
        tiny_with(kDirections, 5, "  0   2   2   0   0"), n_lines(100), 1, true},
-      {"a header value that stops the run", tiny, tiny_with(":xDelta              100.0", 0, ":xDelta 0"),
-       n_lines(100), 1, false},
+      {"a header value that stops the run", tiny,
+       tiny_with(":xDelta              100.0", 0, ":xDelta 0"), n_lines(100), 1, false},
       {"a console that ends at once", tiny, tiny, "", 2, false},
   };
   for (const test::Program& p : test::programs()) {

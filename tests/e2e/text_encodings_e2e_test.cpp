@@ -47,7 +47,8 @@ void snake_river_legacy(const fs::path& dir) { test::copy_example("snake_river_l
 void tiny_with_class_table(const fs::path& dir) {
   tiny(dir);
   fs::remove(dir / "class_combine.csv");
-  write_file(dir / "class_combine.txt", "1 1 forest\r\n2 2 wetland\r\n3 3 water\r\n4 4 impervious\r\n");
+  write_file(dir / "class_combine.txt",
+             "1 1 forest\r\n2 2 wetland\r\n3 3 water\r\n4 4 impervious\r\n");
 }
 
 // The tiny basin with impervious percentages by sub-basin.
