@@ -28,11 +28,7 @@ namespace fs = std::filesystem;
 using test::read_file;
 using test::write_file;
 
-std::string n_lines(int n) {
-  std::string s;
-  for (int k = 0; k < n; ++k) s += "n\n";
-  return s;
-}
+using test::n_lines;
 
 // A folder holding a copy of the basin, and the outputs of one complete run of it
 // (dates masked), by name.

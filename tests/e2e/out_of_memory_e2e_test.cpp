@@ -20,11 +20,7 @@ namespace fs = std::filesystem;
 using test::read_file;
 using test::write_file;
 
-std::string n_lines(int n) {
-  std::string s;
-  for (int k = 0; k < n; ++k) s += "n\n";
-  return s;
-}
+using test::n_lines;
 
 // Runs `program` on the tiny basin in `dir` with the failing malloc preloaded.
 test::ProcessResult run_with_malloc(const std::string& program, const fs::path& dir,

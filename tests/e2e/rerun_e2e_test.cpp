@@ -25,11 +25,7 @@ using test::write_file;
 using Files = std::map<std::string, std::string>;
 using Make = std::function<void(const fs::path&)>;
 
-std::string n_lines(int n) {
-  std::string s;
-  for (int k = 0; k < n; ++k) s += "n\n";
-  return s;
-}
+using test::n_lines;
 
 // Replaces the line of `file` that begins with `from` by `to`.
 void replace_line(const fs::path& file, const std::string& from, const std::string& to) {

@@ -21,11 +21,7 @@ using test::write_file;
 
 using Make = std::function<void(const fs::path&)>;
 
-std::string n_lines(int n) {
-  std::string s;
-  for (int k = 0; k < n; ++k) s += "n\n";
-  return s;
-}
+using test::n_lines;
 
 const std::string kMark = "\xEF\xBB\xBF";
 

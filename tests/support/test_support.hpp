@@ -81,6 +81,13 @@ inline void write_file(const fs::path& p, const std::string& content) {
 // Every file of a folder by name, with its content (dates masked with `masked`).
 inline std::map<std::string, std::string> folder_files(const fs::path& dir, bool masked = false);
 
+// `n` lines of "n": the console of an unattended run (`yes n`), enough for its pauses.
+inline std::string n_lines(int n) {
+  std::string s;
+  for (int k = 0; k < n; ++k) s += "n\n";
+  return s;
+}
+
 // The temporaries (name + kTemporarySuffix) that a folder holds.
 inline std::vector<std::string> temporaries_in(const fs::path& dir) {
   std::vector<std::string> t;
