@@ -194,7 +194,18 @@ TEST(HostileRuns, AClosedConsoleFailsTheRunAndLeavesEveryOutputWhole) {
   }
 }
 
+// Whether a process that dumps core writes the dump into its working folder, as a
+// plain file: the dump of a run can then be seen, and is removed with the folder.
+bool cores_go_to_the_working_folder() {
+  std::string pattern = read_file("/proc/sys/kernel/core_pattern");
+  while (!pattern.empty() && pattern.back() == '\n') pattern.pop_back();
+  rlimit l{};
+  return !pattern.empty() && pattern.find_first_of("|/") == std::string::npos &&
+         ::getrlimit(RLIMIT_CORE, &l) == 0 && l.rlim_max == RLIM_INFINITY;
+}
+
 TEST(HostileRuns, ASignalLeavesEveryOutputAsItWasOrComplete) {
+  const bool core_seen = cores_go_to_the_working_folder();
   for (const test::Program& p : test::programs()) {
     SCOPED_TRACE(p.build);
     Basin b(generated, p.path);
@@ -210,14 +221,36 @@ TEST(HostileRuns, ASignalLeavesEveryOutputAsItWasOrComplete) {
       int sig;
       int pauses;
       double share_of_run;
+      enum { by_default, core_dumps_on, ignored_at_start } start = by_default;
     };
-    const Point points[] = {{SIGTERM, 1, 0},   {SIGINT, 3, 0},   {SIGHUP, 5, 0},
-                            {SIGTERM, 0, 0.3}, {SIGINT, 0, 0.6}, {SIGTERM, 0, 0.9}};
+    const Point points[] = {
+        {SIGTERM, 1, 0},
+        {SIGINT, 3, 0},
+        {SIGHUP, 5, 0},
+        {SIGTERM, 0, 0.3},
+        {SIGINT, 0, 0.6},
+        {SIGTERM, 0, 0.9},
+        // Ctrl-\, which keeps its core dump
+        {SIGQUIT, 3, 0, Point::core_dumps_on},
+        // a CPU-time limit of a batch system
+        {SIGXCPU, 4, 0},
+        {SIGUSR1, 1, 0},
+        {SIGALRM, 0, 0.5},
+        {SIGRTMIN + 2, 1, 0},
+        // nohup and the like: the run goes on to its end
+        {SIGUSR2, 1, 0, Point::ignored_at_start},
+    };
     for (const Point& at : points) {
       SCOPED_TRACE(testing::Message() << "signal " << at.sig << " after " << at.pauses
                                       << " pauses, " << at.share_of_run << " of the run");
       b.write_earlier_outputs();
-      test::ConsoleByLine run(b.dir.path(), p.path);
+      test::ConsoleByLine run(b.dir.path(), p.path, [&] {
+        // no dump unless the row looks for one: a dump of every run would fill the disk
+        rlimit core{0, 0};
+        if (at.start == Point::core_dumps_on) core.rlim_cur = core.rlim_max = RLIM_INFINITY;
+        ::setrlimit(RLIMIT_CORE, &core);
+        if (at.start == Point::ignored_at_start) ::signal(at.sig, SIG_IGN);
+      });
       bool waiting = true;
       for (int k = 0; k < at.pauses && waiting; ++k) waiting = run.give_line();
       if (at.share_of_run > 0) {
@@ -225,12 +258,27 @@ TEST(HostileRuns, ASignalLeavesEveryOutputAsItWasOrComplete) {
         std::this_thread::sleep_for(full_run * at.share_of_run);
       }
       run.send(at.sig);
+      if (at.start == Point::ignored_at_start) run.give_lines(n_lines(100));
       const int status = run.wait();
+      if (at.start == Point::ignored_at_start) {
+        // its end, as the complete run's: the watershed file written, no temporary left
+        EXPECT_EQ(status, b.status);
+        EXPECT_NE(read_file(b.dir / "new_shd.r2c"), Basin::earlier("new_shd.r2c"));
+        EXPECT_EQ(temporaries(b.dir.path()), std::vector<std::string>{});
+        continue;
+      }
       // a signal at a pause always finds the run; a later one may find it ended
       if (at.share_of_run == 0 || status != b.status) {
         EXPECT_EQ(status, 128 + at.sig);
       }
+      if (at.start == Point::core_dumps_on && core_seen) {
+        EXPECT_TRUE(run.core_dumped());
+      }
       b.expect_each_output_whole();
+      for (const auto& e : fs::directory_iterator(b.dir.path()))
+        if (const std::string name = e.path().filename().string();
+            name == "core" || name.starts_with("core."))
+          fs::remove(e.path());
     }
   }
 }
