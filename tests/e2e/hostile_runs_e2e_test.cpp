@@ -1,12 +1,14 @@
 // What an unkind machine or a careless user does to a run, through the real binary of
-// both builds: a basin without elements, a second run in the same folder, a pool of
-// threads that cannot all start, signals and a closed console, names that the
-// response file cannot hold, the help and version arguments, and an earlier
-// ssdata.out. Every output stays as it was or is complete, and nothing else is left.
+// both builds: a basin without elements, a second run in the same folder, a folder
+// that the user may write to but not read, a pool of threads that cannot all start,
+// signals and a closed console, names that the response file cannot hold, the help
+// and version arguments, and an earlier ssdata.out. Every output stays as it was or is complete, and nothing else is left.
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -324,6 +326,37 @@ TEST(HostileRuns, HelpAndVersionTouchNoFile) {
           << r.out;
       EXPECT_EQ(snapshot(dir.path()), before);
     }
+  }
+}
+
+// A drop folder (mode 0733): a user who is not its owner may create files in it but
+// not list it, and the lock needs the folder open for reading. Two runs there would
+// spoil each other's outputs, so a run stops before it shows, creates or removes
+// anything rather than go on unlocked.
+TEST(HostileRuns, AFolderThatCannotBeReadIsNotRunInUnlocked) {
+  if (::geteuid() != 0) GTEST_SKIP() << "the tests cannot run a program as another user";
+  constexpr uid_t kNobody = 65534;
+  for (const test::Program& p : test::programs()) {
+    SCOPED_TRACE(p.build);
+    test::TempDir dir;
+    test::copy_example("tiny_basin", dir.path());
+    fs::permissions(dir.path(), fs::perms(0733));
+    const auto before = snapshot(dir.path());
+    const std::string exe = p.path;
+    const test::ProcessResult r = test::run_program(p.path, dir.path(), n_lines(100), {}, [&exe] {
+      if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0 ||
+          ::access(exe.c_str(), X_OK) != 0)
+        _exit(125);
+    });
+    if (r.status == 125) GTEST_SKIP() << "the user nobody cannot run " << p.path;
+    const std::string folder = fs::canonical(dir.path()).string();
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err,
+              "Program aborted: the folder " + folder + " cannot be locked (Permission denied)\n");
+    EXPECT_TRUE(
+        r.out.starts_with(" The folder " + folder + " cannot be locked: Permission denied\n"))
+        << r.out;
+    EXPECT_EQ(snapshot(dir.path()), before);
   }
 }
 
