@@ -2,8 +2,10 @@
 // both builds: a basin without elements, a second run in the same folder, a folder
 // that the user may write to but not read, a pool of threads that cannot all start,
 // signals and a closed console, names that the response file cannot hold, the help
-// and version arguments, and an earlier ssdata.out. Every output stays as it was or is complete, and nothing else is left.
+// and version arguments (also into a closed pipe or a full disk), and an earlier
+// ssdata.out. Every output stays as it was or is complete, and nothing else is left.
 
+#include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -325,6 +327,50 @@ TEST(HostileRuns, HelpAndVersionTouchNoFile) {
       EXPECT_TRUE(r.out.starts_with(std::string(arg) == "--version" ? "wpp 1.0 (" : "Usage: wpp"))
           << r.out;
       EXPECT_EQ(snapshot(dir.path()), before);
+    }
+  }
+}
+
+// The help and the version are console output as a run's is: a closed pipe or a full
+// disk fails them with status 2 and says so, rather than end the program by SIGPIPE
+// or in silence.
+TEST(HostileRuns, HelpAndVersionIntoAClosedPipeOrAFullDiskAreWriteErrors) {
+  struct Sink {
+    const char* what;
+    test::ChildSetup setup;
+    std::string cause;
+  };
+  const Sink sinks[] = {
+      {"a closed pipe",
+       [] {
+         // as the shell leaves it: a pipe whose reader has gone, and SIGPIPE not ignored
+         int fds[2];
+         if (::pipe(fds) != 0) _exit(125);
+         ::close(fds[0]);
+         ::dup2(fds[1], 1);
+         ::close(fds[1]);
+         ::signal(SIGPIPE, SIG_DFL);
+       },
+       "Broken pipe"},
+      {"/dev/full",
+       [] {
+         const int fd = ::open("/dev/full", O_WRONLY);
+         if (fd < 0) _exit(125);
+         ::dup2(fd, 1);
+         ::close(fd);
+       },
+       "No space left on device"},
+  };
+  for (const test::Program& p : test::programs()) {
+    for (const Sink& sink : sinks) {
+      for (const char* arg : {"--help", "-h", "--version"}) {
+        SCOPED_TRACE(p.build + " " + arg + " into " + sink.what);
+        test::TempDir dir;
+        const test::ProcessResult r = test::run_program(p.path, dir.path(), "", {arg}, sink.setup);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, "wpp: write error on standard output: " + sink.cause + "\n");
+        EXPECT_TRUE(fs::is_empty(dir.path()));
+      }
     }
   }
 }
