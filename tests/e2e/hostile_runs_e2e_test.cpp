@@ -160,9 +160,19 @@ TEST(HostileRuns, ASecondRunInTheFolderStopsAtOnceAndTheFirstEndsWhole) {
   }
 }
 
+// AddressSanitizer and ThreadSanitizer reserve more address space than any limit that
+// a pool could meet leaves (GCC says so by a macro, clang by a feature).
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define WPP_SANITIZER_RESERVES_ADDRESS_SPACE 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define WPP_SANITIZER_RESERVES_ADDRESS_SPACE 1
+#endif
+#endif
+
 TEST(HostileRuns, APoolThatCannotStartItsThreadsGoesOnWithFewer) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit leaves";
+#if defined(WPP_SANITIZER_RESERVES_ADDRESS_SPACE)
+  GTEST_SKIP() << "the sanitizer reserves more address space than the limit leaves";
 #else
   for (const test::Program& p : test::programs()) {
     SCOPED_TRACE(p.build);
