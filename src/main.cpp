@@ -2,6 +2,7 @@
 // exit status. A stop writes its text on standard error; a failed read, write or
 // open writes its diagnostic there.
 
+#include <cerrno>
 #include <cstdlib>
 #include <iostream>
 #include <optional>
@@ -13,16 +14,22 @@
 #include "builder/startup.hpp"
 #include "common/exit_status.hpp"
 #include "common/signals.hpp"
+#include "common/unit.hpp"
 
 int main(int argc, char** argv) {
+  // first of all: a closed standard output is then a failed write, also for the help
+  wpp::handle_signals();
   std::vector<std::string> args(argv + 1, argv + argc);
   // wpp --help, -h, --version: a text, and no run (no file is touched)
   if (const std::optional<std::string> text = wpp::help_or_version(args)) {
+    errno = 0;
     std::cout << *text << std::flush;
-    return std::cout ? 0 : 2;
+    if (std::cout) return 0;
+    std::cerr << "wpp: write error on standard output: "
+              << wpp::describe_status(errno != 0 ? errno : EIO) << '\n';
+    return 2;
   }
   wpp::set_floating_point_mode();
-  wpp::handle_signals();
   wpp::Io io(std::cin, std::cout, std::cerr);
   io.set_arguments(std::move(args));
   // the number of threads that form the large outputs: one per core, or WPP_THREADS

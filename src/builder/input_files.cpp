@@ -57,6 +57,17 @@ void lock_working_folder(Io& io) {
              << "): make sure that no other run of wpp uses it at the same time\n";
     return;
   }
+  if (r == FolderLock::Result::cannot_open) {
+    const std::string reason = std::strerror(err);
+    io.print(kConsole, {"The folder " + folder + " cannot be locked: " + reason});
+    io.print(kConsole, {"A run locks its folder so that no second run there spoils its outputs"});
+    if (err == EACCES || err == EPERM) {
+      io.print(kConsole, {"and opens the folder for reading to lock it: please run it in a"});
+      io.print(kConsole, {"folder you can read as well as write to"});
+    }
+    io.print(kConsole, {});
+    stop("Program aborted: the folder " + folder + " cannot be locked (" + reason + ")");
+  }
   io.print(kConsole, {"Another run of wpp is using the folder ", folder});
   io.print(kConsole, {"Two runs in one folder would spoil each other's outputs:"});
   io.print(kConsole, {"wait until that run has ended, or run this one in another folder"});

@@ -15,7 +15,9 @@ namespace wpp {
 
 // Takes the working directory for this run alone, before any file is created or
 // removed, and stops the run (touching nothing) when another run of the program holds
-// it. A file system that takes no lock is said so on standard error; the run goes on.
+// it, or when the folder cannot be opened to lock it (a folder the user may write to
+// but not read): a run never goes on unlocked for want of a permission. A file system
+// that takes no lock is said so on standard error; the run goes on.
 void lock_working_folder(Io& io);
 
 // Stops the run, before it writes anything, when the working directory takes no new

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "common/non_finite.hpp"
+#include "common/signals.hpp"
 
 namespace wpp {
 
@@ -95,9 +96,8 @@ int Workers::start(int count) {
   // The formers take no signal that ends a run: its handler must run on the thread
   // that creates and renames the files (signals.hpp). A thread keeps the mask of the
   // thread that starts it.
-  sigset_t ending, before;
-  sigemptyset(&ending);
-  for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&ending, sig);
+  const sigset_t ending = ending_signals();
+  sigset_t before;
   ::pthread_sigmask(SIG_BLOCK, &ending, &before);
   try {
     pool_.reserve(static_cast<std::size_t>(count));

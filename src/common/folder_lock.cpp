@@ -18,7 +18,7 @@ FolderLock::Result FolderLock::take(int& err) {
   const int fd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) {
     err = errno;
-    return Result::not_supported;
+    return Result::cannot_open;
   }
   while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     if (errno == EINTR) continue;

@@ -73,20 +73,30 @@ void warn_both(Io& io, const std::string& text) {
 
 std::string line_no(int n) { return "line " + std::to_string(n); }
 
-// Whatever the status rules say about a line that cannot be read, an infinity or
-// not-a-number is never taken: the checks would pass it, and the cells, the
-// channel-parameter grid and a written parameter file would carry it.
-[[noreturn]] void stop_on_non_finite(ParReader& r, int n, const ParKey& key) {
+// Whatever the status rules say about a line that cannot be read, a value that no
+// REAL or INTEGER can hold is never dropped: an infinity or not-a-number, which the
+// checks would pass, so that the cells, the channel-parameter grid and a written
+// parameter file would carry it; and a number beyond the range of its variable's type
+// ("1e39"), which would leave the variable as it was (0 for every river class) while
+// the next keyword line clears the section's status. `cause` says which.
+[[noreturn]] void stop_on_value(ParReader& r, int n, const ParKey& key, const std::string& cause) {
   // a keyword ends in a comma where that tells it from a longer one (":fm," and ":fmn")
   std::string_view keyword = key.text;
   if (keyword.ends_with(',')) keyword.remove_suffix(1);
-  const std::string where =
-      "the parameter file " + name_of_file(r) + ", " + line_no(n) + " (" + std::string(keyword) +
-      "): " + not_finite_cause(non_finite_spelling(r.parline[static_cast<std::size_t>(n)]));
+  const std::string where = "the parameter file " + name_of_file(r) + ", " + line_no(n) + " (" +
+                            std::string(keyword) + "): " + cause;
   r.io.print(kConsole, {where});
   r.io.print(kConsole, {});
   r.io.print(kUnitSideLog, {"Error: " + where});
   stop("Program aborted: " + where);
+}
+
+std::string beyond_range_cause(const ParKey& key, const std::string& refused) {
+  const char* type = key.target.kind() == ValueKind::i4   ? "an INTEGER"
+                     : key.target.kind() == ValueKind::i2 ? "a 2-byte INTEGER"
+                                                          : "a REAL";
+  return (refused.empty() ? std::string("a value") : "the value " + refused) +
+         " is beyond the range of " + type;
 }
 
 }  // namespace
@@ -122,7 +132,9 @@ int read_keyword_line(ParReader& r, int n, const ParKey& key) {
   const Target vars[] = {Target(r.partoken), key.target.finite_only()};
   std::string refused;
   const int status = read_list_text(line, std::span<const Target>(vars), &refused);
-  if (status == kErrorNotFinite) stop_on_non_finite(r, n, key);
+  if (status == kErrorNotFinite)
+    stop_on_value(r, n, key, not_finite_cause(non_finite_spelling(line)));
+  if (status == kErrorConversion) stop_on_value(r, n, key, beyond_range_cause(key, refused));
   if (status != 0) {
     // a keyword line is the whole record of its read: running out of it means too few values
     const std::string cause =

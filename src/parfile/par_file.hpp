@@ -123,8 +123,9 @@ void read_section_body(ParReader& r, int section, std::span<const ParKey> keys,
 void read_section_body(ParReader& r, int section, std::span<const ParKey> keys);
 
 // Reads line n, recognised by `key`, by the line and status rules and returns the
-// read's status. A value spelled as an infinity or not-a-number stops the run,
-// naming the file, the line, the keyword and the value.
+// read's status. A value spelled as an infinity or not-a-number, or a number beyond
+// the range of its variable's type (1e39 for a REAL), stops the run whatever the
+// line's status rule, naming the file, the line, the keyword and the value as written.
 int read_keyword_line(ParReader& r, int n, const ParKey& key);
 
 // Writes the section's failure texts (console, then side log) and stops when the

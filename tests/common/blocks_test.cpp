@@ -1,15 +1,19 @@
 // Blocks of records formed on several threads and taken in order: the same bytes for
-// any number of threads, a bounded number of blocks in flight, and a failure in any
-// block ending the job cleanly.
+// any number of threads, a bounded number of blocks in flight, a failure in any block
+// ending the job cleanly, and no signal that ends a run taken by a former.
 
 #include "common/blocks.hpp"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <signal.h>
 
 #include <atomic>
+#include <mutex>
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/io.hpp"
@@ -116,6 +120,45 @@ TEST(Blocks, UnitsTakeTheBlocksInOrderAmongTheirOtherRecords) {
     EXPECT_EQ(test::read_file("a.txt"), " before\r\n" + bytes[0]);
     EXPECT_EQ(test::read_file("b.txt"), bytes[1] + " after\r\n");
   }
+}
+
+// The handler of a signal that ends a run removes the temporaries that the calling
+// thread registers as it creates and renames the files; on a former it could meet
+// one half registered. So no former may take such a signal, and the calling thread
+// takes them as before. The signals are listed here, not taken from the code: a signal
+// dropped from the program's list would be taken by any thread again.
+TEST(Blocks, TheFormersBlockEverySignalThatEndsARun) {
+  std::vector<int> ending = {SIGHUP,  SIGINT,  SIGQUIT,   SIGTERM, SIGXCPU, SIGALRM,
+                             SIGUSR1, SIGUSR2, SIGVTALRM, SIGIO,   SIGPWR};
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) ending.push_back(sig);
+  const auto unblocked = [&] {
+    sigset_t mask;
+    ::pthread_sigmask(SIG_BLOCK, nullptr, &mask);
+    std::vector<int> open;
+    for (int sig : ending)
+      if (sigismember(&mask, sig) != 1) open.push_back(sig);
+    return open;
+  };
+  ASSERT_EQ(unblocked(), ending);
+  Workers w(4);
+  ASSERT_GT(w.started(), 0);
+  const std::thread::id caller = std::this_thread::get_id();
+  std::mutex m;
+  std::vector<int> open_on_formers;
+  std::atomic<int> on_formers{0};
+  w.run(
+      64, 1,
+      [&](std::size_t, BlockOutputs) {
+        if (std::this_thread::get_id() == caller) return;
+        ++on_formers;
+        const std::vector<int> open = unblocked();
+        std::lock_guard<std::mutex> lock(m);
+        open_on_formers.insert(open_on_formers.end(), open.begin(), open.end());
+      },
+      [](std::size_t, BlockOutputs) {});
+  EXPECT_GT(on_formers.load(), 0);
+  EXPECT_EQ(open_on_formers, std::vector<int>{});
+  EXPECT_EQ(unblocked(), ending);
 }
 
 TEST(Blocks, TheThreadCountComesFromTheEnvironmentOrTheMachine) {

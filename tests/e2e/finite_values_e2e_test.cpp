@@ -286,9 +286,9 @@ std::string elevation_stop(FileLines& f, int k, std::size_t token, const std::st
          shown + kElevationField;
 }
 
-// Values that overflow their field or the range of a REAL, in the header, a map block
-// or dem.r2s, stop the run where they are read or computed, naming what to fix (status
-// 1; 2 for a number beyond the range of a REAL where a REAL is read from dem.r2s, as for
+// Values that overflow their field or the range of a REAL, in the header, a map block,
+// dem.r2s or the parameter file, stop the run where they are read or computed, naming what to fix
+// (status 1; 2 for a number beyond the range of a REAL where a REAL is read from dem.r2s, as for
 // any value that an r2s grid cannot give); whatever is left is caught in the outputs
 // themselves, and a run never ends with status 0 while an output that programs read
 // holds a field of asterisks or an infinity or not-a-number. Both programs, with
@@ -371,6 +371,15 @@ TEST(FiniteValues, ValuesBeyondTheirFieldsOrTheRangeOfARealNeverReachAReadableOu
                 std::to_string(line + 1) + ": 1e39\n";
        },
        2},
+      {"1e39 for :flz in the parameter file (read with a status that :pwr clears)", "snake_river",
+       "snake_river_par.csv",
+       [](FileLines& f) {
+         const std::size_t line = f.find(":flz,", true);
+         f.lines[line] = ":flz,                0.100E-04,   1e39,   0.100E-04,";
+         return "Program aborted: the parameter file snake_river_par.csv, line " +
+                std::to_string(line + 1) +
+                " (:flz): the value 1e39 is beyond the range of a REAL\n";
+       }},
       {"cells of 1e-5 m: slopes that the watershed file cannot hold", "snake_river",
        "snake_river.map",
        [](FileLines& f) {

@@ -1,12 +1,16 @@
 // What an unkind machine or a careless user does to a run, through the real binary of
-// both builds: a basin without elements, a second run in the same folder, a pool of
-// threads that cannot all start, signals and a closed console, names that the
-// response file cannot hold, the help and version arguments, and an earlier
+// both builds: a basin without elements, a second run in the same folder, a folder
+// that the user may write to but not read, a pool of threads that cannot all start,
+// signals and a closed console, names that the response file cannot hold, the help
+// and version arguments (also into a closed pipe or a full disk), and an earlier
 // ssdata.out. Every output stays as it was or is complete, and nothing else is left.
 
+#include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -136,9 +140,19 @@ TEST(HostileRuns, ASecondRunInTheFolderStopsAtOnceAndTheFirstEndsWhole) {
   }
 }
 
+// AddressSanitizer and ThreadSanitizer reserve more address space than any limit that
+// a pool could meet leaves (GCC says so by a macro, clang by a feature).
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define WPP_SANITIZER_RESERVES_ADDRESS_SPACE 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define WPP_SANITIZER_RESERVES_ADDRESS_SPACE 1
+#endif
+#endif
+
 TEST(HostileRuns, APoolThatCannotStartItsThreadsGoesOnWithFewer) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit leaves";
+#if defined(WPP_SANITIZER_RESERVES_ADDRESS_SPACE)
+  GTEST_SKIP() << "the sanitizer reserves more address space than the limit leaves";
 #else
   for (const test::Program& p : test::programs()) {
     SCOPED_TRACE(p.build);
@@ -174,7 +188,18 @@ TEST(HostileRuns, AClosedConsoleFailsTheRunAndLeavesEveryOutputWhole) {
   }
 }
 
+// Whether a process that dumps core writes the dump into its working folder, as a
+// plain file: the dump of a run can then be seen, and is removed with the folder.
+bool cores_go_to_the_working_folder() {
+  std::string pattern = read_file("/proc/sys/kernel/core_pattern");
+  while (!pattern.empty() && pattern.back() == '\n') pattern.pop_back();
+  rlimit l{};
+  return !pattern.empty() && pattern.find_first_of("|/") == std::string::npos &&
+         ::getrlimit(RLIMIT_CORE, &l) == 0 && l.rlim_max == RLIM_INFINITY;
+}
+
 TEST(HostileRuns, ASignalLeavesEveryOutputAsItWasOrComplete) {
+  const bool core_seen = cores_go_to_the_working_folder();
   for (const test::Program& p : test::programs()) {
     SCOPED_TRACE(p.build);
     Basin b(generated, p.path);
@@ -190,14 +215,36 @@ TEST(HostileRuns, ASignalLeavesEveryOutputAsItWasOrComplete) {
       int sig;
       int pauses;
       double share_of_run;
+      enum { by_default, core_dumps_on, ignored_at_start } start = by_default;
     };
-    const Point points[] = {{SIGTERM, 1, 0},   {SIGINT, 3, 0},   {SIGHUP, 5, 0},
-                            {SIGTERM, 0, 0.3}, {SIGINT, 0, 0.6}, {SIGTERM, 0, 0.9}};
+    const Point points[] = {
+        {SIGTERM, 1, 0},
+        {SIGINT, 3, 0},
+        {SIGHUP, 5, 0},
+        {SIGTERM, 0, 0.3},
+        {SIGINT, 0, 0.6},
+        {SIGTERM, 0, 0.9},
+        // Ctrl-\, which keeps its core dump
+        {SIGQUIT, 3, 0, Point::core_dumps_on},
+        // a CPU-time limit of a batch system
+        {SIGXCPU, 4, 0},
+        {SIGUSR1, 1, 0},
+        {SIGALRM, 0, 0.5},
+        {SIGRTMIN + 2, 1, 0},
+        // nohup and the like: the run goes on to its end
+        {SIGUSR2, 1, 0, Point::ignored_at_start},
+    };
     for (const Point& at : points) {
       SCOPED_TRACE(testing::Message() << "signal " << at.sig << " after " << at.pauses
                                       << " pauses, " << at.share_of_run << " of the run");
       b.write_earlier_outputs();
-      test::ConsoleByLine run(b.dir.path(), p.path);
+      test::ConsoleByLine run(b.dir.path(), p.path, [&] {
+        // no dump unless the row looks for one: a dump of every run would fill the disk
+        rlimit core{0, 0};
+        if (at.start == Point::core_dumps_on) core.rlim_cur = core.rlim_max = RLIM_INFINITY;
+        ::setrlimit(RLIMIT_CORE, &core);
+        if (at.start == Point::ignored_at_start) ::signal(at.sig, SIG_IGN);
+      });
       bool waiting = true;
       for (int k = 0; k < at.pauses && waiting; ++k) waiting = run.give_line();
       if (at.share_of_run > 0) {
@@ -205,12 +252,27 @@ TEST(HostileRuns, ASignalLeavesEveryOutputAsItWasOrComplete) {
         std::this_thread::sleep_for(full_run * at.share_of_run);
       }
       run.send(at.sig);
+      if (at.start == Point::ignored_at_start) run.give_lines(n_lines(100));
       const int status = run.wait();
+      if (at.start == Point::ignored_at_start) {
+        // its end, as the complete run's: the watershed file written, no temporary left
+        EXPECT_EQ(status, b.status);
+        EXPECT_NE(read_file(b.dir / "new_shd.r2c"), Basin::earlier("new_shd.r2c"));
+        EXPECT_EQ(temporaries(b.dir.path()), std::vector<std::string>{});
+        continue;
+      }
       // a signal at a pause always finds the run; a later one may find it ended
       if (at.share_of_run == 0 || status != b.status) {
         EXPECT_EQ(status, 128 + at.sig);
       }
+      if (at.start == Point::core_dumps_on && core_seen) {
+        EXPECT_TRUE(run.core_dumped());
+      }
       b.expect_each_output_whole();
+      for (const auto& e : fs::directory_iterator(b.dir.path()))
+        if (const std::string name = e.path().filename().string();
+            name == "core" || name.starts_with("core."))
+          fs::remove(e.path());
     }
   }
 }
@@ -256,6 +318,81 @@ TEST(HostileRuns, HelpAndVersionTouchNoFile) {
           << r.out;
       EXPECT_EQ(test::folder_files(dir.path()), before);
     }
+  }
+}
+
+// The help and the version are console output as a run's is: a closed pipe or a full
+// disk fails them with status 2 and says so, rather than end the program by SIGPIPE
+// or in silence.
+TEST(HostileRuns, HelpAndVersionIntoAClosedPipeOrAFullDiskAreWriteErrors) {
+  struct Sink {
+    const char* what;
+    test::ChildSetup setup;
+    std::string cause;
+  };
+  const Sink sinks[] = {
+      {"a closed pipe",
+       [] {
+         // as the shell leaves it: a pipe whose reader has gone, and SIGPIPE not ignored
+         int fds[2];
+         if (::pipe(fds) != 0) _exit(125);
+         ::close(fds[0]);
+         ::dup2(fds[1], 1);
+         ::close(fds[1]);
+         ::signal(SIGPIPE, SIG_DFL);
+       },
+       "Broken pipe"},
+      {"/dev/full",
+       [] {
+         const int fd = ::open("/dev/full", O_WRONLY);
+         if (fd < 0) _exit(125);
+         ::dup2(fd, 1);
+         ::close(fd);
+       },
+       "No space left on device"},
+  };
+  for (const test::Program& p : test::programs()) {
+    for (const Sink& sink : sinks) {
+      for (const char* arg : {"--help", "-h", "--version"}) {
+        SCOPED_TRACE(p.build + " " + arg + " into " + sink.what);
+        test::TempDir dir;
+        const test::ProcessResult r = test::run_program(p.path, dir.path(), "", {arg}, sink.setup);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, "wpp: write error on standard output: " + sink.cause + "\n");
+        EXPECT_TRUE(fs::is_empty(dir.path()));
+      }
+    }
+  }
+}
+
+// A drop folder (mode 0733): a user who is not its owner may create files in it but
+// not list it, and the lock needs the folder open for reading. Two runs there would
+// spoil each other's outputs, so a run stops before it shows, creates or removes
+// anything rather than go on unlocked.
+TEST(HostileRuns, AFolderThatCannotBeReadIsNotRunInUnlocked) {
+  if (::geteuid() != 0) GTEST_SKIP() << "the tests cannot run a program as another user";
+  constexpr uid_t kNobody = 65534;
+  for (const test::Program& p : test::programs()) {
+    SCOPED_TRACE(p.build);
+    test::TempDir dir;
+    test::copy_example("tiny_basin", dir.path());
+    fs::permissions(dir.path(), fs::perms(0733));
+    const auto before = snapshot(dir.path());
+    const std::string exe = p.path;
+    const test::ProcessResult r = test::run_program(p.path, dir.path(), n_lines(100), {}, [&exe] {
+      if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0 ||
+          ::access(exe.c_str(), X_OK) != 0)
+        _exit(125);
+    });
+    if (r.status == 125) GTEST_SKIP() << "the user nobody cannot run " << p.path;
+    const std::string folder = fs::canonical(dir.path()).string();
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err,
+              "Program aborted: the folder " + folder + " cannot be locked (Permission denied)\n");
+    EXPECT_TRUE(
+        r.out.starts_with(" The folder " + folder + " cannot be locked: Permission denied\n"))
+        << r.out;
+    EXPECT_EQ(snapshot(dir.path()), before);
   }
 }
 

@@ -133,31 +133,42 @@ TEST(ParChecks, StopsWriteTheirConsoleAndSideLogRecords) {
   EXPECT_EQ(one.status, kExitNormal) << one.stop_text;  // exactly 1.0 and rec 0 pass
 }
 
-// No check need ask what an infinity or not-a-number means: the read refuses one on
-// any keyword line, whatever its status rule, and names the line, the keyword and the
-// value as written.
-TEST(ParChecks, AnInfinityOrNotANumberStopsTheReadNamingLineKeywordAndValue) {
+// No check need ask what an infinity or not-a-number means, nor what a value beyond
+// the range of its variable's type left behind: the read refuses both on any keyword
+// line, whatever its status rule (a later good line clears the section's status, and
+// some lines end the run with a read failure), and names the line, the keyword and
+// the value as written.
+TEST(ParChecks, AValueNoRealOrIntegerHoldsStopsTheReadNamingLineKeywordAndValue) {
   struct Case {
     const char* prefix;
     int k;
     const char* value;
     const char* keyword;
+    const char* cause;  // after the value
   };
+  const char* not_finite = " is not a finite number";
+  const char* beyond_real = " is beyond the range of a REAL";
+  const char* beyond_integer = " is beyond the range of an INTEGER";
   for (const Case& c : {
-           Case{":ak,", 1, "NaN", ":ak"},
-           Case{":widep,", 1, "nan", ":widep"},
-           Case{":spore", 1, "-inf", ":spore"},
-           Case{":IntCap_Jan", 1, "Infinity", ":IntCap_Jan"},
-           Case{":ftall", 5, "nan", ":ftall"},
-           Case{":flz,", 2, "NaN(1)", ":flz"},
-           Case{":sublim_rate", 1, "+INF", ":sublim_rate"},
+           Case{":ak,", 1, "NaN", ":ak", not_finite},
+           Case{":widep,", 1, "nan", ":widep", not_finite},
+           Case{":spore", 1, "-inf", ":spore", not_finite},
+           Case{":IntCap_Jan", 1, "Infinity", ":IntCap_Jan", not_finite},
+           Case{":ftall", 5, "nan", ":ftall", not_finite},
+           Case{":flz,", 2, "NaN(1)", ":flz", not_finite},
+           Case{":sublim_rate", 1, "+INF", ":sublim_rate", not_finite},
+           Case{":flz,", 2, "1e39", ":flz", beyond_real},
+           Case{":theta", 3, "-3.5E38", ":theta", beyond_real},
+           Case{":a1,", 1, "1e39", ":a1", beyond_real},  // a line whose failed read ends the run
+           Case{":thetahgh", 1, "1.0e+40", ":thetahgh", beyond_real},
+           Case{":idump", 6, "3000000000", ":idump", beyond_integer},
        }) {
-    SCOPED_TRACE(c.prefix);
+    SCOPED_TRACE(std::string(c.prefix) + " " + c.value);
     ParLines lines;
     lines.set(c.prefix, c.k, c.value);
     const std::string where = "the parameter file basin_par.csv, line " +
                               std::to_string(lines.find(c.prefix) + 1) + " (" + c.keyword +
-                              "): the value " + c.value + " is not a finite number";
+                              "): the value " + c.value + c.cause;
     ParRead r{lines};
     EXPECT_EQ(r.status, kExitStop);
     EXPECT_EQ(r.stop_text, "Program aborted: " + where);

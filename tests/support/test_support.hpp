@@ -353,10 +353,13 @@ class ConsoleByLine {
       int wstatus = 0;
       ::waitpid(pid_, &wstatus, 0);
       status_ = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+      core_dumped_ = WIFSIGNALED(wstatus) && WCOREDUMP(wstatus);
       pid_ = -1;
     }
     return status_;
   }
+  // Whether the signal that ended the run left a core dump (once it has ended).
+  bool core_dumped() const { return core_dumped_; }
   void kill_now() {
     send(SIGKILL);
     wait();
@@ -373,6 +376,7 @@ class ConsoleByLine {
       int wstatus = 0;
       if (::waitpid(pid_, &wstatus, WNOHANG) == pid_) {
         status_ = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+        core_dumped_ = WIFSIGNALED(wstatus) && WCOREDUMP(wstatus);
         pid_ = -1;
         return false;
       }
@@ -394,6 +398,7 @@ class ConsoleByLine {
   pid_t pid_ = -1;
   int to_run_ = -1;
   int status_ = -1;
+  bool core_dumped_ = false;
 };
 
 // An example basin copied into a folder of its own and run there by the real binary,
