@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <iostream>
+#include <new>
 #include <optional>
 #include <string>
 #include <utility>
@@ -14,11 +15,12 @@
 #include "builder/startup.hpp"
 #include "common/exit_status.hpp"
 #include "common/signals.hpp"
+#include "common/stop.hpp"
 #include "common/unit.hpp"
 
-int main(int argc, char** argv) {
-  // first of all: a closed standard output is then a failed write, also for the help
-  wpp::handle_signals();
+namespace {
+
+int run(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   // wpp --help, -h, --version: a text, and no run (no file is touched)
   if (const std::optional<std::string> text = wpp::help_or_version(args)) {
@@ -39,4 +41,19 @@ int main(int argc, char** argv) {
     std::cerr << "wpp: WPP_THREADS is not a whole number from 1 to " << wpp::kMaxThreads
               << "; the run takes one thread per core (" << io.threads() << ")\n";
   return wpp::exit_status_of(io, "wpp", [&] { wpp::wpp(io); });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // first of all: a closed standard output is then a failed write, also for the help
+  wpp::handle_signals();
+  try {
+    return run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    // before the run began (the run's own failures end in exit_status_of): nothing has
+    // been written, and the message needs no memory
+    std::cerr << "wpp: out of memory\n";
+    return wpp::kExitInternalError;
+  }
 }

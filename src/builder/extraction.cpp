@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/stop.hpp"
+#include "common/thread_scratch.hpp"
 
 namespace wpp {
 
@@ -155,7 +156,7 @@ void list_marked_grid(Io& io, const Store& st, const Grid<std::int32_t>& g) {
   const std::size_t cols = static_cast<std::size_t>(std::max(st.geometry.xcount, 0));
   io.write_items(kUnitInfo, 1, st.geometry.ycount, rows_per_block(5 * cols),
                  [&](int i, RecordRoom& out) {
-                   thread_local std::vector<std::int32_t> buffer;
+                   std::vector<std::int32_t>& buffer = thread_scratch().ints;
                    buffer.resize(cols);
                    std::span<const std::int32_t> cells = g.row(i, st.geometry.xcount);
                    std::transform(cells.begin(), cells.end(), buffer.begin(),

@@ -13,6 +13,7 @@
 
 #include "common/edit.hpp"
 #include "common/row_writer.hpp"
+#include "common/thread_scratch.hpp"
 
 namespace wpp {
 namespace {
@@ -401,11 +402,7 @@ class SinkRoom final : public RecordRoom {
 
  private:
   const RecordSink& sink_;
-  std::string& buf_ = buffer();
-  static std::string& buffer() {
-    thread_local std::string buf;
-    return buf;
-  }
+  std::string& buf_ = thread_scratch().rows;
 };
 
 }  // namespace
@@ -416,7 +413,7 @@ void write_formatted(const Format& f, std::span<const Arg> args, const RecordSin
     SinkRoom room(sink);
     if (write_rows(f, args, room)) return;
   }
-  thread_local std::string rec;
+  std::string& rec = thread_scratch().record;
   rec.clear();
   int pending_blanks = 0;
   ArgCursor cur(args);
@@ -515,7 +512,7 @@ int read_formatted(const Format& f, std::span<const Target> vars, const RecordSo
   std::size_t pos = 0;
   int status = 0;
   TargetCursor cur(vars);
-  thread_local std::string padded_field;
+  std::string& padded_field = thread_scratch().field;
   auto next_record = [&] {
     if (status != 0) return;
     if (!source(rec)) status = kEndOfFile;

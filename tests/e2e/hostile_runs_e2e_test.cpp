@@ -258,7 +258,7 @@ TEST(HostileRuns, ASignalLeavesEveryOutputAsItWasOrComplete) {
         // its end, as the complete run's: the watershed file written, no temporary left
         EXPECT_EQ(status, b.status);
         EXPECT_NE(read_file(b.dir / "new_shd.r2c"), Basin::earlier("new_shd.r2c"));
-        EXPECT_EQ(temporaries(b.dir.path()), std::vector<std::string>{});
+        EXPECT_EQ(test::temporaries_in(b.dir.path()), std::vector<std::string>{});
         continue;
       }
       // a signal at a pause always finds the run; a later one may find it ended
@@ -377,7 +377,7 @@ TEST(HostileRuns, AFolderThatCannotBeReadIsNotRunInUnlocked) {
     test::TempDir dir;
     test::copy_example("tiny_basin", dir.path());
     fs::permissions(dir.path(), fs::perms(0733));
-    const auto before = snapshot(dir.path());
+    const auto before = test::folder_files(dir.path());
     const std::string exe = p.path;
     const test::ProcessResult r = test::run_program(p.path, dir.path(), n_lines(100), {}, [&exe] {
       if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0 ||
@@ -392,7 +392,7 @@ TEST(HostileRuns, AFolderThatCannotBeReadIsNotRunInUnlocked) {
     EXPECT_TRUE(
         r.out.starts_with(" The folder " + folder + " cannot be locked: Permission denied\n"))
         << r.out;
-    EXPECT_EQ(snapshot(dir.path()), before);
+    EXPECT_EQ(test::folder_files(dir.path()), before);
   }
 }
 
