@@ -94,7 +94,7 @@ void check_not_negative(Io& io, std::string_view file, float v, const HeaderValu
 
 std::string fixed_field_range(int w, int d) {
   d = std::max(d, 0);
-  const int point = d > 0 ? 1 : 0;
+  const int point = 1;  // Fw.0 writes its point too: 99. under F3.0
   std::string range;
   const auto nines = [&](int whole) {
     range.append(static_cast<std::size_t>(std::max(whole, 1)), '9');
