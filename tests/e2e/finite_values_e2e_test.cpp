@@ -154,13 +154,22 @@ TEST(FiniteValues, AnInfinityOrNotANumberStopsTheRunAndReachesNoOutput) {
          return "the parameter file snake_river_par.csv, line " + std::to_string(line + 1) +
                 " (:flz): the value nan is not a finite number";
        }},
-      {"a basin fraction of 3.4e38 % (a basin area beyond the range)", "snake_river",
-       "snake_river.map",
+      {"a basin fraction of 3.4e38 % (more than the whole cell)", "snake_river", "snake_river.map",
        [](FileLines& f) {
-         set_token(f.lines[f.find("Basin fraction (%)") + 2], 32, "3.4e38");
+         const std::size_t line = f.find("Basin fraction (%)") + 2;
+         set_token(f.lines[line], 32, "3.4e38");
+         return "the fraction block in snake_river.map, grid row 37 (1 = southern row), column "
+                "33, line " +
+                std::to_string(line + 1) +
+                ": the basin fraction 3.4e+38 is more than 100 % of the cell; 0 to 100 fits";
+       }},
+      {"a basin fraction of 3.4e38 % outside the basin (a basin area beyond the range)",
+       "tiny_basin", "tiny_basin.map",
+       [](FileLines& f) {
+         set_token(f.lines[f.find("Basin fraction (%)") + 1], 1, "3.4e38");
          return std::string(
-             "the basin area of the cell in grid row 37 (1 = southern row), column 33 is beyond "
-             "the range of a REAL: its basin fraction in snake_river.map is too large");
+             "the basin area of the cell in grid row 6 (1 = southern row), column 2 is beyond "
+             "the range of a REAL: its basin fraction in tiny_basin.map is too large");
        }},
       {"a parameter file named new_shd.r2c, an output", "snake_river", "new_shd.r2c",
        [](FileLines&) {
