@@ -145,19 +145,4 @@ void check_edges_within(Io& io, std::string_view file, const GridAxis& a, float 
                          far_edge_text(a) + " reaches " + as_number(far) + range);
 }
 
-void check_edges_fit(Io& io, std::string_view file, const GridAxis& a, int w, int d,
-                     std::string_view where) {
-  const std::string field = "beyond the coordinates that " + std::string(where) + " can hold (F" +
-                            std::to_string(w) + "." + std::to_string(d) + ": " +
-                            fixed_field_range(w, d) + ")";
-  if (!edit::fits_fixed(a.origin, w, d))
-    stop_on_header_value(io, file, a.origin_text,
-                         "the grid's " + std::string(a.near_edge) + " edge lies at " +
-                             as_number(a.origin) + ", " + field);
-  const float far = a.far();
-  if (!edit::fits_fixed(far, w, d))
-    stop_on_header_value(io, file, a.delta_text,
-                         far_edge_text(a) + " reaches " + as_number(far) + ", " + field);
-}
-
 }  // namespace wpp

@@ -277,8 +277,11 @@ std::string header_stop(const std::string& shown, const std::string& map,
   return "Program aborted: " + shown + " in " + map + ": " + cause + "\n";
 }
 
-const std::string kCoordinates =
-    "beyond the coordinates that new.pdl can hold (F12.3: -9999999.999 to 99999999.999)";
+// The cause of the stop on a corner or cell size that the watershed file cannot hold.
+std::string beyond_field(const std::string& keyword) {
+  return "the value does not fit the " + keyword +
+         " field of new_shd.r2c (F15.5: -99999999.99999 to 999999999.99999)";
+}
 const std::string kElevationField =
     " cannot be written in the elevation frame of new_shd.r2c (F8.1: -99999.9 to 999999.9); a "
     "cell outside the basin has elevation 0\n";
@@ -331,28 +334,22 @@ TEST(FiniteValues, ValuesBeyondTheirFieldsOrTheRangeOfARealNeverReachAReadableOu
       {":xOrigin 3.4e38", "snake_river", "snake_river.map",
        [](FileLines& f) {
          set_keyword(f, ":xOrigin", "3.4e38");
-         return header_stop(":xOrigin 3.4e38", "snake_river.map",
-                            "the grid's western edge lies at 3.4e+38, " + kCoordinates);
+         return header_stop(":xOrigin 3.4e38", "snake_river.map", beyond_field(":xOrigin"));
        }},
       {":xOrigin -3.4e38", "snake_river", "snake_river.map",
        [](FileLines& f) {
          set_keyword(f, ":xOrigin", "-3.4e38");
-         return header_stop(":xOrigin -3.4e38", "snake_river.map",
-                            "the grid's western edge lies at -3.4e+38, " + kCoordinates);
+         return header_stop(":xOrigin -3.4e38", "snake_river.map", beyond_field(":xOrigin"));
        }},
       {":yOrigin 3.4e38", "snake_river", "snake_river.map",
        [](FileLines& f) {
          set_keyword(f, ":yOrigin", "3.4e38");
-         return header_stop(":yOrigin 3.4e38", "snake_river.map",
-                            "the grid's southern edge lies at 3.4e+38, " + kCoordinates);
+         return header_stop(":yOrigin 3.4e38", "snake_river.map", beyond_field(":yOrigin"));
        }},
       {":xDelta 1.8e19", "snake_river", "snake_river.map",
        [](FileLines& f) {
          set_keyword(f, ":xDelta", "1.8e19");
-         return header_stop(":xDelta 1.8e19", "snake_river.map",
-                            "the grid's eastern edge, :xOrigin + :xCount x :xDelta, reaches "
-                            "6.12e+20, " +
-                                kCoordinates);
+         return header_stop(":xDelta 1.8e19", "snake_river.map", beyond_field(":xDelta"));
        }},
       {"a dem.r2s value of 3.4e38", "snake_river", "dem.r2s",
        [](FileLines& f) {
