@@ -21,7 +21,7 @@ void write_basin_values(R2cWriter& out, const Store& st, std::string_view source
                         std::int32_t class_count, std::int32_t debug_grid_no) {
   out.text(":SourceFileName", source, 40);
   out.real(":NominalGridSize_AL", st.geometry.al, 12, 3);
-  out.real(":ContourInterval", st.map.cintv, 12, 3);
+  out.real(":ContourInterval", st.map.cintv, kContourIntervalField.w, kContourIntervalField.d);
   out.real(":ImperviousArea", st.map.aimpr, 12, 3);
   out.integer(":ClassCount", class_count, 12);
   out.integer(":NumRiverClasses", st.channel.nrvr, 12);
@@ -38,16 +38,16 @@ void write_projection(R2cWriter& out, const Geometry& g) {
   out.text(":Ellipsoid", g.datum1, 10);
   out.blank_comment();
   const WindowOrigin origin = window_origin(g);
-  out.real(":xOrigin", origin.x, 15, 5);
-  out.real(":yOrigin", origin.y, 15, 5);
+  out.real(":xOrigin", origin.x, kCornerField.w, kCornerField.d);
+  out.real(":yOrigin", origin.y, kCornerField.w, kCornerField.d);
   out.blank_comment();
 }
 
 void write_window_extent(R2cWriter& out, const Geometry& g, const Window& w) {
   out.integer(":xCount", w.cols(), 12);
   out.integer(":yCount", w.rows(), 12);
-  out.real(":xDelta", g.xdelta, 15, 5);
-  out.real(":yDelta", g.ydelta, 15, 5);
+  out.real(":xDelta", g.xdelta, kCellSizeField.w, kCellSizeField.d);
+  out.real(":yDelta", g.ydelta, kCellSizeField.w, kCellSizeField.d);
   out.blank_comment();
   out.line(":EndHeader");
 }

@@ -11,6 +11,15 @@
 
 namespace wpp {
 
+// The header fields that give map header values as the map gives them, under Fw.d: the
+// checks of the map header refuse a value that they cannot hold.
+struct RealField {
+  int w, d;
+};
+inline constexpr RealField kContourIntervalField{12, 3};  // :ContourInterval
+inline constexpr RealField kCornerField{15, 5};           // :xOrigin, :yOrigin of the window
+inline constexpr RealField kCellSizeField{15, 5};         // :xDelta, :yDelta
+
 // The writer's name, the creation date, an empty comment and the ruled line.
 void write_written_by(Run& run, R2cWriter& out);
 

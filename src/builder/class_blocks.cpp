@@ -40,6 +40,20 @@ std::string read_class_name(Run& run, int c) {
   return line;
 }
 
+// A cell of the basin holds 0 to 100 % of each class: a GIS no-data value (-9999,
+// 65535) would survive the scaling to a sum of 1 as a negative fraction, or take the
+// cell. Cells outside the basin are cleared from every output.
+void check_percentages(Run& run, const MapBlockReader& reader, int i,
+                       std::span<const std::int32_t> whole) {
+  const std::size_t k = first_unfit(whole, run.st.grids.elv.row(i),
+                                    [](std::int32_t v) { return v >= 0 && v <= 100; });
+  if (k == whole.size()) return;
+  const std::int32_t v = whole[k];
+  stop_on_map_value(run.io, reader.block(), i, k,
+                    "the percentage " + std::to_string(v) +
+                        (v < 0 ? " is below 0" : " is more than 100") + "; 0 to 100 fits");
+}
+
 // `class_rows` holds the rows of the class read before: a value that a row leaves
 // unread (a null value, a slash) keeps the previous class's value at that cell.
 void read_percentages(Run& run, MapBlockReader& reader, int c, std::string_view name_line,
@@ -56,6 +70,7 @@ void read_percentages(Run& run, MapBlockReader& reader, int c, std::string_view 
       io.print(kConsole, {" in class= ", name_line});
       reader.stop_on_row(i, status);
     }
+    check_percentages(run, reader, i, whole);
     std::span<float> pct = st.classes.classpct.row(i, c);
     for (std::size_t k = 0; k < whole.size(); ++k) pct[k] = static_cast<float>(whole[k]);
   }

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "builder/side_grids.hpp"
 #include "common/convert.hpp"
-#include "common/edit.hpp"
 #include "common/header_checks.hpp"
 #include "common/non_finite.hpp"
 #include "common/stop.hpp"
@@ -68,25 +68,24 @@ bool mean_elevations(const DemSums& sums, Grid<float>& elv_mean) {
   stop("Program aborted: " + where);
 }
 
-// elv_means.r2c and elv_max.r2c give the elevations under F8.2 (side_grids.cpp): a
-// value they cannot hold (such as the no-data value 3.4e38 of many GIS) would leave
-// asterisks there. The smallest and largest values of the grid decide for all of it.
+// elv_means.r2c and elv_max.r2c give the elevations under the side grids' row layout
+// (F8.2): a value they cannot hold (such as the no-data value 3.4e38 of many GIS) would
+// leave asterisks there. The smallest and largest values of the grid decide for all of
+// it.
 void check_side_grid_fields(Io& io, const Grid<float>& g, std::string_view what,
                             std::string_view file) {
-  constexpr int kWidth = 8, kDecimals = 2;
   const std::span<const float> v{g.data(), g.size()};
   if (v.empty()) return;
   const auto [lo, hi] = std::minmax_element(v.begin(), v.end());
-  if (edit::fits_fixed(*lo, kWidth, kDecimals) && edit::fits_fixed(*hi, kWidth, kDecimals)) return;
+  if (readable(kSideGridRow, *lo) && readable(kSideGridRow, *hi)) return;
   std::size_t k = 0;
-  while (k < v.size() && edit::fits_fixed(v[k], kWidth, kDecimals)) ++k;
+  while (k < v.size() && readable(kSideGridRow, v[k])) ++k;
   const std::size_t nx = static_cast<std::size_t>(g.cols());
-  const std::string where =
-      "the " + std::string(what) + " of the cell in grid row " + std::to_string(k / nx + 1) +
-      " (1 = southern row), column " + std::to_string(k % nx + 1) + ", " + as_number(v[k]) +
-      ", cannot be written in " + std::string(file) + " (F" + std::to_string(kWidth) + "." +
-      std::to_string(kDecimals) + ": " + fixed_field_range(kWidth, kDecimals) +
-      "): the DEM values there are too large";
+  const std::string where = "the " + std::string(what) + " of the cell in grid row " +
+                            std::to_string(k / nx + 1) + " (1 = southern row), column " +
+                            std::to_string(k % nx + 1) + ", " + as_number(v[k]) +
+                            ", cannot be written in " + std::string(file) + " (" +
+                            readable_range(kSideGridRow) + "): the DEM values there are too large";
   io.print(kConsole, {where});
   io.print(kConsole, {});
   stop("Program aborted: " + where);

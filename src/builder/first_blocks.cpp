@@ -8,7 +8,8 @@
 
 #include "builder/cell_geometry.hpp"
 #include "builder/map_blocks.hpp"
-#include "common/edit.hpp"
+#include "builder/nca_areas.hpp"
+#include "builder/watershed_file.hpp"
 #include "common/header_checks.hpp"
 #include "common/non_finite.hpp"
 #include "common/stop.hpp"
@@ -57,44 +58,35 @@ void settle_header_defaults(Run& run) {
   stop("Program aborted: " + where);
 }
 
-// The Elev frame of the watershed file gives elevations under F8.1: one that it cannot
-// hold (such as the no-data value 3.4e38 of many GIS) would leave asterisks there.
-constexpr int kElevWidth = 8;
-constexpr int kElevDecimals = 1;
-
+// The elevation frame of the watershed file gives elevations under its layout (F8.1):
+// one that it cannot hold (such as the no-data value 3.4e38 of many GIS) would leave
+// asterisks there.
 [[noreturn]] void stop_on_elevation_field(Run& run, int i, std::size_t k, float v, float elvconv) {
-  Io& io = run.io;
   const float x = v * elvconv;
   const std::string value = elvconv == 1.0f ? as_number(v)
                                             : as_number(v) + " times :elevConversion " +
                                                   as_number(elvconv) + " = " + as_number(x);
-  const std::string where =
-      "the elevation block in " + io.name_of(kUnitMap) + ", grid row " + std::to_string(i) +
-      " (1 = southern row), column " + std::to_string(k + 1) + ", line " +
-      std::to_string(io.record_number(kUnitMap)) + ": the elevation " + value +
-      " cannot be written in the elevation frame of new_shd.r2c (F" + std::to_string(kElevWidth) +
-      "." + std::to_string(kElevDecimals) + ": " + fixed_field_range(kElevWidth, kElevDecimals) +
-      "); a cell outside the basin has elevation 0";
-  io.print(kConsole, {where});
-  io.print(kConsole, {});
-  stop("Program aborted: " + where);
+  stop_on_map_value(run.io, "elevation block", i, k,
+                    "the elevation " + value +
+                        " cannot be written in the elevation frame of new_shd.r2c (" +
+                        readable_range(network_frame_layout(kElevationFrame)) +
+                        "); a cell outside the basin has elevation 0");
 }
 
 // Row i as read, before the conversion. The largest magnitude of the row, taken from
 // the bits of the products (a maximum of integers, which the compiler turns into a few
-// vector instructions), clears almost every row at once; only a row that reaches
-// 99999 is looked at value by value, with the field's own edit. A product beyond the
-// range of a REAL is left to the conversion, which names it as such.
+// vector instructions), clears almost every row at once; only a row that comes near
+// the width of the field is looked at value by value, with the field's own edit. A
+// product beyond the range of a REAL is left to the conversion, which names it as such.
 void check_elevation_field(Run& run, int i, std::span<const float> row, float elvconv) {
-  constexpr float kSurelyFits = 99999.0f;  // either sign, in F8.1
+  const RowLayout& frame = network_frame_layout(kElevationFrame);
   std::uint32_t widest = 0;
   for (const float v : row)
     widest = std::max(widest, std::bit_cast<std::uint32_t>(v * elvconv) & 0x7fffffffu);
-  if (widest < std::bit_cast<std::uint32_t>(kSurelyFits)) return;
+  if (widest < std::bit_cast<std::uint32_t>(surely_readable(frame))) return;
   for (std::size_t k = 0; k < row.size(); ++k) {
     const float x = row[k] * elvconv;
-    if (is_finite(x) && !edit::fits_fixed(x, kElevWidth, kElevDecimals))
-      stop_on_elevation_field(run, i, k, row[k], elvconv);
+    if (is_finite(x) && !readable(frame, x)) stop_on_elevation_field(run, i, k, row[k], elvconv);
   }
 }
 
@@ -112,15 +104,55 @@ void read_elevations(Run& run) {
   reader.long_rows_warning();
 }
 
+// What rounding may leave above a whole cell: a basin fraction up to 100.05 %, an area
+// up to 1.0005 times the cell's own.
+constexpr float kMostPercent = 100.05f;
+constexpr float kMostOfCell = 1.0005f;
+
+// Row i of the fraction block as read. A cell holds at most its whole area: a larger
+// value (a GIS no-data value such as 255 or 65535) would give the cell more basin area
+// than it has and swell every drainage area below it. Percentages, or areas in km²
+// when the north-west value (the first read) is negative.
+void check_fractions(Run& run, int i, bool every_cell) {
+  const Store& st = run.st;
+  const std::span<const float> row = st.grids.frac_2d.row(i);
+  const std::span<const float> elv = every_cell ? std::span<const float>() : st.grids.elv.row(i);
+  const int ny = st.grids.frac_2d.rows();
+  if (!(st.grids.frac_2d(ny, 1) < 0.0f)) {
+    const std::size_t k = first_unfit(row, elv, [](float v) { return v <= kMostPercent; });
+    if (k < row.size())
+      stop_on_map_value(run.io, "fraction block", i, k,
+                        "the basin fraction " + as_number(row[k]) +
+                            " is more than 100 % of the cell; 0 to 100 fits");
+    return;
+  }
+  // a cell without an area is the cell geometry's to name, with the header values
+  const float km2 = row_cell_area(st.geometry, i) * 1.0e-6f;
+  if (!(km2 > 0.0f && is_finite(km2))) return;
+  const std::size_t k = first_unfit(row, elv, [&](float v) { return v <= km2 * kMostOfCell; });
+  if (k < row.size())
+    stop_on_map_value(run.io, "fraction block", i, k,
+                      "the basin area " + as_given(row[k]) +
+                          " km2 is more than the area of the cell, " + as_given(km2) +
+                          " km2; 0 to " + as_given(km2) + " fits");
+}
+
 void read_fractions(Run& run) {
   static const LegacyRowFormat legacy{format_of("(999F4.0)"), format_of("(999(I4))")};
-  int status = 0;
-  int i = read_map_block(run.io, run.st, run.st.grids.frac_2d, legacy, "fraction block", status);
-  if (i != 0)
-    row_failed(run.io, " Problems reading the fractions in row", "fraction block", i, status,
-               false);
-  echo_grid(run.io, run.st.geometry, run.st.grids.frac_2d,
-            {"", " fraction of the elemement within the basin"}, run.st.geometry.xcount + 1);
+  Grid<float>& frac = run.st.grids.frac_2d;
+  // the basin-area frame gives ncaarea in every cell when nca areas are taken off
+  const bool every_cell = nca_areas_taken_off(run);
+  MapBlockReader reader(run.io, run.st, legacy, "fraction block");
+  reader.read_separator();
+  for (int i = frac.rows(); i >= 1; --i) {
+    if (const int status = reader.read_row(i, frac.row(i)); status != 0)
+      row_failed(run.io, " Problems reading the fractions in row", "fraction block", i, status,
+                 false);
+    check_fractions(run, i, every_cell);
+  }
+  reader.long_rows_warning();
+  echo_grid(run.io, run.st.geometry, frac, {"", " fraction of the elemement within the basin"},
+            run.st.geometry.xcount + 1);
 }
 
 void read_directions(Run& run) {

@@ -135,6 +135,31 @@ void stop_on_map_row(Io& io, std::string_view block, int i, int status, bool who
   stop(" Program aborted: " + where);
 }
 
+void stop_on_map_value(Io& io, std::string_view block, int i, std::size_t k,
+                       std::string_view cause) {
+  const std::string where = "the " + std::string(block) + " in " + io.name_of(kUnitMap) +
+                            ", grid row " + std::to_string(i) + " (1 = southern row), column " +
+                            std::to_string(k + 1) + ", line " +
+                            std::to_string(io.record_number(kUnitMap)) + ": " + std::string(cause);
+  io.print(kConsole, {where});
+  io.print(kConsole, {});
+  stop("Program aborted: " + where);
+}
+
+void check_frame_values(Io& io, const MapBlockReader& reader, int i,
+                        std::span<const std::int32_t> row, std::span<const float> elv,
+                        const RowLayout& frame, std::string_view frame_name,
+                        std::string_view what) {
+  const std::size_t k =
+      first_unfit(row, elv, [&](std::int32_t v) { return readable(frame, std::int64_t{v}); });
+  if (k == row.size()) return;
+  stop_on_map_value(io, reader.block(), i, k,
+                    std::string(what) + " " + std::to_string(row[k]) +
+                        " cannot be written in the " + std::string(frame_name) +
+                        " frame of new_shd.r2c apart from the value before it (" +
+                        readable_range(frame) + ")");
+}
+
 int MapBlockReader::read_row(int i, std::span<float> row) {
   whole_numbers_ = false;
   if (!legacy_) return read_free_form_row(io_, i, row, long_rows_);

@@ -32,6 +32,7 @@
 #include "common/grid.hpp"
 #include "common/io.hpp"
 #include "common/store.hpp"
+#include "gridio/r2c_writer.hpp"
 
 namespace wpp {
 
@@ -104,6 +105,8 @@ class MapBlockReader {
   [[noreturn]] void stop_on_row(int i, int status) const;
 
   const std::string& separator() const { return separator_; }
+  // The block being read, as the messages name it.
+  const std::string& block() const { return block_; }
 
  private:
   Io& io_;
@@ -136,6 +139,34 @@ int read_map_block(Io& io, const Store& st, Grid<std::int32_t>& g, LegacyRowForm
 // own message first.
 [[noreturn]] void stop_on_map_row(Io& io, std::string_view block, int i, int status,
                                   bool whole_numbers);
+
+// The values of a block that reach the outputs are those of the cells whose elevation
+// is above 0, the cells of the network: every output clears the others from its window
+// (a no-data value there is harmless). The column (0-based) of the first such cell of a
+// row whose value `fits` refuses, row.size() when there is none; `elv` is the same row
+// of the elevations, or empty where every cell's value reaches an output.
+template <class T, class Fits>
+std::size_t first_unfit(std::span<const T> row, std::span<const float> elv, Fits fits) {
+  for (std::size_t k = 0; k < row.size(); ++k)
+    if ((elv.empty() || elv[k] > 0.0f) && !fits(row[k])) return k;
+  return row.size();
+}
+
+// Row i of an integer block whose values the watershed file gives as they are, in a
+// frame whose fields stand without blanks between them (layout `frame`): a value of a
+// cell of the network that would fill its field, or pass it, would run into the value
+// before it, and a reader of the file would take the two as one; it stops the run
+// (stop_on_map_value), naming `what` ("the river class") and the frame.
+void check_frame_values(Io& io, const MapBlockReader& reader, int i,
+                        std::span<const std::int32_t> row, std::span<const float> elv,
+                        const RowLayout& frame, std::string_view frame_name, std::string_view what);
+
+// Ends the run on a value of a block, right after its row (i, 1 = south) was read, at
+// column k (0-based): one console record naming the block, the map file, the cell, the
+// file's line and `cause` (the value as written and what fits), an empty record, and a
+// stop whose text says the same.
+[[noreturn]] void stop_on_map_value(Io& io, std::string_view block, int i, std::size_t k,
+                                    std::string_view cause);
 
 // Row i (1 = south) of the grid being echoed; called on the run's threads, so it may
 // only read what it shares.

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <utility>
 
+#include "builder/basin_r2c_header.hpp"
 #include "builder/map_blocks.hpp"
 #include "common/header_checks.hpp"
 #include "common/projection.hpp"
@@ -141,14 +142,11 @@ HeaderTexts read_keywords(Run& run) {
   }
 }
 
-// new.pdl gives the coordinates of a projected map (the corner of the output window, the
-// place of its stations) in F12.3, the narrowest field that any output gives them.
-constexpr int kCoordinateWidth = 12;
-constexpr int kCoordinateDecimals = 3;
-
 // The edges of the grid are numbers, so that every cell has finite coordinates; those of
-// a map whose cell geometry is geographic lie on the globe, and those of a projected map
-// within the coordinates that the outputs can write.
+// a map whose cell geometry is geographic lie on the globe. The watershed file gives the
+// corner and the cell sizes of a projected map as the map does, and must hold them; the
+// narrower fields of the template new.pdl do not decide (a basin in Web Mercator
+// coordinates has corners they cannot hold), the check of the outputs names them.
 void check_grid_edges(Run& run, const HeaderTexts& t) {
   Io& io = run.io;
   const Geometry& g = run.st.geometry;
@@ -160,8 +158,13 @@ void check_grid_edges(Run& run, const HeaderTexts& t) {
   check_far_edge(io, map, x);
   check_far_edge(io, map, y);
   if (projected(g.projection)) {
-    check_edges_fit(io, map, x, kCoordinateWidth, kCoordinateDecimals, "new.pdl");
-    check_edges_fit(io, map, y, kCoordinateWidth, kCoordinateDecimals, "new.pdl");
+    const auto fits = [&](float v, const HeaderValue& h, RealField f, std::string_view where) {
+      check_fits_field(io, map, v, h, f.w, f.d, where);
+    };
+    fits(g.xorigin, t.xorigin, kCornerField, "the :xOrigin field of new_shd.r2c");
+    fits(g.yorigin, t.yorigin, kCornerField, "the :yOrigin field of new_shd.r2c");
+    fits(g.xdelta, t.xdelta, kCellSizeField, "the :xDelta field of new_shd.r2c");
+    fits(g.ydelta, t.ydelta, kCellSizeField, "the :yDelta field of new_shd.r2c");
     return;
   }
   const std::string name(g.coordsys.trimmed());
@@ -192,7 +195,7 @@ void check_header_values(Run& run, const HeaderTexts& t) {
   check_finite(io, map, st.map.classcount, t.classcount);
   check_grid_edges(run, t);
   // the watershed file gives it as the map does
-  check_fits_field(io, map, st.map.cintv, t.cintv, 12, 3,
+  check_fits_field(io, map, st.map.cintv, t.cintv, kContourIntervalField.w, kContourIntervalField.d,
                    "the :ContourInterval field of new_shd.r2c");
   // 0 stands for 1.0
   check_not_negative(io, map, st.map.elvconv, t.elvconv);

@@ -20,6 +20,7 @@ namespace wpp {
 
 namespace {
 
+constexpr std::string_view kNcaFile = "nca.r2s";
 constexpr std::string_view kHeaderRead = "the nca.r2s header";
 constexpr std::string_view kPixelRead = "the nca.r2s pixel rows";
 constexpr const char* kAllocationStop = "**Allocation failed for nca in non_da @ 57**";
@@ -158,7 +159,7 @@ void write_nca_points(Io& io, const Store& st) {
 
 void read_nca_grid(Io& io, Store& st) {
   write_banner(io);
-  st.files.fln_slot(kSlotNca) = "nca.r2s";
+  st.files.fln_slot(kSlotNca) = kNcaFile;
   if (!Io::exists(st.files.fln_slot(kSlotNca).view())) {
     st.grids.nca_subtract = false;
     return;
@@ -212,6 +213,11 @@ void read_nca_grid(Io& io, Store& st) {
   io.print(kConsole, {"nca.xyx written"});  // sic: the line users have always seen
   io.print(kConsole, {});
   io.print(kConsole, {" done computing non contributing areas"});
+}
+
+bool nca_areas_taken_off(const Run& run) {
+  // read_nca_grid clears nca_subtract when the file is missing
+  return run.ans.adjust_frac.yes() && run.st.grids.nca_subtract && Io::exists(kNcaFile);
 }
 
 void compute_ncaarea(Grids& g) {

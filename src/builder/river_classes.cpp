@@ -4,6 +4,7 @@
 #include <string>
 
 #include "builder/map_blocks.hpp"
+#include "builder/watershed_file.hpp"
 #include "common/stop.hpp"
 
 namespace wpp {
@@ -18,11 +19,17 @@ std::string read_block(Run& run) {
   io.print(kConsole, {st.geometry.xcount, st.geometry.ycount});
   MapBlockReader reader(io, st, legacy, "river class block");
   std::string separator = reader.read_separator();
+  // basin numbers from the response file take the place of the block's values
+  const bool reaches_frame = st.outlets.tailcount < 1;
   for (int i = st.grids.rivclass.rows(); i >= 1; --i) {
     if (int status = reader.read_row(i, st.grids.rivclass.row(i)); status != 0) {
       io.print(kConsole, {" Problems reading the river class on line", i});
       reader.stop_on_row(i, status);
     }
+    if (reaches_frame)
+      check_frame_values(io, reader, i, st.grids.rivclass.row(i), st.grids.elv.row(i),
+                         network_frame_layout(kRiverClassFrame),
+                         network_frame_name(kRiverClassFrame), "the river class");
     if (!keyword_layout(st.map))
       io.write(kConsole, console_row, {std::span<const std::int32_t>(st.grids.rivclass.row(i))});
   }

@@ -12,10 +12,6 @@ namespace wpp {
 
 namespace {
 
-// One blank and F8.2 for every value, the whole window row in one record however
-// wide, as files written by earlier versions have them.
-constexpr RowLayout kSideGridRow = rows::one_record(rows::x_F(8, 2));
-
 // Sets the record's fields that differ between the side grids and opens `file` as a
 // grid file of one class; its name stays in the grid file's slot of the name table.
 R2cGridFile open_side_grid(Run& run, std::string_view file, std::string_view name,

@@ -8,8 +8,13 @@
 
 #include "builder/output_window.hpp"
 #include "builder/run.hpp"
+#include "gridio/r2c_writer.hpp"
 
 namespace wpp {
+
+// One blank and F8.2 for every value, the whole window row in one record however
+// wide, as files written by earlier versions have them.
+inline constexpr RowLayout kSideGridRow = rows::one_record(rows::x_F(8, 2));
 
 // The sums of class planes 1..ntype over the window's columns of row i, added in
 // class order; the last class plane is not part of them.

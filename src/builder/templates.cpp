@@ -6,6 +6,7 @@
 
 #include "builder/output_window.hpp"
 #include "common/stop.hpp"
+#include "common/text.hpp"
 #include "common/units.hpp"
 
 namespace wpp {
@@ -111,10 +112,13 @@ void write_pdl(Run& run) {
   const bool latlong = st.geometry.projection == Projection::latlong;
   static const Format& hash = format_of("(\"#\", A80)");
   static const Format& counted = format_of("(A23, I5)");
+  // the report of a value that its field cannot hold names the keyword of its line
   auto real_line = [&](std::string_view label, float v) {
     std::string tmpl =
         std::string("(\"") + std::string(label) + (latlong ? "\", F12.5)" : "\", F12.3)");
+    io.set_part(kUnitPdl, trim_right(label));
     io.write(kUnitPdl, format_of(tmpl), {v});
+    io.set_part(kUnitPdl, {});
   };
   auto comment = [&] { io.write(kUnitPdl, hash, Args{}); };
 
@@ -138,6 +142,7 @@ void write_pdl(Run& run) {
   // each block: the count line (its count is part of the text), a comment line, the
   // station and another comment line
   auto block = [&](std::string_view count_line) {
+    io.set_part(kUnitPdl, count_line.substr(0, count_line.find(' ')));
     io.write(kUnitPdl, counted, {count_line});
     comment();
   };

@@ -156,13 +156,6 @@ void frame_part(R2cWriter& out, int n, std::string_view name) {
   out.part("frame " + std::to_string(n) + " " + std::string(trim_right(name)));
 }
 
-// A network frame's name: its title, or the attribute's name where it has none.
-std::string_view network_frame_name(int n) {
-  const NetworkFrame& f = kFrames[static_cast<std::size_t>(n - 1)];
-  if (!f.title.empty()) return f.title;
-  return f.attribute.substr(f.attribute.rfind(' ') + 1);
-}
-
 template <class G>
 void network_frame(Run& run, R2cWriter& out, const Window& w, int n, const G& g,
                    const RowLayout& layout) {
@@ -270,13 +263,14 @@ void write_frames(Run& run, const Window& w, Grid<float>& int_slope) {
   negative_slope_dialogue(run, w);
 
   network_frame(run, out, w, 5, st.network.ChnlSlope, kFrames[4].layout);
-  network_frame(run, out, w, 6, st.grids.elv, kFrames[5].layout);
+  network_frame(run, out, w, kElevationFrame, st.grids.elv, network_frame_layout(kElevationFrame));
   network_frame(run, out, w, 7, st.network.ChnlLength, kFrames[6].layout);
-  network_frame(run, out, w, 8, st.grids.rivclass, kFrames[7].layout);
+  network_frame(run, out, w, kRiverClassFrame, st.grids.rivclass,
+                network_frame_layout(kRiverClassFrame));
   place_element_values(st.network, st.network.int_slope, st.network.naa, int_slope);
   network_frame(run, out, w, 9, int_slope, kFrames[8].layout);
-  network_frame(run, out, w, 10, st.grids.channels, kFrames[9].layout);
-  network_frame(run, out, w, 11, st.grids.ireach, kFrames[10].layout);
+  network_frame(run, out, w, kChannelFrame, st.grids.channels, network_frame_layout(kChannelFrame));
+  network_frame(run, out, w, kReachFrame, st.grids.ireach, network_frame_layout(kReachFrame));
   network_frame(run, out, w, 12, st.grids.nca_subtract ? st.grids.ncaarea : st.grids.frac_2d,
                 kFrames[11].layout);
   fetch_frames(run, out, w);
@@ -284,6 +278,18 @@ void write_frames(Run& run, const Window& w, Grid<float>& int_slope) {
 }
 
 }  // namespace
+
+const RowLayout& network_frame_layout(int n) {
+  assert(n >= 3 && n <= static_cast<int>(kFrames.size()));
+  return kFrames[static_cast<std::size_t>(n - 1)].layout;
+}
+
+// A network frame's name: its title, or the attribute's name where it has none.
+std::string_view network_frame_name(int n) {
+  const NetworkFrame& f = kFrames[static_cast<std::size_t>(n - 1)];
+  if (!f.title.empty()) return f.title;
+  return f.attribute.substr(f.attribute.rfind(' ') + 1);
+}
 
 void write_watershed_file(Run& run) {
   Io& io = run.io;

@@ -19,6 +19,18 @@ namespace wpp {
 
 inline constexpr std::string_view kWatershedFile = "new_shd.r2c";
 
+// Network and geometry frames whose values the map gives as they are; the checks of
+// the map blocks take what fits from their layouts.
+inline constexpr int kElevationFrame = 6;
+inline constexpr int kRiverClassFrame = 8;
+inline constexpr int kChannelFrame = 10;
+inline constexpr int kReachFrame = 11;
+
+// The layout of network and geometry frame n (3..20; frames 1 and 2 take theirs from
+// the element count, element_number_layout), and its name in reports ("RiverClass").
+const RowLayout& network_frame_layout(int n);
+std::string_view network_frame_name(int n);
+
 // The row layout of the rank and next frames for na_new elements: (999I5), (999I6)
 // from 10 000 elements, and always one column more than the digits of na_new, so
 // that the numbers stay apart.

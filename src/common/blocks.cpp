@@ -9,7 +9,6 @@
 #include <new>
 #include <system_error>
 
-#include "common/non_finite.hpp"
 #include "common/signals.hpp"
 
 namespace wpp {
@@ -31,6 +30,10 @@ void BlockBuffer::end(char* p) {
   *p++ = '\r';
   *p++ = '\n';
   size_ = static_cast<std::size_t>(p - data_.get());
+  if (watch_) {
+    const edit::NewFields f = edit::take_new_fields();
+    note_unusable(f.count, records_, f.first);
+  }
   ++records_;
 }
 
@@ -40,17 +43,13 @@ void BlockBuffer::record(std::string_view rec) {
   end(p + rec.size());
 }
 
-bool BlockBuffer::shows_unusable() const { return !unusable_field(bytes()).empty(); }
-
-void BlockBuffer::note_unusable(std::uint64_t count) {
-  const std::string_view all = bytes();
-  const std::string_view field = unusable_field(all);
-  // a field of width 0 shows nothing: the block's first record stands for it
-  const std::string_view before =
-      field.empty() ? std::string_view()
-                    : all.substr(0, static_cast<std::size_t>(field.data() - all.data()));
-  if (unusable_ == 0)
-    first_unusable_ = static_cast<std::uint64_t>(std::count(before.begin(), before.end(), '\n'));
+void BlockBuffer::note_unusable(std::uint64_t count, std::uint64_t record,
+                                const edit::RunTogether& first) {
+  if (count == 0) return;
+  if (unusable_ == 0 || record < first_unusable_) {
+    first_unusable_ = record;
+    first_run_together_ = first;
+  }
   unusable_ += count;
 }
 

@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/edit.hpp"
 #include "common/format.hpp"
 #include "common/function_ref.hpp"
 #include "common/row_writer.hpp"
@@ -43,26 +44,34 @@ class BlockBuffer final : public RecordRoom {
     last_start_ = 0;
     records_ = 0;
     unusable_ = 0;
+    first_run_together_ = {};
+    watch_ = false;
   }
   std::string_view bytes() const { return {data_.get(), size_}; }
   std::uint64_t records() const { return records_; }
   // Where the last record begins.
   std::size_t last_start() const { return last_start_; }
 
-  // Fields that no reader can take as a number (edit::unusable_fields), formed into
-  // this block: whether its records show one (a run of asterisks, an infinity or
-  // not-a-number spelling), and then `count` of them are noted with the record that
-  // shows the first (0 = the block's first record).
-  bool shows_unusable() const;
-  void note_unusable(std::uint64_t count);
+  // Fields that no reader can take as a number (edit::unusable_fields) formed into this
+  // block. Once watched (until the next clear), each record that ends takes those formed
+  // on this thread since the record before it, in any buffer (edit::take_new_fields).
+  void watch_fields() { watch_ = true; }
+  bool checks_fields() const override { return watch_; }
+  // `count` such fields in record `record` (0 = the block's first).
+  void note_unusable(std::uint64_t count, std::uint64_t record, const edit::RunTogether& first);
   std::uint64_t unusable() const { return unusable_; }
+  // The record of the first such field, and where two fields ran together in it when
+  // that is what it holds.
   std::uint64_t first_unusable() const { return first_unusable_; }
+  const edit::RunTogether& first_run_together() const { return first_run_together_; }
 
  private:
   std::unique_ptr<char[]> data_;
   std::size_t size_ = 0, cap_ = 0, last_start_ = 0;
   std::uint64_t records_ = 0;
+  bool watch_ = false;
   std::uint64_t unusable_ = 0, first_unusable_ = 0;
+  edit::RunTogether first_run_together_;
 };
 
 // The buffers a block is formed into: one for each output the blocks go to.

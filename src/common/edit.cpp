@@ -39,8 +39,11 @@ constexpr double kDecade[] = {1e-39, 1e-38, 1e-37, 1e-36, 1e-35, 1e-34, 1e-33, 1
                               1e21,  1e22,  1e23,  1e24,  1e25,  1e26,  1e27,  1e28,  1e29,  1e30,
                               1e31,  1e32,  1e33,  1e34,  1e35,  1e36,  1e37,  1e38,  1e39};
 
-// Fields that no reader can take as a number, formed by this thread.
+// Fields that no reader can take as a number, formed by this thread; the count at the
+// last take_new_fields(), and the first field that ran together since then.
 thread_local std::uint64_t unusable = 0;
+thread_local std::uint64_t taken = 0;
+thread_local RunTogether first_run_together;
 
 // A float taken apart. Values too small to be normal count as zero.
 struct Real {
@@ -326,6 +329,20 @@ void stars(char* field, int w) {
 }
 
 std::uint64_t unusable_fields() { return unusable; }
+
+void run_together(std::size_t previous, std::size_t column, std::size_t end) {
+  if (first_run_together.width() == 0)
+    first_run_together = {static_cast<std::uint32_t>(previous), static_cast<std::uint32_t>(column),
+                          static_cast<std::uint32_t>(end)};
+  ++unusable;
+}
+
+NewFields take_new_fields() {
+  const NewFields f{unusable - taken, first_run_together};
+  taken = unusable;
+  first_run_together = {};
+  return f;
+}
 
 bool fits_fixed(float v, int w, int d) {
   char field[64];

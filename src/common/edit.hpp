@@ -8,9 +8,11 @@
 // record text are thin wrappers over them.
 //
 // A field of asterisks, and an infinity or not-a-number spelled out, is a field that no
-// reader of the file can take as a number. Each thread counts the fields of either kind
-// that it forms (unusable_fields()), so that the record layer can tell which records
-// hold one without looking at any field that holds a number.
+// reader of the file can take as a number; so is a number's field that its value fills
+// right after the field of another number, which a reader that splits the record at
+// blanks takes together with it as one value. Each thread counts the fields of these
+// kinds that it forms (unusable_fields()), so that the record layer can tell which
+// records hold one without looking at any field that holds a number.
 //
 // Reals are rounded on their exact binary value to the nearest result, ties to even,
 // as the Fortran runtimes do for formatted output: scaled by a power of ten in integer
@@ -47,9 +49,33 @@ void logical_into(char* field, bool v, int w);
 // The field of a number that does not fit it.
 void stars(char* field, int w);
 
-// How many fields of asterisks or infinity and not-a-number spellings this thread has
-// formed so far; the difference across a write is what that write formed.
+// How many fields of asterisks or infinity and not-a-number spellings, and fields that
+// run into the number before them, this thread has formed so far; the difference across
+// a write is what that write formed.
 std::uint64_t unusable_fields();
+
+// Where two numbers' fields run together in a record: the field of the first begins
+// at `previous`, the second's at `column` and ends before `end` (0 = the record's
+// first character). width() is 0 where there is none.
+struct RunTogether {
+  std::uint32_t previous = 0, column = 0, end = 0;
+  std::uint32_t width() const { return end - column; }
+};
+
+// A writer that has formed a field that its value fills right after another number's
+// field (the record's text shows no blank between them; a field of asterisks on either
+// side is counted as such) notes it here, with its place in the record being formed: it
+// counts among the unusable fields.
+void run_together(std::size_t previous, std::size_t column, std::size_t end);
+
+// The unusable fields formed on this thread since the last call, and the first of them
+// that ran together (none: width() 0). The record layer calls it where a record ends,
+// and once before a write, so that fields formed for other records are not counted.
+struct NewFields {
+  std::uint64_t count = 0;
+  RunTogether first;
+};
+NewFields take_new_fields();
 
 // Whether v, a number, can be written under Fw.d (1 <= w <= 64) without asterisks.
 bool fits_fixed(float v, int w, int d);

@@ -5,31 +5,22 @@
 #include <new>
 #include <string>
 
-#include "common/non_finite.hpp"
 #include "common/stop.hpp"
 
 namespace wpp {
 
 namespace {
 
-// A file that programs read and that holds a field of asterisks or an infinity or
-// not-a-number cannot be read back by them: a run that would end normally, or with a
-// stop that kept every file, ends with status 1 and names each such file. The line is
-// read back from the file as it was written.
+// A file that programs read and that holds a field of asterisks, an infinity or
+// not-a-number, or two values that run together, cannot be read back by them: a run
+// that would end normally, or with a stop that kept every file, ends with status 1 and
+// names each such file. The line is read back from the file as it was written.
 int report_unreadable_outputs(Io& io, int status) noexcept {
   if ((status != kExitNormal && status != kExitStop) || io.failed() || io.unusable_fields().empty())
     return status;
   try {
-    for (const Io::UnusableField& f : io.unusable_fields()) {
-      const std::string line = line_of_file(f.file, f.line);
-      const std::string_view field = unusable_field(line);
-      std::string what = "a value does not fit its field";
-      if (!field.empty() && field.front() != '*') what = "a value is not a finite number";
-      io.err() << "wpp: " << f.file << ", line " << f.line
-               << (f.part.empty() ? std::string() : " (" + f.part + ")") << ": " << what;
-      if (!field.empty()) io.err() << " and is written " << field;
-      io.err() << ": no program can read " << f.file << " back\n";
-    }
+    for (const Io::UnusableField& f : io.unusable_fields())
+      io.err() << Io::unusable_field_report(f) << '\n';
   } catch (...) {
   }
   return kExitStop;

@@ -399,6 +399,9 @@ class SinkRoom final : public RecordRoom {
   void end(char* p) override {
     sink_(std::string_view(buf_.data(), static_cast<std::size_t>(p - buf_.data())));
   }
+  // the records may go to any output: the write with a status result of a file that
+  // programs read among them
+  bool checks_fields() const override { return true; }
 
  private:
   const RecordSink& sink_;
@@ -416,11 +419,15 @@ void write_formatted(const Format& f, std::span<const Arg> args, const RecordSin
   std::string& rec = thread_scratch().record;
   rec.clear();
   int pending_blanks = 0;
+  // the field of the last number, while nothing has followed it in the record
+  constexpr std::size_t kNone = std::string::npos;
+  std::size_t number_start = kNone, number_end = kNone;
   ArgCursor cur(args);
   auto end_record = [&] {
     sink(rec);
     rec.clear();
     pending_blanks = 0;
+    number_end = kNone;
   };
   auto place = [&] {
     rec.append(static_cast<std::size_t>(pending_blanks), ' ');
@@ -430,7 +437,16 @@ void write_formatted(const Format& f, std::span<const Arg> args, const RecordSin
       f, counts, [&] { return !cur.done(); },
       [&](const Format::Edit& e) {
         place();
-        emit(f, e, cur.next(), rec);
+        const std::size_t at = rec.size();
+        const Value v = cur.next();
+        emit(f, e, v, rec);
+        if (v.kind == ValueKind::text || v.kind == ValueKind::logical) return;
+        // a number that fills its field right after another one reads as one with it
+        if (at == number_end && at > 0 && rec.size() > at && rec[at] != ' ' && rec[at] != '*' &&
+            rec[at - 1] != ' ' && rec[at - 1] != '*')
+          edit::run_together(number_start, at, rec.size());
+        number_start = at;
+        number_end = rec.size();
       },
       [&](const Format::Edit& e) {
         if (e.op == Format::Op::literal) {

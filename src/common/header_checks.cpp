@@ -94,7 +94,7 @@ void check_not_negative(Io& io, std::string_view file, float v, const HeaderValu
 
 std::string fixed_field_range(int w, int d) {
   d = std::max(d, 0);
-  const int point = d > 0 ? 1 : 0;
+  const int point = 1;  // Fw.0 writes its point too: 99. under F3.0
   std::string range;
   const auto nines = [&](int whole) {
     range.append(static_cast<std::size_t>(std::max(whole, 1)), '9');
@@ -143,21 +143,6 @@ void check_edges_within(Io& io, std::string_view file, const GridAxis& a, float 
   if (!(far >= lo && far <= hi))
     stop_on_header_value(io, file, a.delta_text,
                          far_edge_text(a) + " reaches " + as_number(far) + range);
-}
-
-void check_edges_fit(Io& io, std::string_view file, const GridAxis& a, int w, int d,
-                     std::string_view where) {
-  const std::string field = "beyond the coordinates that " + std::string(where) + " can hold (F" +
-                            std::to_string(w) + "." + std::to_string(d) + ": " +
-                            fixed_field_range(w, d) + ")";
-  if (!edit::fits_fixed(a.origin, w, d))
-    stop_on_header_value(io, file, a.origin_text,
-                         "the grid's " + std::string(a.near_edge) + " edge lies at " +
-                             as_number(a.origin) + ", " + field);
-  const float far = a.far();
-  if (!edit::fits_fixed(far, w, d))
-    stop_on_header_value(io, file, a.delta_text,
-                         far_edge_text(a) + " reaches " + as_number(far) + ", " + field);
 }
 
 }  // namespace wpp

@@ -73,12 +73,8 @@ void check_far_edge(Io& io, std::string_view file, const GridAxis& a);
 void check_edges_within(Io& io, std::string_view file, const GridAxis& a, float lo, float hi,
                         std::string_view what, std::string_view why);
 
-// Both edges of the axis can be written under Fw.d, the coordinate field named in
-// `where`: so can every coordinate between them.
-void check_edges_fit(Io& io, std::string_view file, const GridAxis& a, int w, int d,
-                     std::string_view where);
-
-// The numbers that Fw.d can hold: "-9999999.999 to 99999999.999" for F12.3.
+// The numbers that Fw.d can hold: "-9999999.999 to 99999999.999" for F12.3, "-9 to 99"
+// for F3.0 (which writes "99.").
 std::string fixed_field_range(int w, int d);
 
 // Stops the run for a header value: "<keyword> <value> in <file>: <cause>".

@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "common/edit.hpp"
+#include "common/non_finite.hpp"
 #include "common/stop.hpp"
 #include "common/text.hpp"
 
@@ -158,7 +159,32 @@ void Io::close(int unit, bool delete_file) {
 
 void Io::keep_unusable(const Unit& u) {
   if (u.read_by_programs() && u.unusable() != 0)
-    unusable_.push_back({u.name(), u.first_unusable_line(), u.first_unusable_part()});
+    unusable_.push_back(
+        {u.name(), u.first_unusable_line(), u.first_unusable_part(), u.first_run_together()});
+}
+
+std::string Io::unusable_field_report(const UnusableField& f) {
+  const std::string line = line_of_file(f.file, f.line);
+  std::string what;
+  if (const edit::RunTogether& t = f.run_together; t.width() != 0 && t.end <= line.size()) {
+    const std::string_view l = line;
+    const std::string_view first = l.substr(t.previous, t.column - t.previous);
+    const std::string_view second = l.substr(t.column, t.width());
+    what = "two values run together, the fields \"" + std::string(first) + "\" and \"" +
+           std::string(second) + "\" written as " +
+           std::string(first.substr(std::min(first.find_first_not_of(' '), first.size()))) +
+           std::string(second);
+  } else if (f.run_together.width() != 0) {
+    what = "two values run together";
+  } else {
+    const std::string_view field = unusable_field(line);
+    what = !field.empty() && field.front() != '*' ? "a value is not a finite number"
+                                                  : "a value does not fit its field";
+    if (!field.empty()) what += " and is written " + std::string(field);
+  }
+  return "wpp: " + f.file + ", line " + std::to_string(f.line) +
+         (f.part.empty() ? std::string() : " (" + f.part + ")") + ": " + what +
+         ": no program can read " + f.file + " back";
 }
 
 void Io::named(const Unit& u) noexcept {
@@ -172,13 +198,24 @@ void Io::set_part(int unit, std::string_view part) {
 }
 
 // The fields that `form` forms into `u` on this thread and that no reader can take as a
-// number: two reads of a counter, whatever the size of the write.
+// number, each noted with the record it stands in: a read of a counter per record.
 template <class Form>
 void Io::counted(Unit& u, Form&& form) {
-  const std::uint64_t before = edit::unusable_fields();
+  struct Watch {
+    Unit& u;
+    explicit Watch(Unit& unit) : u(unit) {
+      edit::take_new_fields();  // those formed for other records (the console's) are not ours
+      u.watch_fields(true);
+    }
+    ~Watch() { u.watch_fields(false); }
+    Watch(const Watch&) = delete;
+    Watch& operator=(const Watch&) = delete;
+  } watch(u);
   const std::uint64_t first = u.records() + 1;
   form();
-  u.note_unusable(edit::unusable_fields() - before, first);
+  // none is left outside a record; one that were would stand at the write's first record
+  const edit::NewFields left = edit::take_new_fields();
+  u.note_unusable(left.count, first, left.first);
 }
 
 void Io::abandon(int unit) {
@@ -421,9 +458,9 @@ void Io::write_blocks(std::initializer_list<int> units, std::size_t count, FormB
     to.push_back(&unit_for_write(unit));
   }
   if (!workers_) start_workers();
-  // The fields that no reader can take are counted on the thread that forms the block
-  // and kept with its buffers; of a block formed into several outputs at once, each
-  // output whose records show such a field takes the count.
+  // The fields that no reader can take are counted on the thread that forms the block,
+  // and each record of its buffers takes those formed since the record before it (in
+  // any of them), so that each output knows its own.
   // Only the outputs that programs read are reported: blocks for the others (the legacy
   // listings, whose element numbers may outgrow their fields) are not looked at.
   const bool checked =
@@ -433,24 +470,19 @@ void Io::write_blocks(std::initializer_list<int> units, std::size_t count, FormB
       form(b, out);
       return;
     }
-    const std::uint64_t before = edit::unusable_fields();
+    edit::take_new_fields();
+    for (BlockBuffer& o : out) o.watch_fields();
     form(b, out);
-    const std::uint64_t n = edit::unusable_fields() - before;
-    if (n == 0) return;
-    bool shown = false;
-    for (BlockBuffer& o : out)
-      if (out.size() == 1 || o.shows_unusable()) {
-        o.note_unusable(n);
-        shown = true;
-      }
-    if (!shown)
-      for (BlockBuffer& o : out) o.note_unusable(n);
+    // none is left outside a record; one that were would stand at the block's first
+    const edit::NewFields left = edit::take_new_fields();
+    for (BlockBuffer& o : out) o.note_unusable(left.count, 0, left.first);
   };
   workers_->run(count, to.size(), counted_form, [&](std::size_t, BlockOutputs out) {
     for (std::size_t k = 0; k < to.size(); ++k) {
       const std::uint64_t first = to[k]->records() + 1;
       to[k]->append(out[k].bytes(), out[k].records(), out[k].last_start());
-      to[k]->note_unusable(out[k].unusable(), first + out[k].first_unusable());
+      to[k]->note_unusable(out[k].unusable(), first + out[k].first_unusable(),
+                           out[k].first_run_together());
     }
   });
 }

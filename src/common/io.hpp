@@ -176,17 +176,23 @@ class Io {
   void form(int unit, FunctionRef<void(RecordRoom&)> form);
 
   // --- fields that no reader can take as a number
-  // A field of asterisks (a number too wide for it) or an infinity or not-a-number
-  // spelled out, formed by write(), print(), form(), write_blocks() or write_items()
-  // into a file that programs read (every file but those that the table of fixed
-  // names in units.hpp gives to people), makes that file unreadable to them. Each
-  // such file that takes its new content is remembered with the line of its first
-  // such field, and the part of the file being written then.
+  // A field of asterisks (a number too wide for it), an infinity or not-a-number
+  // spelled out, or a number that fills its field right after another number's field
+  // (a reader that splits the line at blanks takes the two as one), formed by write(),
+  // print(), form(), write_blocks() or write_items() into a file that programs read
+  // (every file but those that the table of fixed names in units.hpp gives to people),
+  // makes that file unreadable to them. Each such file that takes its new content is
+  // remembered with the line of its first such field, the part of the file being
+  // written then, and where in the line two fields ran together when they did.
   struct UnusableField {
     std::string file;
     std::uint64_t line;
     std::string part;
+    edit::RunTogether run_together = {};
   };
+  // The line of the report on one such file, read back from the file as it was
+  // written: "wpp: FILE, line N (PART): CAUSE: no program can read FILE back".
+  static std::string unusable_field_report(const UnusableField& f);
   // Names what the unit writes from now on (a frame: "frame 6 Elevation").
   void set_part(int unit, std::string_view part);
   const std::vector<UnusableField>& unusable_fields() const { return unusable_; }

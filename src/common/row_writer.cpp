@@ -81,17 +81,29 @@ struct RowItems {
   }
 };
 
+// Rows whose fields stand without a text between them, in an output whose fields are
+// checked: each record is looked at once it is formed.
+struct FieldCheck {
+  bool on;
+  std::size_t width;
+  void operator()(const char* record, std::size_t n) const {
+    if (on) run_together_fields(record, n, width);
+  }
+};
+
 template <std::size_t Stride>
 void write_row_records(const Format::Row& t, std::span<const Arg> args, std::size_t total,
                        RecordRoom& out) {
   const std::size_t per_record = static_cast<std::size_t>(t.repeat);
   const std::size_t pre = t.prefix.size();
   const std::size_t field = pre + static_cast<std::size_t>(t.w);
+  const FieldCheck check{pre == 0 && out.checks_fields(), field};
   std::size_t a = 0, k = 0;  // the item and the value in it that come next
   for (std::size_t left = total; left > 0;) {
     const std::size_t n = std::min(per_record, left);
     left -= n;
     char* p = out.room(n * field + pre + Stride);
+    char* const record = p;
     for (std::size_t need = n; need > 0;) {
       while (k >= args[a].size()) {
         ++a;
@@ -134,11 +146,20 @@ void write_row_records(const Format::Row& t, std::span<const Arg> args, std::siz
       std::memcpy(p, t.prefix.data(), pre);
       p += pre;
     }
+    check(record, n);
     out.end(p);
   }
 }
 
 }  // namespace
+
+void run_together_fields(const char* record, std::size_t n, std::size_t width) {
+  for (std::size_t k = 1; k < n; ++k) {
+    const char* f = record + k * width;
+    if (f[0] != ' ' && f[0] != '*' && f[-1] != ' ' && f[-1] != '*')
+      edit::run_together(k * width - width, k * width, k * width + width);
+  }
+}
 
 bool write_rows(const Format& f, std::span<const Arg> args, RecordRoom& out) {
   const Format::Row* t = f.row();

@@ -24,10 +24,21 @@ class RecordRoom {
     for (char c : rec) *p++ = c;
     end(p);
   }
+  // Whether the record layer notes the fields formed here that no reader can take (in
+  // an output that programs read): a writer whose fields stand without blanks between
+  // them then looks for fields that run together (run_together_fields).
+  virtual bool checks_fields() const { return false; }
 
  protected:
   ~RecordRoom() = default;
 };
+
+// The n fields of `width` characters that begin a record at `record`, without blanks
+// between them: notes each field after the first that its value fills while the field
+// before it ends in a character other than a blank (edit::run_together), which a reader
+// that splits the record at blanks would take as one value with it. A field of
+// asterisks, on either side, is already counted as such.
+void run_together_fields(const char* record, std::size_t n, std::size_t width);
 
 // One write of rows under a row template (Format::row()), formed straight in `out`
 // without walking the template per value. false, with nothing written, when the

@@ -341,6 +341,7 @@ void Unit::write_record(std::string_view rec) {
   if (mode_ != Mode::writing) start_writing();
   last_written_start_ = written_ + wbuf_.size();
   ++records_;
+  if (watching_) take_fields();
   wbuf_.append(rec);
   wbuf_.append("\r\n");
   if (wbuf_.size() >= kHandOver) flush_buffer();
@@ -354,6 +355,7 @@ char* Unit::room(std::size_t n) {
 void Unit::end(char* p) {
   last_written_start_ = written_ + wbuf_.size();
   ++records_;
+  if (watching_) take_fields();
   *p++ = '\r';
   *p++ = '\n';
   wbuf_.take_to(p);
@@ -376,13 +378,20 @@ void Unit::append(std::string_view bytes, std::uint64_t records, std::size_t las
   written_ += bytes.size();
 }
 
-void Unit::note_unusable(std::uint64_t count, std::uint64_t line) {
+void Unit::note_unusable(std::uint64_t count, std::uint64_t line, const edit::RunTogether& first) {
   if (count == 0) return;
   if (unusable_ == 0) {
     first_unusable_line_ = line;
     first_unusable_part_ = part_;
+    first_run_together_ = first;
   }
   unusable_ += count;
+}
+
+// The record that just ended (records_) holds the fields formed since the one before.
+void Unit::take_fields() {
+  const edit::NewFields f = edit::take_new_fields();
+  note_unusable(f.count, records_, f.first);
 }
 
 // The buffered records go to the temporary: 0, or the status of the failure, after

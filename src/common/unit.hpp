@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/edit.hpp"
 #include "common/format.hpp"
 #include "common/output_file.hpp"
 #include "common/row_writer.hpp"
@@ -132,19 +133,28 @@ class Unit final : public RecordRoom {
   // Hands everything written so far to the temporary (ends the run on failure).
   void flush();
 
-  // --- fields that no reader can take as a number: asterisks, or an infinity or
-  // not-a-number spelled out (edit::unusable_fields)
+  // --- fields that no reader can take as a number: asterisks, an infinity or
+  // not-a-number spelled out, numbers that run together (edit::unusable_fields)
   // A file that programs read, in which such a field is reported when the run ends.
   void set_read_by_programs() { read_by_programs_ = true; }
   bool read_by_programs() const { return read_by_programs_; }
   // What the unit is writing now (a frame of a grid file), for the report.
   void set_part(std::string_view part) { part_.assign(part); }
-  // `count` such fields in the records from record `line` on (1 = the first record).
-  void note_unusable(std::uint64_t count, std::uint64_t line);
+  // While watched, each record written or formed here takes the fields formed on this
+  // thread since the record before it (edit::take_new_fields), so that the report names
+  // the record that holds the first of them, however many records one write forms.
+  void watch_fields(bool on) { watching_ = on; }
+  bool checks_fields() const override { return watching_ && read_by_programs_; }
+  // `count` such fields in record `line` (1 = the first record); `first` tells where two
+  // fields ran together in it when that is what the first of them is.
+  void note_unusable(std::uint64_t count, std::uint64_t line, const edit::RunTogether& first = {});
   std::uint64_t unusable() const { return unusable_; }
-  // The record of the first such field, and the part being written then.
+  // The record of the first such field, the part being written then, and where two
+  // fields ran together in that record (width() 0 for a field of asterisks or an
+  // infinity or not-a-number).
   std::uint64_t first_unusable_line() const { return first_unusable_line_; }
   const std::string& first_unusable_part() const { return first_unusable_part_; }
+  const edit::RunTogether& first_run_together() const { return first_run_together_; }
 
   // Ends the unit's life: the complete file takes its name (0), or the status of the
   // failure; a unit whose write failed keeps its file as it was. Nothing is thrown.
@@ -167,6 +177,7 @@ class Unit final : public RecordRoom {
   void flush_buffer();
   [[noreturn]] void write_failed(int err);
   void stop_writing();
+  void take_fields();
 
   std::string name_;
   int recl_;
@@ -197,9 +208,11 @@ class Unit final : public RecordRoom {
   std::uint64_t records_ = 0;  // records before the current position
   bool read_by_programs_ = false;
   std::string part_;
+  bool watching_ = false;
   std::uint64_t unusable_ = 0;
   std::uint64_t first_unusable_line_ = 0;
   std::string first_unusable_part_;
+  edit::RunTogether first_run_together_;
 };
 
 }  // namespace wpp

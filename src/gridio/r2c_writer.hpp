@@ -67,6 +67,21 @@ constexpr RowLayout one_record(RowLayout f) {
 }
 }  // namespace rows
 
+// What a reader that splits a data row at blanks takes from the fields of an Iw or Fw.d
+// layout: a value that the field holds, and that leaves a blank before it where no
+// blank leads the field (one that fills such a field runs into the value before it). The
+// checks of the values that reach an output take their ranges from its layout here.
+// The columns such a value may take: the field's width, less one without a lead.
+int readable_columns(const RowLayout& f);
+bool readable(const RowLayout& f, std::int64_t v);
+bool readable(const RowLayout& f, float v);
+// A magnitude below which every value of either sign is readable (0 when none is sure,
+// as under Ew.d).
+float surely_readable(const RowLayout& f);
+// The layout's edit and its readable values: "I5: -999 to 9999", "F8.1: -99999.9 to
+// 999999.9".
+std::string readable_range(const RowLayout& f);
+
 class R2cWriter {
  public:
   R2cWriter(Io& io, int unit) : io_(io), unit_(unit) {}

@@ -287,19 +287,19 @@ TEST(FirstBlocks, AnElevationThatTheWatershedFileCannotHoldStopsNamingItsLine) {
 // A block of basin areas in km², marked by a negative north-west value.
 TEST(FirstBlocks, AFractionBlockOfAreasGivesEachCellItsShareAndThenItsAreaInSquareMetres) {
   MapRun r;
-  const Lines areas = {":areas", "-1 0 0 0", "0 0.25 0.125 0", "0 0.25 0.3 0"};
+  const Lines areas = {":areas", "-1 0 0 0", "0 0.25 0.125 0", "0 0.25 0.2 0"};
   r.write_map(crlf(keyword_map(header(4, 3, {}, "UTM", "500.0"), kElevations, areas)));
   r.through_first_blocks();
   const Store& st = r.run.st;
   EXPECT_EQ(row(st.grids.frac_2d, 3), (std::vector<float>{0, 0, 0, 0}));  // the marker
   EXPECT_EQ(row(st.grids.frac_2d, 2), (std::vector<float>{0, 1, 0.5f, 0}));
-  EXPECT_EQ(row(st.grids.frac_2d, 1), (std::vector<float>{0, 1, 0.3f / 0.25f, 0}));
+  EXPECT_EQ(row(st.grids.frac_2d, 1), (std::vector<float>{0, 1, 0.2f / 0.25f, 0}));
   // the echo shows the block as read
   const Lines info = r.info();
   EXPECT_EQ(info[4], "   0   3  -1.   0.   0.   0.");
   cell_geometry(r.run);
   EXPECT_EQ(row(st.grids.frac_2d, 2), (std::vector<float>{0, 250000, 125000, 0}));
-  EXPECT_FLOAT_EQ(st.grids.frac_2d(1, 3), 300000.0f);
+  EXPECT_FLOAT_EQ(st.grids.frac_2d(1, 3), 200000.0f);
 }
 
 TEST(FirstBlocks, AnAreaBlockNeverGivesInfiniteOrNotANumberShares) {

@@ -416,16 +416,14 @@ TEST(MapHeader, ValuesThatCannotSizePlaceOrScaleTheGridStopBeforeAnythingIsCreat
                "-90 to 90 degrees of latitude; the cell sizes of a UTM83 map are computed in "
                "degrees (only UTM and CARTESIAN maps are in metres)"},
           Case{{":xOrigin 3.4e38"},
-               ":xOrigin 3.4e38 in basin.map: the grid's western edge lies at 3.4e+38, beyond the "
-               "coordinates that new.pdl can hold (F12.3: -9999999.999 to 99999999.999)"},
-          Case{{":Projection CARTESIAN", ":yOrigin -1e7"},
-               ":yOrigin -1e7 in basin.map: the grid's southern edge lies at -10000000, beyond the "
-               "coordinates that new.pdl can hold (F12.3: -9999999.999 to 99999999.999)"},
-          Case{{":yDelta 5e7"},
-               ":yDelta 5e7 in basin.map: the grid's northern edge, :yOrigin + :yCount x :yDelta, "
-               "reaches 100000000, beyond the coordinates that new.pdl can hold (F12.3: "
-               "-9999999.999 "
-               "to 99999999.999)"},
+               ":xOrigin 3.4e38 in basin.map: the value does not fit the :xOrigin field of "
+               "new_shd.r2c (F15.5: -99999999.99999 to 999999999.99999)"},
+          Case{{":Projection CARTESIAN", ":yOrigin -1e8"},
+               ":yOrigin -1e8 in basin.map: the value does not fit the :yOrigin field of "
+               "new_shd.r2c (F15.5: -99999999.99999 to 999999999.99999)"},
+          Case{{":yDelta 2e9"},
+               ":yDelta 2e9 in basin.map: the value does not fit the :yDelta field of new_shd.r2c "
+               "(F15.5: -99999999.99999 to 999999999.99999)"},
           Case{{":contourInterval 3.4e38"},
                ":contourInterval 3.4e38 in basin.map: the value does not fit the "
                ":ContourInterval field of new_shd.r2c (F12.3: -9999999.999 to 99999999.999)"},
@@ -447,12 +445,15 @@ TEST(MapHeader, ValuesThatCannotSizePlaceOrScaleTheGridStopBeforeAnythingIsCreat
   MapRun r;
   r.write_map(crlf(join(utm_header(3, 2), {room})));
   r.through_header();
-  // edges on the poles and the date line, and at the ends of the coordinate field, pass
+  // edges on the poles and the date line, corners at the ends of the watershed file's
+  // field whose far edges pass it, and a corner in Web Mercator coordinates that the
+  // template new.pdl cannot give (its check of the outputs names it) pass
   for (const std::vector<std::string>& lines :
        {std::vector<std::string>{":Projection LATLONG", ":yOrigin -90", ":yDelta 90",
                                  ":xOrigin -360", ":xDelta 240"},
-        // exact in single precision: the northern edge is 99999992
-        std::vector<std::string>{":xOrigin -9999999", ":yOrigin 99999792"}}) {
+        // exact in single precision
+        std::vector<std::string>{":xOrigin -99999992", ":yOrigin 999999936"},
+        std::vector<std::string>{":xOrigin -12800000", ":yOrigin 4800000"}}) {
     MapRun edges;
     std::vector<std::string> head = {":Projection UTM", ":xCount 3",   ":yCount 2",
                                      ":xDelta 100",     ":yDelta 100", ":classCount 3"};

@@ -56,6 +56,39 @@ TEST(UnusableFields, EachEditCountsTheFieldsThatHoldNoNumber) {
   }
 }
 
+// A number that fills its field right after another number's field runs into it: a
+// reader that splits the record at blanks takes the two as one. A blank, a text or a
+// field of asterisks (counted as such) between them, or a record's first field, does not.
+TEST(UnusableFields, ATemplateCountsTheNumbersThatRunIntoTheOneBeforeThem) {
+  struct Case {
+    const char* tmpl;
+    std::vector<Arg> items;
+    std::uint64_t counted;
+  };
+  static const std::int32_t row[] = {0, -999, 1000, 1};
+  const Case cases[] = {
+      {"(2F10.0)", {-12799750.0f, 4999950.0f}, 0},
+      {"(2F10.0)", {-12799750.0f, -12799750.0f}, 1},
+      {"(I3, I3)", {1, 100}, 1},
+      {"(I3, I3)", {100, 1}, 0},
+      {"(I3, 1X, I3)", {1, 100}, 0},
+      {"(I3, \"/\", I3)", {1, 100}, 0},
+      {"(A3, I3)", {"abc", 100}, 0},
+      {"(I3, I3)", {1, 1000}, 1},    // asterisks, once
+      {"(I3, I3)", {1000, 100}, 1},  // a field of asterisks takes no more
+      {"(999I4)", {std::span<const std::int32_t>(row)}, 2},
+      {"(I3, /, I3)", {100, 100}, 0},  // each begins a record
+      {"(I3, I3.3)", {1, 7}, 1},
+      {"(I3, I3.0)", {100, 0}, 0},  // zero under Iw.0 is blanks
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tmpl);
+    const std::uint64_t before = edit::unusable_fields();
+    format_records(format_of(c.tmpl), c.items);
+    EXPECT_EQ(edit::unusable_fields() - before, c.counted);
+  }
+}
+
 TEST(UnusableFields, AFieldFitsWhenItsEditWritesNoAsterisks) {
   struct Case {
     float v;
@@ -203,6 +236,102 @@ TEST(UnusableFields, BlocksFormedOnSeveralThreadsGiveTheLineOfTheirOwnOutput) {
       if (want == 0) want = f.line;
       EXPECT_EQ(f.line, want);
     }
+  }
+}
+
+// Values that run together are found in their line however their records are formed,
+// and reported with both fields as written; a file that no program reads is not looked
+// at for them.
+TEST(UnusableFields, ValuesThatRunTogetherAreNamedWithBothFieldsAsWritten) {
+  struct Case {
+    const char* what;
+    std::function<void(R2cWriter&, bool bad)> write;  // one record
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"a row of I5 fields",
+       [](R2cWriter& out, bool bad) {
+         const std::vector<std::int32_t> v = {0, 1, bad ? -9999 : 2, 1, 0};
+         out.row(v, rows::I(5));
+       },
+       R"(the fields "    1" and "-9999" written as 1-9999)"},
+      {"a row of F10.0 fields",
+       [](R2cWriter& out, bool bad) {
+         const std::vector<float> v = {1.0f, bad ? 100000000.0f : 2.0f};
+         out.row(v, rows::F(10, 0));
+       },
+       R"(the fields "        1." and "100000000." written as 1.100000000.)"},
+      {"a template of two numbers",
+       [](R2cWriter& out, bool bad) {
+         out.io().write(out.unit(), format_of("(2F10.0)"),
+                        {-12799750.0f, bad ? -11999700.0f : 5000300.0f});
+       },
+       R"(the fields "-12799750." and "-11999700." written as -12799750.-11999700.)"},
+      {"a write of two records, the second holding them",
+       [](R2cWriter& out, bool bad) {
+         out.io().write(out.unit(), format_of("(A, /, I4, I4)"), {"#", 10, bad ? 1000 : 100});
+       },
+       R"(the fields "  10" and "1000" written as 101000)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempDir dir;
+    test::ScopedCwd cwd(dir.path());
+    test::Console con;
+    con.io.open(36, "grid.r2c", OpenStatus::unknown);
+    R2cWriter out(con.io, 36);
+    c.write(out, false);
+    con.io.set_part(36, "frame 8 RiverClass");
+    c.write(out, true);
+    c.write(out, true);
+    con.io.close(36);
+    ASSERT_EQ(con.io.unusable_fields().size(), 1u);
+    const Io::UnusableField& f = con.io.unusable_fields().front();
+    const std::uint64_t line = test::read_records("grid.r2c").size() / 3 * 2;  // the first bad
+    EXPECT_EQ(f.line, line);
+    EXPECT_EQ(Io::unusable_field_report(f), "wpp: grid.r2c, line " + std::to_string(line) +
+                                                " (frame 8 RiverClass): two values "
+                                                "run together, " +
+                                                std::string(c.shown) +
+                                                ": no program can read grid.r2c back");
+
+    con.io.open(37, "old_format.shd", OpenStatus::unknown);
+    R2cWriter listing(con.io, 37);
+    c.write(listing, true);
+    con.io.close(37);
+    EXPECT_EQ(con.io.unusable_fields().size(), 1u);
+  }
+}
+
+// The rows of a window formed on several threads: the line of the first value that
+// runs into the one before it, whatever the number of threads; a value that fills the
+// first field of its record runs into nothing.
+TEST(UnusableFields, RowsFormedOnSeveralThreadsGiveTheLineOfTheFirstValuesThatRunTogether) {
+  constexpr int kRows = 500;
+  Grid<std::int32_t> g;
+  ASSERT_TRUE(g.create(kRows, 4));
+  g.fill(7);
+  for (int i = 1; i <= kRows; ++i) g(i, 1) = -9999;  // first in its record: harmless
+  g(311, 3) = 12345;
+  g(402, 2) = -1000;
+  const Window w{1, kRows, 1, 4};
+  for (int threads : {1, 3, 8}) {
+    SCOPED_TRACE(std::to_string(threads) + " threads");
+    test::TempDir dir;
+    test::ScopedCwd cwd(dir.path());
+    test::Console con;
+    con.io.set_threads(threads);
+    con.io.open(36, "grid.r2c", OpenStatus::unknown);
+    R2cWriter out(con.io, 36);
+    out.file_type();  // 5 records, and the file is one that programs read
+    out.rows(w, rows::I(5), g);
+    con.io.close(36);
+    ASSERT_EQ(con.io.unusable_fields().size(), 1u);
+    const Io::UnusableField& f = con.io.unusable_fields().front();
+    EXPECT_EQ(f.line, 5u + 311u);  // south first
+    EXPECT_EQ(line_of_file("grid.r2c", f.line), "-9999    712345    7");
+    EXPECT_EQ(f.run_together.column, 10u);
+    EXPECT_EQ(f.run_together.width(), 5u);
   }
 }
 

@@ -154,13 +154,22 @@ TEST(FiniteValues, AnInfinityOrNotANumberStopsTheRunAndReachesNoOutput) {
          return "the parameter file snake_river_par.csv, line " + std::to_string(line + 1) +
                 " (:flz): the value nan is not a finite number";
        }},
-      {"a basin fraction of 3.4e38 % (a basin area beyond the range)", "snake_river",
-       "snake_river.map",
+      {"a basin fraction of 3.4e38 % (more than the whole cell)", "snake_river", "snake_river.map",
        [](FileLines& f) {
-         set_token(f.lines[f.find("Basin fraction (%)") + 2], 32, "3.4e38");
+         const std::size_t line = f.find("Basin fraction (%)") + 2;
+         set_token(f.lines[line], 32, "3.4e38");
+         return "the fraction block in snake_river.map, grid row 37 (1 = southern row), column "
+                "33, line " +
+                std::to_string(line + 1) +
+                ": the basin fraction 3.4e+38 is more than 100 % of the cell; 0 to 100 fits";
+       }},
+      {"a basin fraction of 3.4e38 % outside the basin (a basin area beyond the range)",
+       "tiny_basin", "tiny_basin.map",
+       [](FileLines& f) {
+         set_token(f.lines[f.find("Basin fraction (%)") + 1], 1, "3.4e38");
          return std::string(
-             "the basin area of the cell in grid row 37 (1 = southern row), column 33 is beyond "
-             "the range of a REAL: its basin fraction in snake_river.map is too large");
+             "the basin area of the cell in grid row 6 (1 = southern row), column 2 is beyond "
+             "the range of a REAL: its basin fraction in tiny_basin.map is too large");
        }},
       {"a parameter file named new_shd.r2c, an output", "snake_river", "new_shd.r2c",
        [](FileLines&) {
@@ -268,8 +277,11 @@ std::string header_stop(const std::string& shown, const std::string& map,
   return "Program aborted: " + shown + " in " + map + ": " + cause + "\n";
 }
 
-const std::string kCoordinates =
-    "beyond the coordinates that new.pdl can hold (F12.3: -9999999.999 to 99999999.999)";
+// The cause of the stop on a corner or cell size that the watershed file cannot hold.
+std::string beyond_field(const std::string& keyword) {
+  return "the value does not fit the " + keyword +
+         " field of new_shd.r2c (F15.5: -99999999.99999 to 999999999.99999)";
+}
 const std::string kElevationField =
     " cannot be written in the elevation frame of new_shd.r2c (F8.1: -99999.9 to 999999.9); a "
     "cell outside the basin has elevation 0\n";
@@ -322,28 +334,22 @@ TEST(FiniteValues, ValuesBeyondTheirFieldsOrTheRangeOfARealNeverReachAReadableOu
       {":xOrigin 3.4e38", "snake_river", "snake_river.map",
        [](FileLines& f) {
          set_keyword(f, ":xOrigin", "3.4e38");
-         return header_stop(":xOrigin 3.4e38", "snake_river.map",
-                            "the grid's western edge lies at 3.4e+38, " + kCoordinates);
+         return header_stop(":xOrigin 3.4e38", "snake_river.map", beyond_field(":xOrigin"));
        }},
       {":xOrigin -3.4e38", "snake_river", "snake_river.map",
        [](FileLines& f) {
          set_keyword(f, ":xOrigin", "-3.4e38");
-         return header_stop(":xOrigin -3.4e38", "snake_river.map",
-                            "the grid's western edge lies at -3.4e+38, " + kCoordinates);
+         return header_stop(":xOrigin -3.4e38", "snake_river.map", beyond_field(":xOrigin"));
        }},
       {":yOrigin 3.4e38", "snake_river", "snake_river.map",
        [](FileLines& f) {
          set_keyword(f, ":yOrigin", "3.4e38");
-         return header_stop(":yOrigin 3.4e38", "snake_river.map",
-                            "the grid's southern edge lies at 3.4e+38, " + kCoordinates);
+         return header_stop(":yOrigin 3.4e38", "snake_river.map", beyond_field(":yOrigin"));
        }},
       {":xDelta 1.8e19", "snake_river", "snake_river.map",
        [](FileLines& f) {
          set_keyword(f, ":xDelta", "1.8e19");
-         return header_stop(":xDelta 1.8e19", "snake_river.map",
-                            "the grid's eastern edge, :xOrigin + :xCount x :xDelta, reaches "
-                            "6.12e+20, " +
-                                kCoordinates);
+         return header_stop(":xDelta 1.8e19", "snake_river.map", beyond_field(":xDelta"));
        }},
       {"a dem.r2s value of 3.4e38", "snake_river", "dem.r2s",
        [](FileLines& f) {

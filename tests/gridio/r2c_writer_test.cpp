@@ -170,3 +170,51 @@ TEST(R2cWriter, HeaderRecords) {
 
 }  // namespace
 }  // namespace wpp
+
+namespace wpp {
+namespace {
+
+// What a reader that splits a row at blanks can take from a layout, derived from the
+// layout alone: the whole field behind a lead, one column less without one. The edges
+// are checked against the record layer's own edit of the same field.
+TEST(R2cWriter, TheReadableValuesOfALayoutComeFromItsFields) {
+  struct Case {
+    RowLayout layout;
+    const char* range;
+    std::vector<std::int64_t> in, out;  // integers at the edges
+  };
+  const Case cases[] = {
+      {rows::I(5), "I5: -999 to 9999", {-999, 0, 9999}, {-1000, 10000, 65535}},
+      {rows::I(4), "I4: -99 to 999", {-99, 999}, {-100, 1000}},
+      {rows::I(2), "I2: 0 to 9", {0, 9}, {-1, 10}},
+      {rows::blank_F(8, 1), "F8.1: -99999.9 to 999999.9", {}, {}},
+      {rows::x_F(8, 2), "F8.2: -9999.99 to 99999.99", {}, {}},
+      {rows::F(10, 0), "F10.0: -9999999 to 99999999", {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.range);
+    EXPECT_EQ(readable_range(c.layout), c.range);
+    for (std::int64_t v : c.in) EXPECT_TRUE(readable(c.layout, v)) << v;
+    for (std::int64_t v : c.out) EXPECT_FALSE(readable(c.layout, v)) << v;
+  }
+  // reals: readable exactly when the field written without its lead keeps a blank
+  for (const RowLayout& f : {rows::blank_F(8, 1), rows::x_F(8, 2), rows::F(10, 0)}) {
+    const std::string tmpl = "(F" + std::to_string(f.w) + "." + std::to_string(f.d) + ")";
+    for (float v : {0.0f, -99999.9f, -99999.96f, 999999.9f, 999999.96f, -9999.99f, 99999.99f,
+                    99999.996f, 99999999.0f, 99999999.6f, -9999999.0f, -9999999.6f, 3.4e38f}) {
+      const std::string field = format_text(tmpl, {v});
+      const bool apart = field.front() == ' ' || f.lead != RowLayout::Lead::none;
+      EXPECT_EQ(readable(f, v), apart && field.find('*') == std::string::npos)
+          << tmpl << " " << v << " '" << field << "'";
+      if (std::fabs(v) < surely_readable(f)) {
+        EXPECT_TRUE(readable(f, v)) << tmpl << " " << v;
+      }
+    }
+  }
+  EXPECT_EQ(surely_readable(rows::blank_F(8, 1)), 99999.0f);
+  EXPECT_EQ(surely_readable(rows::I(5)), 999.0f);
+  EXPECT_EQ(surely_readable(rows::blank_E(12, 7)), 0.0f);
+}
+
+}  // namespace
+}  // namespace wpp
