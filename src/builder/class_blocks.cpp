@@ -45,8 +45,7 @@ std::string read_class_name(Run& run, int c) {
 // cell. Cells outside the basin are cleared from every output.
 void check_percentages(Run& run, const MapBlockReader& reader, int i,
                        std::span<const std::int32_t> whole) {
-  const std::size_t k = first_unfit(whole, run.st.grids.elv.row(i),
-                                    [](std::int32_t v) { return v >= 0 && v <= 100; });
+  const std::size_t k = first_outside(whole, run.st.grids.elv.row(i), 0, 100);
   if (k == whole.size()) return;
   const std::int32_t v = whole[k];
   stop_on_map_value(run.io, reader.block(), i, k,

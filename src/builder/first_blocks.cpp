@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 #include "builder/cell_geometry.hpp"
@@ -108,6 +109,8 @@ void read_elevations(Run& run) {
 // up to 1.0005 times the cell's own.
 constexpr float kMostPercent = 100.05f;
 constexpr float kMostOfCell = 1.0005f;
+// no least value: a fraction below 0 is the output check's (status 1 at the end)
+constexpr float kLowest = std::numeric_limits<float>::lowest();
 
 // Row i of the fraction block as read. A cell holds at most its whole area: a larger
 // value (a GIS no-data value such as 255 or 65535) would give the cell more basin area
@@ -119,7 +122,7 @@ void check_fractions(Run& run, int i, bool every_cell) {
   const std::span<const float> elv = every_cell ? std::span<const float>() : st.grids.elv.row(i);
   const int ny = st.grids.frac_2d.rows();
   if (!(st.grids.frac_2d(ny, 1) < 0.0f)) {
-    const std::size_t k = first_unfit(row, elv, [](float v) { return v <= kMostPercent; });
+    const std::size_t k = first_outside(row, elv, kLowest, kMostPercent);
     if (k < row.size())
       stop_on_map_value(run.io, "fraction block", i, k,
                         "the basin fraction " + as_number(row[k]) +
@@ -129,7 +132,7 @@ void check_fractions(Run& run, int i, bool every_cell) {
   // a cell without an area is the cell geometry's to name, with the header values
   const float km2 = row_cell_area(st.geometry, i) * 1.0e-6f;
   if (!(km2 > 0.0f && is_finite(km2))) return;
-  const std::size_t k = first_unfit(row, elv, [&](float v) { return v <= km2 * kMostOfCell; });
+  const std::size_t k = first_outside(row, elv, kLowest, km2 * kMostOfCell);
   if (k < row.size())
     stop_on_map_value(run.io, "fraction block", i, k,
                       "the basin area " + as_given(row[k]) +

@@ -150,8 +150,11 @@ void check_frame_values(Io& io, const MapBlockReader& reader, int i,
                         std::span<const std::int32_t> row, std::span<const float> elv,
                         const RowLayout& frame, std::string_view frame_name,
                         std::string_view what) {
-  const std::size_t k =
-      first_unfit(row, elv, [&](std::int32_t v) { return readable(frame, std::int64_t{v}); });
+  const IntegerRange r = readable_integers(frame);
+  using Limits = std::numeric_limits<std::int32_t>;
+  const std::size_t k = first_outside(
+      row, elv, static_cast<std::int32_t>(std::max<std::int64_t>(r.lo, Limits::min())),
+      static_cast<std::int32_t>(std::min<std::int64_t>(r.hi, Limits::max())));
   if (k == row.size()) return;
   stop_on_map_value(io, reader.block(), i, k,
                     std::string(what) + " " + std::to_string(row[k]) +

@@ -143,12 +143,21 @@ int read_map_block(Io& io, const Store& st, Grid<std::int32_t>& g, LegacyRowForm
 // The values of a block that reach the outputs are those of the cells whose elevation
 // is above 0, the cells of the network: every output clears the others from its window
 // (a no-data value there is harmless). The column (0-based) of the first such cell of a
-// row whose value `fits` refuses, row.size() when there is none; `elv` is the same row
-// of the elevations, or empty where every cell's value reaches an output.
-template <class T, class Fits>
-std::size_t first_unfit(std::span<const T> row, std::span<const float> elv, Fits fits) {
+// row whose value lies outside lo..hi, row.size() when there is none; `elv` is the same
+// row of the elevations, or empty where every cell's value reaches an output. The
+// values are numbers (the reader refuses an infinity or not-a-number).
+template <class T>
+std::size_t first_outside(std::span<const T> row, std::span<const float> elv, T lo, T hi) {
+  // almost every row lies inside: its least and its greatest value, in one pass that
+  // the compiler vectorises, clear it
+  T least = hi, most = lo;
+  for (const T v : row) {
+    least = v < least ? v : least;
+    most = v > most ? v : most;
+  }
+  if (!(least < lo) && !(most > hi)) return row.size();
   for (std::size_t k = 0; k < row.size(); ++k)
-    if ((elv.empty() || elv[k] > 0.0f) && !fits(row[k])) return k;
+    if ((elv.empty() || elv[k] > 0.0f) && (row[k] < lo || row[k] > hi)) return k;
   return row.size();
 }
 

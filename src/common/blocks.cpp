@@ -30,11 +30,15 @@ void BlockBuffer::end(char* p) {
   *p++ = '\r';
   *p++ = '\n';
   size_ = static_cast<std::size_t>(p - data_.get());
-  if (watch_) {
-    const edit::NewFields f = edit::take_new_fields();
-    note_unusable(f.count, records_, f.first);
-  }
+  if (watch_ && edit::new_fields()) [[unlikely]]
+    take_fields();
   ++records_;
+}
+
+// out of the way of end(), which every record of every block passes
+[[gnu::noinline]] void BlockBuffer::take_fields() {
+  const edit::NewFields f = edit::take_new_fields();
+  note_unusable(f.count, records_, f.first);
 }
 
 void BlockBuffer::record(std::string_view rec) {

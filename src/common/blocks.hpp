@@ -66,6 +66,8 @@ class BlockBuffer final : public RecordRoom {
   const edit::RunTogether& first_run_together() const { return first_run_together_; }
 
  private:
+  void take_fields();
+
   std::unique_ptr<char[]> data_;
   std::size_t size_ = 0, cap_ = 0, last_start_ = 0;
   std::uint64_t records_ = 0;

@@ -41,8 +41,8 @@ constexpr double kDecade[] = {1e-39, 1e-38, 1e-37, 1e-36, 1e-35, 1e-34, 1e-33, 1
 
 // Fields that no reader can take as a number, formed by this thread; the count at the
 // last take_new_fields(), and the first field that ran together since then.
-thread_local std::uint64_t unusable = 0;
-thread_local std::uint64_t taken = 0;
+using detail::taken;
+using detail::unusable;
 thread_local RunTogether first_run_together;
 
 // A float taken apart. Values too small to be normal count as zero.
@@ -327,8 +327,6 @@ void stars(char* field, int w) {
   ++unusable;
   if (w > 0) std::memset(field, '*', static_cast<std::size_t>(w));
 }
-
-std::uint64_t unusable_fields() { return unusable; }
 
 void run_together(std::size_t previous, std::size_t column, std::size_t end) {
   if (first_run_together.width() == 0)

@@ -49,10 +49,17 @@ void logical_into(char* field, bool v, int w);
 // The field of a number that does not fit it.
 void stars(char* field, int w);
 
+namespace detail {
+// The unusable fields this thread has formed, and their count at the last
+// take_new_fields(): in the header, so that the test of new_fields() is inline.
+inline thread_local std::uint64_t unusable = 0;
+inline thread_local std::uint64_t taken = 0;
+}  // namespace detail
+
 // How many fields of asterisks or infinity and not-a-number spellings, and fields that
 // run into the number before them, this thread has formed so far; the difference across
 // a write is what that write formed.
-std::uint64_t unusable_fields();
+inline std::uint64_t unusable_fields() { return detail::unusable; }
 
 // Where two numbers' fields run together in a record: the field of the first begins
 // at `previous`, the second's at `column` and ends before `end` (0 = the record's
@@ -76,6 +83,9 @@ struct NewFields {
   RunTogether first;
 };
 NewFields take_new_fields();
+// Whether this thread has formed one since the last take_new_fields(): the test that a
+// record's end makes before it takes them, at the cost of two reads.
+inline bool new_fields() { return detail::unusable != detail::taken; }
 
 // Whether v, a number, can be written under Fw.d (1 <= w <= 64) without asterisks.
 bool fits_fixed(float v, int w, int d);

@@ -391,7 +391,7 @@ namespace {
 // Records for a sink, formed in one buffer that only grows.
 class SinkRoom final : public RecordRoom {
  public:
-  explicit SinkRoom(const RecordSink& sink) : sink_(sink) {}
+  SinkRoom(const RecordSink& sink, bool check_fields) : sink_(sink), check_fields_(check_fields) {}
   char* room(std::size_t n) override {
     if (buf_.size() < n) buf_.resize(n);
     return buf_.data();
@@ -399,21 +399,20 @@ class SinkRoom final : public RecordRoom {
   void end(char* p) override {
     sink_(std::string_view(buf_.data(), static_cast<std::size_t>(p - buf_.data())));
   }
-  // the records may go to any output: the write with a status result of a file that
-  // programs read among them
-  bool checks_fields() const override { return true; }
+  bool checks_fields() const override { return check_fields_; }
 
  private:
   const RecordSink& sink_;
+  bool check_fields_;
   std::string& buf_ = thread_scratch().rows;
 };
 
 }  // namespace
 
 void write_formatted(const Format& f, std::span<const Arg> args, const RecordSink& sink,
-                     const Counts& counts) {
+                     const Counts& counts, bool check_fields) {
   if (f.row()) {
-    SinkRoom room(sink);
+    SinkRoom room(sink, check_fields);
     if (write_rows(f, args, room)) return;
   }
   std::string& rec = thread_scratch().record;
@@ -440,7 +439,7 @@ void write_formatted(const Format& f, std::span<const Arg> args, const RecordSin
         const std::size_t at = rec.size();
         const Value v = cur.next();
         emit(f, e, v, rec);
-        if (v.kind == ValueKind::text || v.kind == ValueKind::logical) return;
+        if (!check_fields || v.kind == ValueKind::text || v.kind == ValueKind::logical) return;
         // a number that fills its field right after another one reads as one with it
         if (at == number_end && at > 0 && rec.size() > at && rec[at] != ' ' && rec[at] != '*' &&
             rec[at - 1] != ' ' && rec[at - 1] != '*')

@@ -121,9 +121,12 @@ const Format& fmt() {
   return f;
 }
 
-// One fixed-format write: the records go to `sink`.
+// One fixed-format write: the records go to `sink`. With `check_fields`, for an output
+// that programs read, a number that fills its field right after another number's field
+// is noted (edit::run_together): a reader that splits the record at blanks would take
+// the two as one.
 void write_formatted(const Format& f, std::span<const Arg> args, const RecordSink& sink,
-                     const Counts& counts = {});
+                     const Counts& counts = {}, bool check_fields = false);
 
 // Result of a read: 0 success, -1 end of file, positive an error number.
 inline constexpr int kEndOfFile = -1;

@@ -588,7 +588,8 @@ int Io::write_now(int unit, const Format& f, std::span<const Arg> items, const C
   counted(u, [&] {
     err = u.write_now([&] {
       write_formatted(
-          f, items, [&](std::string_view rec) { u.write_record(rec); }, counts);
+          f, items, [&](std::string_view rec) { u.write_record(rec); }, counts,
+          u.read_by_programs());
     });
   });
   return err;

@@ -183,7 +183,7 @@ bool write_rows(const Format& f, std::span<const Arg> args, RecordRoom& out) {
 void write_into(RecordRoom& out, const Format& f, std::span<const Arg> args, const Counts& counts) {
   if (!write_rows(f, args, out))
     write_formatted(
-        f, args, [&](std::string_view rec) { out.put(rec); }, counts);
+        f, args, [&](std::string_view rec) { out.put(rec); }, counts, out.checks_fields());
 }
 
 }  // namespace wpp

@@ -390,6 +390,7 @@ void Unit::note_unusable(std::uint64_t count, std::uint64_t line, const edit::Ru
 
 // The record that just ended (records_) holds the fields formed since the one before.
 void Unit::take_fields() {
+  if (!edit::new_fields()) return;
   const edit::NewFields f = edit::take_new_fields();
   note_unusable(f.count, records_, f.first);
 }

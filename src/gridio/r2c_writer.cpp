@@ -71,12 +71,15 @@ std::int64_t power_of_ten(int k) {
 
 }  // namespace
 
-bool readable(const RowLayout& f, std::int64_t v) {
+IntegerRange readable_integers(const RowLayout& f) {
   assert(f.edit == RowLayout::Edit::integer);
   const int c = readable_columns(f);
+  if (c < 1 || c > 18) return {};
   // c digits, or a sign and c - 1 digits
-  return c >= 1 && c <= 18 && v > -power_of_ten(c - 1) && v < power_of_ten(c);
+  return {1 - power_of_ten(c - 1), power_of_ten(c) - 1};
 }
+
+bool readable(const RowLayout& f, std::int64_t v) { return readable_integers(f).holds(v); }
 
 bool readable(const RowLayout& f, float v) {
   assert(f.edit == RowLayout::Edit::fixed);
@@ -104,10 +107,11 @@ std::string readable_range(const RowLayout& f) {
     range += fixed_field_range(c, f.d);
     return range;
   }
+  const IntegerRange r = readable_integers(f);
   range += ": ";
-  range += std::to_string(c > 1 ? 1 - power_of_ten(c - 1) : 0);
+  range += std::to_string(r.lo);
   range += " to ";
-  range += std::to_string(power_of_ten(c) - 1);
+  range += std::to_string(r.hi);
   return range;
 }
 

@@ -73,6 +73,12 @@ constexpr RowLayout one_record(RowLayout f) {
 // checks of the values that reach an output take their ranges from its layout here.
 // The columns such a value may take: the field's width, less one without a lead.
 int readable_columns(const RowLayout& f);
+// The readable whole numbers of an Iw layout, lo to hi.
+struct IntegerRange {
+  std::int64_t lo = 0, hi = -1;
+  bool holds(std::int64_t v) const { return v >= lo && v <= hi; }
+};
+IntegerRange readable_integers(const RowLayout& f);
 bool readable(const RowLayout& f, std::int64_t v);
 bool readable(const RowLayout& f, float v);
 // A magnitude below which every value of either sign is readable (0 when none is sure,

@@ -84,7 +84,9 @@ TEST(UnusableFields, ATemplateCountsTheNumbersThatRunIntoTheOneBeforeThem) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tmpl);
     const std::uint64_t before = edit::unusable_fields();
-    format_records(format_of(c.tmpl), c.items);
+    // as for an output that programs read
+    write_formatted(
+        format_of(c.tmpl), c.items, [](std::string_view) {}, {}, /*check_fields=*/true);
     EXPECT_EQ(edit::unusable_fields() - before, c.counted);
   }
 }
