@@ -198,8 +198,23 @@ bool cores_go_to_the_working_folder() {
          ::getrlimit(RLIMIT_CORE, &l) == 0 && l.rlim_max == RLIM_INFINITY;
 }
 
-TEST(HostileRuns, ASignalLeavesEveryOutputAsItWasOrComplete) {
+// A signal sent to runs of the generated basin: after a number of pauses (where files
+// are open), or at a share of a whole run's time (in the writing of the outputs, which
+// the signal may also find already ended).
+struct SignalPoint {
+  int sig;
+  int pauses;
+  double share_of_run;
+  enum { by_default, core_dumps_on, ignored_at_start } start = by_default;
+};
+
+void expect_signals_leave_every_output_whole(std::initializer_list<SignalPoint> points) {
+  // AddressSanitizer turns core dumps off (its disable_coredump)
+#if defined(__SANITIZE_ADDRESS__)
+  const bool core_seen = false;
+#else
   const bool core_seen = cores_go_to_the_working_folder();
+#endif
   for (const test::Program& p : test::programs()) {
     SCOPED_TRACE(p.build);
     Basin b(generated, p.path);
@@ -209,41 +224,16 @@ TEST(HostileRuns, ASignalLeavesEveryOutputAsItWasOrComplete) {
       test::run_program(p.path, b.dir.path(), n_lines(100));
       return std::chrono::steady_clock::now() - start;
     }();
-    // at the first pauses, where files are open; then at points in the writing of
-    // the outputs, which the signal may also find already ended
-    struct Point {
-      int sig;
-      int pauses;
-      double share_of_run;
-      enum { by_default, core_dumps_on, ignored_at_start } start = by_default;
-    };
-    const Point points[] = {
-        {SIGTERM, 1, 0},
-        {SIGINT, 3, 0},
-        {SIGHUP, 5, 0},
-        {SIGTERM, 0, 0.3},
-        {SIGINT, 0, 0.6},
-        {SIGTERM, 0, 0.9},
-        // Ctrl-\, which keeps its core dump
-        {SIGQUIT, 3, 0, Point::core_dumps_on},
-        // a CPU-time limit of a batch system
-        {SIGXCPU, 4, 0},
-        {SIGUSR1, 1, 0},
-        {SIGALRM, 0, 0.5},
-        {SIGRTMIN + 2, 1, 0},
-        // nohup and the like: the run goes on to its end
-        {SIGUSR2, 1, 0, Point::ignored_at_start},
-    };
-    for (const Point& at : points) {
+    for (const SignalPoint& at : points) {
       SCOPED_TRACE(testing::Message() << "signal " << at.sig << " after " << at.pauses
                                       << " pauses, " << at.share_of_run << " of the run");
       b.write_earlier_outputs();
       test::ConsoleByLine run(b.dir.path(), p.path, [&] {
         // no dump unless the row looks for one: a dump of every run would fill the disk
         rlimit core{0, 0};
-        if (at.start == Point::core_dumps_on) core.rlim_cur = core.rlim_max = RLIM_INFINITY;
+        if (at.start == SignalPoint::core_dumps_on) core.rlim_cur = core.rlim_max = RLIM_INFINITY;
         ::setrlimit(RLIMIT_CORE, &core);
-        if (at.start == Point::ignored_at_start) ::signal(at.sig, SIG_IGN);
+        if (at.start == SignalPoint::ignored_at_start) ::signal(at.sig, SIG_IGN);
       });
       bool waiting = true;
       for (int k = 0; k < at.pauses && waiting; ++k) waiting = run.give_line();
@@ -252,9 +242,9 @@ TEST(HostileRuns, ASignalLeavesEveryOutputAsItWasOrComplete) {
         std::this_thread::sleep_for(full_run * at.share_of_run);
       }
       run.send(at.sig);
-      if (at.start == Point::ignored_at_start) run.give_lines(n_lines(100));
+      if (at.start == SignalPoint::ignored_at_start) run.give_lines(n_lines(100));
       const int status = run.wait();
-      if (at.start == Point::ignored_at_start) {
+      if (at.start == SignalPoint::ignored_at_start) {
         // its end, as the complete run's: the watershed file written, no temporary left
         EXPECT_EQ(status, b.status);
         EXPECT_NE(read_file(b.dir / "new_shd.r2c"), Basin::earlier("new_shd.r2c"));
@@ -265,7 +255,7 @@ TEST(HostileRuns, ASignalLeavesEveryOutputAsItWasOrComplete) {
       if (at.share_of_run == 0 || status != b.status) {
         EXPECT_EQ(status, 128 + at.sig);
       }
-      if (at.start == Point::core_dumps_on && core_seen) {
+      if (at.start == SignalPoint::core_dumps_on && core_seen) {
         EXPECT_TRUE(run.core_dumped());
       }
       b.expect_each_output_whole();
@@ -275,6 +265,31 @@ TEST(HostileRuns, ASignalLeavesEveryOutputAsItWasOrComplete) {
           fs::remove(e.path());
     }
   }
+}
+
+TEST(HostileRuns, ASignalLeavesEveryOutputAsItWasOrComplete) {
+  expect_signals_leave_every_output_whole({
+      {SIGTERM, 1, 0},
+      {SIGINT, 3, 0},
+      {SIGHUP, 5, 0},
+      {SIGTERM, 0, 0.3},
+      {SIGINT, 0, 0.6},
+      {SIGTERM, 0, 0.9},
+  });
+}
+
+TEST(HostileRuns, EverySignalThatEndsARunLeavesNoTemporary) {
+  expect_signals_leave_every_output_whole({
+      // Ctrl-\, which keeps its core dump
+      {SIGQUIT, 3, 0, SignalPoint::core_dumps_on},
+      // a CPU-time limit of a batch system
+      {SIGXCPU, 4, 0},
+      {SIGUSR1, 1, 0},
+      {SIGALRM, 0, 0.5},
+      {SIGRTMIN + 2, 1, 0},
+      // nohup and the like: the run goes on to its end
+      {SIGUSR2, 1, 0, SignalPoint::ignored_at_start},
+  });
 }
 
 TEST(HostileRuns, NamesTheResponseFileCannotHoldAreRefusedWhole) {
