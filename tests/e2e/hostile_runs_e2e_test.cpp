@@ -190,7 +190,11 @@ TEST(HostileRuns, AClosedConsoleFailsTheRunAndLeavesEveryOutputWhole) {
 
 // Whether a process that dumps core writes the dump into its working folder, as a
 // plain file: the dump of a run can then be seen, and is removed with the folder.
+// AddressSanitizer turns core dumps off (its disable_coredump).
 bool cores_go_to_the_working_folder() {
+#if defined(__SANITIZE_ADDRESS__)
+  return false;
+#endif
   std::string pattern = read_file("/proc/sys/kernel/core_pattern");
   while (!pattern.empty() && pattern.back() == '\n') pattern.pop_back();
   rlimit l{};
@@ -209,12 +213,7 @@ struct SignalPoint {
 };
 
 void expect_signals_leave_every_output_whole(std::initializer_list<SignalPoint> points) {
-  // AddressSanitizer turns core dumps off (its disable_coredump)
-#if defined(__SANITIZE_ADDRESS__)
-  const bool core_seen = false;
-#else
   const bool core_seen = cores_go_to_the_working_folder();
-#endif
   for (const test::Program& p : test::programs()) {
     SCOPED_TRACE(p.build);
     Basin b(generated, p.path);
