@@ -39,9 +39,11 @@ extern "C" void remove_temporaries_and_end(int sig) {
 sigset_t ending_signals() {
   sigset_t set;
   sigemptyset(&set);
-  for (int sig : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGXCPU, SIGALRM, SIGVTALRM, SIGUSR1, SIGUSR2})
+  for (int sig :
+       {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGXCPU, SIGALRM, SIGVTALRM, SIGUSR1, SIGUSR2}) {
     sigaddset(&set, sig);
-    // signals of some systems only (SIGPOLL is SIGIO's other name where both exist)
+  }
+  // signals of some systems only (SIGPOLL is SIGIO's other name where both exist)
 #ifdef SIGIO
   sigaddset(&set, SIGIO);
 #endif
