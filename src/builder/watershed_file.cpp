@@ -165,6 +165,12 @@ void network_frame(Run& run, R2cWriter& out, const Window& w, int n, const G& g,
   frame_written(run.io, n);
 }
 
+// Frames 3..20 under their own layout.
+template <class G>
+void network_frame(Run& run, R2cWriter& out, const Window& w, int n, const G& g) {
+  network_frame(run, out, w, n, g, network_frame_layout(n));
+}
+
 void negative_slope_dialogue(Run& run, const Window& w) {
   Io& io = run.io;
   if (count_negative_slopes(run.st, w) == 0) return;
@@ -258,21 +264,19 @@ void write_frames(Run& run, const Window& w, Grid<float>& int_slope) {
   frame_part(out, 3, network_frame_name(3));
   out.rows(w, kFrames[2].layout, st.grids.nca_subtract ? st.network.da_nca : st.network.da);
   if (st.grids.nca_subtract) frame_written(io, 3);
-  network_frame(run, out, w, 4, st.grids.bankfull, kFrames[3].layout);
+  network_frame(run, out, w, 4, st.grids.bankfull);
 
   negative_slope_dialogue(run, w);
 
-  network_frame(run, out, w, 5, st.network.ChnlSlope, kFrames[4].layout);
-  network_frame(run, out, w, kElevationFrame, st.grids.elv, network_frame_layout(kElevationFrame));
-  network_frame(run, out, w, 7, st.network.ChnlLength, kFrames[6].layout);
-  network_frame(run, out, w, kRiverClassFrame, st.grids.rivclass,
-                network_frame_layout(kRiverClassFrame));
+  network_frame(run, out, w, 5, st.network.ChnlSlope);
+  network_frame(run, out, w, kElevationFrame, st.grids.elv);
+  network_frame(run, out, w, 7, st.network.ChnlLength);
+  network_frame(run, out, w, kRiverClassFrame, st.grids.rivclass);
   place_element_values(st.network, st.network.int_slope, st.network.naa, int_slope);
-  network_frame(run, out, w, 9, int_slope, kFrames[8].layout);
-  network_frame(run, out, w, kChannelFrame, st.grids.channels, network_frame_layout(kChannelFrame));
-  network_frame(run, out, w, kReachFrame, st.grids.ireach, network_frame_layout(kReachFrame));
-  network_frame(run, out, w, 12, st.grids.nca_subtract ? st.grids.ncaarea : st.grids.frac_2d,
-                kFrames[11].layout);
+  network_frame(run, out, w, 9, int_slope);
+  network_frame(run, out, w, kChannelFrame, st.grids.channels);
+  network_frame(run, out, w, kReachFrame, st.grids.ireach);
+  network_frame(run, out, w, 12, st.grids.nca_subtract ? st.grids.ncaarea : st.grids.frac_2d);
   fetch_frames(run, out, w);
   land_cover_frames(run, out, w);
 }

@@ -74,6 +74,12 @@ struct RunTogether {
 // side is counted as such) notes it here, with its place in the record being formed: it
 // counts among the unusable fields.
 void run_together(std::size_t previous, std::size_t column, std::size_t end);
+// Whether a number's field that begins with `first`, right after a number's field that
+// ends in `last`, runs into it: neither is a blank, nor the asterisk of a field that is
+// counted already.
+inline bool runs_into(char last, char first) {
+  return first != ' ' && first != '*' && last != ' ' && last != '*';
+}
 
 // The unusable fields formed on this thread since the last call, and the first of them
 // that ran together (none: width() 0). The record layer calls it where a record ends,

@@ -441,8 +441,7 @@ void write_formatted(const Format& f, std::span<const Arg> args, const RecordSin
         emit(f, e, v, rec);
         if (!check_fields || v.kind == ValueKind::text || v.kind == ValueKind::logical) return;
         // a number that fills its field right after another one reads as one with it
-        if (at == number_end && at > 0 && rec.size() > at && rec[at] != ' ' && rec[at] != '*' &&
-            rec[at - 1] != ' ' && rec[at - 1] != '*')
+        if (at == number_end && at > 0 && rec.size() > at && edit::runs_into(rec[at - 1], rec[at]))
           edit::run_together(number_start, at, rec.size());
         number_start = at;
         number_end = rec.size();

@@ -156,7 +156,7 @@ void write_row_records(const Format::Row& t, std::span<const Arg> args, std::siz
 void run_together_fields(const char* record, std::size_t n, std::size_t width) {
   for (std::size_t k = 1; k < n; ++k) {
     const char* f = record + k * width;
-    if (f[0] != ' ' && f[0] != '*' && f[-1] != ' ' && f[-1] != '*')
+    if (edit::runs_into(f[-1], f[0]))
       edit::run_together(k * width - width, k * width, k * width + width);
   }
 }
